@@ -1,0 +1,1 @@
+// Company configuration (filled by the configuration objects).

@@ -1,0 +1,373 @@
+// Database layer over QSqlDatabase/QSqlQuery with the QODBC driver.
+#include "platform/Db.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace platform {
+
+namespace {
+
+QAtomicInt gConnectionCounter;
+
+Failure dbFailure(long number, const QSqlError& e, const QString& context = QString()) {
+    QString text = e.databaseText().trimmed();
+    QString driver = e.driverText().trimmed();
+    if (text.isEmpty()) text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver)) text = driver + QStringLiteral(": ") + text;
+    if (text.isEmpty()) text = context;
+    return Failure(number, text);
+}
+
+bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
+
+QString escapeItem(const QString& v) {
+    if (v.contains(QLatin1Char(';')) || v.startsWith(QLatin1Char('{')))
+        return QLatin1Char('{') + QString(v).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Record
+
+void Record::append(const QString& name, const QVariant& value) {
+    names_.append(name);
+    values_.append(value);
+}
+
+int Record::indexOf(const QString& name) const {
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant Record::value(const QString& name) const {
+    int i = indexOf(name);
+    if (i < 0)
+        throw Failure(ErrDbNoColumn,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                     "ordinal (%1).")
+                          .arg(name));
+    return values_[i];
+}
+
+bool Record::isNull(const QString& name) const { return value(name).isNull(); }
+
+QString Record::text(const QString& name) const {
+    QVariant v = value(name);
+    if (v.isNull()) return QString();
+    return v.toString();
+}
+
+// ---------------------------------------------------------------- Cursor
+
+bool Cursor::next(Record& row) {
+    row = Record();
+    if (!q_ || !q_->next()) return false;
+    QSqlRecord r = q_->record();
+    for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
+    return true;
+}
+
+QStringList Cursor::columnNames() const {
+    QStringList names;
+    if (!q_) return names;
+    QSqlRecord r = q_->record();
+    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
+    return names;
+}
+
+// ---------------------------------------------------------------- connection strings
+
+QVector<QPair<QString, QString>> connectStringItems(const QString& s) {
+    QVector<QPair<QString, QString>> items;
+    int i = 0;
+    const int n = s.size();
+    while (i < n) {
+        int eq = s.indexOf(QLatin1Char('='), i);
+        int semi = s.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // An item without "=": kept as a key with an empty value.
+            int end = semi < 0 ? n : semi;
+            QString k = s.mid(i, end - i).trimmed();
+            if (!k.isEmpty()) items.append({k, QString()});
+            i = end + 1;
+            continue;
+        }
+        QString key = s.mid(i, eq - i).trimmed();
+        int j = eq + 1;
+        QString value;
+        if (j < n && s.at(j) == QLatin1Char('{')) {
+            ++j;
+            while (j < n) {
+                if (s.at(j) == QLatin1Char('}')) {
+                    if (j + 1 < n && s.at(j + 1) == QLatin1Char('}')) { value += QLatin1Char('}'); j += 2; continue; }
+                    ++j;
+                    break;
+                }
+                value += s.at(j++);
+            }
+            int end = s.indexOf(QLatin1Char(';'), j);
+            i = end < 0 ? n : end + 1;
+        } else {
+            int end = s.indexOf(QLatin1Char(';'), j);
+            if (end < 0) end = n;
+            value = s.mid(j, end - j);
+            i = end + 1;
+        }
+        items.append({key, value});
+    }
+    return items;
+}
+
+QString connectStringItem(const QString& s, const QString& key) {
+    for (const auto& it : connectStringItems(s))
+        if (it.first.compare(key, Qt::CaseInsensitive) == 0) return it.second;
+    return QString();
+}
+
+Engine engineFromDriverName(const QString& s) {
+    QString driver = connectStringItem(s, QStringLiteral("DRIVER"));
+    if (driver.isEmpty()) return Engine::Unknown;
+    if (isSqliteDriverName(driver)) return Engine::SQLite;
+    if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) return Engine::PostgreSQL;
+    return Engine::Unknown;
+}
+
+QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout) {
+    QString s = connectString.trimmed();
+    auto items = connectStringItems(s);
+    if (items.size() == 1 && items[0].second.isEmpty() && !s.contains(QLatin1Char('=')))
+        items = {{QStringLiteral("DSN"), s}};  // a bare DSN name
+    bool sqlite = engineFromDriverName(s) == Engine::SQLite;
+    if (!sqlite) {
+        // A DSN of the SQLite driver is recognised by the items it is given after opening.
+        QString dsn = connectStringItem(s, QStringLiteral("DSN"));
+        Q_UNUSED(dsn);
+    }
+    QVector<QPair<QString, QString>> out;
+    bool hasDatabase = false, hasNoCreat = false, hasTimeout = false;
+    for (auto it : items) {
+        if (sqlite && it.first.compare(QLatin1String("DBQ"), Qt::CaseInsensitive) == 0) it.first = QStringLiteral("DATABASE");
+        if (it.first.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0) {
+            if (sqlite && hasDatabase) continue;
+            hasDatabase = true;
+        }
+        if (it.first.compare(QLatin1String("NoCreat"), Qt::CaseInsensitive) == 0) {
+            hasNoCreat = true;
+            if (sqlite) it.second = createFile ? QStringLiteral("0") : QStringLiteral("1");
+        }
+        if (it.first.compare(QLatin1String("Timeout"), Qt::CaseInsensitive) == 0) hasTimeout = true;
+        out.append(it);
+    }
+    if (sqlite) {
+        if (!hasNoCreat) out.append({QStringLiteral("NoCreat"), createFile ? QStringLiteral("0") : QStringLiteral("1")});
+        if (!hasTimeout)
+            out.append({QStringLiteral("Timeout"),
+                        QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647))});
+    }
+    // Qt's driver takes a string without DRIVER= or SERVER= as a DSN name and puts "DSN=" before
+    // it: give it the DSN item first, without its key.
+    QString text;
+    int dsnAt = -1;
+    bool hasDriverOrServer = false;
+    for (int i = 0; i < out.size(); ++i) {
+        if (out[i].first.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && dsnAt < 0) dsnAt = i;
+        if (out[i].first.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 ||
+            out[i].first.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
+            hasDriverOrServer = true;
+    }
+    QStringList parts;
+    if (!hasDriverOrServer && dsnAt >= 0) {
+        parts << escapeItem(out[dsnAt].second);
+        out.remove(dsnAt);
+    }
+    for (const auto& it : out)
+        parts << (it.second.isNull() && !it.first.contains(QLatin1Char('=')) ? it.first
+                                                                              : it.first + QLatin1Char('=') + escapeItem(it.second));
+    return parts.join(QLatin1Char(';'));
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection() {
+    name_ = QStringLiteral("velmora-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::open(const QString& connectString, int connectTimeout, int commandTimeout, bool createFile) {
+    close();
+    connectString_ = connectString;
+    if (connectString.trimmed().isEmpty())
+        throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
+
+    Engine named = engineFromDriverName(connectString);
+    if (named == Engine::SQLite && !createFile) {
+        QString file = connectStringItem(connectString, QStringLiteral("DATABASE"));
+        if (file.isEmpty()) file = connectStringItem(connectString, QStringLiteral("DBQ"));
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            throw Failure(ErrDbConnection, QStringLiteral("O ficheiro da base de dados não existe: %1").arg(file));
+    }
+
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    db_.setDatabaseName(normaliseConnectString(connectString, createFile, commandTimeout));
+    if (connectTimeout > 0)
+        db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
+    if (!db_.open()) {
+        Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw f;
+    }
+
+    // Which engine answers: asked of the driver, so a DSN is told apart as well.
+    engine_ = named;
+    QVariant h = db_.driver()->handle();
+    if (h.isValid() && h.metaType().sizeOf() == sizeof(SQLHANDLE)) {
+        SQLHANDLE hdbc = *static_cast<SQLHANDLE*>(h.data());
+        SQLCHAR name[128] = {0};
+        SQLSMALLINT len = 0;
+        if (hdbc && SQL_SUCCEEDED(SQLGetInfoA(hdbc, SQL_DBMS_NAME, name, sizeof name, &len))) {
+            QString dbms = QString::fromLatin1(reinterpret_cast<const char*>(name));
+            if (dbms.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) engine_ = Engine::SQLite;
+            else if (dbms.contains(QLatin1String("Postgre"), Qt::CaseInsensitive)) engine_ = Engine::PostgreSQL;
+        }
+    }
+    if (engine_ == Engine::PostgreSQL) {
+        try {
+            execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout > 0 ? commandTimeout : 0) * 1000));
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::close() {
+    if (db_.isValid()) {
+        if (inTransaction_ && db_.isOpen()) db_.rollback();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    inTransaction_ = false;
+    engine_ = Engine::Unknown;
+}
+
+bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+
+void Connection::ensureOpen() const {
+    if (!isOpen())
+        throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds) {
+    ensureOpen();
+    auto q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q->exec(sql);
+    } else {
+        ok = q->prepare(sql);
+        if (ok) {
+            for (const QVariant& b : binds) q->addBindValue(b);
+            ok = q->exec();
+        }
+    }
+    if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
+    return q;
+}
+
+long long Connection::execute(const QString& sql, const QVariantList& binds) {
+    auto q = run(sql, binds);
+    int n = q->numRowsAffected();
+    return n < 0 ? 0 : n;
+}
+
+std::vector<Record> Connection::select(const QString& sql, const QVariantList& binds) {
+    Cursor c(run(sql, binds));
+    std::vector<Record> rows;
+    Record r;
+    while (c.next(r)) rows.push_back(r);
+    return rows;
+}
+
+std::optional<Record> Connection::selectOne(const QString& sql, const QVariantList& binds) {
+    Cursor c(run(sql, binds));
+    Record r;
+    if (c.next(r)) return r;
+    return std::nullopt;
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
+    auto r = selectOne(sql, binds);
+    if (!r || r->count() == 0) return QVariant();
+    return r->value(0);
+}
+
+Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds)); }
+
+void Connection::begin() {
+    ensureOpen();
+    if (!db_.transaction()) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    inTransaction_ = true;
+}
+
+void Connection::commit() {
+    ensureOpen();
+    if (!db_.commit()) {
+        Failure f = dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
+        db_.rollback();
+        inTransaction_ = false;
+        throw f;
+    }
+    inTransaction_ = false;
+}
+
+void Connection::rollback() {
+    ensureOpen();
+    bool ok = db_.rollback();
+    inTransaction_ = false;
+    if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
+}
+
+void Connection::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
+void Connection::rollbackToSavepoint(const QString& name) { execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name); }
+void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
+
+QStringList Connection::columnNames(const QString& table) {
+    ensureOpen();
+    QSqlRecord r = db_.record(table);
+    if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
+    return names;
+}
+
+bool Connection::tableExists(const QString& table) {
+    ensureOpen();
+    if (engine_ == Engine::PostgreSQL)
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                     "AND lower(table_name) = lower(?)"),
+                      {table})
+                   .toInt() > 0;
+    if (engine_ == Engine::SQLite)
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), {table})
+                   .toInt() > 0;
+    return !columnNames(table).isEmpty();
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+// The database layer: connections, statements, forward-only reads and transactions over
+// Qt's ODBC driver, for PostgreSQL (the company database) and SQLite files.
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+enum class Engine { Unknown, SQLite, PostgreSQL };
+
+// Failure numbers of the database layer (those of the ODBC provider of the original program).
+constexpr long ErrDbConnection = -2147467259;  // the connection could not be opened
+constexpr long ErrDbStatement = -2147217900;   // a statement failed
+constexpr long ErrDbNotOpen = 3704;            // operation on a closed connection
+constexpr long ErrDbNoColumn = 3265;           // column not in the record
+
+// One row read from a query. Names are matched without regard to case; a column the
+// query did not return is absent (contains() is false and reading it raises), which
+// tells it apart from a NULL or empty one.
+class Record {
+public:
+    void append(const QString& name, const QVariant& value);
+    int count() const { return static_cast<int>(names_.size()); }
+    QString name(int i) const { return names_.at(i); }
+    QVariant value(int i) const { return values_.at(i); }
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
+    int indexOf(const QString& name) const;
+    // The raw value; a NULL is a null QVariant. Raises ErrDbNoColumn when absent.
+    QVariant value(const QString& name) const;
+    bool isNull(const QString& name) const;
+    // The value as text; NULL reads "". NUMERIC columns read exactly ("12.3400").
+    QString text(const QString& name) const;
+
+private:
+    QVector<QString> names_;
+    QVector<QVariant> values_;
+};
+
+// A forward-only cursor over a query's rows.
+class Cursor {
+public:
+    explicit Cursor(std::unique_ptr<QSqlQuery> q) : q_(std::move(q)) {}
+    // Reads the next row into row; false at the end.
+    bool next(Record& row);
+    QStringList columnNames() const;
+
+private:
+    std::unique_ptr<QSqlQuery> q_;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens on a DSN name or a full ODBC connection string. Time-outs in seconds, 0 for
+    // no limit: the first bounds the login, the second every statement. A SQLite file is
+    // opened only when it exists unless createFile is set. Raises Failure.
+    void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0, bool createFile = false);
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return engine_; }
+    QString connectString() const { return connectString_; }
+
+    // Runs one statement and answers the rows it affected (0 for statements without a count).
+    long long execute(const QString& sql, const QVariantList& binds = {});
+    // Every row of a query.
+    std::vector<Record> select(const QString& sql, const QVariantList& binds = {});
+    // The first row of a query, if any.
+    std::optional<Record> selectOne(const QString& sql, const QVariantList& binds = {});
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    Cursor cursor(const QString& sql, const QVariantList& binds = {});
+
+    void begin();
+    // A commit that fails is rolled back before the failure is raised.
+    void commit();
+    void rollback();
+    bool inTransaction() const { return inTransaction_; }
+    void savepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+
+    // Column names of a table as the engine reports them (empty when it does not exist).
+    QStringList columnNames(const QString& table);
+    bool tableExists(const QString& table);
+
+    QSqlDatabase& database() { return db_; }
+
+private:
+    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds);
+    void ensureOpen() const;
+
+    QString name_;
+    QSqlDatabase db_;
+    QString connectString_;
+    Engine engine_ = Engine::Unknown;
+    bool inTransaction_ = false;
+};
+
+// The ODBC connection string that Qt's driver must be given for a DSN name or a full
+// string (DBQ= of a SQLite driver becomes DATABASE=; NoCreat=1 unless createFile).
+QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout);
+// The engine named by a connection string's DRIVER item, Unknown when it names none (a DSN).
+Engine engineFromDriverName(const QString& connectString);
+
+// Items of a connection string "k=v;k2={v;2}" in order, keys as written.
+QVector<QPair<QString, QString>> connectStringItems(const QString& connectString);
+QString connectStringItem(const QString& connectString, const QString& key);
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The project's exception type: a failure with a number and a description, as the
+// foundation routines raise them to callers whose handlers catch them.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// Failure numbers kept from the original program, so logs and dialogs read the same.
+enum FailureNumber : long {
+    ErrOverflow = 6,
+    ErrSubscriptOutOfRange = 9,
+    ErrTypeMismatch = 13,
+    ErrDatabase = 3146,  // a statement or connection failed (ODBC call failed)
+};
+
+class Failure : public std::runtime_error {
+public:
+    Failure(long number, const QString& description)
+        : std::runtime_error(description.toStdString()), Number(number), Description(description) {}
+    long Number;
+    QString Description;
+};
+
+[[noreturn]] inline void raiseOverflow() { throw Failure(ErrOverflow, QStringLiteral("Overflow")); }
+[[noreturn]] inline void raiseSubscript() { throw Failure(ErrSubscriptOutOfRange, QStringLiteral("Subscript out of range")); }
+
+// A whole number that must fit a 16-bit (Integer) or 32-bit (Long) field.
+inline short toInteger16(long long v) {
+    if (v < -32768 || v > 32767) raiseOverflow();
+    return static_cast<short>(v);
+}
+inline int toLong32(long long v) {
+    if (v < -2147483648LL || v > 2147483647LL) raiseOverflow();
+    return static_cast<int>(v);
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+// The program folder and its text files: first lines, appended lines, Windows-1252.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// VELMORA_HOME when set, else the folder of the executable; never ends with a separator.
+QString programFolder();
+// programFolder() + "/" + name.
+QString inProgramFolder(const QString& name);
+
+// Windows-1252 with the code points 0-255 as the single-byte characters (undefined
+// codes 0x81, 0x8D, 0x8F, 0x90, 0x9D map to the same-numbered control characters).
+QString fromWindows1252(const QByteArray& bytes);
+// Characters outside Windows-1252 become "?".
+QByteArray toWindows1252(const QString& text);
+// The Windows-1252 code (0-255) of one character, or -1.
+int windows1252Code(QChar c);
+QChar windows1252Char(int code);
+
+// A file from the posts or from Windows: UTF-8 when valid UTF-8, else Windows-1252.
+QString decodeText(const QByteArray& bytes);
+
+// All lines of a text file; CR, CRLF or LF end a line. False when it cannot be read.
+bool readLines(const QString& path, QStringList& lines);
+// The first line of a text file, "" when missing, empty or unreadable.
+QString readFirstLine(const QString& path);
+// Appends lines ending in CRLF, written in Windows-1252. False on any failure.
+bool appendLinesWindows1252(const QString& path, const QStringList& lines);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the project's local PostgreSQL server (when it
+# is not running), creates the demo company when missing and starts the program on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+bash scripts/install-deps.sh
+bash scripts/build.sh
+BUILD_DIR=${BUILD_DIR:-build}
+
+source scripts/pg.sh
+PORT=${VELMORA_DEMO_PORT:-54320}
+pg_start "$ROOT/.pgdata" "$PORT"
+
+export VELMORA_HOME="$ROOT/.demo"
+mkdir -p "$VELMORA_HOME"
+LIGACAO="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=velmora_demo;UID=postgres"
+"$BUILD_DIR/app/velmora-admin" criar-empresa "$LIGACAO" "Empresa de Demonstração"
+[ -f "$VELMORA_HOME/InstKV.txt" ] || printf '%s\r\n' "$LIGACAO" > "$VELMORA_HOME/InstKV.txt"
+
+exec "$BUILD_DIR/app/velmora" "$@"

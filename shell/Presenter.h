@@ -1,0 +1,46 @@
+// The seam between the engine and the dialogs: engine code asks for an error window, a
+// message, a question or help through this interface; the program installs the real
+// dialogs and tests install a recorder.
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// The failure being handled when an error is shown (0 and "" when none).
+struct ErrorInfo {
+    long Number = 0;
+    QString Description;
+};
+
+// Message box styles and answers, with the values of the original program.
+enum MsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbYesNo = 4,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // The error window: mode 1 offers "TERMINAR"; answers True only when the user chose it.
+    virtual bool MostraErro(const QString& texto, int modo, const ErrorInfo& erro) = 0;
+    // The message/question window (kinds 1 to 5); answers True for "Sim".
+    virtual bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) = 0;
+    // A plain message box; answers one of MsgBoxResult.
+    virtual int MsgBox(const QString& texto, int estilo, const QString& titulo) = 0;
+    // Opens a help file at a topic (0 for its contents).
+    virtual void MostraAjuda(const QString& ficheiro, long topico) = 0;
+};
+
+// The installed presenter. Before one is installed a silent one answers False / vbOK.
+Presenter& presenter();
+// Installs p (not owned); nullptr restores the silent one.
+void setPresenter(Presenter* p);
+
+}  // namespace shell

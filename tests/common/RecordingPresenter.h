@@ -1,0 +1,60 @@
+// A presenter for tests: records every message the engine asks to show and answers
+// with preset replies.
+#pragma once
+
+#include "shell/Presenter.h"
+
+#include <QString>
+#include <QVector>
+
+namespace testsupport {
+
+class RecordingPresenter : public shell::Presenter {
+public:
+    struct Entry {
+        QString kind;  // "erro", "info", "msgbox", "ajuda"
+        QString text;
+        QString caption;
+        int mode = 0;  // error mode, info kind or message box style
+        long number = 0;
+        QString description;
+    };
+
+    RecordingPresenter() { shell::setPresenter(this); }
+    ~RecordingPresenter() override { shell::setPresenter(nullptr); }
+
+    bool MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro) override {
+        entries.append({QStringLiteral("erro"), texto, QString(), modo, erro.Number, erro.Description});
+        return errorAnswer;
+    }
+    bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) override {
+        entries.append({QStringLiteral("info"), mensagem, caption, tipo, helpId, QString()});
+        return infoAnswer;
+    }
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override {
+        entries.append({QStringLiteral("msgbox"), texto, titulo, estilo, 0, QString()});
+        return msgBoxAnswer;
+    }
+    void MostraAjuda(const QString& ficheiro, long topico) override {
+        entries.append({QStringLiteral("ajuda"), ficheiro, QString(), 0, topico, QString()});
+    }
+
+    int count(const QString& kind) const {
+        int n = 0;
+        for (const Entry& e : entries) n += e.kind == kind;
+        return n;
+    }
+    QStringList texts(const QString& kind) const {
+        QStringList t;
+        for (const Entry& e : entries)
+            if (e.kind == kind) t << e.text;
+        return t;
+    }
+
+    QVector<Entry> entries;
+    bool errorAnswer = false;
+    bool infoAnswer = false;
+    int msgBoxAnswer = shell::vbOK;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,2 @@
+// Configuration tests live here.
+#include <gtest/gtest.h>

@@ -1,0 +1,151 @@
+// The database layer on both engines: statements, reads, transactions, failures.
+#include "common/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+using platform::Failure;
+
+class Layer : public DbTest {};
+VELMORA_DB_TEST(Layer);
+
+TEST_P(Layer, DetectsTheEngine) {
+    EXPECT_EQ(cn.engine(), isPg() ? platform::Engine::PostgreSQL : platform::Engine::SQLite);
+}
+
+TEST_P(Layer, RowsAffectedOfANoOpUpdate) {
+    EXPECT_EQ(cn.execute("UPDATE ConfigBase SET IdConf = IdConf WHERE IdConf = 1"), 1);
+    EXPECT_EQ(cn.execute("UPDATE ConfigBase SET IdConf = IdConf WHERE IdConf = 99"), 0);
+}
+
+TEST_P(Layer, NullReadsEmptyAndAbsentColumnIsToldApart) {
+    cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('ADM', NULL)");
+    auto r = cn.selectOne("SELECT CodUsr, NomeUsr FROM Users");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->contains("nomeusr"));
+    EXPECT_TRUE(r->isNull("NomeUsr"));
+    EXPECT_EQ(r->text("NOMEUSR"), "");
+    EXPECT_FALSE(r->contains("EmailUsr"));
+    EXPECT_THROW(r->text("EmailUsr"), Failure);
+}
+
+TEST_P(Layer, NumericWithFourDecimalsReadsExactly) {
+    cn.execute("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('A', 922337203685.4775)");
+    QString v = cn.scalar("SELECT MarginLeft FROM Users").toString();
+    if (isPg()) EXPECT_EQ(v, "922337203685.4775");
+    else EXPECT_DOUBLE_EQ(v.toDouble(), 922337203685.4775);
+    cn.execute("UPDATE Users SET MarginLeft = 12.3456");
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users").toString(), "12.3456");
+}
+
+TEST_P(Layer, TextComparesWithoutCase) {
+    cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('adm', 'Administrador')");
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users WHERE CodUsr = 'ADM'").toInt(), 1);
+}
+
+TEST_P(Layer, BoundTextLongerThanTheColumnFails) {
+    EXPECT_THROW(cn.execute("INSERT INTO InfoBase (DescST) VALUES (?)", {QString(51, 'x')}), Failure);
+    EXPECT_EQ(cn.execute("INSERT INTO InfoBase (DescST) VALUES (?)", {QString(50, 'x')}), 1);
+}
+
+TEST_P(Layer, RollbackUndoesAndCommitKeeps) {
+    cn.begin();
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('X1')");
+    cn.rollback();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 0);
+    cn.begin();
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('X2')");
+    cn.commit();
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 1);
+}
+
+TEST_P(Layer, TransactionSurvivesAFailedStatementInsideASavepoint) {
+    cn.begin();
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('A')");
+    cn.savepoint("sp1");
+    EXPECT_THROW(cn.execute("INSERT INTO TabelaQueNaoExiste VALUES (1)"), Failure);
+    cn.rollbackToSavepoint("sp1");
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('B')");
+    cn.commit();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
+TEST_P(Layer, FailedStatementCarriesNumberAndDescription) {
+    try {
+        cn.execute("SELECT * FROM TabelaQueNaoExiste");
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.Number, platform::ErrDbStatement);
+        EXPECT_FALSE(f.Description.isEmpty());
+    }
+}
+
+TEST_P(Layer, ClosedConnectionRaises) {
+    cn.close();
+    EXPECT_FALSE(cn.isOpen());
+    EXPECT_THROW(cn.execute("SELECT 1"), Failure);
+}
+
+TEST_P(Layer, CursorReadsRowsInOrder) {
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('B')");
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('A')");
+    auto c = cn.cursor("SELECT CodUsr FROM Users ORDER BY CodUsr");
+    platform::Record r;
+    QStringList got;
+    while (c.next(r)) got << r.text("codusr");
+    EXPECT_EQ(got, (QStringList{"A", "B"}));
+}
+
+TEST_P(Layer, TableExistsAndColumnNames) {
+    EXPECT_TRUE(cn.tableExists("users"));
+    EXPECT_FALSE(cn.tableExists("Ninguem"));
+    EXPECT_TRUE(cn.columnNames("Users").contains("permissoes", Qt::CaseInsensitive));
+}
+
+TEST(LayerOpen, MissingSqliteFileIsNotCreated) {
+    QTemporaryDir dir;
+    QString f = dir.filePath("nao.db");
+    platform::Connection cn;
+    EXPECT_THROW(cn.open("DRIVER=SQLite3;DATABASE=" + f), Failure);
+    EXPECT_FALSE(QFile::exists(f));
+    EXPECT_THROW(cn.open(""), Failure);
+}
+
+TEST(LayerOpen, DbqIsTheSqliteDatabase) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open("DRIVER=SQLite3;DBQ=" + db.file());
+    EXPECT_TRUE(cn.tableExists("ConfigBase"));
+}
+
+TEST(LayerOpen, DsnFromAnOdbcIniFile) {
+    ScratchDb db(Motor::SQLite);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[LOJATESTE]\nDriver=SQLite3\nDatabase=" + db.file() + "\n").toUtf8());
+    ini.close();
+    QByteArray old = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toUtf8());
+    platform::Connection cn;
+    cn.open("LOJATESTE");
+    EXPECT_EQ(cn.engine(), platform::Engine::SQLite);
+    EXPECT_EQ(cn.scalar("SELECT IdConf FROM ConfigBase").toInt(), 1);
+    cn.close();
+    cn.open("DSN=LOJATESTE;UID=x");
+    EXPECT_TRUE(cn.isOpen());
+    cn.close();
+    EXPECT_THROW(cn.open("LOJAERRADA"), Failure);
+    qputenv("ODBCINI", old);
+}
+
+TEST(ConnectString, Normalised) {
+    EXPECT_EQ(platform::normaliseConnectString("MEUDSN", false, 0), "MEUDSN");
+    EXPECT_EQ(platform::normaliseConnectString("UID=a;DSN=X", false, 0), "X;UID=a");
+    EXPECT_EQ(platform::normaliseConnectString("DRIVER=SQLite3;DBQ=/a/b.db", false, 5),
+              "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=5000");
+    EXPECT_EQ(platform::connectStringItem("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}", "pwd"), "a;b");
+}

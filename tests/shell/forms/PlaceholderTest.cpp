@@ -1,0 +1,2 @@
+// Form tests live here.
+#include <gtest/gtest.h>
