@@ -109,14 +109,19 @@ QString DesencriptaLigacao(const QString& sLigacao) {
 
     const QString k = ChavesInstalacao::ChaveLigacoes();
     QString senha;
-    Cls2001Criptar c2001;
-    c2001.DoDescrypta(cifra, k);
-    if (c2001.Valido()) {
-        senha = senhaDesviada(c2001.Texto);
-    } else {
-        cls0000Criptar c0000;
-        c0000.DoDescrypta(cifra, k);
-        if (c0000.Valido()) senha = senhaDesviada(c0000.Texto);
+    try {
+        Cls2001Criptar c2001;
+        c2001.DoDescrypta(cifra, k);
+        if (c2001.Valido()) {
+            senha = senhaDesviada(c2001.Texto);
+        } else {
+            cls0000Criptar c0000;
+            c0000.DoDescrypta(cifra, k);
+            if (c0000.Valido()) senha = senhaDesviada(c0000.Texto);
+        }
+    } catch (const platform::Failure&) {
+        // A text too long for the check sum cannot be a password either.
+        senha.clear();
     }
     return sLigacao.left(p) + chave + senha;
 }
