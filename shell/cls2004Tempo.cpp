@@ -2,33 +2,9 @@
 #include "shell/cls2004Tempo.h"
 
 #include "platform/Failure.h"
+#include "platform/Val.h"
 
-#include <cmath>
 #include <cstdint>
-
-namespace {
-
-// The number at the start of a text, read leniently: blanks are skipped, the reading stops at
-// the first character that cannot continue the number, and a text without one reads 0.
-double valorInicial(const QString& texto) {
-    QString n;
-    bool ponto = false;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) continue;
-        if (n.isEmpty() && (c == QLatin1Char('-') || c == QLatin1Char('+'))) { n += c; continue; }
-        if (c.isDigit() && c.unicode() < 128) { n += c; continue; }
-        if (c == QLatin1Char('.') && !ponto) { ponto = true; n += c; continue; }
-        break;
-    }
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-// A whole number from a reading of two characters, a half going to the even number.
-int inteiro(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-}  // namespace
 
 bool cls2004Tempo::ValidaHora(const QString& hora) {
     if (hora.size() != 5) {
@@ -39,11 +15,11 @@ bool cls2004Tempo::ValidaHora(const QString& hora) {
         Mensagem = QStringLiteral("com formato inválido");
         return false;
     }
-    if (valorInicial(hora.left(2)) > 23) {
+    if (platform::Val(hora.left(2)) > 23) {
         Mensagem = QStringLiteral("com valor inválido");
         return false;
     }
-    if (valorInicial(hora.mid(3, 2)) > 59) {
+    if (platform::Val(hora.mid(3, 2)) > 59) {
         Mensagem = QStringLiteral("com Minutos inválidos");
         return false;
     }
@@ -65,10 +41,10 @@ bool cls2004Tempo::Calcula(const QDate& Inicio, const QDate& Fim, const QString&
     }
     DataIni = Inicio;
     DataFim = Fim;
-    HoraFim = inteiro(valorInicial(HFim.left(2)));
-    HoraIni = inteiro(valorInicial(Hini.left(2)));
-    MinutosFim = inteiro(valorInicial(HFim.right(2)));
-    MinutosIni = inteiro(valorInicial(Hini.right(2)));
+    HoraFim = platform::ValLong(HFim.left(2));
+    HoraIni = platform::ValLong(Hini.left(2));
+    MinutosFim = platform::ValLong(HFim.right(2));
+    MinutosIni = platform::ValLong(Hini.right(2));
 
     long long dias = Inicio.daysTo(Fim);
     const long long inicio = HoraIni * 60LL + MinutosIni;
