@@ -1,7 +1,7 @@
 // Print models from table Modelos.
 #include "config/clsConfigMapa.h"
 
-#include "platform/Val.h"
+#include "platform/Conversao.h"
 #include "shell/GrelhaLogo.h"
 #include "shell/KV2004RotinasBase.h"
 
@@ -18,7 +18,7 @@ bool clsConfigMapa::LoadMapa(const QString& Mapa, platform::Connection& AdoCn) {
         TopMargin = margem("MTopModelo");
         LeftMargin = margem("MEsqModelo");
         RightMargin = margem("MDirModelo");
-        TipoMapa = platform::ValInteger(rs->text(QStringLiteral("TipoModelo")));
+        TipoMapa = platform::cint(platform::val(rs->text(QStringLiteral("TipoModelo"))));
         if (TipoMapa > 0) shell::CarregaLayoutGrelhaLogo(rs->text(QStringLiteral("ConfModelo")).trimmed());
         return true;
     } catch (...) {

@@ -2,7 +2,7 @@
 #include "config/clsValuesDefault.h"
 
 #include "platform/Db.h"
-#include "platform/Val.h"
+#include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Globais.h"
 #include "shell/cls2004MotorSQL.h"
@@ -24,7 +24,7 @@ bool clsValuesDefault::LoadValues() {
     }
     try {
         if (rs) {
-            ArmazemID = platform::ValLong(rs->text(QStringLiteral("IdArmazem")));
+            ArmazemID = platform::clng(platform::val(rs->text(QStringLiteral("IdArmazem"))));
             lido = true;
         }
     } catch (...) {

@@ -2,7 +2,7 @@
 #include "shell/cls2004Tempo.h"
 
 #include "platform/Failure.h"
-#include "platform/Val.h"
+#include "platform/Conversao.h"
 
 #include <cstdint>
 
@@ -15,11 +15,11 @@ bool cls2004Tempo::ValidaHora(const QString& hora) {
         Mensagem = QStringLiteral("com formato inválido");
         return false;
     }
-    if (platform::Val(hora.left(2)) > 23) {
+    if (platform::val(hora.left(2)) > 23) {
         Mensagem = QStringLiteral("com valor inválido");
         return false;
     }
-    if (platform::Val(hora.mid(3, 2)) > 59) {
+    if (platform::val(hora.mid(3, 2)) > 59) {
         Mensagem = QStringLiteral("com Minutos inválidos");
         return false;
     }
@@ -41,10 +41,10 @@ bool cls2004Tempo::Calcula(const QDate& Inicio, const QDate& Fim, const QString&
     }
     DataIni = Inicio;
     DataFim = Fim;
-    HoraFim = platform::ValLong(HFim.left(2));
-    HoraIni = platform::ValLong(Hini.left(2));
-    MinutosFim = platform::ValLong(HFim.right(2));
-    MinutosIni = platform::ValLong(Hini.right(2));
+    HoraFim = platform::clng(platform::val(HFim.left(2)));
+    HoraIni = platform::clng(platform::val(Hini.left(2)));
+    MinutosFim = platform::clng(platform::val(HFim.right(2)));
+    MinutosIni = platform::clng(platform::val(Hini.right(2)));
 
     long long dias = Inicio.daysTo(Fim);
     const long long inicio = HoraIni * 60LL + MinutosIni;
