@@ -31,6 +31,10 @@ void quandoAberto(std::function<void(QWidget*)> acao) {
             acao(w);
         } else if (resta > 0) {
             QTimer::singleShot(10, [tentar, resta] { (*tentar)(resta - 1); });
+        } else {
+            ADD_FAILURE() << "no modal window";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isModal()) w->close();
         }
     };
     QTimer::singleShot(0, [tentar] { (*tentar)(300); });
@@ -143,7 +147,6 @@ TEST_F(Dialogos, QuestionAnswersByButtonKeyOrCloseBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nome);
-        QString texto;
         quandoAberto([&](QWidget* w) { c.acao(w); });
         EXPECT_EQ(KV2004RotinasBase::MostraInfo(QStringLiteral("Continuar?"), QStringLiteral("Importação"), c.tipo, 0), c.expected);
     }
