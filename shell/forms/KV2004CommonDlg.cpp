@@ -81,8 +81,15 @@ bool mostra(const Pedido& pedido, QString& nome, QString& titulo, QString& filtr
         nome = QFileInfo(escolhidos.first()).absolutePath();
         titulo.clear();
     }
-    const qsizetype i = filtros.indexOf(dlg.selectedNameFilter());
-    indice = i < 0 ? 1 : static_cast<long>(i + 1);
+    // Qt may answer the filter as shown (its description only) rather than as it was set.
+    const QString escolhido = dlg.selectedNameFilter().trimmed();
+    indice = filtros.isEmpty() ? 0 : 1;
+    for (qsizetype i = 0; i < filtros.size(); ++i) {
+        if (filtros.at(i) == escolhido || filtros.at(i).left(filtros.at(i).lastIndexOf(QStringLiteral(" ("))).trimmed() == escolhido) {
+            indice = static_cast<long>(i + 1);
+            break;
+        }
+    }
     filtro = ItemLista(preparado, indice);
     return true;
 }
