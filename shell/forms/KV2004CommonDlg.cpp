@@ -107,10 +107,7 @@ std::function<QString()>& fonteDirFiles() {
     return f;
 }
 
-std::function<KV2004RotinasBase::ListaImagens()>& fonteListaImg() {
-    static std::function<KV2004RotinasBase::ListaImagens()> f;
-    return f;
-}
+const ListaImagens* gListaImgGlobal = nullptr;
 
 }  // namespace
 
@@ -195,9 +192,9 @@ void ConfiguraBarraFerramentas(QToolBar* Barra, const ListaImagens& Imagens) {
 }
 
 void ConfiguraBarraFerramentas(QToolBar* Barra) {
-    if (fonteListaImg()) ConfiguraBarraFerramentas(Barra, fonteListaImg()());
+    if (gListaImgGlobal) ConfiguraBarraFerramentas(Barra, *gListaImgGlobal);
 }
 
-void setFonteListaImgGlobal(std::function<ListaImagens()> fonte) { fonteListaImg() = std::move(fonte); }
+void setListaImgGlobal(const ListaImagens* imagens) { gListaImgGlobal = imagens; }
 
 }  // namespace KV2004RotinasBase

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "shell/KV2004Ficheiros.h"
+#include "shell/forms/BarraBotoes.h"
 
-#include <QHash>
-#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -44,14 +43,13 @@ bool GravarFicheiroCFS(QString& Caminho, QWidget* Dono);
 QString DirFilesConfig();
 void setFonteDirFiles(std::function<QString()> fonte);
 
-// Pictures by key, as the main window keeps them for the list windows' toolbars.
-using ListaImagens = QHash<QString, QIcon>;
 // Gives every ordinary button (plain or with a drop-down menu) of the toolbar the picture
 // whose key is the button's key (its action's objectName). Separators, widgets and check
 // buttons keep theirs; a key without a picture keeps its icon.
 void ConfiguraBarraFerramentas(QToolBar* Barra, const ListaImagens& Imagens);
-// The same with the main window's list, from the source the main window installs.
+// The same with the main window's list ListaImgGlobal, as the main window installed it.
 void ConfiguraBarraFerramentas(QToolBar* Barra);
-void setFonteListaImgGlobal(std::function<ListaImagens()> fonte);
+// The main window's pictures for the list windows' toolbars (not owned; nullptr when it goes).
+void setListaImgGlobal(const ListaImagens* imagens);
 
 }  // namespace KV2004RotinasBase

@@ -187,7 +187,7 @@ TEST(BarraFerramentas, ImagensPelaChaveDoBotao) {
         return QIcon(p);
     };
     const QIcon antigo = icone(Qt::gray);
-    KV2004RotinasBase::ListaImagens lista{{QStringLiteral("NOVO"), icone(Qt::red)},
+    ListaImagens lista{{QStringLiteral("NOVO"), icone(Qt::red)},
                                           {QStringLiteral("IMPRIMIR"), icone(Qt::green)},
                                           {QStringLiteral("FILTRAR"), icone(Qt::blue)}};
     QToolBar barra;
@@ -206,9 +206,9 @@ TEST(BarraFerramentas, ImagensPelaChaveDoBotao) {
     barra.addSeparator();
     barra.addWidget(new QToolButton)->setObjectName(QStringLiteral("NOVO"));
 
-    KV2004RotinasBase::setFonteListaImgGlobal([&] { return lista; });
+    KV2004RotinasBase::setListaImgGlobal(&lista);
     KV2004RotinasBase::ConfiguraBarraFerramentas(&barra);
-    KV2004RotinasBase::setFonteListaImgGlobal(nullptr);
+    KV2004RotinasBase::setListaImgGlobal(nullptr);
 
     EXPECT_EQ(novo->icon().cacheKey(), lista.value(QStringLiteral("NOVO")).cacheKey());
     EXPECT_EQ(imprimir->icon().cacheKey(), lista.value(QStringLiteral("IMPRIMIR")).cacheKey());
