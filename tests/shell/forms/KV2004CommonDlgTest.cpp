@@ -77,7 +77,7 @@ void cancela() {
     responde([](QFileDialog* d) { d->reject(); });
 }
 
-class Dialogos : public ::testing::Test {
+class DialogosFicheiro : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -91,7 +91,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialogos, AbrirDevolveCaminhoTituloEFiltro) {
+TEST_F(DialogosFicheiro, AbrirDevolveCaminhoTituloEFiltro) {
     const QChar nul(0);
     QString nome, titulo;
     QString filtro = QStringLiteral("Texto (*.txt)|*.txt|Microsoft Access (*.Mdb)| *.Mdb");
@@ -118,7 +118,7 @@ TEST_F(Dialogos, AbrirDevolveCaminhoTituloEFiltro) {
     EXPECT_TRUE(soLeitura);
 }
 
-TEST_F(Dialogos, CancelarLimpaAsSaidas) {
+TEST_F(DialogosFicheiro, CancelarLimpaAsSaidas) {
     struct {
         bool gravar;
         long indice;
@@ -143,7 +143,7 @@ TEST_F(Dialogos, CancelarLimpaAsSaidas) {
     }
 }
 
-TEST_F(Dialogos, FicheirosCFS) {
+TEST_F(DialogosFicheiro, FicheirosCFS) {
     // Import: an empty path opens in the configured files folder.
     KV2004RotinasBase::setFonteDirFiles([this] { return dir.path(); });
     QString caminho = QStringLiteral("  ");
