@@ -1,6 +1,8 @@
 // The common file dialogs over Qt's own (non-native) file dialog, and the toolbar pictures.
 #include "shell/forms/KV2004CommonDlg.h"
 
+#include "config/ConfigBase.h"
+
 #include "platform/TextFiles.h"
 
 #include <QAction>
@@ -102,10 +104,6 @@ bool cortaCFS(QString& caminho, bool resposta) {
     return resposta;
 }
 
-std::function<QString()>& fonteDirFiles() {
-    static std::function<QString()> f;
-    return f;
-}
 
 const ListaImagens* gListaImgGlobal = nullptr;
 
@@ -151,15 +149,8 @@ bool DialogoGravarFicheiro(QString& NomeFicheiro, QString& TituloFicheiro, bool 
 
 namespace KV2004RotinasBase {
 
-QString DirFilesConfig() {
-    if (fonteDirFiles()) return fonteDirFiles()();
-    return platform::programFolder();
-}
-
-void setFonteDirFiles(std::function<QString()> fonte) { fonteDirFiles() = std::move(fonte); }
-
 bool AbrirFicheiroCFS(QString& Caminho, QWidget* Dono) {
-    if (Caminho.trimmed().isEmpty()) Caminho = DirFilesConfig() + QStringLiteral("/*.CFS");
+    if (Caminho.trimmed().isEmpty()) Caminho = Config().DirFiles + QStringLiteral("/*.CFS");
     QString titulo;
     QString filtro = QStringLiteral("Configuracao (*.CFS)|*.CFS");
     long indice = 1;

@@ -6,7 +6,6 @@
 #include "shell/forms/BarraBotoes.h"
 
 #include <QString>
-#include <functional>
 
 class QToolBar;
 class QWidget;
@@ -33,15 +32,11 @@ bool DialogoGravarFicheiro(QString& NomeFicheiro, QString& TituloFicheiro, bool 
 namespace KV2004RotinasBase {
 
 // Chooses a ".CFS" file to import; the path comes back cut before ".CFS". An empty path
-// opens in the configured files folder. False on cancel or a file without ".CFS".
+// opens in the configured files folder (ConfigBase.DirFiles). False on cancel or a file without ".CFS".
 bool AbrirFicheiroCFS(QString& Caminho, QWidget* Dono);
 // Chooses a ".CFS" file to export to, with the same cut.
 bool GravarFicheiroCFS(QString& Caminho, QWidget* Dono);
 
-// The configured files folder, where the ".CFS" dialogs open by default. Read through a
-// source that the configuration installs (the program folder until one is installed).
-QString DirFilesConfig();
-void setFonteDirFiles(std::function<QString()> fonte);
 
 // Gives every ordinary button (plain or with a drop-down menu) of the toolbar the picture
 // whose key is the button's key (its action's objectName). Separators, widgets and check

@@ -1,5 +1,6 @@
 // The file dialogs driven as a user would, the ".CFS" dialogs and the toolbar pictures.
 #include "shell/forms/KV2004CommonDlg.h"
+#include "config/ConfigBase.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_F(DialogosFicheiro, CancelarLimpaAsSaidas) {
 
 TEST_F(DialogosFicheiro, FicheirosCFS) {
     // Import: an empty path opens in the configured files folder.
-    KV2004RotinasBase::setFonteDirFiles([this] { return dir.path(); });
+    Config().DirFiles = dir.path();
     QString caminho = QStringLiteral("  ");
     QString pasta, titulo;
     responde([&](QFileDialog* d) {
@@ -177,7 +178,6 @@ TEST_F(DialogosFicheiro, FicheirosCFS) {
     EXPECT_TRUE(KV2004RotinasBase::GravarFicheiroCFS(caminho, nullptr));
     EXPECT_EQ(caminho, dir.filePath(QStringLiteral("Vendas")));
     EXPECT_EQ(titulo, QStringLiteral("Exportar para CFS "));
-    KV2004RotinasBase::setFonteDirFiles(nullptr);
 }
 
 TEST(BarraFerramentas, ImagensPelaChaveDoBotao) {
