@@ -1,4 +1,5 @@
 // The user of the session, and the level, rights and margin routines the user classes share.
+#include "shell/KV2004Mensagens.h"
 #include "shell/cls2004UserFact.h"
 
 #include "platform/Conversao.h"
@@ -30,11 +31,11 @@ bool DireitoReservado(long N) {
 }
 
 void MostraFalha(const QString& texto, const platform::Failure& f) {
-    shell::presenter().MostraErro(texto, 0, shell::ErrorInfo{f.Number, f.Description});
+    KV2004RotinasBase::MostraErro(texto, 0, shell::ErrorInfo{f.Number, f.Description});
 }
 
 void MostraFalha(const QString& texto, const std::exception& e) {
-    shell::presenter().MostraErro(texto, 0, shell::ErrorInfo{platform::ErrDatabase, QString::fromLocal8Bit(e.what())});
+    KV2004RotinasBase::MostraErro(texto, 0, shell::ErrorInfo{platform::ErrDatabase, QString::fromLocal8Bit(e.what())});
 }
 
 }  // namespace
@@ -223,7 +224,7 @@ QString cls2004UserFact::CarregadadosUser(const platform::Record& RS, QString& s
         AlteraPWD = false;
         Email.clear();
         Notas.clear();
-        shell::presenter().MostraInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), QStringLiteral("Velmora"), 1,
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), QStringLiteral("Velmora"), 1,
                                       0);
     }
     return direitos;
