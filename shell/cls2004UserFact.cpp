@@ -77,48 +77,12 @@ bool cls2004UserFact::StatusProp(long N) const {
 }
 
 void cls2004UserFact::GuardaValores() {
-    Valores& g = guardados_;
-    g.CODIGO = CODIGO;
-    g.nome = nome;
-    g.Iva = Iva;
-    g.AnularDoc = AnularDoc;
-    g.RECLASSIFICA = RECLASSIFICA;
-    g.Reflete = Reflete;
-    g.Supervisor = Supervisor;
-    g.LeftMargin = LeftMargin;
-    g.RightMargin = RightMargin;
-    g.TopMargin = TopMargin;
-    g.BottomMargin = BottomMargin;
-    g.Propriedades = Propriedades;
-    g.OnLine = OnLine;
-    g.LogOn = logOn_;
-    g.Activo = Activo;
-    g.AlteraPWD = AlteraPWD;
-    g.Notas = Notas;
-    g.Email = Email;
+    guardados_ = *this;
     tresk_.GuardaValores();
 }
 
 void cls2004UserFact::ReporValores() {
-    const Valores& g = guardados_;
-    CODIGO = g.CODIGO;
-    nome = g.nome;
-    Iva = g.Iva;
-    AnularDoc = g.AnularDoc;
-    RECLASSIFICA = g.RECLASSIFICA;
-    Reflete = g.Reflete;
-    Supervisor = g.Supervisor;
-    LeftMargin = g.LeftMargin;
-    RightMargin = g.RightMargin;
-    TopMargin = g.TopMargin;
-    BottomMargin = g.BottomMargin;
-    Propriedades = g.Propriedades;
-    OnLine = g.OnLine;
-    logOn_ = g.LogOn;
-    Activo = g.Activo;
-    AlteraPWD = g.AlteraPWD;
-    Notas = g.Notas;
-    Email = g.Email;
+    static_cast<cls2004UserFactEstado&>(*this) = guardados_;
     tresk_.ReporValores();
 }
 
