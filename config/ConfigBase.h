@@ -223,6 +223,12 @@ public:
     // Fills the configuration from tables ConfigBase, ConfigParam and ConfigBIG, reporting its
     // own failures; raises nothing (ConfigBaseLoad.cpp).
     void LoadConfig();
+    // Write the configuration back (ConfigBase row, ConfigParam, ConfigBIG), the lock date
+    // alone, and draw the next report sequence number (0 after a failure); they report their
+    // own failures and raise nothing (ConfigBaseSave.cpp).
+    void SaveConfig();
+    void SaveDataPMC();
+    int NumSeqMapa();
 
     // The load's (and the save's) own connection to the company database.
     platform::Connection Ligacao;

@@ -76,7 +76,7 @@ TEST_P(TreskDb, SaveThenLoadGivesBackEverySetting) {
     tk.execute("DELETE FROM ConfigBase");
 
     t.SaveConfig();
-    ASSERT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|");
+    ASSERT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
     EXPECT_EQ(tk.scalar("SELECT COUNT(*) FROM ConfigBase WHERE IdConf = 1").toInt(), 1);
     EXPECT_EQ(tk.scalar("SELECT COUNT(*) FROM ConfigParam").toInt(), 11);
     EXPECT_EQ(guardado("DIR_I1"), imagens.left(50));
@@ -90,7 +90,7 @@ TEST_P(TreskDb, SaveThenLoadGivesBackEverySetting) {
     clsTreskCfgBase lido;
     lido.AdoConnection = ligacaoTresk;
     lido.LoadConfig();
-    EXPECT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|");
+    EXPECT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
     EXPECT_EQ(lido.DirImagens, imagens);
     EXPECT_EQ(lido.DirFiles, QString(ficheiros).replace("'", "´"));
     EXPECT_TRUE(lido.CodigoPastas);
