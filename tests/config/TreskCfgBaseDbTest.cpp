@@ -160,6 +160,25 @@ TEST_P(TreskDb, AMissingConfigBigIsCreatedAndReadAtTheNextLoad) {
     EXPECT_EQ(t.ParametroBIG(3), " com 'aspas' ");
 }
 
+TEST_P(TreskDb, AConfigBigThatCanNeitherBeReadNorCreatedIsReported) {
+    tk.execute("DROP TABLE ConfigBIG");
+    tk.execute("CREATE TABLE ConfigBIG (Outra INTEGER)");
+    param("ZIP", "1");
+    t.LoadConfig();
+    EXPECT_EQ(dialogos.texts("erro"), QStringList{"FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"});
+    EXPECT_TRUE(t.Compactar);
+}
+
+TEST_P(TreskDb, ASecondHalfWithoutItsFirstHalf) {
+    t.DirImagens = "antiga";
+    t.DirFiles = "pasta";
+    param("DIR_I2", "imagens");
+    param("DIR_F2", "/ficheiros");
+    t.LoadConfig();
+    EXPECT_EQ(t.DirImagens, "imagens");
+    EXPECT_EQ(t.DirFiles, "pasta/ficheiros");
+}
+
 TEST_P(TreskDb, ConfigBigKeysChooseTheParameterByTheirNumber) {
     const struct {
         const char* chave;
