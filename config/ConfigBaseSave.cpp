@@ -3,7 +3,7 @@
 #include "config/ColunasConfigBase.h"
 #include "config/ConfigBase.h"
 #include "config/GravarConfigBase.h"
-#include "config/MostraFalha.h"
+#include "config/FalhasConfig.h"
 #include "config/NumeroMapa.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
@@ -32,15 +32,6 @@ const QStringList& colunasGravadas() {
         "DescSt3Doc", "DescSt1CC", "DescSt2CC", "DescSt3CC", "UsaLetraCliente",
     };
     return c;
-}
-
-// Closes the connection after a failure; a rewrite still open is rolled back first.
-void largar(platform::Connection& cn) {
-    try {
-        if (cn.inTransaction()) cn.rollback();
-    } catch (const std::exception&) {
-    }
-    cn.close();
 }
 
 }  // namespace
@@ -75,7 +66,7 @@ void ConfigBase::SaveConfig() {
         GravarGrandesParametros();
         Ligacao.close();
     } catch (const std::exception& e) {
-        largar(Ligacao);
+        config::LargarLigacao(Ligacao);
         config::MostraFalha(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e);
     }
 }

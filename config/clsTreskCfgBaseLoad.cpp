@@ -1,7 +1,7 @@
 // Loading the document manager's settings from its database.
 #include "config/clsTreskCfgBase.h"
 
-#include "config/MostraFalha.h"
+#include "config/FalhasConfig.h"
 #include "config/cls2004ListaCfg.h"
 #include "platform/Conversao.h"
 #include "shell/ClsTreskTabelas.h"

@@ -1,7 +1,7 @@
 // Writing the document manager's settings back and drawing its report sequence number.
 #include "config/clsTreskCfgBase.h"
 
-#include "config/MostraFalha.h"
+#include "config/FalhasConfig.h"
 #include "config/NumeroMapa.h"
 #include "shell/ClsTreskTabelas.h"
 #include "shell/Globais.h"
@@ -27,15 +27,6 @@ QString caudaLinha() {
            QStringLiteral(")");
 }
 
-// Rolls back what the failed operation left open and closes the connection, keeping the
-// first failure as the one to show.
-void largar(platform::Connection& cn) {
-    try {
-        if (cn.inTransaction()) cn.rollback();
-    } catch (const std::exception&) {
-    }
-    cn.close();
-}
 
 }  // namespace
 
@@ -51,7 +42,7 @@ void clsTreskCfgBase::SaveConfig() {
         GravarParametros();
         ligacao_.close();
     } catch (const std::exception& e) {
-        largar(ligacao_);
+        config::LargarLigacao(ligacao_);
         config::MostraFalha(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e);
     }
 }
@@ -93,7 +84,7 @@ void clsTreskCfgBase::GravarGrandesParametros() {
         ligacao_.commit();
         ligacao_.close();
     } catch (const std::exception& e) {
-        largar(ligacao_);
+        config::LargarLigacao(ligacao_);
         config::MostraFalha(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e);
     }
 }

@@ -1,6 +1,8 @@
-// The error dialog for a failure caught by the configuration's operations.
+// What the configuration's operations do with a failure they catch: release the connection
+// and show the error dialog.
 #pragma once
 
+#include "platform/Db.h"
 #include "platform/Failure.h"
 #include "shell/Presenter.h"
 
@@ -16,6 +18,16 @@ inline void MostraFalha(const QString& texto, const std::exception& e) {
         shell::presenter().MostraErro(texto, 0, {f->Number, f->Description});
     else
         shell::presenter().MostraErro(texto, 0, {0, QString::fromLocal8Bit(e.what())});
+}
+
+// Closes a connection after a failure; a transaction still open is rolled back first, and a
+// failure of the rollback gives way to the one being handled.
+inline void LargarLigacao(platform::Connection& cn) {
+    try {
+        if (cn.inTransaction()) cn.rollback();
+    } catch (const std::exception&) {
+    }
+    cn.close();
 }
 
 }  // namespace config
