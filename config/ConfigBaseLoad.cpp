@@ -11,6 +11,7 @@
 #include "shell/Presenter.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
 
 #include <optional>
 
@@ -316,10 +317,10 @@ void ConfigBase::LoadConfig() {
         Ligacao.close();
     });
 
-    // 24. The document manager's settings, in its own database on the same server.
+    // 24. The document manager's settings, in its own database beside the company's.
     passo([&] {
         if (BDTresk.isEmpty() || !GerirDoc) return;
-        tresk_.AdoConnection = KV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDTresk);
+        tresk_.AdoConnection = LigacaoOutraBase(AdoConnection, BDTresk);
         tresk_.LoadConfig();
     });
 }

@@ -8,6 +8,7 @@
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/Schema.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -382,7 +383,7 @@ TEST_P(Carga, WithoutListSettingsThatStepAloneIsReported) {
 TEST_P(Carga, TheDocumentManagerIsReachedInItsOwnDatabase) {
     cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', '1'), ('BDDOC', 'Sorvane')");
     carregar();
-    EXPECT_EQ(cfg.TreskCfg().AdoConnection, KV2004RotinasBase::MudaBaseDadosLigacao(cfg.AdoConnection, "Sorvane"));
+    EXPECT_EQ(cfg.TreskCfg().AdoConnection, LigacaoOutraBase(cfg.AdoConnection, "Sorvane"));
     EXPECT_EQ(cfg.DiasTresk(), "120");
 }
 
