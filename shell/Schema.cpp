@@ -62,6 +62,12 @@ QVector<Table> build() {
                col("TipoModelo", Type::SmallInt), col("ConfModelo", Type::Text)},
               {}});
 
+    // ---- Stock
+
+    t.append({QStringLiteral("Armazem"),
+              {col("IdArmazem", Type::Identity), col("CodArmazem", Type::Text), col("DescArmazem", Type::Text)},
+              {}});
+
     return t;
 }
 

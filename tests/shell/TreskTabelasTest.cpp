@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 TEST(TreskTabelas, NamesAtCreationAreBareWhileBDIsBlank) {
     ClsTreskTabelas t;
     const QStringList got = {t.Desenhos(), t.ViewPermi(), t.Entidade(), t.Processo(), t.Atalho(), t.Ligacoes(),
