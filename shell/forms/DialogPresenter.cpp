@@ -73,5 +73,7 @@ int DialogPresenter::MsgBox(const QString& texto, int estilo, const QString& tit
 
 void DialogPresenter::MostraAjuda(const QString& ficheiro, long topico) {
     const QString pagina = KV2004RotinasBase::PaginaAjuda(ficheiro, topico);
-    if (!pagina.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(pagina));
+    if (pagina.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(pagina);
+    abrirNoDesktop ? abrirNoDesktop(url) : QDesktopServices::openUrl(url);
 }

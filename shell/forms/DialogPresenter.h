@@ -4,7 +4,10 @@
 
 #include "shell/Presenter.h"
 
+#include <functional>
+
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 class DialogPresenter : public shell::Presenter {
@@ -19,6 +22,9 @@ public:
     bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId, QObject* owner) override;
     int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
     void MostraAjuda(const QString& ficheiro, long topico) override;
+
+    // How a help page is handed to the desktop's viewer (tests record it instead).
+    std::function<bool(const QUrl&)> abrirNoDesktop;
 
 private:
     QWidget* dono() const;

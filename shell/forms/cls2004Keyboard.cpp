@@ -86,13 +86,16 @@ void cls2004Keyboard::PressKeyVK(long KeyPress, bool bHold, bool bRelease, bool 
     const int vk = static_cast<int>(KeyPress);
     const Tecla t = teclaVirtual(vk, premidas_.testFlag(Qt::ShiftModifier));
     const Qt::KeyboardModifier mod = modificador(vk);
+    // A modifier's own event carries the state as if it was up before its press and down
+    // before its release: Qt flips its flag on reading.
     if (!bRelease) {
-        premidas_ |= mod;  // a modifier's own press already carries its flag
+        premidas_ &= ~Qt::KeyboardModifiers(mod);
         envia(true, t.key, t.texto, t.extra);
+        premidas_ |= mod;
     }
     if (!bHold) {
-        premidas_ &= ~Qt::KeyboardModifiers(mod);
         envia(false, t.key, t.texto, t.extra);
+        premidas_ &= ~Qt::KeyboardModifiers(mod);
     }
 }
 

@@ -1,5 +1,5 @@
-// The message and question dialog. Its measures keep the original layout's, in twips
-// converted at 15 twips to a pixel.
+// The message and question dialog. Its measures are kept in twips, as its layout was drawn,
+// and converted at 15 twips to a pixel (96 dpi).
 #include "shell/forms/frm2004Info.h"
 
 #include "shell/KV2004Mensagens.h"
