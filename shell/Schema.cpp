@@ -27,7 +27,7 @@ QVector<Table> build() {
     t.append({QStringLiteral("Users"),
               {key("CodUsr", Type::Text, 10), col("NumUsr", Type::Text, 50), col("PwdUsr", Type::Text, 100),
                col("CtrlUsr", Type::Varchar, 10), col("NomeUsr", Type::Text, 50), col("NivelUsr", Type::Text, 50),
-               col("Permissoes", Type::Text, 1000), col("MarginLeft", Type::Money), col("MarginTop", Type::Money),
+               col("Permissoes", Type::Varchar, 1000), col("MarginLeft", Type::Money), col("MarginTop", Type::Money),
                col("MarginRight", Type::Money), col("MarginBottom", Type::Money), col("ActivoUsr", Type::SmallInt),
                col("LivrePwdUsr", Type::SmallInt), col("EmailUsr", Type::Text, 100), col("ObsUsr", Type::Text, 250)},
               {}});
@@ -60,6 +60,12 @@ QVector<Table> build() {
               {key("CodModelo", Type::Text, 20), col("DescModelo", Type::Text, 100), col("MInfModelo", Type::Money),
                col("MTopModelo", Type::Money), col("MEsqModelo", Type::Money), col("MDirModelo", Type::Money),
                col("TipoModelo", Type::SmallInt), col("ConfModelo", Type::Text)},
+              {}});
+
+    // ---- Stock
+
+    t.append({QStringLiteral("Armazem"),
+              {col("IdArmazem", Type::Identity), col("CodArmazem", Type::Text), col("DescArmazem", Type::Text)},
               {}});
 
     return t;

@@ -2,6 +2,7 @@
 // with preset replies.
 #pragma once
 
+#include "common/QtPrinters.h"
 #include "shell/Presenter.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 // Database fixtures: a fresh company database per test, on SQLite and on the test server.
 #pragma once
 
+#include "common/QtPrinters.h"
 #include "platform/Db.h"
 
 #include <gtest/gtest.h>

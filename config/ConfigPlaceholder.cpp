@@ -1,1 +1,0 @@
-// Company configuration (filled by the configuration objects).

@@ -1,0 +1,202 @@
+// SQL literals, number and date reading, rounding and the database helpers.
+#include "shell/KV2004RotinasBase.h"
+
+#include "platform/Conversao.h"
+#include "shell/cls2004MotorSQL.h"
+
+#include <cmath>
+
+namespace KV2004RotinasBase {
+
+namespace {
+const QChar kApostrofo = QLatin1Char('\'');
+const QChar kAcento = QChar(0x00B4);  // "´"
+
+QString semApostrofos(QString t) { return t.replace(kApostrofo, kAcento); }
+
+double potencia10(int n) { return std::pow(10.0, n); }
+
+// The number of a part of a date text, rounded to a whole number.
+int parteData(const QString& t) { return static_cast<int>(std::nearbyint(platform::val(t))); }
+}  // namespace
+
+QString TextoSQL(QString& texto) {
+    texto = semApostrofos(texto);
+    return kApostrofo + texto + kApostrofo;
+}
+
+QString TextoSQL(const QString& texto) { return kApostrofo + semApostrofos(texto) + kApostrofo; }
+
+QString TextoSQLTam(const QString& texto, int maximo) { return TextoSQL(texto.left(qMax(0, maximo))); }
+
+QString RepoeApostrofos(QString& texto) {
+    texto.replace(kAcento, kApostrofo);
+    return texto;
+}
+
+QString RepoeApostrofos(const QString& texto) { return QString(texto).replace(kAcento, kApostrofo); }
+
+QString NumeroSQL(const QString& texto) {
+    QString t = texto;
+    int i = t.indexOf(QLatin1Char(','));
+    if (i >= 0) t[i] = QLatin1Char('.');
+    return t;
+}
+
+QString NumeroSQL(Money valor) { return valor.toSql(); }
+
+QString NumeroSQL(double valor) {
+    if (!std::isfinite(valor)) platform::raiseOverflow();
+    QString s = QString::number(valor, 'f', 10);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+QString NumeroSQL(long long valor) { return QString::number(valor); }
+
+QString DataSQL(const QDate& data) { return kApostrofo + data.toString(QStringLiteral("yyyy-MM-dd")) + kApostrofo; }
+
+QString DataHoraSQL(const QDateTime& dataHora) {
+    return kApostrofo + dataHora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + kApostrofo;
+}
+
+Money TextoParaValor(const QString& texto) {
+    QString t = texto;
+    int i = t.indexOf(QLatin1Char(','));
+    if (i >= 0) t[i] = QLatin1Char('.');
+    return Money::fromDouble(platform::val(t));
+}
+
+QDate TextoParaData(const QString& texto) {
+    QString t = texto;
+    if (t.trimmed().isEmpty()) t = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int ano, mes, dia;
+    if (t.size() >= 5 && t.at(4) == QLatin1Char('-')) {
+        ano = parteData(t.left(4));
+        mes = parteData(t.mid(5, 2));
+        dia = parteData(t.right(2));
+    } else {
+        dia = parteData(t.left(2));
+        mes = parteData(t.mid(3, 2));
+        ano = parteData(t.right(4));
+    }
+    // Month and day outside their ranges carry into the neighbouring months and years.
+    QDate d(ano, 1, 1);
+    return d.addMonths(mes - 1).addDays(dia - 1);
+}
+
+bool ValidaData(QString& texto) {
+    QString t = texto.leftJustified(10, QLatin1Char(' '));
+    const int dia = static_cast<int>(platform::val(t.mid(0, 2)));
+    const int mes = static_cast<int>(platform::val(t.mid(3, 2)));
+    const int ano = static_cast<int>(platform::val(t.mid(6, 4)));
+    const QDate hoje = QDate::currentDate();
+    const bool diaOk = dia >= 1 && dia <= 31, mesOk = mes >= 1 && mes <= 12, anoOk = ano >= 1000 && ano <= 9999;
+    auto dois = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (diaOk && mesOk && anoOk) {
+        bool valido;
+        if (dia <= 28) valido = true;
+        else if (dia == 29) valido = !(mes == 2 && ano % 4 != 0);
+        else if (dia == 30) valido = mes != 2;
+        else valido = mes == 1 || mes == 3 || mes == 5 || mes == 7 || mes == 8 || mes == 10 || mes == 12;
+        if (valido) return true;
+        t.replace(0, 2, dois(hoje.day()));
+        texto = t;
+        return false;
+    }
+    if (!diaOk) t.replace(0, 2, dois(hoje.day()));
+    if (!mesOk) t.replace(3, 2, dois(hoje.month()));
+    if (!anoOk) t.replace(6, 4, QStringLiteral("%1").arg(hoje.year(), 4, 10, QLatin1Char('0')));
+    texto = t;
+    return false;
+}
+
+Money ArredondaValor(Money valor, int decimais) {
+    const double p = potencia10(decimais);
+    const Money y = Money::fromDouble(valor.toDouble() * p);
+    double r = std::floor(y.toDouble());
+    if ((y - Money::fromDouble(r)).raw() >= 5000) r += 1;
+    return Money::fromDouble(r / p);
+}
+
+int NumDecimais(const QString& formato) {
+    int i = formato.indexOf(QLatin1Char('.'));
+    return i < 0 ? 0 : static_cast<int>(formato.size() - i - 1);
+}
+
+Money ConverteEuro(Money valor, int tipo, const QString& formato) {
+    const int d = NumDecimais(formato);
+    double v = valor.toDouble();
+    if (tipo == 1) v = v * 200.482;
+    else if (tipo == 2) v = v / 200.482;
+    // Halves to the even neighbour, decided on the value's decimal digits (2.345 -> 2.34),
+    // not on its binary approximation.
+    const Money m = Money::fromDouble(v);
+    if (d >= 4) return m;
+    int64_t passo = 1;
+    for (int i = d; i < 4; ++i) passo *= 10;
+    int64_t q = m.raw() / passo, resto = m.raw() % passo;
+    if (resto < 0) {
+        resto += passo;
+        --q;
+    }
+    if (resto * 2 > passo || (resto * 2 == passo && (q % 2 != 0))) ++q;
+    return Money::fromRaw(q * passo);
+}
+
+QString RetiraEspacos(const QString& texto) { return QString(texto).remove(QLatin1Char(' ')); }
+
+bool ExisteCampo(const QString& campo, const QString& tabela, platform::Connection& cn) {
+    if (!IdentificadorValido(campo) || !IdentificadorValido(tabela)) return false;
+    try {
+        cn.selectOne(QStringLiteral("SELECT %1.%2 FROM %1 LIMIT 1").arg(tabela, MotorSQL().Nome(campo)));
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+bool ApagaTabela(const QString& tabela, platform::Connection& cn) {
+    if (!IdentificadorValido(tabela)) return false;
+    try {
+        cn.execute(QStringLiteral("DROP TABLE ") + tabela);
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+bool ApagaVista(const QString& vista, platform::Connection& cn) {
+    if (!IdentificadorValido(vista)) return false;
+    try {
+        cn.execute(QStringLiteral("DROP VIEW ") + vista);
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+}  // namespace KV2004RotinasBase
+
+namespace KV2004CommonDlg {
+
+platform::Money TruncaValor(platform::Money valor, int decimais) {
+    const double p = std::pow(10.0, decimais);
+    const platform::Money y = platform::Money::fromDouble(valor.toDouble() * p);
+    return platform::Money::fromDouble(std::floor(y.toDouble()) / p);
+}
+
+}  // namespace KV2004CommonDlg
+
+namespace ConfTabela {
+
+QString NomeTabelaSQL(const QString& nome) {
+    if (nome.contains(QLatin1Char(' '))) return QLatin1Char('"') + QString(nome).remove(QLatin1Char('"')) + QLatin1Char('"');
+    return nome;
+}
+
+}  // namespace ConfTabela

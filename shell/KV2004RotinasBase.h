@@ -1,0 +1,68 @@
+// Foundation routines: SQL literals, reading numbers and dates, rounding, the escudo-euro
+// conversion, and the column and table helpers every business object uses.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace KV2004RotinasBase {
+
+using platform::Money;
+
+// 'text' with every "'" replaced by "´"; the lvalue form changes the caller's text in place.
+QString TextoSQL(QString& texto);
+QString TextoSQL(const QString& texto);
+// The literal of the first `maximo` characters; the text given is not changed.
+QString TextoSQLTam(const QString& texto, int maximo);
+// "´" back to "'"; the lvalue form changes the caller's text in place.
+QString RepoeApostrofos(QString& texto);
+QString RepoeApostrofos(const QString& texto);
+
+// The text of a number with its first "," turned into "." (nothing else is checked: pass
+// only numbers the program formatted). The numeric forms always write a point.
+QString NumeroSQL(const QString& texto);
+QString NumeroSQL(Money valor);
+QString NumeroSQL(double valor);
+QString NumeroSQL(long long valor);
+inline QString NumeroSQL(int valor) { return NumeroSQL(static_cast<long long>(valor)); }
+
+QString DataSQL(const QDate& data);
+QString DataHoraSQL(const QDateTime& dataHora);
+
+// Money from the leading number of a text (the first "," read as the decimal point).
+Money TextoParaValor(const QString& texto);
+// A date from "yyyy-MM-dd" or "dd-MM-yyyy" text, out-of-range parts carrying over.
+QDate TextoParaData(const QString& texto);
+// Checks a typed dd-MM-yyyy date; wrong parts are replaced by today's in the text.
+bool ValidaData(QString& texto);
+
+// Half up (towards plus infinity) to n decimals.
+Money ArredondaValor(Money valor, int decimais);
+// Decimals of a number format ("#,##0.00" -> 2).
+int NumDecimais(const QString& formato);
+// Kind 1 escudos from euros, kind 2 euros from escudos, other kinds unchanged; rounded to the
+// format's decimals with halves to even.
+Money ConverteEuro(Money valor, int tipo, const QString& formato);
+QString RetiraEspacos(const QString& texto);
+
+// True when the column can be read from the table on the connection; False on any failure
+// and for names that are not plain identifiers.
+bool ExisteCampo(const QString& campo, const QString& tabela, platform::Connection& cn);
+bool ApagaTabela(const QString& tabela, platform::Connection& cn);
+bool ApagaVista(const QString& vista, platform::Connection& cn);
+
+}  // namespace KV2004RotinasBase
+
+namespace KV2004CommonDlg {
+// Rounds down (towards minus infinity) to n decimals.
+platform::Money TruncaValor(platform::Money valor, int decimais);
+}  // namespace KV2004CommonDlg
+
+namespace ConfTabela {
+// A table name as statements must write it: a name with a blank is quoted.
+QString NomeTabelaSQL(const QString& nome);
+}  // namespace ConfTabela

@@ -1,0 +1,36 @@
+// The earlier generation of the user of the session: identity, level flags and print
+// margins, with a saved copy and the writing of the margins.
+#pragma once
+
+#include <QString>
+
+class cls2004User {
+public:
+    float BottomMargin = 560;
+    float TopMargin = 560;
+    float RightMargin = 0;  // this class starts its right margin at zero
+    float LeftMargin = 560;
+    bool Reflete = false;
+    bool Anular = false;
+    bool Iva = false;
+    bool RECLASSIFICA = false;
+    QString nome;
+    QString CODIGO;
+    bool Supervisor = false;
+
+    // Decodes a plain level text: tens give Iva and RECLASSIFICA, units Anular and Reflete;
+    // always false. Raises overflow when the level leaves the 16-bit range.
+    bool Permissao(const QString& sCod);
+    void GuardaValores();
+    void ReporValores();
+    // Writes the four margins to the user's row of Users; a failure is shown in the error dialog.
+    void SaveConfigUsr();
+
+private:
+    struct Valores {
+        QString CODIGO, nome;
+        bool Iva = false, Anular = false, RECLASSIFICA = false, Reflete = false, Supervisor = false;
+        float LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+    };
+    Valores guardados_;
+};

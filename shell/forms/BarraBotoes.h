@@ -1,0 +1,45 @@
+// The button bar of the working windows: a column of keyed buttons, each showing the large
+// icon kept under its key (a button whose icon key has no picture shows its text only).
+#pragma once
+
+#include <QIcon>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class QToolButton;
+class QVBoxLayout;
+
+// Pictures by key, as the main window lends them to the button bars.
+using ListaImagens = QMap<QString, QIcon>;
+
+class BarraBotoes : public QWidget {
+    Q_OBJECT
+public:
+    explicit BarraBotoes(QWidget* parent = nullptr);
+
+    // Adds a button; its picture is the large icon iconKey (the button's own key when empty).
+    QToolButton* addBotao(const QString& key, const QString& texto, const QString& iconKey = QString());
+    QToolButton* botao(const QString& key) const;
+    QStringList botoes() const;
+
+    // The large icons, by key. Adding under a key already held fails (false), as removing a key
+    // that is not held does; the buttons are refreshed either way.
+    bool addIconeGrande(const QString& key, const QIcon& imagem);
+    bool removeIconeGrande(const QString& key);
+    bool temIconeGrande(const QString& key) const { return iconesGrandes_.contains(key); }
+    QIcon iconeGrande(const QString& key) const { return iconesGrandes_.value(key); }
+    QStringList iconesGrandes() const { return iconesGrandes_.keys(); }
+
+signals:
+    void clicado(const QString& key);
+
+private:
+    void refresca();
+
+    QVBoxLayout* layout_;
+    QMap<QString, QToolButton*> botoes_;
+    QStringList ordem_;
+    QMap<QString, QString> iconeDoBotao_;
+    ListaImagens iconesGrandes_;
+};

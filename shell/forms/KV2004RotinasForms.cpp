@@ -1,0 +1,37 @@
+// Routines shared by the forms.
+#include "shell/forms/KV2004RotinasForms.h"
+
+#include <QWidget>
+
+namespace KV2004RotinasForms {
+
+namespace {
+const ListaImagens* gImagensBarra = nullptr;
+}
+
+const QStringList& ChavesIconesBarra() {
+    static const QStringList chaves = {
+        QStringLiteral("CARTAO"), QStringLiteral("GRUPO"),   QStringLiteral("ABRIR"),  QStringLiteral("FECHAR"),
+        QStringLiteral("VERCFG"), QStringLiteral("VERLST"),  QStringLiteral("VERCMD"), QStringLiteral("VERGRAF"),
+        QStringLiteral("GERAL"),  QStringLiteral("OUTROS"),  QStringLiteral("ANEXO"),  QStringLiteral("DATA"),
+        QStringLiteral("SIMDOC"), QStringLiteral("NAODOC")};
+    return chaves;
+}
+
+void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra, const ListaImagens& imagens) {
+    if (!barra && janela) barra = janela->findChild<BarraBotoes*>(QStringLiteral("BTBar"));
+    if (!barra) return;
+    for (const QString& chave : ChavesIconesBarra()) {
+        barra->removeIconeGrande(chave);
+        const auto imagem = imagens.constFind(chave);
+        if (imagem != imagens.cend()) barra->addIconeGrande(chave, imagem.value());
+    }
+}
+
+void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra) {
+    CarregaIconesBarra(janela, barra, gImagensBarra ? *gImagensBarra : ListaImagens());
+}
+
+void setImagensBarra(const ListaImagens* imagens) { gImagensBarra = imagens; }
+
+}  // namespace KV2004RotinasForms

@@ -1,0 +1,23 @@
+// Routines shared by the forms: the main window's pictures on a window's button bar.
+#pragma once
+
+#include "shell/forms/BarraBotoes.h"
+
+class QWidget;
+
+namespace KV2004RotinasForms {
+
+// The keys of the button bars' large icons, in the order they are refreshed.
+const QStringList& ChavesIconesBarra();
+
+// Gives the bar (or, when none is given, the window's child BarraBotoes named "BTBar") the
+// pictures of imagens: for each key, the bar's large icon is dropped and the picture with that
+// key put in its place when imagens holds one. Anything missing is passed over.
+void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra, const ListaImagens& imagens);
+// The same with the pictures the main window installed (none installed: the icons are dropped).
+void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra = nullptr);
+
+// The main window's button-bar pictures (not owned; nullptr when it goes).
+void setImagensBarra(const ListaImagens* imagens);
+
+}  // namespace KV2004RotinasForms

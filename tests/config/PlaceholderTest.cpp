@@ -1,2 +1,0 @@
-// Configuration tests live here.
-#include <gtest/gtest.h>

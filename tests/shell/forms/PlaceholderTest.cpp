@@ -1,2 +1,0 @@
-// Form tests live here.
-#include <gtest/gtest.h>
