@@ -1,0 +1,112 @@
+// The real windows and services of the start-up loop.
+#include "shell/forms/Arranque.h"
+
+#include "platform/Db.h"
+#include "platform/TextFiles.h"
+#include "shell/forms/Frm2004Entrada.h"
+#include "shell/forms/frm2004Erro.h"
+#include "shell/forms/frmMain.h"
+
+#include <QLabel>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+DialogoLogin* gLogin = nullptr;
+}
+
+DialogoLogin* dialogoLogin() { return gLogin; }
+void setDialogoLogin(DialogoLogin* d) { gLogin = d; }
+
+JanelasArranque::JanelasArranque() = default;
+JanelasArranque::~JanelasArranque() = default;
+
+void JanelasArranque::MostraJanelaPrincipal() {
+    if (!main_) main_ = std::make_unique<frmMain>();
+    main_->MDIForm_Load();
+    main_->show();
+}
+
+void JanelasArranque::RePaintLogo() {
+    if (frmMain* m = frmMain::instancia()) m->RePaintLogo();
+}
+
+void JanelasArranque::MostraMenusSupervisor(bool visivel) {
+    if (frmMain* m = frmMain::instancia()) {
+        m->mnuCfgFiles->setVisible(visivel);
+        m->mnuSpConfigurar->setVisible(visivel);
+    }
+}
+
+void JanelasArranque::RefazerMenuListagens() {
+    if (frmMain* m = frmMain::instancia()) m->RefazerMenuListagens();
+}
+
+void JanelasArranque::ConfiguraListagens() {
+    if (frmMain* m = frmMain::instancia()) m->ConfiguraListagens();
+}
+
+Principal::RespostaEntrada JanelasArranque::MostraEntrada() {
+    Frm2004Entrada d(frmMain::instancia());
+    d.exec();
+    return {d.bSaida, Frm2004Entrada::myOBDC};
+}
+
+void JanelasArranque::MostraErroLigacao(const QString& textoLigacao) {
+    frm2004Erro d;
+    d.lblOBDC->setText(textoLigacao);
+    d.exec();
+}
+
+bool JanelasArranque::MostraLogin() {
+    if (!gLogin) return false;
+    return gLogin->MostraLogin(frmMain::instancia());
+}
+
+QString ServicosArranque::LerLigacao(const QString& palavraChave) {
+    // ADAPTER: replace by KV2004RotinasBase::LerLigacao(palavraChave, "") when it is on main.
+    const QString chave = palavraChave.toUpper();
+    QString ficheiro;
+    if (chave == QLatin1String("GRUPO")) ficheiro = QStringLiteral("GrupoKV.txt");
+    else if (chave == QLatin1String("OBDC")) ficheiro = QStringLiteral("InstKV.txt");
+    else return QString();
+    return platform::readFirstLine(platform::inProgramFolder(ficheiro)).trimmed();
+}
+
+QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) {
+    // ADAPTER: replace by KV2004RotinasBase::DesencriptaLigacao(ligacao) when it is on main;
+    // until then a password behind "[KV]" stays scrambled and the connection test fails.
+    return ligacao;
+}
+
+bool ServicosArranque::TestaLigacao(const QString& ligacao) {
+    // ADAPTER: replace by clsTesteOBDC().Connect(ligacao) when it is on main.
+    try {
+        platform::Connection cn;
+        cn.open(ligacao);
+        cn.close();
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+void ServicosArranque::LigacaoConfiguracao(const QString&) {
+    // ADAPTER: ConfigBase().AdoConnection = ligacao, when the configuration object is on main.
+}
+
+void ServicosArranque::CarregaConfiguracao() {
+    // ADAPTER: ConfigBase().CfgLista = the single cls2004ListaCfg; ConfigBase().LoadConfig();
+    // when the configuration load is on main.
+}
+
+void ServicosArranque::IniciaNomesTabelas() {
+    // ADAPTER: Fact2004Rotinas::IniciaNomesTabelas() when the table-name globals are on main.
+}
+
+void ServicosArranque::TerminaPrograma() {
+    // At once: no window event, unload handler or static destructor runs. The settings store
+    // is synced on every write, so nothing is lost that was saved.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
