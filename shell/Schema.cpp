@@ -42,8 +42,37 @@ QVector<Table> build() {
 
     // ---- Company configuration
 
-    t.append({QStringLiteral("ConfigBase"), {key("IdConf", Type::Integer)},
-              {QStringLiteral("INSERT INTO ConfigBase (IdConf) VALUES (1)")}});
+    // The company's configuration row (IdConf = 1). ControloData holds the average-cost lock date.
+    {
+        QVector<Column> c{key("IdConf", Type::Integer)};
+        for (const char* n : {"MargInf", "MargSup", "MargEsq", "MargDir"}) c << col(n, Type::Money);
+        for (const char* n : {"TextPVP", "TextPVP1", "TextPVP2", "TextPVP3", "TextObs1", "TextObs2", "TextObs3",
+                              "FormatoBasePercentagem", "FormatoBasePrecoUnitario", "FormatoBaseQuantidade", "FormatoPVPEsc",
+                              "FormatoPVPEuro", "FormatoPVPOutras", "FormatoPMCEsc", "FormatoPMCEuro", "FormatoPMCOutras",
+                              "FormatoVendasEsc", "FormatoVendasEuro", "FormatoVendasOutras"})
+            c << col(n, Type::Text);
+        for (const char* n : {"IncIvaPvp", "IncIvaPvp1", "IncIvaPvp2", "IncIvaPvp3", "CalcIvaFinal"}) c << col(n, Type::SmallInt);
+        c << col("LimiteCredito", Type::Money) << col("NDiasCredito", Type::SmallInt);
+        for (const char* n : {"UsaLimiteCredito", "GestaoStock", "ExistNegativa", "FlagConf1"}) c << col(n, Type::SmallInt);
+        c << col("Obs1", Type::Text) << col("Obs2", Type::Text) << col("ControloData", Type::Varchar, 10)
+          << col("CtrPrint", Type::SmallInt);
+        c << col("DirFiles", Type::Varchar, 150) << col("DirImagens", Type::Varchar, 150) << col("FileLogo", Type::Varchar, 150)
+          << col("ChaveLogo", Type::Varchar, 20) << col("LigacaoCTB", Type::Varchar, 150) << col("TpLigCTB", Type::SmallInt);
+        for (const char* n : {"AutoEncCliente", "AutoEncFornecedor", "TemArmazens", "PeriodoDias", "ReservasData"})
+            c << col(n, Type::SmallInt);
+        c << col("MargemMinima", Type::Money) << col("CtrMargemMinima", Type::SmallInt) << col("CtrPVPMinimo", Type::SmallInt)
+          << col("FlagConf2", Type::Integer) << col("FlagConf3", Type::Integer);
+        for (const char* n : {"DescObs1Ent", "DescObs2Ent", "DescObs3Ent", "DescSt1Ent", "DescSt2Ent", "DescSt3Ent", "DescSt4Ent",
+                              "DescSt5Ent", "DescObs1For", "DescObs2For", "DescObs3For", "DescSt1For", "DescSt2For",
+                              "DescSt3For", "DescSt4For", "DescSt5For", "DescSt1Prod", "DescSt2Prod", "TextObs4"})
+            c << col(n, Type::Text, 20);
+        for (const char* n : {"DescSt1Doc", "DescSt2Doc", "DescSt3Doc", "DescSt1CC", "DescSt2CC", "DescSt3CC"})
+            c << col(n, Type::Text, 50);
+        c << col("IntMercNac", Type::Text) << col("IntMercCEE", Type::Text) << col("IntMercTerc", Type::Text)
+          << col("UsaLetraCliente", Type::SmallInt) << col("Registo", Type::Date) << col("ControloUser", Type::Text, 10)
+          << col("NumMapa", Type::Integer);
+        t.append({QStringLiteral("ConfigBase"), c, {QStringLiteral("INSERT INTO ConfigBase (IdConf) VALUES (1)")}});
+    }
 
     t.append({QStringLiteral("ConfigParam"),
               {key("FieldCFG", Type::Varchar, 20), col("ValueCFG", Type::Varchar, 20), col("RegistoCFG", Type::Varchar, 10),
