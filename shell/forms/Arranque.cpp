@@ -1,6 +1,8 @@
 // The real windows and services of the start-up loop.
 #include "shell/forms/Arranque.h"
 
+#include "config/ConfigBase.h"
+#include "config/cls2004ListaCfg.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/clsTesteOBDC.h"
@@ -70,13 +72,11 @@ QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) { return KV
 
 bool ServicosArranque::TestaLigacao(const QString& ligacao) { return clsTesteOBDC().Connect(ligacao); }
 
-void ServicosArranque::LigacaoConfiguracao(const QString&) {
-    // ADAPTER: ConfigBase().AdoConnection = ligacao, when the configuration object is on main.
-}
+void ServicosArranque::LigacaoConfiguracao(const QString& ligacao) { Config().AdoConnection = ligacao; }
 
 void ServicosArranque::CarregaConfiguracao() {
-    // ADAPTER: ConfigBase().CfgLista = the single cls2004ListaCfg; ConfigBase().LoadConfig();
-    // when the configuration load is on main.
+    Config().setCfgLista(&ListaCfg());
+    Config().LoadConfig();
 }
 
 void ServicosArranque::IniciaNomesTabelas() { Fact2004Rotinas::IniciaNomesTabelas(); }

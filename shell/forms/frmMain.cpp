@@ -1,11 +1,11 @@
 // The main window.
 #include "shell/forms/frmMain.h"
 
+#include "config/ConfigBase.h"
 #include "platform/Settings.h"
 #include "shell/Globais.h"
 #include "shell/Principal.h"
 #include "shell/cls2004UserFact.h"
-#include "shell/forms/DadosEmpresa.h"
 #include "shell/forms/JanelasTroca.h"
 #include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/frmAbout.h"
@@ -178,7 +178,7 @@ void frmMain::MDIForm_Load() {
     resize(PixelsDeTwips(twips("MainWidth", 6500)), PixelsDeTwips(twips("MainHeight", 6500)));
     setWindowTitle(TextoTitulo());
     Principal::AjustaMenusSupervisor();
-    Panels[0]->setText(DadosEmpresaSessao().DesignacaoEmpresa);
+    Panels[0]->setText(Config().DesignacaoEmpresa);
     Panels[1]->setText(Globais::IdInstalacao);
     RePaintLogo();
     MDIForm_Resize();
@@ -187,14 +187,14 @@ void frmMain::MDIForm_Load() {
 void frmMain::MDIForm_Activate() {
     Globais::AjudaActual = Globais::AjudaPrograma;
     Principal::AjustaMenusSupervisor();
-    Panels[0]->setText(DadosEmpresaSessao().DesignacaoEmpresa);
+    Panels[0]->setText(Config().DesignacaoEmpresa);
     Panels[1]->setText(Globais::IdInstalacao);
     RePaintLogo();
 }
 
 void frmMain::RePaintLogo() {
     frmLogo* logo = Logo();
-    const DadosEmpresa d = DadosEmpresaSessao();
+    const ConfigBase& d = Config();
     logo->lblTitulo->setText(frmLogo::TextoTitulo());
     logo->lblContribuinte->setText(d.ContribuinteEmpresa);
     logo->lblCPostal->setText(d.CPostalEmpresa);
