@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace shell {
 
 // The failure being handled when an error is shown (0 and "" when none).
@@ -32,6 +34,12 @@ public:
     virtual bool MostraErro(const QString& texto, int modo, const ErrorInfo& erro) = 0;
     // The message/question window (kinds 1 to 5); answers True for "Sim".
     virtual bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) = 0;
+    // The same over a given window (a QWidget, passed as QObject so the engine needs no
+    // widgets; nullptr for the main window). Presenters without windows ignore it.
+    virtual bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId, QObject* owner) {
+        (void)owner;
+        return MostraInfo(mensagem, caption, tipo, helpId);
+    }
     // A plain message box; answers one of MsgBoxResult.
     virtual int MsgBox(const QString& texto, int estilo, const QString& titulo) = 0;
     // Opens a help file at a topic (0 for its contents).

@@ -1,0 +1,45 @@
+// The error window, messages, questions and help as the engine calls them, and the error log.
+#pragma once
+
+#include "shell/Presenter.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QObject;
+
+namespace KV2004RotinasBase {
+
+// Shows an unexpected failure in the error window; mode 1 offers "TERMINAR". Makes the
+// program's help file current first. True only for mode 1 when the user chose "TERMINAR".
+bool MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro = {});
+
+// Shows a message (kinds 1, 2, 4) or asks a question (3, and 5 proposing "Não"); a help topic
+// below 1 means no help; owner nullptr means the main window. True when the user answered "Sim".
+bool MostraInfo(const QString& mensagem, const QString& caption, long tipo, long helpId = 0, QObject* owner = nullptr);
+
+// Opens a help topic. An empty help file means the current one, written back into `ficheiro`.
+// The desktop's viewer has no owner window, so `janela` only keeps the callers' form.
+void MostraAjuda(QObject* janela, long topico, QString& ficheiro);
+
+// What to open for a topic of a help file: the page "<topic>.htm" or "<topic>.html" beside an
+// HTML help file (or inside a help folder) when it exists, else the file itself (a folder's
+// index page); "" when there is nothing to open.
+QString PaginaAjuda(const QString& ficheiro, long topico);
+
+// The error log in the program folder, and the clock of its entries (tests fix it).
+inline const QString FicheiroLogErros = QStringLiteral("LOG_ERROS_KV.txt");
+inline std::function<QDateTime()> RelogioLog = [] { return QDateTime::currentDateTime(); };
+
+// The nine lines of an error-log entry; a text or description of several lines takes
+// several lines in its place.
+QStringList EntradaLogErros(const QString& texto, const shell::ErrorInfo& erro, const QDateTime& quando,
+                            const QString& utilizador);
+// Appends the entry for the user of the session at RelogioLog(); a log that cannot be
+// written is skipped without a word, so the error window behaves the same.
+void GravarLogErros(const QString& texto, const shell::ErrorInfo& erro);
+
+}  // namespace KV2004RotinasBase

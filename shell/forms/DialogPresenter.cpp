@@ -1,0 +1,79 @@
+// The real dialogs behind the engine's messages.
+#include "shell/forms/DialogPresenter.h"
+
+#include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/forms/frm2004Info.h"
+#include "shell/forms/frm2004Msg.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+QWidget* DialogPresenter::dono() const {
+    return janelaPrincipal_ ? janelaPrincipal_.data() : QApplication::activeWindow();
+}
+
+bool DialogPresenter::MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro) {
+    frm2004Msg janela(dono());
+    janela.lblMsg->setPlainText(texto);
+    janela.lblnerr->setText(QString::number(erro.Number));
+    janela.lblSys->setPlainText(erro.Description);
+    janela.BTExit->setVisible(modo == 1);
+    janela.exec();
+    return modo == 1 && janela.bSair;
+}
+
+bool DialogPresenter::MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) {
+    return MostraInfo(mensagem, caption, tipo, helpId, nullptr);
+}
+
+bool DialogPresenter::MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId, QObject* owner) {
+    QWidget* pai = qobject_cast<QWidget*>(owner);
+    frm2004Info dialogo(pai ? pai : dono());
+    dialogo.EcraTipo = tipo;
+    dialogo.Mensagem = mensagem;
+    dialogo.helpID = helpId;
+    dialogo.setWindowTitle(caption);
+    dialogo.exec();
+    return dialogo.bContinua;
+}
+
+int DialogPresenter::MsgBox(const QString& texto, int estilo, const QString& titulo) {
+    QMessageBox caixa(dono());
+    caixa.setText(texto);
+    caixa.setWindowTitle(titulo.isEmpty() ? Globais::TituloAplicacao() : titulo);
+    switch (estilo & 0x70) {
+    case shell::vbCritical: caixa.setIcon(QMessageBox::Critical); break;
+    case shell::vbQuestion: caixa.setIcon(QMessageBox::Question); break;
+    case shell::vbExclamation: caixa.setIcon(QMessageBox::Warning); break;
+    case shell::vbInformation: caixa.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (estilo & 0x0F) {
+    case shell::vbOKCancel: caixa.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case shell::vbYesNo: caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: caixa.setStandardButtons(QMessageBox::Ok); break;
+    }
+    const std::pair<QMessageBox::StandardButton, const char*> textos[] = {
+        {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Cancel, "Cancelar"}};
+    for (const auto& [botao, texto] : textos)
+        if (QAbstractButton* b = caixa.button(botao)) b->setText(QString::fromUtf8(texto));
+    switch (caixa.exec()) {
+    case QMessageBox::Yes: return shell::vbYes;
+    case QMessageBox::No: return shell::vbNo;
+    case QMessageBox::Cancel: return shell::vbCancel;
+    default: return shell::vbOK;
+    }
+}
+
+void DialogPresenter::MostraAjuda(const QString& ficheiro, long topico) {
+    const QString pagina = KV2004RotinasBase::PaginaAjuda(ficheiro, topico);
+    if (pagina.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(pagina);
+    abrirNoDesktop ? abrirNoDesktop(url) : QDesktopServices::openUrl(url);
+}
