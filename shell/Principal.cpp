@@ -1,14 +1,13 @@
 // The start-up loop and the supervisor menu.
 #include "shell/Principal.h"
 
+#include "platform/Conversao.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
-#include <cfenv>
-#include <cmath>
 #include <limits>
 
 namespace Principal {
@@ -44,38 +43,10 @@ void AjustaMenusSupervisor() {
 }
 
 int TempoDaLigacao(const QString& texto) {
-    // The leading number: blanks, a sign, digits, a decimal point and digits, an exponent.
-    const QString t = texto.trimmed();
-    int i = 0;
-    const int n = t.size();
-    auto digitos = [&]() {
-        const int inicio = i;
-        while (i < n && t.at(i).isDigit() && t.at(i).unicode() < 128) ++i;
-        return i - inicio;
-    };
-    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) ++i;
-    int algarismos = digitos();
-    if (i < n && t.at(i) == QLatin1Char('.')) {
-        ++i;
-        algarismos += digitos();
-    }
-    if (algarismos == 0) return 0;
-    int fim = i;
-    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) ++i;
-        if (digitos() > 0) fim = i;
-    }
-    bool ok = false;
-    const double valor = t.left(fim).toDouble(&ok);
-    if (!ok || std::isnan(valor)) return 0;
-    const int modo = std::fegetround();
-    std::fesetround(FE_TONEAREST);  // halves go to the even neighbour
-    const double inteiro = std::nearbyint(valor);
-    std::fesetround(modo);
-    if (inteiro >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (inteiro <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(inteiro);
+    const double valor = platform::val(texto);
+    if (valor >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (valor <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return platform::clng(valor);
 }
 
 QString OcultaSenha(const QString& ligacao) {

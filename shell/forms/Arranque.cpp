@@ -1,8 +1,11 @@
 // The real windows and services of the start-up loop.
 #include "shell/forms/Arranque.h"
 
-#include "platform/Db.h"
-#include "platform/TextFiles.h"
+#include "config/ConfigBase.h"
+#include "config/cls2004ListaCfg.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004Ligacao.h"
+#include "shell/clsTesteOBDC.h"
 #include "shell/forms/Frm2004Entrada.h"
 #include "shell/forms/frm2004Erro.h"
 #include "shell/forms/frmMain.h"
@@ -63,46 +66,20 @@ bool JanelasArranque::MostraLogin() {
     return gLogin->MostraLogin(frmMain::instancia());
 }
 
-QString ServicosArranque::LerLigacao(const QString& palavraChave) {
-    // ADAPTER: replace by KV2004RotinasBase::LerLigacao(palavraChave, "") when it is on main.
-    const QString chave = palavraChave.toUpper();
-    QString ficheiro;
-    if (chave == QLatin1String("GRUPO")) ficheiro = QStringLiteral("GrupoKV.txt");
-    else if (chave == QLatin1String("OBDC")) ficheiro = QStringLiteral("InstKV.txt");
-    else return QString();
-    return platform::readFirstLine(platform::inProgramFolder(ficheiro)).trimmed();
-}
+QString ServicosArranque::LerLigacao(const QString& palavraChave) { return KV2004RotinasBase::LerLigacao(palavraChave); }
 
-QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) {
-    // ADAPTER: replace by KV2004RotinasBase::DesencriptaLigacao(ligacao) when it is on main;
-    // until then a password behind "[KV]" stays scrambled and the connection test fails.
-    return ligacao;
-}
+QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) { return KV2004RotinasBase::DesencriptaLigacao(ligacao); }
 
-bool ServicosArranque::TestaLigacao(const QString& ligacao) {
-    // ADAPTER: replace by clsTesteOBDC().Connect(ligacao) when it is on main.
-    try {
-        platform::Connection cn;
-        cn.open(ligacao);
-        cn.close();
-        return true;
-    } catch (const platform::Failure&) {
-        return false;
-    }
-}
+bool ServicosArranque::TestaLigacao(const QString& ligacao) { return clsTesteOBDC().Connect(ligacao); }
 
-void ServicosArranque::LigacaoConfiguracao(const QString&) {
-    // ADAPTER: ConfigBase().AdoConnection = ligacao, when the configuration object is on main.
-}
+void ServicosArranque::LigacaoConfiguracao(const QString& ligacao) { Config().AdoConnection = ligacao; }
 
 void ServicosArranque::CarregaConfiguracao() {
-    // ADAPTER: ConfigBase().CfgLista = the single cls2004ListaCfg; ConfigBase().LoadConfig();
-    // when the configuration load is on main.
+    Config().setCfgLista(&ListaCfg());
+    Config().LoadConfig();
 }
 
-void ServicosArranque::IniciaNomesTabelas() {
-    // ADAPTER: Fact2004Rotinas::IniciaNomesTabelas() when the table-name globals are on main.
-}
+void ServicosArranque::IniciaNomesTabelas() { Fact2004Rotinas::IniciaNomesTabelas(); }
 
 void ServicosArranque::TerminaPrograma() {
     // At once: no window event, unload handler or static destructor runs. The settings store

@@ -3,6 +3,7 @@
 
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
+#include "shell/forms/Imagens.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ Frm2004Entrada::Frm2004Entrada(QWidget* dono) : QDialog(dono) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
     Timer1->setSingleShot(true);
-    ImageList1.Adiciona(QStringLiteral("PT"), Imagens::Fundo(QStringLiteral("PT"), size()));
+    ImageList1.insert(QStringLiteral("PT"), QIcon(Imagens::Fundo(QStringLiteral("PT"), size())));
 
     connect(Timer1, &QTimer::timeout, this, &Frm2004Entrada::Timer1_Timer);
     connect(OKButton, &QPushButton::clicked, this, &Frm2004Entrada::OKButton_Click);
@@ -92,10 +93,10 @@ void Frm2004Entrada::PreparaEcra() {
     setWindowTitle(lista_.Titulo);
     if (myIndice >= 0 && myIndice < List1->count()) List1->setCurrentRow(myIndice);
 
-    const QPixmap fundo = ImageList1.Imagem(Globais::CodigoFundo);
+    const QIcon fundo = ImageList1.value(Globais::CodigoFundo);
     if (!fundo.isNull()) {
         QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(fundo.scaled(size())));
+        p.setBrush(QPalette::Window, QBrush(fundo.pixmap(size())));
         setPalette(p);
         setAutoFillBackground(true);
     }

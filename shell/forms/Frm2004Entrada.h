@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shell/ListaEmpresas.h"
-#include "shell/forms/Imagens.h"
+#include "shell/forms/BarraBotoes.h"
 
 #include <QDialog>
 

@@ -1,25 +1,9 @@
-// Picture lists and the pictures the program draws for itself.
+// The pictures the program draws for itself.
 #include "shell/forms/Imagens.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
-
-void ListaImagens::Adiciona(const QString& chave, const QPixmap& imagem) { imagens_.append({chave, imagem}); }
-
-bool ListaImagens::Existe(const QString& chave) const { return !Imagem(chave).isNull(); }
-
-QPixmap ListaImagens::Imagem(const QString& chave) const {
-    for (const auto& i : imagens_)
-        if (i.first.compare(chave, Qt::CaseInsensitive) == 0) return i.second;
-    return QPixmap();
-}
-
-QStringList ListaImagens::Chaves() const {
-    QStringList c;
-    for (const auto& i : imagens_) c << i.first;
-    return c;
-}
 
 namespace Imagens {
 

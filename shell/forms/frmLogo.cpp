@@ -1,8 +1,8 @@
 // The logo window.
 #include "shell/forms/frmLogo.h"
 
+#include "config/ConfigBase.h"
 #include "shell/Globais.h"
-#include "shell/forms/DadosEmpresa.h"
 #include "shell/forms/Imagens.h"
 
 #include <QFrame>
@@ -94,7 +94,7 @@ void frmLogo::Form_Load() {
 }
 
 void frmLogo::Form_Resize() {
-    lblSinal[0]->setText(DadosEmpresaSessao().Sinalizacao);
+    lblSinal[0]->setText(Config().Sinalizacao);
     ImgFundo->setGeometry(0, 0, width(), height());
     // The company's lines at the top left, the title framed by the two lines in the middle,
     // the signal text below it, the user at the bottom left and the euro at the bottom right.

@@ -1,12 +1,14 @@
 // The main window.
 #include "shell/forms/frmMain.h"
 
+#include "config/ConfigBase.h"
 #include "platform/Settings.h"
 #include "shell/Globais.h"
 #include "shell/Principal.h"
 #include "shell/cls2004UserFact.h"
-#include "shell/forms/DadosEmpresa.h"
 #include "shell/forms/JanelasTroca.h"
+#include "shell/forms/KV2004RotinasForms.h"
+#include "shell/forms/frmAbout.h"
 #include "shell/forms/frmLogo.h"
 
 #include <QCloseEvent>
@@ -56,21 +58,22 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(mdiArea);
 
-    NewImageList.Adiciona(QStringLiteral("EXPORTAR"), Imagens::Icone(QStringLiteral("EX"), QColor(0x00, 0x66, 0x99)));
-    NewImageList.Adiciona(QStringLiteral("IMPORTAR"), Imagens::Icone(QStringLiteral("IM"), QColor(0x00, 0x80, 0x40)));
-    NewImageList.Adiciona(QStringLiteral("HELP"), Imagens::Icone(QStringLiteral("?"), QColor(0x66, 0x66, 0x99)));
-    NewImageList.Adiciona(QStringLiteral("SAIR"), Imagens::Icone(QStringLiteral("X"), QColor(0x99, 0x00, 0x00)));
+    NewImageList.insert(QStringLiteral("EXPORTAR"), QIcon(Imagens::Icone(QStringLiteral("EX"), QColor(0x00, 0x66, 0x99))));
+    NewImageList.insert(QStringLiteral("IMPORTAR"), QIcon(Imagens::Icone(QStringLiteral("IM"), QColor(0x00, 0x80, 0x40))));
+    NewImageList.insert(QStringLiteral("HELP"), QIcon(Imagens::Icone(QStringLiteral("?"), QColor(0x66, 0x66, 0x99))));
+    NewImageList.insert(QStringLiteral("SAIR"), QIcon(Imagens::Icone(QStringLiteral("X"), QColor(0x99, 0x00, 0x00))));
     const struct { const char* chave; const char* texto; QColor cor; } barra[] = {
         {"ABRIR", "AB", QColor(0x00, 0x66, 0x99)}, {"VERCFG", "CF", QColor(0x66, 0x66, 0x00)},
         {"FECHAR", "FE", QColor(0x99, 0x00, 0x00)}, {"GRUPO", "GR", QColor(0x00, 0x80, 0x40)},
         {"VERLST", "LS", QColor(0x66, 0x00, 0x99)},
     };
-    for (const auto& b : barra) BarImgGlobal.Adiciona(QLatin1String(b.chave), Imagens::Icone(QLatin1String(b.texto), b.cor));
+    for (const auto& b : barra) BarImgGlobal.insert(QLatin1String(b.chave), QIcon(Imagens::Icone(QLatin1String(b.texto), b.cor)));
+    KV2004RotinasForms::setImagensBarra(&BarImgGlobal);
     const char* lista[] = {"NOVO", "GRAVAR", "ELIMINAR", "ANULAR", "FILTRAR", "ORDENAR", "PROCURAR", "AGRUPAR", "COLUNAS",
                            "LAYOUT", "PREVIEW", "IMPRIMIR", "REFRESCAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "SAIR"};
     for (const char* chave : lista)
-        ListaImgGlobal.Adiciona(QLatin1String(chave), Imagens::Icone(QLatin1String(chave).left(2), QColor(0x33, 0x55, 0x88)));
-    ListaFundos.Adiciona(QStringLiteral("PT"), Imagens::Fundo(QStringLiteral("PT")));
+        ListaImgGlobal.insert(QLatin1String(chave), QIcon(Imagens::Icone(QLatin1String(chave).left(2), QColor(0x33, 0x55, 0x88))));
+    ListaFundos.insert(QStringLiteral("PT"), QIcon(Imagens::Fundo(QStringLiteral("PT"))));
 
     mnugeral = menuBar()->addMenu(QStringLiteral("&Geral"));
     mnugeral->setObjectName(QStringLiteral("mnugeral"));
@@ -116,7 +119,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     };
     for (const auto& b : botoes) {
         const QString chave = QLatin1String(b.chave);
-        QAction* a = TBar->addAction(QIcon(NewImageList.Imagem(chave)), QString::fromUtf8(b.texto));
+        QAction* a = TBar->addAction(NewImageList.value(chave), QString::fromUtf8(b.texto));
         a->setObjectName(chave);
         if (b.dica) a->setToolTip(QString::fromUtf8(b.dica));
         connect(a, &QAction::triggered, this, [this, chave] { TBar_ButtonClick(chave); });
@@ -145,6 +148,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 frmMain::~frmMain() {
     if (gInstancia == this) gInstancia = nullptr;
     if (shell::janelaPrincipal() == this) shell::setJanelaPrincipal(nullptr);
+    KV2004RotinasForms::setImagensBarra(nullptr);
 }
 
 frmMain* frmMain::instancia() { return gInstancia; }
@@ -174,7 +178,7 @@ void frmMain::MDIForm_Load() {
     resize(PixelsDeTwips(twips("MainWidth", 6500)), PixelsDeTwips(twips("MainHeight", 6500)));
     setWindowTitle(TextoTitulo());
     Principal::AjustaMenusSupervisor();
-    Panels[0]->setText(DadosEmpresaSessao().DesignacaoEmpresa);
+    Panels[0]->setText(Config().DesignacaoEmpresa);
     Panels[1]->setText(Globais::IdInstalacao);
     RePaintLogo();
     MDIForm_Resize();
@@ -183,14 +187,14 @@ void frmMain::MDIForm_Load() {
 void frmMain::MDIForm_Activate() {
     Globais::AjudaActual = Globais::AjudaPrograma;
     Principal::AjustaMenusSupervisor();
-    Panels[0]->setText(DadosEmpresaSessao().DesignacaoEmpresa);
+    Panels[0]->setText(Config().DesignacaoEmpresa);
     Panels[1]->setText(Globais::IdInstalacao);
     RePaintLogo();
 }
 
 void frmMain::RePaintLogo() {
     frmLogo* logo = Logo();
-    const DadosEmpresa d = DadosEmpresaSessao();
+    const ConfigBase& d = Config();
     logo->lblTitulo->setText(frmLogo::TextoTitulo());
     logo->lblContribuinte->setText(d.ContribuinteEmpresa);
     logo->lblCPostal->setText(d.CPostalEmpresa);
@@ -306,9 +310,7 @@ void frmMain::mnuWindowTileVertical_Click() {
     }
 }
 
-void frmMain::mnuHelpAbout_Click() {
-    if (AbreAcercaDe) AbreAcercaDe(this);
-}
+void frmMain::mnuHelpAbout_Click() { frmAbout::mostrar(this); }
 
 void frmMain::ListaJanelas() {
     // The open child windows below the menu's own entries; the active one is checked.

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "shell/JanelaPrincipal.h"
+#include "shell/forms/BarraBotoes.h"
 #include "shell/forms/Imagens.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -56,9 +56,6 @@ public:
     ListaImagens BarImgGlobal;
     ListaImagens ListaImgGlobal;
     ListaImagens ListaFundos;
-
-    // Opens the about box owned by the main window; the program sets it.
-    static inline std::function<void(QWidget* dono)> AbreAcercaDe;
 
     // The logo window, created when absent.
     frmLogo* Logo();

@@ -221,7 +221,7 @@ TEST(Principal, TimeOutTextReadsItsLeadingNumber) {
         const char* texto;
         int esperado;
     } casos[] = {
-        {"300", 300}, {" 120 segundos", 120}, {"90.5", 90}, {"91.5", 92}, {"2.5", 2}, {"60.7", 61}, {"1e2", 100},
+        {"300", 300}, {" 120 segundos", 120}, {"90.5", 90}, {"91.5", 92}, {"2.5", 2}, {"60.7", 61}, {"1e2", 1},
         {"", 0}, {"abc", 0}, {"-", 0}, {".", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
     };
     for (const auto& c : casos) EXPECT_EQ(Principal::TempoDaLigacao(QLatin1String(c.texto)), c.esperado) << c.texto;

@@ -237,7 +237,7 @@ TEST(frmMain, ControlsAndTextsByName) {
     EXPECT_EQ(w.Panels[1]->objectName(), "NUMSERIE");
     EXPECT_EQ(w.Panels[2]->text(), QString::fromUtf8("Módulo"));
     EXPECT_EQ(w.Panels[6]->text(), QString::fromUtf8("Operação"));
-    EXPECT_TRUE(w.BarImgGlobal.Existe("VERLST"));
-    EXPECT_TRUE(w.ListaImgGlobal.Existe("MOVEBOTTOM"));
-    EXPECT_TRUE(w.ListaFundos.Existe(Globais::CodigoFundo));
+    EXPECT_TRUE(w.BarImgGlobal.contains("VERLST"));
+    EXPECT_TRUE(w.ListaImgGlobal.contains("MOVEBOTTOM"));
+    EXPECT_TRUE(w.ListaFundos.contains(Globais::CodigoFundo));
 }
