@@ -134,6 +134,12 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
 
 frmLogin::~frmLogin() { controlo_.Fechar(); }
 
+bool frmLogin::Mostra(QWidget* dono) {
+    frmLogin f(dono);
+    f.exec();
+    return f.Ok();
+}
+
 void frmLogin::ModoEcra(bool entrada) {
     cmdOK->setText(QStringLiteral("&Entrar"));
     lbMensErro->setVisible(!entrada);

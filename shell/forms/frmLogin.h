@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shell/ControloAcesso.h"
+#include "shell/forms/Arranque.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +20,9 @@ public:
     // window's caption); shown modally over owner by the start-up loop.
     explicit frmLogin(QWidget* owner = nullptr);
     ~frmLogin() override;
+
+    // Shows a new login modally over dono and answers its Ok flag.
+    static bool Mostra(QWidget* dono);
 
     // True only after a successful check.
     bool Ok() const { return controlo_.Ok; }
@@ -56,4 +60,10 @@ private:
     // The date box was left with a wrong date and took the focus back.
     bool dataPorCorrigir_ = false;
     ControloAcesso controlo_;
+};
+
+// The login as the start-up loop shows it.
+class DialogoLoginReal : public DialogoLogin {
+public:
+    bool MostraLogin(QWidget* dono) override { return frmLogin::Mostra(dono); }
 };

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QString kInvalido = QStringLiteral("Utilizador inválido!");
@@ -188,4 +189,18 @@ TEST_P(LoginForm, AbandonarLeavesWithoutAUser) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Ok());
     EXPECT_TRUE(UserFact().CODIGO.isEmpty());
+}
+
+TEST_P(LoginForm, TheStartUpLoopGetsTheModalWindowsOkFlag) {
+    for (const bool admite : {true, false}) {
+        QTimer::singleShot(0, [admite] {
+            auto* f = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            f->txtUsername->setText(QStringLiteral("ana"));
+            f->txtPassword->setText(QStringLiteral("Segredo1"));
+            QTest::mouseClick(admite ? f->cmdOK : f->cmdCancel, Qt::LeftButton);
+        });
+        DialogoLoginReal login;
+        EXPECT_EQ(login.MostraLogin(nullptr), admite);
+    }
 }
