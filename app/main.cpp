@@ -3,6 +3,7 @@
 #include "shell/JanelaPrincipal.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
+#include "shell/forms/DialogPresenter.h"
 
 #include <QApplication>
 
@@ -22,7 +23,9 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // ADAPTER: install the real message dialogs here (shell::setPresenter) when they are on main.
+    // Dialogs are owned by the active window: the main window once it is shown.
+    DialogPresenter presenter;
+    shell::setPresenter(&presenter);
     JanelasArranque janelas;
     ServicosArranque servicos;
     LoginProvisorio login;
