@@ -170,6 +170,8 @@ void frmLogin::cmdOK_Click() {
         hide();
         break;
     case ControloAcesso::Resultado::Recusado:
+        // The message box has closed: the login is the window that takes the keys again.
+        activateWindow();
         txtUsername->setFocus();
         break;
     case ControloAcesso::Resultado::FalhaGeral:
