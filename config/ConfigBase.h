@@ -223,6 +223,8 @@ public:
     // Fills the configuration from tables ConfigBase, ConfigParam and ConfigBIG, reporting its
     // own failures; raises nothing (ConfigBaseLoad.cpp).
     void LoadConfig();
+    // Saving the configuration and drawing the report sequence number sit beside the load, in
+    // a source file of their own, and write the columns of config/ColunasConfigBase.h.
 
     // The load's (and the save's) own connection to the company database.
     platform::Connection Ligacao;

@@ -371,6 +371,14 @@ TEST_P(Carga, AConnectionThatCannotOpenIsReportedAndNothingIsRaised) {
     EXPECT_EQ(cfg.TxtPVP, "PVP");  // the step-7 defaults still apply
 }
 
+TEST_P(Carga, WithoutListSettingsThatStepAloneIsReported) {
+    cfg.setCfgLista(nullptr);
+    carregar();
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kErro});
+    EXPECT_EQ(dialogos.entries[0].number, 91);
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+}
+
 TEST_P(Carga, TheDocumentManagerIsReachedInItsOwnDatabase) {
     cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', '1'), ('BDDOC', 'Sorvane')");
     carregar();
