@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -156,6 +157,12 @@ TEST(frmMain, ExchangeWindowsAreChildrenClosedBeforeTheMainWindow) {
     w.mnuPostoImport->trigger();
     EXPECT_EQ(w.mdiArea->subWindowList().size(), 2);
     EXPECT_EQ(w.mdiArea->activeSubWindow()->windowTitle(), "Importar Dados");
+    // "&Janela" lists the open child windows below its own entries.
+    emit w.mnuWindow->aboutToShow();
+    QStringList textos;
+    for (QAction* a : w.mnuWindow->actions()) textos << a->text();
+    EXPECT_TRUE(textos.contains("&1 EXPORTAR DADOS DA SEDE")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("&2 Importar Dados"));
 
     w.close();
     QCoreApplication::processEvents();
@@ -206,6 +213,23 @@ TEST(frmMain, LogoShowsUserTitleAndTheLoginsChanges) {
     w.close();
     EXPECT_TRUE(p.terminou);  // the picker was given up
     EXPECT_NE(w.Logo(), nullptr);
+}
+
+TEST(frmMain, AboutEntryOpensAboutBoxOwnedByMainWindow) {
+    Programa p;
+    frmMain& w = p.Arranca();
+    QString classe;
+    QWidget* dono = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* aberta = QApplication::activeModalWidget()) {
+            classe = QLatin1String(aberta->metaObject()->className());
+            dono = aberta->parentWidget();
+            aberta->close();
+        }
+    });
+    w.mnuHelpAbout->trigger();
+    EXPECT_EQ(classe, "frmAbout");
+    EXPECT_EQ(dono, &w);
 }
 
 TEST(frmMain, ControlsAndTextsByName) {
