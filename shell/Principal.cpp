@@ -1,0 +1,151 @@
+// The start-up loop and the supervisor menu.
+#include "shell/Principal.h"
+
+#include "platform/Conversao.h"
+#include "platform/Settings.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+#include <limits>
+
+namespace Principal {
+
+namespace {
+
+Janelas* gJanelas = nullptr;
+Servicos* gServicos = nullptr;
+
+// Passes that reached the connection step since the program started; only "any" matters.
+short NumPassagens = 0;
+// True once the picker was shown in this run of Main: a failed pass goes back to it.
+bool UsaListaEmpresas = false;
+
+}  // namespace
+
+void Instala(Janelas* janelas, Servicos* servicos) {
+    gJanelas = janelas;
+    gServicos = servicos;
+}
+
+void Reinicia() {
+    NumPassagens = 0;
+    UsaListaEmpresas = false;
+}
+
+void TerminaPrograma() {
+    if (gServicos) gServicos->TerminaPrograma();
+}
+
+void AjustaMenusSupervisor() {
+    if (gJanelas) gJanelas->MostraMenusSupervisor(UserFact().Supervisor);
+}
+
+int TempoDaLigacao(const QString& texto) {
+    const double valor = platform::val(texto);
+    if (valor >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (valor <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return platform::clng(valor);
+}
+
+QString OcultaSenha(const QString& ligacao) {
+    QString resultado;
+    int i = 0;
+    const int n = ligacao.size();
+    while (i < n) {
+        // One item: up to the next ";" outside braces.
+        int fim = i;
+        bool chaves = false;
+        while (fim < n && (chaves || ligacao.at(fim) != QLatin1Char(';'))) {
+            if (ligacao.at(fim) == QLatin1Char('{')) chaves = true;
+            else if (ligacao.at(fim) == QLatin1Char('}')) chaves = false;
+            ++fim;
+        }
+        QString item = ligacao.mid(i, fim - i);
+        const int igual = item.indexOf(QLatin1Char('='));
+        if (igual >= 0) {
+            const QString chave = item.left(igual).trimmed();
+            if (chave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+                chave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+                if (igual + 1 < item.size()) item = item.left(igual + 1) + QStringLiteral("*****");
+            }
+        }
+        resultado += item;
+        if (fim < n) resultado += QLatin1Char(';');
+        i = fim + 1;
+    }
+    return resultado;
+}
+
+void Main() {
+    if (!gJanelas || !gServicos) return;
+    Janelas& janelas = *gJanelas;
+    Servicos& servicos = *gServicos;
+
+    Globais::AjudaPrograma = platform::inProgramFolder(FicheiroAjudaPrograma);
+    Globais::AjudaActual = Globais::AjudaPrograma;
+    Globais::AjudaGeral = platform::inProgramFolder(QStringLiteral("KVGeralHelp.chm"));
+    Globais::CodigoFundo = QStringLiteral("PT");
+    Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
+
+    UsaListaEmpresas = false;
+    if (NumPassagens == 0) janelas.MostraJanelaPrincipal();
+
+    Globais::LigacaoEmpresa.clear();
+    for (;;) {
+        const QString grupo = servicos.LerLigacao(QStringLiteral("GRUPO"));
+        if (grupo.isEmpty()) {
+            // Without a company list only the first run opens a session.
+            if (NumPassagens > 0) {
+                servicos.TerminaPrograma();
+                return;
+            }
+        } else {
+            janelas.RePaintLogo();
+            const RespostaEntrada resposta = janelas.MostraEntrada();
+            Globais::LigacaoEmpresa = resposta.myOBDC;
+            if (resposta.bSaida) {
+                servicos.TerminaPrograma();
+                return;
+            }
+            UsaListaEmpresas = true;
+        }
+
+        if (NumPassagens == 0) NumPassagens = 1;
+
+        if (Globais::LigacaoEmpresa.isEmpty()) {
+            const QString instalacao = servicos.LerLigacao(QStringLiteral("OBDC"));
+            if (!instalacao.trimmed().isEmpty()) Globais::LigacaoEmpresa = instalacao;
+        }
+        Globais::LigacaoEmpresa = servicos.DesencriptaLigacao(Globais::LigacaoEmpresa);
+
+        if (!servicos.TestaLigacao(Globais::LigacaoEmpresa)) {
+            // The password is never shown: the operator sees the rest of the string.
+            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + OcultaSenha(Globais::LigacaoEmpresa));
+            if (UsaListaEmpresas) continue;
+            servicos.TerminaPrograma();
+            return;
+        }
+
+        servicos.LigacaoConfiguracao(Globais::LigacaoEmpresa);
+        NovoMotorSQL();
+
+        if (janelas.MostraLogin()) break;
+        if (UsaListaEmpresas) continue;
+        servicos.TerminaPrograma();
+        return;
+    }
+
+    janelas.RePaintLogo();
+    servicos.CarregaConfiguracao();
+    servicos.IniciaNomesTabelas();
+    AjustaMenusSupervisor();
+    const int tempo = TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+    Globais::TempoLigacao = tempo;
+    Globais::TempoComando = tempo;
+    janelas.RefazerMenuListagens();
+    janelas.ConfiguraListagens();
+}
+
+}  // namespace Principal

@@ -1,0 +1,385 @@
+// The main window.
+#include "shell/forms/frmMain.h"
+
+#include "config/ConfigBase.h"
+#include "platform/Settings.h"
+#include "shell/Globais.h"
+#include "shell/Principal.h"
+#include "shell/cls2004UserFact.h"
+#include "shell/forms/JanelasTroca.h"
+#include "shell/forms/KV2004RotinasForms.h"
+#include "shell/forms/frmAbout.h"
+#include "shell/forms/frmLogo.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+frmMain* gInstancia = nullptr;
+
+QAction* entrada(QMenu* menu, const char* nome, const QString& texto) {
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QLatin1String(nome));
+    return a;
+}
+
+QAction* separador(QMenu* menu, const char* nome) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QLatin1String(nome));
+    return a;
+}
+
+// A placement setting in twips, read back as a number.
+int twips(const char* chave, int omissao) {
+    bool ok = false;
+    const double v = platform::getSetting(QLatin1String(chave), omissao).toString().trimmed().toDouble(&ok);
+    return ok ? static_cast<int>(v) : omissao;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    gInstancia = this;
+    shell::setJanelaPrincipal(this);
+    setObjectName(QStringLiteral("frmMain"));
+
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QColor(0x00, 0x00, 0x80));
+    mdiArea->viewport()->setMouseTracking(true);
+    mdiArea->viewport()->installEventFilter(this);
+    setCentralWidget(mdiArea);
+
+    NewImageList.insert(QStringLiteral("EXPORTAR"), QIcon(Imagens::Icone(QStringLiteral("EX"), QColor(0x00, 0x66, 0x99))));
+    NewImageList.insert(QStringLiteral("IMPORTAR"), QIcon(Imagens::Icone(QStringLiteral("IM"), QColor(0x00, 0x80, 0x40))));
+    NewImageList.insert(QStringLiteral("HELP"), QIcon(Imagens::Icone(QStringLiteral("?"), QColor(0x66, 0x66, 0x99))));
+    NewImageList.insert(QStringLiteral("SAIR"), QIcon(Imagens::Icone(QStringLiteral("X"), QColor(0x99, 0x00, 0x00))));
+    const struct { const char* chave; const char* texto; QColor cor; } barra[] = {
+        {"ABRIR", "AB", QColor(0x00, 0x66, 0x99)}, {"VERCFG", "CF", QColor(0x66, 0x66, 0x00)},
+        {"FECHAR", "FE", QColor(0x99, 0x00, 0x00)}, {"GRUPO", "GR", QColor(0x00, 0x80, 0x40)},
+        {"VERLST", "LS", QColor(0x66, 0x00, 0x99)},
+    };
+    for (const auto& b : barra) BarImgGlobal.insert(QLatin1String(b.chave), QIcon(Imagens::Icone(QLatin1String(b.texto), b.cor)));
+    KV2004RotinasForms::setImagensBarra(&BarImgGlobal);
+    const char* lista[] = {"NOVO", "GRAVAR", "ELIMINAR", "ANULAR", "FILTRAR", "ORDENAR", "PROCURAR", "AGRUPAR", "COLUNAS",
+                           "LAYOUT", "PREVIEW", "IMPRIMIR", "REFRESCAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "SAIR"};
+    for (const char* chave : lista)
+        ListaImgGlobal.insert(QLatin1String(chave), QIcon(Imagens::Icone(QLatin1String(chave).left(2), QColor(0x33, 0x55, 0x88))));
+    ListaFundos.insert(QStringLiteral("PT"), QIcon(Imagens::Fundo(QStringLiteral("PT"))));
+
+    mnugeral = menuBar()->addMenu(QStringLiteral("&Geral"));
+    mnugeral->setObjectName(QStringLiteral("mnugeral"));
+    mnuPassa = entrada(mnugeral, "mnuPassa", QStringLiteral("&Exportar Dados para Posto(s)"));
+    mnuPostoImport = entrada(mnugeral, "mnuPostoImport", QStringLiteral("&Importar Dados do(s) Posto(s)"));
+    mnuSpConfigurar = separador(mnugeral, "mnuSpConfigurar");
+    mnuCfgFiles = entrada(mnugeral, "mnuCfgFiles", QStringLiteral("&Configurar"));
+    mnuGeralSp1 = separador(mnugeral, "mnuGeralSp1");
+    mnuGeralSair = entrada(mnugeral, "mnuGeralSair", QStringLiteral("&Sair"));
+    // Supervisors only; hidden until a supervisor logs in.
+    mnuSpConfigurar->setVisible(false);
+    mnuCfgFiles->setVisible(false);
+
+    mnuWindow = menuBar()->addMenu(QStringLiteral("&Janela"));
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    mnuWindowCascade = entrada(mnuWindow, "mnuWindowCascade", QStringLiteral("&Cascata"));
+    mnuWindowTileHorizontal = entrada(mnuWindow, "mnuWindowTileHorizontal", QStringLiteral("&Horizontal"));
+    mnuWindowTileVertical = entrada(mnuWindow, "mnuWindowTileVertical", QStringLiteral("&Vertical"));
+    connect(mnuWindow, &QMenu::aboutToShow, this, &frmMain::ListaJanelas);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Sobre"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpAbout = entrada(mnuHelp, "mnuHelpAbout", QStringLiteral("&Acerca de ..."));
+
+    connect(mnuPassa, &QAction::triggered, this, &frmMain::mnuPassa_Click);
+    connect(mnuPostoImport, &QAction::triggered, this, &frmMain::mnuPostoImport_Click);
+    connect(mnuCfgFiles, &QAction::triggered, this, &frmMain::mnuCfgFiles_Click);
+    connect(mnuGeralSair, &QAction::triggered, this, &frmMain::mnuGeralSair_Click);
+    connect(mnuWindowCascade, &QAction::triggered, this, &frmMain::mnuWindowCascade_Click);
+    connect(mnuWindowTileHorizontal, &QAction::triggered, this, &frmMain::mnuWindowTileHorizontal_Click);
+    connect(mnuWindowTileVertical, &QAction::triggered, this, &frmMain::mnuWindowTileVertical_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+
+    TBar = addToolBar(QStringLiteral("TBar"));
+    TBar->setObjectName(QStringLiteral("TBar"));
+    TBar->setMovable(false);
+    TBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const struct { const char* chave; const char* texto; const char* dica; } botoes[] = {
+        {"EXPORTAR", "Exportar Dados", nullptr},
+        {"IMPORTAR", "Importar dados", nullptr},
+        {"HELP", "Ajuda", nullptr},
+        {"SAIR", "Terminar", "Sair"},
+    };
+    for (const auto& b : botoes) {
+        const QString chave = QLatin1String(b.chave);
+        QAction* a = TBar->addAction(NewImageList.value(chave), QString::fromUtf8(b.texto));
+        a->setObjectName(chave);
+        if (b.dica) a->setToolTip(QString::fromUtf8(b.dica));
+        connect(a, &QAction::triggered, this, [this, chave] { TBar_ButtonClick(chave); });
+    }
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+    const struct { const char* chave; const char* texto; } paineis[] = {
+        {"EMPRESA", ""}, {"NUMSERIE", ""}, {"MODULO", "Módulo"}, {"CAPS", "CAPS"},
+        {"NUM", "NUM"}, {"INS", "INS"}, {"OPERACAO", "Operação"},
+    };
+    for (const auto& p : paineis) {
+        auto* l = new QLabel(QString::fromUtf8(p.texto), StatusBar1);
+        l->setObjectName(QLatin1String(p.chave));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(60);
+        StatusBar1->addPermanentWidget(l, Panels.isEmpty() ? 1 : 0);
+        Panels.append(l);
+    }
+    // The platform does not tell the state of the lock keys: their panels stay dimmed.
+    for (int i = 3; i <= 5; ++i) Panels[i]->setEnabled(false);
+}
+
+frmMain::~frmMain() {
+    if (gInstancia == this) gInstancia = nullptr;
+    if (shell::janelaPrincipal() == this) shell::setJanelaPrincipal(nullptr);
+    KV2004RotinasForms::setImagensBarra(nullptr);
+}
+
+frmMain* frmMain::instancia() { return gInstancia; }
+
+QString frmMain::TextoTitulo() {
+    return QStringLiteral("%1 - Versão %2.%3.%4")
+        .arg(Globais::TituloPrograma)
+        .arg(Globais::VersaoMaior)
+        .arg(Globais::VersaoMenor)
+        .arg(Globais::VersaoRevisao);
+}
+
+QAction* frmMain::Botao(const QString& chave) const { return TBar->findChild<QAction*>(chave); }
+
+frmLogo* frmMain::Logo() {
+    if (!logo_) {
+        logo_ = new frmLogo(mdiArea->viewport());
+        logo_->imgEuro->setVisible(euro_);
+        logo_->show();
+        logo_->lower();
+    }
+    return logo_;
+}
+
+void frmMain::MDIForm_Load() {
+    move(PixelsDeTwips(twips("MainLeft", 1000)), PixelsDeTwips(twips("MainTop", 1000)));
+    resize(PixelsDeTwips(twips("MainWidth", 6500)), PixelsDeTwips(twips("MainHeight", 6500)));
+    setWindowTitle(TextoTitulo());
+    Principal::AjustaMenusSupervisor();
+    Panels[0]->setText(Config().DesignacaoEmpresa);
+    Panels[1]->setText(Globais::IdInstalacao);
+    RePaintLogo();
+    MDIForm_Resize();
+}
+
+void frmMain::MDIForm_Activate() {
+    Globais::AjudaActual = Globais::AjudaPrograma;
+    Principal::AjustaMenusSupervisor();
+    Panels[0]->setText(Config().DesignacaoEmpresa);
+    Panels[1]->setText(Globais::IdInstalacao);
+    RePaintLogo();
+}
+
+void frmMain::RePaintLogo() {
+    frmLogo* logo = Logo();
+    const ConfigBase& d = Config();
+    logo->lblTitulo->setText(frmLogo::TextoTitulo());
+    logo->lblContribuinte->setText(d.ContribuinteEmpresa);
+    logo->lblCPostal->setText(d.CPostalEmpresa);
+    logo->lblEmpresa->setText(d.DesignacaoEmpresa);
+    logo->lblMorada->setText(d.EnderecoEmpresa);
+    logo->lblUser->setText(UserFact().CODIGO + QStringLiteral(" - ") + UserFact().nome);
+    logo->move(0, 0);
+    MDIForm_Resize();
+}
+
+bool frmMain::ToolbarVisible() const { return !TBar->isHidden(); }
+
+void frmMain::setToolbarVisible(bool visivel) {
+    TBar->setVisible(visivel);
+    MDIForm_Resize();
+}
+
+void frmMain::CallListagem(int, const QString&, const QString&, const QString&) {}
+
+void frmMain::MDIForm_Resize() {
+    // Each step may fail while the window changes state; a failure only skips that step.
+    const Qt::WindowStates s = windowState();
+    if (!(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (TwipsDePixels(width()) < 12000) resize(PixelsDeTwips(12000), height());
+        if (TwipsDePixels(height()) < 8500) resize(width(), PixelsDeTwips(8500));
+    }
+    if (logo_) {
+        logo_->setGeometry(0, 0, mdiArea->viewport()->width(), mdiArea->viewport()->height());
+        logo_->lower();
+    }
+}
+
+void frmMain::MDIForm_MouseMove() {
+    if (logo_) logo_->lower();
+}
+
+void frmMain::TBar_ButtonClick(const QString& chave) {
+    if (chave == QLatin1String("HELP")) {
+        return;
+    } else if (chave == QLatin1String("EXPORTAR")) {
+        mnuPassa_Click();
+    } else if (chave == QLatin1String("IMPORTAR")) {
+        mnuPostoImport_Click();
+    } else if (chave == QLatin1String("SAIR")) {
+        Principal::TerminaPrograma();
+    }
+}
+
+void frmMain::MostraJanelaTroca(QPointer<QMdiSubWindow>& janela, QWidget* (*cria)()) {
+    if (janela) {
+        janela->showNormal();
+        mdiArea->setActiveSubWindow(janela);
+        janela->raise();
+        return;
+    }
+    if (!janelasTroca()) return;
+    QWidget* w = cria();
+    if (!w) return;
+    janela = mdiArea->addSubWindow(w);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    janela->show();
+    mdiArea->setActiveSubWindow(janela);
+}
+
+void frmMain::mnuPassa_Click() {
+    MostraJanelaTroca(export_, [] { return janelasTroca()->frmMasterExport(); });
+}
+
+void frmMain::mnuPostoImport_Click() {
+    MostraJanelaTroca(import_, [] { return janelasTroca()->frmDadosImp(); });
+}
+
+void frmMain::mnuCfgFiles_Click() {
+    if (!janelasTroca()) return;
+    QDialog* d = janelasTroca()->frmCFGSede(this);
+    if (!d) return;
+    d->exec();
+    delete d;
+}
+
+void frmMain::mnuGeralSair_Click() { close(); }
+
+void frmMain::mnuWindowCascade_Click() { mdiArea->cascadeSubWindows(); }
+
+void frmMain::mnuWindowTileHorizontal_Click() {
+    // Children one above the other, each as wide as the client area.
+    const QList<QMdiSubWindow*> filhas = mdiArea->subWindowList();
+    QList<QMdiSubWindow*> visiveis;
+    for (QMdiSubWindow* f : filhas)
+        if (f->isVisible() && !f->isMinimized()) visiveis << f;
+    if (visiveis.isEmpty()) return;
+    const QSize area = mdiArea->viewport()->size();
+    const int h = area.height() / visiveis.size();
+    for (int i = 0; i < visiveis.size(); ++i) {
+        visiveis[i]->showNormal();
+        visiveis[i]->setGeometry(0, i * h, area.width(), h);
+    }
+}
+
+void frmMain::mnuWindowTileVertical_Click() {
+    // Children side by side, each as high as the client area.
+    const QList<QMdiSubWindow*> filhas = mdiArea->subWindowList();
+    QList<QMdiSubWindow*> visiveis;
+    for (QMdiSubWindow* f : filhas)
+        if (f->isVisible() && !f->isMinimized()) visiveis << f;
+    if (visiveis.isEmpty()) return;
+    const QSize area = mdiArea->viewport()->size();
+    const int w = area.width() / visiveis.size();
+    for (int i = 0; i < visiveis.size(); ++i) {
+        visiveis[i]->showNormal();
+        visiveis[i]->setGeometry(i * w, 0, w, area.height());
+    }
+}
+
+void frmMain::mnuHelpAbout_Click() { frmAbout::mostrar(this); }
+
+void frmMain::ListaJanelas() {
+    // The open child windows below the menu's own entries; the active one is checked.
+    for (QAction* a : janelas_) {
+        mnuWindow->removeAction(a);
+        delete a;
+    }
+    janelas_.clear();
+    const QList<QMdiSubWindow*> filhas = mdiArea->subWindowList();
+    bool primeira = true;
+    int n = 0;
+    for (QMdiSubWindow* f : filhas) {
+        if (!f->isVisible()) continue;
+        if (primeira) {
+            janelas_ << mnuWindow->addSeparator();
+            primeira = false;
+        }
+        QAction* a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(f->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(f == mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> alvo(f);
+        connect(a, &QAction::triggered, this, [this, alvo] {
+            if (alvo) mdiArea->setActiveSubWindow(alvo);
+        });
+        janelas_ << a;
+    }
+}
+
+void frmMain::MudaTitulo(const QString& titulo) { setWindowTitle(titulo); }
+
+void frmMain::MostraEuro(bool visivel) {
+    euro_ = visivel;
+    if (logo_) logo_->imgEuro->setVisible(visivel);
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    // The main window stays: closing it starts a new company session.
+    e->ignore();
+    // Every child window is closed first; one that refuses keeps the main window as it is.
+    mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow* f : mdiArea->subWindowList())
+        if (f->isVisible()) return;
+    delete logo_;
+
+    if (!isMinimized()) {
+        const QRect g = geometry();
+        platform::saveSetting(QStringLiteral("MainLeft"), QString::number(TwipsDePixels(x())));
+        platform::saveSetting(QStringLiteral("MainTop"), QString::number(TwipsDePixels(y())));
+        platform::saveSetting(QStringLiteral("MainWidth"), QString::number(TwipsDePixels(g.width())));
+        platform::saveSetting(QStringLiteral("MainHeight"), QString::number(TwipsDePixels(g.height())));
+    }
+    Principal::Main();
+}
+
+void frmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    MDIForm_Resize();
+}
+
+void frmMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) MDIForm_Activate();
+    if (e->type() == QEvent::WindowStateChange) MDIForm_Resize();
+}
+
+bool frmMain::eventFilter(QObject* o, QEvent* e) {
+    if (o == mdiArea->viewport()) {
+        if (e->type() == QEvent::MouseMove) MDIForm_MouseMove();
+        if (e->type() == QEvent::Resize) MDIForm_Resize();
+    }
+    return QMainWindow::eventFilter(o, e);
+}

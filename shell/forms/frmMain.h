@@ -1,0 +1,105 @@
+// The main window: the child windows of every working window, the menus and the toolbar that
+// start the exchange with the sales posts, the status bar, the logo behind the children, and
+// the picture lists other windows borrow. Closing it starts a new company session.
+#pragma once
+
+#include "shell/JanelaPrincipal.h"
+#include "shell/forms/BarraBotoes.h"
+#include "shell/forms/Imagens.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class frmLogo;
+
+class frmMain : public QMainWindow, public shell::JanelaPrincipal {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The program's main window, or nullptr while there is none.
+    static frmMain* instancia();
+
+    QMdiArea* mdiArea;
+
+    QMenu* mnugeral;
+    QAction* mnuPassa;
+    QAction* mnuPostoImport;
+    QAction* mnuSpConfigurar;
+    QAction* mnuCfgFiles;
+    QAction* mnuGeralSp1;
+    QAction* mnuGeralSair;
+    QMenu* mnuWindow;
+    QAction* mnuWindowCascade;
+    QAction* mnuWindowTileHorizontal;
+    QAction* mnuWindowTileVertical;
+    QMenu* mnuHelp;
+    QAction* mnuHelpAbout;
+
+    // Toolbar; each button's object name is its key ("EXPORTAR", "IMPORTAR", "HELP", "SAIR").
+    QToolBar* TBar;
+    QAction* Botao(const QString& chave) const;
+
+    // Status bar with its seven panels: company, "NUMSERIE", "MODULO", "CAPS", "NUM", "INS", "OPERACAO".
+    QStatusBar* StatusBar1;
+    QVector<QLabel*> Panels;
+
+    ListaImagens NewImageList;
+    ListaImagens BarImgGlobal;
+    ListaImagens ListaImgGlobal;
+    ListaImagens ListaFundos;
+
+    // The logo window, created when absent.
+    frmLogo* Logo();
+    void RePaintLogo();
+    bool ToolbarVisible() const;
+    void setToolbarVisible(bool visivel);
+    void RefazerMenuListagens() {}
+    void ConfiguraListagens() {}
+    void CallListagem(int num, const QString& nome, const QString& sSQl, const QString& Ref);
+
+    void MDIForm_Load();
+    void MDIForm_Activate();
+    void MDIForm_Resize();
+    void MDIForm_MouseMove();
+    void TBar_ButtonClick(const QString& chave);
+    void mnuPassa_Click();
+    void mnuPostoImport_Click();
+    void mnuCfgFiles_Click();
+    void mnuGeralSair_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowTileHorizontal_Click();
+    void mnuWindowTileVertical_Click();
+    void mnuHelpAbout_Click();
+
+    // shell::JanelaPrincipal, for the login.
+    void MudaTitulo(const QString& titulo) override;
+    void MostraEuro(bool visivel) override;
+
+    // "<TituloPrograma> - Versão 2010.1.3".
+    static QString TextoTitulo();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void MostraJanelaTroca(QPointer<QMdiSubWindow>& janela, QWidget* (*cria)());
+    void ListaJanelas();
+
+    QPointer<frmLogo> logo_;
+    QPointer<QMdiSubWindow> export_;
+    QPointer<QMdiSubWindow> import_;
+    QList<QAction*> janelas_;
+    bool euro_ = false;
+};

@@ -1,0 +1,71 @@
+// Reading the company list file.
+#include "shell/ListaEmpresas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+QString escreve(const QTemporaryDir& dir, const QByteArray& conteudo) {
+    const QString f = dir.filePath(QStringLiteral("GrupoKV.txt"));
+    QFile ficheiro(f);
+    ficheiro.open(QIODevice::WriteOnly);
+    ficheiro.write(conteudo);
+    return f;
+}
+}  // namespace
+
+TEST(ListaEmpresas, ReadsTagsWithoutCaseAndKeepsOrder) {
+    QTemporaryDir dir;
+    ListaEmpresas l;
+    l.LerListaEmpresas(escreve(dir,
+                               "AP=Primeiro\r\n"
+                               "ep=Escolha a empresa\r\n"
+                               "BD=Loja Norte=DSN=LOJANORTE;UID=operador\r\n"
+                               " BD=Ignorada=DSN=Y\r\n"
+                               "\r\n"
+                               "bd=A1=DSN=X\r\n"
+                               "BD=Loja\r\n"
+                               "XX=nada\r\n"
+                               "Bd=Sul=DRIVER={SQLite3};DATABASE=/d/s.db\r\n"
+                               "Ap=Empresas do Grupo\r\n"));
+    EXPECT_EQ(l.Titulo, "Empresas do Grupo");  // the last one counts
+    EXPECT_EQ(l.Cabecalho, "Escolha a empresa");
+    ASSERT_EQ(l.Empresas.size(), 3);
+    EXPECT_EQ(l.Empresas[0].Nome, "Loja Norte");
+    EXPECT_EQ(l.Empresas[0].Ligacao, "DSN=LOJANORTE;UID=operador");
+    EXPECT_EQ(l.Empresas[1].Nome, "A1");
+    EXPECT_EQ(l.Empresas[1].Ligacao, "DSN=X");
+    EXPECT_EQ(l.Empresas[2].Nome, "Sul");
+    EXPECT_EQ(l.Empresas[2].Ligacao, "DRIVER={SQLite3};DATABASE=/d/s.db");
+}
+
+TEST(ListaEmpresas, WindowsFileAndRereadingKeepsCaptionButRebuildsCompanies) {
+    QTemporaryDir dir;
+    ListaEmpresas l;
+    // Windows-1252 bytes, as a list written on Windows.
+    l.LerListaEmpresas(escreve(dir, "AP=Gest\xe3o\r\nEP=Sele\xe7\xe3o\r\nBD=Cora\xe7\xe3o=DSN=C\r\n"));
+    EXPECT_EQ(l.Titulo, QString::fromUtf8("Gestão"));
+    ASSERT_EQ(l.Empresas.size(), 1);
+    EXPECT_EQ(l.Empresas[0].Nome, QString::fromUtf8("Coração"));
+
+    // Only companies now: caption and heading stay as they were.
+    l.LerListaEmpresas(escreve(dir, "BD=B=DSN=B\n"));
+    EXPECT_EQ(l.Titulo, QString::fromUtf8("Gestão"));
+    EXPECT_EQ(l.Cabecalho, QString::fromUtf8("Seleção"));
+    ASSERT_EQ(l.Empresas.size(), 1);
+    EXPECT_EQ(l.Empresas[0].Nome, "B");
+
+    // A missing file gives no company.
+    l.LerListaEmpresas(dir.filePath(QStringLiteral("Nenhum.txt")));
+    EXPECT_TRUE(l.Empresas.isEmpty());
+}
+
+TEST(ListaEmpresas, OnlyCaptionAndHeadingGiveNoCompany) {
+    ListaEmpresas l;
+    l.LerLinhas({QStringLiteral("AP=Grupo"), QStringLiteral("EP=Empresas")});
+    EXPECT_TRUE(l.Empresas.isEmpty());
+    EXPECT_EQ(l.Titulo, "Grupo");
+    EXPECT_EQ(l.Cabecalho, "Empresas");
+}

@@ -1,0 +1,244 @@
+// The start-up loop driven headless: fake windows and services record what the loop asks.
+#include "platform/Settings.h"
+#include "shell/Globais.h"
+#include "shell/Principal.h"
+#include "shell/cls2004UserFact.h"
+
+#include <gtest/gtest.h>
+
+#include <QQueue>
+#include <QStringList>
+#include <climits>
+#include <functional>
+
+using Principal::RespostaEntrada;
+
+namespace {
+
+class Arranque : public Principal::Janelas, public Principal::Servicos {
+public:
+    Arranque() {
+        Principal::Reinicia();
+        Principal::Instala(this, this);
+        Globais::TempoLigacao = Globais::TempoComando = 0;
+        UserFact().Supervisor = false;
+        platform::removeSetting(QStringLiteral("Connection"));
+    }
+    ~Arranque() override { Principal::Instala(nullptr, nullptr); }
+
+    // What the fakes answer.
+    QString grupo;                      // first line of the company list
+    QString instalacao;                 // first line of InstKV.txt
+    QQueue<RespostaEntrada> entradas;   // the picker's answers, one per showing
+    QStringList alcancaveis;            // connection strings that pass the test
+    std::function<bool()> login = [] { return true; };
+
+    QStringList registo;                // what the loop did, in order
+    QVector<bool> menus;                // the supervisor entries' visibility, each time set
+    bool terminou = false;
+
+    void MostraJanelaPrincipal() override { registo << QStringLiteral("janela"); }
+    void RePaintLogo() override { registo << QStringLiteral("logo"); }
+    void MostraMenusSupervisor(bool visivel) override { menus << visivel; }
+    void RefazerMenuListagens() override { registo << QStringLiteral("refazer"); }
+    void ConfiguraListagens() override { registo << QStringLiteral("listagens"); }
+    RespostaEntrada MostraEntrada() override {
+        registo << QStringLiteral("entrada");
+        return entradas.isEmpty() ? RespostaEntrada{true, QString()} : entradas.dequeue();
+    }
+    void MostraErroLigacao(const QString& texto) override { registo << QStringLiteral("erro:") + texto; }
+    bool MostraLogin() override {
+        registo << QStringLiteral("login:") + Globais::LigacaoEmpresa;
+        return login();
+    }
+
+    QString LerLigacao(const QString& palavra) override {
+        return palavra == QLatin1String("GRUPO") ? grupo : palavra == QLatin1String("OBDC") ? instalacao : QString();
+    }
+    QString DesencriptaLigacao(const QString& ligacao) override {
+        QString l = ligacao;
+        return l.replace(QStringLiteral("PWD=[KV]abc"), QStringLiteral("PWD=segredo"));
+    }
+    bool TestaLigacao(const QString& ligacao) override {
+        registo << QStringLiteral("teste:") + ligacao;
+        return alcancaveis.contains(ligacao);
+    }
+    void LigacaoConfiguracao(const QString& ligacao) override { registo << QStringLiteral("config:") + ligacao; }
+    void CarregaConfiguracao() override {
+        registo << QStringLiteral("carrega:%1/%2").arg(Globais::TempoLigacao).arg(Globais::TempoComando);
+    }
+    void IniciaNomesTabelas() override { registo << QStringLiteral("tabelas"); }
+    void TerminaPrograma() override {
+        registo << QStringLiteral("termina");
+        terminou = true;
+    }
+};
+
+const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:0/0"), QStringLiteral("tabelas"),
+                             QStringLiteral("refazer"), QStringLiteral("listagens")};
+
+}  // namespace
+
+TEST(Principal, WithoutCompanyListUsesInstallationFileAndClosingEnds) {
+    Arranque a;
+    a.grupo = QString();  // a blank first line reads as empty
+    a.instalacao = QStringLiteral("DSN=Empresa;UID=u;PWD=[KV]abc");
+    a.alcancaveis << QStringLiteral("DSN=Empresa;UID=u;PWD=segredo");
+    Principal::Main();
+    EXPECT_FALSE(a.terminou);
+    EXPECT_EQ(a.registo, QStringList({"janela", "teste:DSN=Empresa;UID=u;PWD=segredo", "config:DSN=Empresa;UID=u;PWD=segredo",
+                                      "login:DSN=Empresa;UID=u;PWD=segredo"}) + kSessao);
+    EXPECT_EQ(Globais::LigacaoEmpresa, "DSN=Empresa;UID=u;PWD=segredo");
+    EXPECT_EQ(Globais::TempoLigacao, 240);
+    EXPECT_EQ(Globais::TempoComando, 240);
+    EXPECT_EQ(Globais::CodigoFundo, "PT");
+    EXPECT_TRUE(Globais::AjudaGeral.endsWith("/KVGeralHelp.chm"));
+
+    // The main window is closed: without a company list the program ends, no window is made.
+    a.registo.clear();
+    Principal::Main();
+    EXPECT_TRUE(a.terminou);
+    EXPECT_EQ(a.registo, QStringList({"termina"}));
+}
+
+TEST(Principal, UnreachableCompanyShowsFailureThenPickerAgain) {
+    Arranque a;
+    a.grupo = QStringLiteral("AP=Empresas");
+    a.entradas << RespostaEntrada{false, QStringLiteral("DSN=Norte;PWD=x1")} << RespostaEntrada{false, QStringLiteral("DSN=Sul")};
+    a.alcancaveis << QStringLiteral("DSN=Sul");
+    Principal::Main();
+    EXPECT_FALSE(a.terminou);
+    // The failure window never shows the password.
+    EXPECT_EQ(a.registo, QStringList({"janela", "logo", "entrada", "teste:DSN=Norte;PWD=x1", "erro:DSN(ODBC)=DSN=Norte;PWD=*****",
+                                      "logo", "entrada", "teste:DSN=Sul", "config:DSN=Sul", "login:DSN=Sul"}) + kSessao);
+}
+
+TEST(Principal, EmptyPickerAnswerUsesInstallationFile) {
+    Arranque a;
+    a.grupo = QStringLiteral("AP=Empresas");
+    a.instalacao = QStringLiteral("DSN=Omissao");
+    a.entradas << RespostaEntrada{false, QString()};
+    a.alcancaveis << QStringLiteral("DSN=Omissao");
+    Principal::Main();
+    EXPECT_FALSE(a.terminou);
+    EXPECT_EQ(Globais::LigacaoEmpresa, "DSN=Omissao");
+}
+
+TEST(Principal, CancellingFirstPickerEndsAfterMainWindowAppeared) {
+    Arranque a;
+    a.grupo = QStringLiteral("AP=Empresas");
+    a.entradas << RespostaEntrada{true, QStringLiteral("DSN=Norte")};
+    Principal::Main();
+    EXPECT_EQ(a.registo, QStringList({"janela", "logo", "entrada", "termina"}));
+}
+
+TEST(Principal, FailuresWithoutPickerEndTheProgram) {
+    struct Caso {
+        const char* nome;
+        const char* instalacao;
+        bool alcancavel;
+        bool login;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        // No list and no usable InstKV.txt line: the failure window shows the label alone.
+        {"sem ligacao", "", false, true, {"janela", "teste:", "erro:DSN(ODBC)=", "termina"}},
+        {"teste falhado", "DSN=X;Pwd=p", false, true, {"janela", "teste:DSN=X;Pwd=p", "erro:DSN(ODBC)=DSN=X;Pwd=*****", "termina"}},
+        {"login falhado", "DSN=X", true, false, {"janela", "teste:DSN=X", "config:DSN=X", "login:DSN=X", "termina"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Arranque a;
+        a.instalacao = QLatin1String(c.instalacao);
+        if (c.alcancavel) a.alcancaveis << QLatin1String(c.instalacao);
+        const bool ok = c.login;
+        a.login = [ok] { return ok; };
+        Principal::Main();
+        EXPECT_TRUE(a.terminou);
+        EXPECT_EQ(a.registo, c.esperado);
+    }
+}
+
+TEST(Principal, FailedLoginWithPickerGoesBackToIt) {
+    Arranque a;
+    a.grupo = QStringLiteral("AP=Empresas");
+    a.entradas << RespostaEntrada{false, QStringLiteral("DSN=A")} << RespostaEntrada{true, QStringLiteral("DSN=A")};
+    a.alcancaveis << QStringLiteral("DSN=A");
+    a.login = [] { return false; };
+    Principal::Main();
+    EXPECT_EQ(a.registo, QStringList({"janela", "logo", "entrada", "teste:DSN=A", "config:DSN=A", "login:DSN=A", "logo", "entrada",
+                                      "termina"}));
+}
+
+TEST(Principal, SecondSessionThroughPickerSetsSupervisorMenuForNewUser) {
+    Arranque a;
+    a.grupo = QStringLiteral("AP=Empresas");
+    a.alcancaveis << QStringLiteral("DSN=A") << QStringLiteral("DSN=B");
+    bool supervisor = true;
+    a.login = [&supervisor] {
+        UserFact().Supervisor = supervisor;
+        return true;
+    };
+    a.entradas << RespostaEntrada{false, QStringLiteral("DSN=A")};
+    Principal::Main();
+    ASSERT_FALSE(a.menus.isEmpty());
+    EXPECT_TRUE(a.menus.last());
+
+    // The main window is closed; another company and a non-supervisor take over.
+    platform::saveSetting(QStringLiteral("Connection"), QStringLiteral("300"));
+    supervisor = false;
+    a.registo.clear();
+    a.entradas << RespostaEntrada{false, QStringLiteral("DSN=B")};
+    Principal::Main();
+    EXPECT_FALSE(a.terminou);
+    EXPECT_FALSE(a.menus.last());
+    // No new main window; the load ran with the previous session's time-outs.
+    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:240/240",
+                                      "tabelas", "refazer", "listagens"}));
+    EXPECT_EQ(Globais::TempoLigacao, 300);
+}
+
+TEST(Principal, ConnectionSettingGivesTheTimeOuts) {
+    struct Caso {
+        const char* valor;  // nullptr: no setting
+        int esperado;
+    };
+    const Caso casos[] = {{"300", 300}, {"90.5", 90}, {nullptr, 240}, {"", 0}, {"abc", 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(none)");
+        Arranque a;
+        a.instalacao = QStringLiteral("DSN=A");
+        a.alcancaveis << QStringLiteral("DSN=A");
+        if (c.valor) platform::saveSetting(QStringLiteral("Connection"), QLatin1String(c.valor));
+        Principal::Main();
+        EXPECT_EQ(Globais::TempoLigacao, c.esperado);
+        EXPECT_EQ(Globais::TempoComando, c.esperado);
+    }
+}
+
+TEST(Principal, TimeOutTextReadsItsLeadingNumber) {
+    const struct {
+        const char* texto;
+        int esperado;
+    } casos[] = {
+        {"300", 300}, {" 120 segundos", 120}, {"90.5", 90}, {"91.5", 92}, {"2.5", 2}, {"60.7", 61}, {"1e2", 1},
+        {"", 0}, {"abc", 0}, {"-", 0}, {".", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Principal::TempoDaLigacao(QLatin1String(c.texto)), c.esperado) << c.texto;
+}
+
+TEST(Principal, PasswordIsMaskedInShownConnectionString) {
+    const struct {
+        const char* ligacao;
+        const char* mostrada;
+    } casos[] = {
+        {"DSN=Empresa", "DSN=Empresa"},
+        {"DRIVER={PostgreSQL Unicode};SERVER=h;UID=u;PWD=segredo", "DRIVER={PostgreSQL Unicode};SERVER=h;UID=u;PWD=*****"},
+        {"pwd=a;DATABASE=d", "pwd=*****;DATABASE=d"},
+        {"PWD={a;b};X=1", "PWD=*****;X=1"},
+        {"UID=u;Password=p", "UID=u;Password=*****"},
+        {"UID=u;PWD=", "UID=u;PWD="},
+        {"", ""},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Principal::OcultaSenha(QLatin1String(c.ligacao)), QLatin1String(c.mostrada)) << c.ligacao;
+}

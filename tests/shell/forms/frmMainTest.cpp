@@ -1,0 +1,267 @@
+// The main window driven headless: placement, closing, the toolbar, the exchange windows and the logo.
+#include "Programa.h"
+
+#include "shell/JanelaPrincipal.h"
+#include "shell/forms/JanelasTroca.h"
+#include "shell/forms/frmLogo.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using testsupport::Programa;
+
+namespace {
+
+const char* kChaves[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+
+void limpaPosicao() {
+    for (const char* c : kChaves) platform::removeSetting(QLatin1String(c));
+}
+
+void gravaPosicao(int l, int t, int w, int h) {
+    const int v[] = {l, t, w, h};
+    for (int i = 0; i < 4; ++i) platform::saveSetting(QLatin1String(kChaves[i]), QString::number(v[i]));
+}
+
+QStringList posicao() {
+    QStringList p;
+    for (const char* c : kChaves) p << platform::getSetting(QLatin1String(c), QStringLiteral("-")).toString();
+    return p;
+}
+
+// An exchange window as the exchange makes it: hides the main window's toolbar while open.
+class JanelaTroca : public QWidget {
+public:
+    explicit JanelaTroca(const QString& titulo) {
+        setWindowTitle(titulo);
+        frmMain::instancia()->setToolbarVisible(false);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        frmMain::instancia()->setToolbarVisible(true);
+        e->accept();
+    }
+};
+
+class Troca : public JanelasTroca {
+public:
+    Troca() { setJanelasTroca(this); }
+    ~Troca() override { setJanelasTroca(nullptr); }
+    int criadas = 0;
+    int definicoes = 0;
+    QWidget* frmMasterExport() override {
+        ++criadas;
+        return new JanelaTroca(QStringLiteral("EXPORTAR DADOS DA SEDE"));
+    }
+    QWidget* frmDadosImp() override {
+        ++criadas;
+        return new JanelaTroca(QStringLiteral("Importar Dados"));
+    }
+    QDialog* frmCFGSede(QWidget* dono) override {
+        ++definicoes;
+        auto* d = new QDialog(dono);
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST(frmMain, FirstStartOpensAtDefaultsWidenedToMinimum) {
+    limpaPosicao();
+    Programa p;
+    frmMain& w = p.Arranca();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_NEAR(TwipsDePixels(w.x()), 1000, TwipsPorPixel);
+    EXPECT_NEAR(TwipsDePixels(w.y()), 1000, TwipsPorPixel);
+    EXPECT_EQ(TwipsDePixels(w.width()), 12000);
+    EXPECT_GE(TwipsDePixels(w.height()), 8500);
+    EXPECT_LT(TwipsDePixels(w.height()), 8500 + TwipsPorPixel);
+    EXPECT_TRUE(w.windowTitle().endsWith(QString::fromUtf8(" - Versão 2010.1.3"))) << w.windowTitle().toStdString();
+
+    // Made smaller in the normal state, it snaps back.
+    w.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TwipsDePixels(w.width()), 12000);
+    EXPECT_GE(TwipsDePixels(w.height()), 8500);
+}
+
+TEST(frmMain, ClosingSavesPlacementAndStartsNextSession) {
+    limpaPosicao();
+    Programa p;
+    frmMain& w = p.Arranca();
+    w.move(PixelsDeTwips(1500), PixelsDeTwips(1800));
+    w.resize(PixelsDeTwips(13500), PixelsDeTwips(9000));
+    w.close();
+    // Without a company list the next session ends the program; the window itself stays.
+    EXPECT_TRUE(p.terminou);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(posicao(), QStringList({"1500", "1800", "13500", "9000"}));
+}
+
+TEST(frmMain, MinimisedCloseAndExitButtonSaveNothing) {
+    {
+        Programa p;
+        frmMain& w = p.Arranca();
+        gravaPosicao(1, 2, 3, 4);
+        w.showMinimized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.isMinimized());
+        w.close();
+        EXPECT_TRUE(p.terminou);
+        EXPECT_EQ(posicao(), QStringList({"1", "2", "3", "4"}));
+    }
+    {
+        Programa p;
+        p.grupo = QStringLiteral("AP=Empresas");  // a close would show the picker again
+        p.entradas << Principal::RespostaEntrada{false, QStringLiteral("DSN=Empresa")};
+        frmMain& w = p.Arranca();
+        gravaPosicao(1, 2, 3, 4);
+        w.Botao(QStringLiteral("SAIR"))->trigger();
+        EXPECT_TRUE(p.terminou);
+        EXPECT_EQ(p.logins, 1);  // the start-up loop did not run again
+        EXPECT_EQ(posicao(), QStringList({"1", "2", "3", "4"}));
+        // The help button does nothing.
+        p.terminou = false;
+        w.Botao(QStringLiteral("HELP"))->trigger();
+        EXPECT_FALSE(p.terminou);
+    }
+}
+
+TEST(frmMain, ExchangeWindowsAreChildrenClosedBeforeTheMainWindow) {
+    Programa p;
+    frmMain& w = p.Arranca();
+    // Without the exchange the entries open nothing.
+    w.mnuPassa->trigger();
+    EXPECT_TRUE(w.mdiArea->subWindowList().isEmpty());
+
+    Troca troca;
+    w.mnuPassa->trigger();
+    ASSERT_EQ(w.mdiArea->subWindowList().size(), 1);
+    EXPECT_FALSE(w.ToolbarVisible());
+    w.Botao(QStringLiteral("EXPORTAR"))->trigger();  // brought to the front, not opened again
+    EXPECT_EQ(troca.criadas, 1);
+    w.mnuPostoImport->trigger();
+    EXPECT_EQ(w.mdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(w.mdiArea->activeSubWindow()->windowTitle(), "Importar Dados");
+    // "&Janela" lists the open child windows below its own entries.
+    emit w.mnuWindow->aboutToShow();
+    QStringList textos;
+    for (QAction* a : w.mnuWindow->actions()) textos << a->text();
+    EXPECT_TRUE(textos.contains("&1 EXPORTAR DADOS DA SEDE")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains("&2 Importar Dados"));
+
+    w.close();
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow* f : w.mdiArea->subWindowList()) EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(w.ToolbarVisible());
+    EXPECT_TRUE(p.terminou);
+}
+
+TEST(frmMain, SupervisorSeesConfigurationEntry) {
+    Programa p;
+    Troca troca;
+    p.login = [] {
+        UserFact().Supervisor = true;
+        return true;
+    };
+    frmMain& w = p.Arranca();
+    EXPECT_TRUE(w.mnuCfgFiles->isVisible());
+    EXPECT_TRUE(w.mnuSpConfigurar->isVisible());
+    w.mnuCfgFiles->trigger();
+    EXPECT_EQ(troca.definicoes, 1);
+
+    UserFact().Supervisor = false;
+    Principal::AjustaMenusSupervisor();
+    EXPECT_FALSE(w.mnuCfgFiles->isVisible());
+    EXPECT_FALSE(w.mnuSpConfigurar->isVisible());
+}
+
+TEST(frmMain, LogoShowsUserTitleAndTheLoginsChanges) {
+    Programa p;
+    p.login = [] {
+        UserFact().CODIGO = QStringLiteral("ADM");
+        UserFact().nome = QStringLiteral("Administrador");
+        shell::janelaPrincipal()->MudaTitulo(Globais::NomeAplicacao());
+        shell::janelaPrincipal()->MostraEuro(true);
+        return true;
+    };
+    frmMain& w = p.Arranca();
+    frmLogo* logo = w.Logo();
+    EXPECT_EQ(logo->lblUser->text(), "ADM - Administrador");
+    EXPECT_TRUE(logo->lblTitulo->text().endsWith(" - v2010.01.0003"));
+    EXPECT_EQ(w.windowTitle(), Globais::NomeAplicacao());
+    EXPECT_TRUE(logo->imgEuro->isVisibleTo(logo));
+    // The logo fills the client area behind the children.
+    EXPECT_EQ(logo->geometry(), w.mdiArea->viewport()->rect());
+
+    // Closed with the main window, made again by the next refresh.
+    p.grupo = QStringLiteral("AP=Empresas");
+    w.close();
+    EXPECT_TRUE(p.terminou);  // the picker was given up
+    EXPECT_NE(w.Logo(), nullptr);
+}
+
+TEST(frmMain, AboutEntryOpensAboutBoxOwnedByMainWindow) {
+    Programa p;
+    frmMain& w = p.Arranca();
+    QString classe;
+    QWidget* dono = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* aberta = QApplication::activeModalWidget()) {
+            classe = QLatin1String(aberta->metaObject()->className());
+            dono = aberta->parentWidget();
+            aberta->close();
+        }
+    });
+    w.mnuHelpAbout->trigger();
+    EXPECT_EQ(classe, "frmAbout");
+    EXPECT_EQ(dono, &w);
+}
+
+TEST(frmMain, ControlsAndTextsByName) {
+    Programa p;
+    frmMain& w = p.Arranca();
+    const struct {
+        const char* nome;
+        const char* texto;
+    } entradas[] = {
+        {"mnuPassa", "&Exportar Dados para Posto(s)"}, {"mnuPostoImport", "&Importar Dados do(s) Posto(s)"},
+        {"mnuCfgFiles", "&Configurar"},                {"mnuGeralSair", "&Sair"},
+        {"mnuWindowCascade", "&Cascata"},              {"mnuWindowTileHorizontal", "&Horizontal"},
+        {"mnuWindowTileVertical", "&Vertical"},        {"mnuHelpAbout", "&Acerca de ..."},
+        {"EXPORTAR", "Exportar Dados"},                {"IMPORTAR", "Importar dados"},
+        {"HELP", "Ajuda"},                             {"SAIR", "Terminar"},
+    };
+    for (const auto& e : entradas) {
+        auto* a = w.findChild<QAction*>(QLatin1String(e.nome));
+        ASSERT_NE(a, nullptr) << e.nome;
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.texto));
+    }
+    EXPECT_TRUE(w.findChild<QAction*>("mnuSpConfigurar")->isSeparator());
+    EXPECT_TRUE(w.findChild<QAction*>("mnuGeralSp1")->isSeparator());
+    EXPECT_EQ(w.mnugeral->title(), "&Geral");
+    EXPECT_EQ(w.mnuWindow->title(), "&Janela");
+    EXPECT_EQ(w.mnuHelp->title(), "&Sobre");
+    EXPECT_NE(w.findChild<QToolBar*>("TBar"), nullptr);
+    ASSERT_EQ(w.Panels.size(), 7);
+    EXPECT_EQ(w.Panels[1]->objectName(), "NUMSERIE");
+    EXPECT_EQ(w.Panels[2]->text(), QString::fromUtf8("Módulo"));
+    EXPECT_EQ(w.Panels[6]->text(), QString::fromUtf8("Operação"));
+    EXPECT_TRUE(w.BarImgGlobal.contains("VERLST"));
+    EXPECT_TRUE(w.ListaImgGlobal.contains("MOVEBOTTOM"));
+    EXPECT_TRUE(w.ListaFundos.contains(Globais::CodigoFundo));
+}
