@@ -2,6 +2,7 @@
 // and show the error dialog.
 #pragma once
 
+#include "shell/KV2004Mensagens.h"
 #include "platform/Db.h"
 #include "platform/Failure.h"
 #include "shell/Presenter.h"
@@ -15,9 +16,9 @@ namespace config {
 // that is not the platform's).
 inline void MostraFalha(const QString& texto, const std::exception& e) {
     if (const auto* f = dynamic_cast<const platform::Failure*>(&e))
-        shell::presenter().MostraErro(texto, 0, {f->Number, f->Description});
+        KV2004RotinasBase::MostraErro(texto, 0, {f->Number, f->Description});
     else
-        shell::presenter().MostraErro(texto, 0, {0, QString::fromLocal8Bit(e.what())});
+        KV2004RotinasBase::MostraErro(texto, 0, {0, QString::fromLocal8Bit(e.what())});
 }
 
 // Closes a connection after a failure; a transaction still open is rolled back first, and a
