@@ -222,8 +222,13 @@ int utilizador(QStringList args) {
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 566, 566, 566, 566, 1, 1, '', '')"),
                {codigo, numUsr, pwdUsr, ctrl, nome, nivelUsr, permissoes});
     cn.commit();
+    const bool daVariavel = !variavel.isEmpty() && qEnvironmentVariableIsSet(variavel.toLocal8Bit().constData());
     out << "Utilizador " << codigo << (existe ? " substituído.\n" : " criado.\n")
-        << "Para entrar no programa: utilizador " << codigo << " e a palavra-passe indicada.\n";
+        << "Para entrar no programa escreva:\n"
+        << "  Utilizador:   " << codigo << "\n"
+        << "  Palavra-passe: "
+        << (daVariavel ? QStringLiteral("a da variável de ambiente %1").arg(variavel) : QStringLiteral("a que acabou de escrever"))
+        << " (maiúsculas e minúsculas não contam)\n";
     return 0;
 }
 

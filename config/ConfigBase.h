@@ -223,6 +223,14 @@ public:
     // Fills the configuration from tables ConfigBase, ConfigParam and ConfigBIG, reporting its
     // own failures; raises nothing (ConfigBaseLoad.cpp).
     void LoadConfig();
+    // Saving the configuration and drawing the report sequence number sit beside the load, in
+    // a source file of their own (ConfigBaseSave.cpp), and write the columns of
+    // config/ColunasConfigBase.h. They report their own failures and raise nothing:
+    // SaveConfig writes the ConfigBase row, ConfigParam and ConfigBIG; SaveDataPMC the lock
+    // date alone; NumSeqMapa answers the next report sequence number, 0 after a failure.
+    void SaveConfig();
+    void SaveDataPMC();
+    int NumSeqMapa();
 
     // The load's (and the save's) own connection to the company database.
     platform::Connection Ligacao;

@@ -1,5 +1,6 @@
 // Loading the configuration from table ConfigBase (then the parameter tables, the list
 // settings and the document manager), and the column upgrades of older databases.
+#include "shell/KV2004Mensagens.h"
 #include "config/ColunasConfigBase.h"
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
@@ -10,6 +11,7 @@
 #include "shell/Presenter.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
 
 #include <optional>
 
@@ -20,7 +22,7 @@ namespace {
 
 const QString kErroLeitura = QStringLiteral("ERRO AO LER DADOS DA CONFIGURAÇÃO BASE");
 
-void mostraErro(const platform::Failure& f) { shell::presenter().MostraErro(kErroLeitura, 0, {f.Number, f.Description}); }
+void mostraErro(const platform::Failure& f) { KV2004RotinasBase::MostraErro(kErroLeitura, 0, {f.Number, f.Description}); }
 
 platform::Failure comoFalha(const std::exception& e) {
     if (auto f = dynamic_cast<const platform::Failure*>(&e)) return *f;
@@ -315,10 +317,10 @@ void ConfigBase::LoadConfig() {
         Ligacao.close();
     });
 
-    // 24. The document manager's settings, in its own database on the same server.
+    // 24. The document manager's settings, in its own database beside the company's.
     passo([&] {
         if (BDTresk.isEmpty() || !GerirDoc) return;
-        tresk_.AdoConnection = KV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDTresk);
+        tresk_.AdoConnection = LigacaoOutraBase(AdoConnection, BDTresk);
         tresk_.LoadConfig();
     });
 }

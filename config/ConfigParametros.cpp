@@ -1,5 +1,6 @@
 // The key/value tables ConfigParam and ConfigBIG: their keys, load, creation and rewrite,
 // the export number and the "Data Source=" substitution of connection strings.
+#include "shell/KV2004Mensagens.h"
 #include "config/ConfigBase.h"
 
 #include "platform/Conversao.h"
@@ -255,7 +256,7 @@ void ConfigBase::CriarTabelaParametros() {
     try {
         schema::createTable(Ligacao, QStringLiteral("ConfigParam"));
     } catch (const platform::Failure& f) {
-        shell::presenter().MostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), 0, {f.Number, f.Description});
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE PARAMETROS"), 0, {f.Number, f.Description});
     }
 }
 
@@ -263,7 +264,7 @@ void ConfigBase::CriarTabelaGrandesParametros() {
     try {
         schema::createTable(Ligacao, QStringLiteral("ConfigBIG"));
     } catch (const platform::Failure& f) {
-        shell::presenter().MostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), 0,
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CRIAR TABELA DE GRANDES PARAMETROS"), 0,
                                       {f.Number, f.Description});
     }
 }

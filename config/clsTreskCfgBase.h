@@ -2,6 +2,8 @@
 // long parameters kept in the document manager's own database.
 #pragma once
 
+#include "platform/Db.h"
+
 #include <QString>
 #include <array>
 
@@ -60,12 +62,26 @@ public:
 
     // Loads the settings from the document manager's database (clsTreskCfgBaseLoad.cpp).
     // Saving them and drawing the report sequence number sit beside it in files of their own.
+    // None of the three raises: each reports its own failures.
     void LoadConfig();
+    // Writes ConfigParam back in one transaction (the ten parameters are left alone).
+    void SaveConfig();
+    // The next report sequence number, stored before it is returned; 0 after a failure.
+    int NumSeqMapa();
+    // Rewrites ConfigBIG with the ten parameters in one transaction, on a connection of its
+    // own; SaveConfig does not call it (clsTreskCfgBaseSave.cpp).
+    void GravarGrandesParametros();
 
     // The reset values; nothing else is touched.
     void Inicializar();
 
 private:
+    // Work on ligacao_, the connection of the operation in progress.
+    void LerParametros();
+    void CriarTabelaGrandesParametros();
+    void GravarParametros();
+
+    platform::Connection ligacao_;
     cls2004ListaCfg* cfgLista_ = nullptr;
     std::array<QString, 11> parametroBIG_;
 };

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the project's local PostgreSQL server (when it
-# is not running), creates the demo company when missing and starts the program on it.
+# is not running), creates the demo company and its administrator when missing and starts
+# the program on it. The administrator's password is VELMORA_ADMIN_PASSWORD when set, else
+# it is asked at the terminal the first time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -18,5 +20,9 @@ mkdir -p "$VELMORA_HOME"
 LIGACAO="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=velmora_demo;UID=postgres"
 "$BUILD_DIR/app/velmora-admin" criar-empresa "$LIGACAO" "Empresa de Demonstração"
 [ -f "$VELMORA_HOME/InstKV.txt" ] || printf '%s\r\n' "$LIGACAO" > "$VELMORA_HOME/InstKV.txt"
+# The administrator ADM (supervisor, every right) is created once and then left as it is.
+SENHA=()
+[ -n "${VELMORA_ADMIN_PASSWORD:-}" ] && SENHA=(--senha-env VELMORA_ADMIN_PASSWORD)
+"$BUILD_DIR/app/velmora-admin" utilizador "$LIGACAO" ADM "Administrador" 111 --manter "${SENHA[@]}"
 
 exec "$BUILD_DIR/app/velmora" "$@"

@@ -1,6 +1,7 @@
 // Connection files of the program folder and the routines over connection strings.
 #include "shell/KV2004Ligacao.h"
 
+#include "platform/Conversao.h"
 #include "platform/Db.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
@@ -9,8 +10,6 @@
 
 #include <QFile>
 #include <QHash>
-
-#include <cmath>
 
 namespace KV2004RotinasBase {
 
@@ -27,30 +26,11 @@ bool valorChave(const QString& s, const QString& chave, QString& valor) {
     return true;
 }
 
-// The leading number of a text as the design reads one: blanks, a sign, digits and a
-// decimal part; 0 when there is none.
-double valorNumerico(const QString& s) {
-    int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
-    QString n;
-    if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) n += s.at(i++);
-    bool ponto = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isDigit() && c.unicode() < 128) n += c;
-        else if (c == QLatin1Char('.') && !ponto) { ponto = true; n += c; }
-        else break;
-    }
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 // The plain password inside an unscrambled "[KV]" text: two characters of shift base, the
 // shifted password, two characters of padding. Empty when the text is malformed.
 QString senhaDesviada(const QString& t) {
     if (t.size() < 4) return QString();
-    const long base = static_cast<long>(std::nearbyint(valorNumerico(t.left(2))));
+    const long base = platform::clng(platform::val(t.left(2)));
     const long desvio = base % ChavesInstalacao::ModuloLigacoes();
     QString senha;
     for (QChar c : t.mid(2, t.size() - 4)) {
@@ -109,14 +89,19 @@ QString DesencriptaLigacao(const QString& sLigacao) {
 
     const QString k = ChavesInstalacao::ChaveLigacoes();
     QString senha;
-    Cls2001Criptar c2001;
-    c2001.DoDescrypta(cifra, k);
-    if (c2001.Valido()) {
-        senha = senhaDesviada(c2001.Texto);
-    } else {
-        cls0000Criptar c0000;
-        c0000.DoDescrypta(cifra, k);
-        if (c0000.Valido()) senha = senhaDesviada(c0000.Texto);
+    try {
+        Cls2001Criptar c2001;
+        c2001.DoDescrypta(cifra, k);
+        if (c2001.Valido()) {
+            senha = senhaDesviada(c2001.Texto);
+        } else {
+            cls0000Criptar c0000;
+            c0000.DoDescrypta(cifra, k);
+            if (c0000.Valido()) senha = senhaDesviada(c0000.Texto);
+        }
+    } catch (const platform::Failure&) {
+        // A text too long for the check sum cannot be a password either.
+        senha.clear();
     }
     return sLigacao.left(p) + chave + senha;
 }

@@ -14,35 +14,9 @@ bool cls2004User::Permissao(const QString& sCod) {
     return false;
 }
 
-void cls2004User::GuardaValores() {
-    Valores& g = guardados_;
-    g.CODIGO = CODIGO;
-    g.nome = nome;
-    g.Iva = Iva;
-    g.Anular = Anular;
-    g.RECLASSIFICA = RECLASSIFICA;
-    g.Reflete = Reflete;
-    g.Supervisor = Supervisor;
-    g.LeftMargin = LeftMargin;
-    g.RightMargin = RightMargin;
-    g.TopMargin = TopMargin;
-    g.BottomMargin = BottomMargin;
-}
+void cls2004User::GuardaValores() { guardados_ = *this; }
 
-void cls2004User::ReporValores() {
-    const Valores& g = guardados_;
-    CODIGO = g.CODIGO;
-    nome = g.nome;
-    Iva = g.Iva;
-    Anular = g.Anular;
-    RECLASSIFICA = g.RECLASSIFICA;
-    Reflete = g.Reflete;
-    Supervisor = g.Supervisor;
-    LeftMargin = g.LeftMargin;
-    RightMargin = g.RightMargin;
-    TopMargin = g.TopMargin;
-    BottomMargin = g.BottomMargin;
-}
+void cls2004User::ReporValores() { static_cast<cls2004UserEstado&>(*this) = guardados_; }
 
 void cls2004User::SaveConfigUsr() {
     GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, false,

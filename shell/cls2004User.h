@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class cls2004User {
-public:
+// The state that GuardaValores saves and ReporValores restores.
+struct cls2004UserEstado {
     float BottomMargin = 560;
     float TopMargin = 560;
     float RightMargin = 0;  // this class starts its right margin at zero
@@ -17,7 +17,10 @@ public:
     QString nome;
     QString CODIGO;
     bool Supervisor = false;
+};
 
+class cls2004User : public cls2004UserEstado {
+public:
     // Decodes a plain level text: tens give Iva and RECLASSIFICA, units Anular and Reflete;
     // always false. Raises overflow when the level leaves the 16-bit range.
     bool Permissao(const QString& sCod);
@@ -27,10 +30,5 @@ public:
     void SaveConfigUsr();
 
 private:
-    struct Valores {
-        QString CODIGO, nome;
-        bool Iva = false, Anular = false, RECLASSIFICA = false, Reflete = false, Supervisor = false;
-        float LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-    };
-    Valores guardados_;
+    cls2004UserEstado guardados_;
 };

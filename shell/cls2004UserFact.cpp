@@ -1,4 +1,5 @@
 // The user of the session, and the level, rights and margin routines the user classes share.
+#include "shell/KV2004Mensagens.h"
 #include "shell/cls2004UserFact.h"
 
 #include "platform/Conversao.h"
@@ -30,11 +31,11 @@ bool DireitoReservado(long N) {
 }
 
 void MostraFalha(const QString& texto, const platform::Failure& f) {
-    shell::presenter().MostraErro(texto, 0, shell::ErrorInfo{f.Number, f.Description});
+    KV2004RotinasBase::MostraErro(texto, 0, shell::ErrorInfo{f.Number, f.Description});
 }
 
 void MostraFalha(const QString& texto, const std::exception& e) {
-    shell::presenter().MostraErro(texto, 0, shell::ErrorInfo{platform::ErrDatabase, QString::fromLocal8Bit(e.what())});
+    KV2004RotinasBase::MostraErro(texto, 0, shell::ErrorInfo{platform::ErrDatabase, QString::fromLocal8Bit(e.what())});
 }
 
 }  // namespace
@@ -76,48 +77,12 @@ bool cls2004UserFact::StatusProp(long N) const {
 }
 
 void cls2004UserFact::GuardaValores() {
-    Valores& g = guardados_;
-    g.CODIGO = CODIGO;
-    g.nome = nome;
-    g.Iva = Iva;
-    g.AnularDoc = AnularDoc;
-    g.RECLASSIFICA = RECLASSIFICA;
-    g.Reflete = Reflete;
-    g.Supervisor = Supervisor;
-    g.LeftMargin = LeftMargin;
-    g.RightMargin = RightMargin;
-    g.TopMargin = TopMargin;
-    g.BottomMargin = BottomMargin;
-    g.Propriedades = Propriedades;
-    g.OnLine = OnLine;
-    g.LogOn = logOn_;
-    g.Activo = Activo;
-    g.AlteraPWD = AlteraPWD;
-    g.Notas = Notas;
-    g.Email = Email;
+    guardados_ = *this;
     tresk_.GuardaValores();
 }
 
 void cls2004UserFact::ReporValores() {
-    const Valores& g = guardados_;
-    CODIGO = g.CODIGO;
-    nome = g.nome;
-    Iva = g.Iva;
-    AnularDoc = g.AnularDoc;
-    RECLASSIFICA = g.RECLASSIFICA;
-    Reflete = g.Reflete;
-    Supervisor = g.Supervisor;
-    LeftMargin = g.LeftMargin;
-    RightMargin = g.RightMargin;
-    TopMargin = g.TopMargin;
-    BottomMargin = g.BottomMargin;
-    Propriedades = g.Propriedades;
-    OnLine = g.OnLine;
-    logOn_ = g.LogOn;
-    Activo = g.Activo;
-    AlteraPWD = g.AlteraPWD;
-    Notas = g.Notas;
-    Email = g.Email;
+    static_cast<cls2004UserFactEstado&>(*this) = guardados_;
     tresk_.ReporValores();
 }
 
@@ -223,7 +188,7 @@ QString cls2004UserFact::CarregadadosUser(const platform::Record& RS, QString& s
         AlteraPWD = false;
         Email.clear();
         Notas.clear();
-        shell::presenter().MostraInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), QStringLiteral("Velmora"), 1,
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Tem de Actualizar a Base de Dados"), QStringLiteral("Velmora"), 1,
                                       0);
     }
     return direitos;

@@ -8,11 +8,8 @@
 
 #include <QString>
 
-class cls2004UserFact {
-public:
-    // Runs the reset: margins of 560 twips, 500 "0" rights.
-    cls2004UserFact();
-
+// The state that GuardaValores saves and ReporValores restores.
+struct cls2004UserFactEstado {
     // Plain fields read by every part of the program.
     QString CODIGO;
     QString nome;
@@ -31,6 +28,15 @@ public:
     float RightMargin = 560;
     float TopMargin = 560;
     float BottomMargin = 560;
+
+protected:
+    bool logOn_ = false;
+};
+
+class cls2004UserFact : public cls2004UserFactEstado {
+public:
+    // Runs the reset: margins of 560 twips, 500 "0" rights.
+    cls2004UserFact();
 
     // Outcome code of the last ConnectarUser ("#??#", "#CV#", "#CS#", "#NI#", "#ER#"); kept after a success.
     QString CodeErro() const { return codeErro_; }
@@ -66,18 +72,11 @@ public:
     QString CarregadadosUser(const platform::Record& RS, QString& sPValidar);
 
 private:
-    struct Valores {
-        QString CODIGO, nome, Propriedades, Notas, Email;
-        bool Iva = false, AnularDoc = false, RECLASSIFICA = false, Reflete = false, Supervisor = false;
-        bool OnLine = false, LogOn = false, Activo = false, AlteraPWD = false;
-        float LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-    };
     void reset();
 
     QString codeErro_;
-    bool logOn_ = false;
     clsTreskUsr tresk_;
-    Valores guardados_;
+    cls2004UserFactEstado guardados_;
 };
 
 // The single instance, created on first use and never replaced.

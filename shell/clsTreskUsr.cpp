@@ -32,41 +32,9 @@ bool clsTreskUsr::PropTresk(long N) const {
     return DireitoConcedido(Propriedades, N);
 }
 
-void clsTreskUsr::GuardaValores() {
-    Valores& g = guardados_;
-    g.CODIGO = CODIGO;
-    g.nome = nome;
-    g.Propriedades = Propriedades;
-    g.Iva = Iva;
-    g.AnularDoc = AnularDoc;
-    g.RECLASSIFICA = RECLASSIFICA;
-    g.Reflete = Reflete;
-    g.Supervisor = Supervisor;
-    g.OnLine = OnLine;
-    g.LogOn = logOn_;
-    g.LeftMargin = LeftMargin;
-    g.RightMargin = RightMargin;
-    g.TopMargin = TopMargin;
-    g.BottomMargin = BottomMargin;
-}
+void clsTreskUsr::GuardaValores() { guardados_ = *this; }
 
-void clsTreskUsr::ReporValores() {
-    const Valores& g = guardados_;
-    CODIGO = g.CODIGO;
-    nome = g.nome;
-    Propriedades = g.Propriedades;
-    Iva = g.Iva;
-    AnularDoc = g.AnularDoc;
-    RECLASSIFICA = g.RECLASSIFICA;
-    Reflete = g.Reflete;
-    Supervisor = g.Supervisor;
-    OnLine = g.OnLine;
-    logOn_ = g.LogOn;
-    LeftMargin = g.LeftMargin;
-    RightMargin = g.RightMargin;
-    TopMargin = g.TopMargin;
-    BottomMargin = g.BottomMargin;
-}
+void clsTreskUsr::ReporValores() { static_cast<clsTreskUsrEstado&>(*this) = guardados_; }
 
 void clsTreskUsr::SaveConfigUsr() {
     GravaMargensUser(TreskTabelas().User(), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, false,

@@ -4,10 +4,8 @@
 
 #include <QString>
 
-class clsTreskUsr {
-public:
-    clsTreskUsr() { Iniciar(); }
-
+// The state that GuardaValores saves and ReporValores restores.
+struct clsTreskUsrEstado {
     bool OnLine = false;
     QString Propriedades;
     float BottomMargin = 560;
@@ -21,6 +19,14 @@ public:
     QString nome;
     QString CODIGO;
     bool Supervisor = false;
+
+protected:
+    bool logOn_ = false;
+};
+
+class clsTreskUsr : public clsTreskUsrEstado {
+public:
+    clsTreskUsr() { Iniciar(); }
 
     // True once a level has been decoded.
     bool LogOn() const { return logOn_; }
@@ -40,12 +46,5 @@ public:
     void LogOff() { Iniciar(); }
 
 private:
-    struct Valores {
-        QString CODIGO, nome, Propriedades;
-        bool Iva = false, AnularDoc = false, RECLASSIFICA = false, Reflete = false, Supervisor = false;
-        bool OnLine = false, LogOn = false;
-        float LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-    };
-    bool logOn_ = false;
-    Valores guardados_;
+    clsTreskUsrEstado guardados_;
 };

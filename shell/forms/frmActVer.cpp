@@ -1,4 +1,5 @@
 // The data-version window.
+#include "shell/KV2004Mensagens.h"
 #include "shell/forms/frmActVer.h"
 
 #include "platform/Settings.h"
@@ -59,7 +60,7 @@ void frmActVer::OKButton_Click() {
         cn_.close();
         platform::saveSetting(QStringLiteral("SEDEVERSAO") + Globais::IdInstalacao, QStringLiteral("2.2.3"));
     } catch (const platform::Failure& f) {
-        shell::presenter().MostraErro(QStringLiteral("Falha ao actualizar Versão"), 0, shell::ErrorInfo{f.Number, f.Description});
+        KV2004RotinasBase::MostraErro(QStringLiteral("Falha ao actualizar Versão"), 0, shell::ErrorInfo{f.Number, f.Description});
     }
     accept();
 }

@@ -8,6 +8,7 @@
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/Schema.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -371,10 +372,18 @@ TEST_P(Carga, AConnectionThatCannotOpenIsReportedAndNothingIsRaised) {
     EXPECT_EQ(cfg.TxtPVP, "PVP");  // the step-7 defaults still apply
 }
 
+TEST_P(Carga, WithoutListSettingsThatStepAloneIsReported) {
+    cfg.setCfgLista(nullptr);
+    carregar();
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kErro});
+    EXPECT_EQ(dialogos.entries[0].number, 91);
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+}
+
 TEST_P(Carga, TheDocumentManagerIsReachedInItsOwnDatabase) {
     cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', '1'), ('BDDOC', 'Sorvane')");
     carregar();
-    EXPECT_EQ(cfg.TreskCfg().AdoConnection, KV2004RotinasBase::MudaBaseDadosLigacao(cfg.AdoConnection, "Sorvane"));
+    EXPECT_EQ(cfg.TreskCfg().AdoConnection, LigacaoOutraBase(cfg.AdoConnection, "Sorvane"));
     EXPECT_EQ(cfg.DiasTresk(), "120");
 }
 

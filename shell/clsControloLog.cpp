@@ -1,0 +1,172 @@
+// The audit log written into table InfoBase.
+#include "shell/clsControloLog.h"
+
+#include "shell/Globais.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+#include <utility>
+
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+constexpr short LocalDocFacturacao = 1;
+constexpr short LocalTipoDocumento = 3;
+constexpr short LocalCliente = 4;
+constexpr short LocalFornecedor = 5;
+constexpr short LocalProduto = 6;
+constexpr short LocalEspecial = 7;
+constexpr short LocalBancario = 8;
+constexpr short LocalFTecnica = 9;
+constexpr short LocalOrdemProducao = 10;
+
+constexpr long ErrObjectNotSet = 91;
+
+// A savepoint around one step when the caller has a transaction open: on PostgreSQL a
+// failed statement may leave the transaction unusable, which would sink the caller's posting.
+class Cerca {
+public:
+    explicit Cerca(platform::Connection& cn) : cn_(cn), activa_(cn.inTransaction()) {
+        if (activa_) cn_.savepoint(nome());
+    }
+    ~Cerca() {
+        if (!activa_) return;
+        try {
+            cn_.releaseSavepoint(nome());
+        } catch (...) {
+        }
+    }
+    void desfaz() {
+        if (!activa_) return;
+        try {
+            cn_.rollbackToSavepoint(nome());
+        } catch (...) {
+        }
+    }
+
+private:
+    static QString nome() { return QStringLiteral("contrololog"); }
+    platform::Connection& cn_;
+    bool activa_;
+};
+
+}  // namespace
+
+bool clsControloLog::LogDocFacturacao(short NewEstado, int ID, Money valor, const QString& DESCRICAO) {
+    return InserirRegisto(LocalDocFacturacao, ID, NewEstado, DESCRICAO, valor, QString());
+}
+
+bool clsControloLog::LogCliente(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalCliente, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogFornecedor(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalFornecedor, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogTipoDocumento(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalTipoDocumento, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogProduto(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalProduto, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogEspecial(long long Operacao, const QString& Notas, const QString& Observacoes) {
+    const short operacao = platform::toInteger16(Operacao);
+    const int versao = Globais::VersaoMaior * 10000 + platform::toInteger16(Globais::VersaoMenor * 1000) + Globais::VersaoRevisao;
+    return InserirRegisto(LocalEspecial, versao, operacao, Notas, Money(), Observacoes);
+}
+
+bool clsControloLog::LogBancario(int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalBancario, ID, 0, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogFTecnica(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalFTecnica, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::LogOrdemProducao(short Operacao, int ID, Money valor, const QString& Notas, const QString& Observacoes) {
+    return InserirRegisto(LocalOrdemProducao, ID, Operacao, Notas, valor, Observacoes);
+}
+
+bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, const QString& DescST, Money ValorST,
+                                    const QString& ObsST) {
+    using KV2004RotinasBase::NumeroSQL;
+    using KV2004RotinasBase::TextoSQL;
+    Status = true;
+    if (AdoCn && !AdoCn->isOpen()) {
+        Status = false;
+        Message = QStringLiteral("Ligação à Base dados não estabelecida(001).");
+        return Status;
+    }
+
+    QString sql;
+    QString falha;
+    try {
+        if (!AdoCn) throw Failure(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        // The date and time are the server's, as every post's clock may differ.
+        cls2004MotorSQL motor;
+        motor.Iniciar(cls2004MotorSQL::MotorDaLigacao(AdoCn->engine()));
+        sql = QStringLiteral("INSERT INTO InfoBase (DataST, HoraST, UserST, LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST) "
+                             "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
+                  .arg(motor.DataServidor(), motor.HoraServidor(), TextoSQL(std::as_const(UserFact().CODIGO)), QString::number(LocalST),
+                       QString::number(IdRefST), QString::number(EstadoST), TextoSQL(DescST), NumeroSQL(ValorST),
+                       TextoSQL(ObsST));
+        if (executaProtegido(sql) != 1) {
+            Status = false;
+            Message = QStringLiteral("Falha ao inserir registo(002).");
+        }
+        return Status;
+    } catch (const Failure& f) {
+        falha = f.Description;
+    } catch (const std::exception& e) {
+        falha = QString::fromLocal8Bit(e.what());
+    }
+
+    // An older database may lack the table: create it and try once more.
+    if (AdoCn && !sql.isEmpty() && CriarTabelaInfoBase() == EstadoTabela::Criada) {
+        try {
+            if (executaProtegido(sql) != 1) {
+                Status = false;
+                Message = QStringLiteral("Falha ao inserir registo(002).");
+            }
+            return Status;
+        } catch (...) {
+        }
+    }
+    Status = false;
+    Message = QStringLiteral("INFO(001):") + falha;
+    return Status;
+}
+
+clsControloLog::EstadoTabela clsControloLog::CriarTabelaInfoBase() {
+    try {
+        Cerca cerca(*AdoCn);
+        if (KV2004RotinasBase::ExisteCampo(QStringLiteral("UserST"), QStringLiteral("InfoBase"), *AdoCn)) return EstadoTabela::Existia;
+        cerca.desfaz();
+        try {
+            schema::createTable(*AdoCn, QStringLiteral("InfoBase"));
+            return EstadoTabela::Criada;
+        } catch (...) {
+            cerca.desfaz();
+            return EstadoTabela::Falhou;
+        }
+    } catch (...) {
+        return EstadoTabela::Falhou;
+    }
+}
+
+long long clsControloLog::executaProtegido(const QString& sql) {
+    Cerca cerca(*AdoCn);
+    try {
+        return AdoCn->execute(sql);
+    } catch (...) {
+        cerca.desfaz();
+        throw;
+    }
+}

@@ -1,0 +1,249 @@
+// Saving the configuration to table ConfigBase, the lock date, the report sequence number and
+// the document manager reached from the configuration load, on both engines.
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "config/ColunasConfigBase.h"
+#include "config/ConfigBase.h"
+#include "config/GravarConfigBase.h"
+#include "config/cls2004ListaCfg.h"
+#include "shell/Globais.h"
+#include "shell/cls2004UserFact.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+using platform::Money;
+
+namespace {
+const QString kFalhaGravar = QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO");
+}
+
+TEST(GravarConfigBase, TheStatementWritesEveryWrittenColumnOnceAndHasNoWhere) {
+    ConfigBase cfg;
+    const QString sql = config::InstrucaoGravarConfigBase(cfg);
+    EXPECT_TRUE(sql.startsWith("UPDATE ConfigBase SET FormatoBaseQuantidade = '"));
+    EXPECT_FALSE(sql.contains("WHERE", Qt::CaseInsensitive));
+
+    QStringList escritas;
+    for (const QRegularExpressionMatch& m : QRegularExpression("(?:SET |, )(\\w+) =").globalMatch(sql)) escritas << m.captured(1).toLower();
+    QStringList esperadas;
+    for (const config::ColunaConfigBase& c : config::colunasConfigBase())
+        if (c.escrita != config::Escrita::NaoEscrita) esperadas << c.coluna.toLower();
+    escritas.sort();
+    esperadas.sort();
+    EXPECT_EQ(escritas, esperadas);
+}
+
+class Gravacao : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        qputenv("VELMORA_HOME", home.path().toUtf8());
+        UserFact().CODIGO = "ADM";
+        cfg.AdoConnection = db->connectString();
+        cfg.MoedaBaseEmpresa = 2;
+        cfg.setCfgLista(&lista);
+        cfg.Inicializar();
+        lido.AdoConnection = db->connectString();
+        lido.MoedaBaseEmpresa = 2;
+        lido.setCfgLista(&lista);
+    }
+    void TearDown() override {
+        qunsetenv("VELMORA_HOME");
+        DbTest::TearDown();
+    }
+    QVariant valor(const QString& coluna, int id = 1) {
+        return cn.scalar("SELECT " + coluna + " FROM ConfigBase WHERE IdConf = ?", {id});
+    }
+
+    QTemporaryDir home;
+    RecordingPresenter dialogos;
+    cls2004ListaCfg lista;
+    ConfigBase cfg;
+    ConfigBase lido;
+};
+VELMORA_DB_TEST(Gravacao);
+
+namespace {
+
+// A distinct value, not a default of the load, for the property behind each written column.
+void preencher(ConfigBase& cfg) {
+    int i = 0;
+    for (const config::ColunaConfigBase& c : config::colunasConfigBase()) {
+        ++i;
+        if (!c.gravar || c.escrita == config::Escrita::NaoEscrita) continue;
+        switch (c.tipo) {
+        case config::Tipo::Texto: c.gravar(cfg, QString("v%1 d'%2").arg(i).arg(c.coluna.left(8))); break;
+        case config::Tipo::Booleano: c.gravar(cfg, true); break;
+        case config::Tipo::Integer:
+        case config::Tipo::Long: c.gravar(cfg, qlonglong(i)); break;
+        case config::Tipo::Single:
+        case config::Tipo::Double: c.gravar(cfg, i + 0.5); break;
+        case config::Tipo::Currency: c.gravar(cfg, QVariant::fromValue(Money::fromRaw(i * 10000 + 2500))); break;
+        case config::Tipo::Nenhum: break;
+        }
+    }
+    cfg.PmcData = "2024-05-06";
+}
+
+}  // namespace
+
+TEST_P(Gravacao, ASaveFollowedByALoadGivesBackEverySavedProperty) {
+    preencher(cfg);
+    cfg.SaveConfig();
+    ASSERT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
+    EXPECT_EQ(valor("ControloUser").toString(), "ADM");
+    EXPECT_EQ(valor("Registo").toDate(), QDate::currentDate());
+
+    lido.LoadConfig();
+    EXPECT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
+    for (const config::ColunaConfigBase& c : config::colunasConfigBase()) {
+        if (!c.ler || c.escrita == config::Escrita::NaoEscrita) continue;
+        EXPECT_EQ(config::literalColuna(c, lido), config::literalColuna(c, cfg)) << c.coluna.toStdString();
+    }
+}
+
+TEST_P(Gravacao, ValuesAreWrittenAsTheColumnTableSays) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    cfg.TextoArea = "Área útil";
+    cfg.setStFor(1, "Fornecedor com nome longo");  // 25 characters
+    cfg.setDocSt(1, QString(45, 'd') + "fim50");
+    cfg.MargemMinima = Money::fromRaw(125000);
+    cfg.LimiteCredito = 12.5;
+    cfg.LetraCliente = true;
+    cfg.RefFornecedor = true;
+    cfg.PmcData = "2024-05-06";
+    cfg.SaveConfig();
+    QLocale::setDefault(antes);
+    ASSERT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
+
+    EXPECT_EQ(valor("Obs1").toString(), "Área útil ");
+    EXPECT_EQ(valor("DescSt1For").toString(), "Fornecedor com nome ");
+    EXPECT_EQ(valor("DescSt1Doc").toString(), QString(45, 'd') + "fim50");
+    EXPECT_DOUBLE_EQ(valor("MargemMinima").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(valor("LimiteCredito").toDouble(), 12.5);
+    EXPECT_EQ(valor("UsaLetraCliente").toInt(), 1);
+    EXPECT_EQ(valor("FlagConf1").toInt(), 1);
+
+    lido.LoadConfig();
+    EXPECT_EQ(lido.TextoArea, "Área útil");
+    EXPECT_EQ(lido.StFor(1), "Fornecedor com nome");
+    EXPECT_EQ(lido.PmcData, "2024-05-06");
+}
+
+TEST_P(Gravacao, AnEmptyTableGetsRowOneAndTwoRowsBothTakeTheValues) {
+    cn.execute("DELETE FROM ConfigBase");
+    cfg.TxtPVP = "Preço";
+    cfg.SaveConfig();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 1);
+    EXPECT_EQ(valor("TextPVP").toString(), "Preço");
+
+    cn.execute("INSERT INTO ConfigBase (IdConf) VALUES (2)");
+    cfg.TxtPVP = "Outro";
+    cfg.SaveConfig();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 2);
+    EXPECT_EQ(valor("TextPVP", 1).toString(), "Outro");
+    EXPECT_EQ(valor("TextPVP", 2).toString(), "Outro");
+    EXPECT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
+}
+
+TEST_P(Gravacao, TheSaveAlsoRewritesTheParameterTables) {
+    cfg.Marca = "Marca nova";
+    cfg.setParametroBIG(12, "Doze");
+    cfg.SaveConfig();
+    EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'MARCA'").toString(), "Marca nova");
+    EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = 'P012'").toString(), "Doze");
+}
+
+TEST_P(Gravacao, AChangeOfTheAccountsIsNotSaved) {
+    cn.execute("UPDATE ConfigBase SET IntMercNac = '2111'");
+    cfg.setContaInt(1, "9999");
+    cfg.SaveConfig();
+    lido.LoadConfig();
+    EXPECT_EQ(lido.ContaInt(1), "2111");
+}
+
+TEST_P(Gravacao, AFailedSaveIsShownAndCommitsNoHalfRewrite) {
+    cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('MARCA', 'antiga')");
+    cfg.Marca = QString(25, 'm');  // wider than ValueCFG
+    cfg.TxtPVP = "Gravado";
+    cfg.SaveConfig();
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+    EXPECT_NE(dialogos.entries[0].number, 0);
+    // The row was written before the rewrite failed; the rewrite itself took no effect.
+    EXPECT_EQ(valor("TextPVP").toString(), "Gravado");
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigParam").toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'MARCA'").toString(), "antiga");
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+
+    dialogos.entries.clear();
+    cfg.AdoConnection = db->siblingConnectString(isPg() ? db->dbName() + "_nenhuma" : "nenhuma.db");
+    cfg.SaveConfig();
+    EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+}
+
+TEST_P(Gravacao, SaveDataPMCWritesTheLockDateIntoEveryRow) {
+    cn.execute("INSERT INTO ConfigBase (IdConf) VALUES (2)");
+    cfg.PmcData = "1900-01-01";
+    cfg.SaveDataPMC();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBase WHERE ControloData = '1900-01-01'").toInt(), 2);
+
+    cfg.AdoConnection = db->siblingConnectString(isPg() ? db->dbName() + "_nenhuma" : "nenhuma.db");
+    cfg.SaveDataPMC();
+    EXPECT_EQ(dialogos.entries.size(), 0);
+}
+
+TEST_P(Gravacao, NumSeqMapaDrawsFromTheConfigurationRow) {
+    cn.execute("UPDATE ConfigBase SET NumMapa = 41");
+    EXPECT_EQ(cfg.NumSeqMapa(), 42);
+    EXPECT_EQ(valor("NumMapa").toInt(), 42);
+    cn.execute("UPDATE ConfigBase SET NumMapa = NULL");
+    EXPECT_EQ(cfg.NumSeqMapa(), 1);
+    EXPECT_EQ(valor("NumMapa").toInt(), 1);
+    cn.execute("DELETE FROM ConfigBase");
+    EXPECT_EQ(cfg.NumSeqMapa(), 1);
+    EXPECT_EQ(cfg.NumSeqMapa(), 1);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 0);
+    EXPECT_EQ(dialogos.entries.size(), 0);
+
+    cn.execute("INSERT INTO ConfigBase (IdConf, NumMapa) VALUES (1, 2147483647)");
+    EXPECT_EQ(cfg.NumSeqMapa(), 0);
+    EXPECT_EQ(dialogos.count("msgbox"), 1);
+    EXPECT_EQ(valor("NumMapa").toLongLong(), 2147483647);
+}
+
+TEST_P(Gravacao, TheDocumentManagerIsReachedOnlyWhenTheCompanyUsesIt) {
+    const QString nome = isPg() ? QString(db->dbName()).replace("velmora_", "tk_") : QStringLiteral("tresk.db");
+    db->createSibling(nome);
+    {
+        platform::Connection tk;
+        tk.open(db->siblingConnectString(nome));
+        tk.execute("CREATE TABLE ConfigBase (IdConf INTEGER PRIMARY KEY, NumMapa INTEGER NULL)");
+        tk.execute("CREATE TABLE ConfigParam (FieldCFG VARCHAR(20) PRIMARY KEY, ValueCFG VARCHAR(255), "
+                   "RegistoCFG VARCHAR(10), UserCFG VARCHAR(10))");
+        tk.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('PERMI', '3'), ('ZIP', '1')");
+    }
+    const struct {
+        const char* gd;
+        QString bd;
+        bool ligado;
+    } casos[] = {{"1", "", false}, {"0", nome, false}, {"1", nome, true}};
+    for (const auto& c : casos) {
+        cn.execute("DELETE FROM ConfigParam");
+        cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', ?), ('BDDOC', ?)", {QString(c.gd), c.bd});
+        dialogos.entries.clear();
+        lido.LoadConfig();
+        EXPECT_EQ(dialogos.entries.size(), 0) << dialogos.texts("erro").join("|").toStdString();
+        EXPECT_EQ(lido.Autorizacao(), c.ligado ? 3 : 0) << c.gd << c.bd.toStdString();
+        EXPECT_EQ(lido.Compactar(), c.ligado);
+        EXPECT_EQ(lido.DiasTresk(), "120");
+        EXPECT_FALSE(lido.Eliminar());
+        EXPECT_FALSE(lido.CodigoPastas());
+        if (!c.ligado) EXPECT_EQ(lido.TreskCfg().AdoConnection, "");
+    }
+}

@@ -1,0 +1,123 @@
+// The set-up command's users and connection files, read back as the program reads them.
+#include "common/TestDb.h"
+#include "platform/TextFiles.h"
+#include "shell/ChavesInstalacao.h"
+#include "shell/Cls2001Criptar.h"
+#include "shell/KV2004Ligacao.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+struct Saida {
+    int codigo;
+    QString out, err;
+};
+
+// Runs velmora-admin with the password in an environment variable and no terminal.
+Saida admin(const QStringList& args, const QString& senha = QString()) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELMORA_TESTE_SENHA"));
+    if (!senha.isNull()) env.insert(QStringLiteral("VELMORA_TESTE_SENHA"), senha);
+    p.setProcessEnvironment(env);
+    // A session of its own: no terminal to ask at, even when the tests run from one.
+    p.setChildProcessModifier([] { ::setsid(); });
+    p.start(QStringLiteral(VELMORA_ADMIN_EXE), args);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString le(const QString& cifra, const QString& chave, short& erro) {
+    Cls2001Criptar c;
+    c.DoDescrypta(cifra, chave);
+    erro = c.nErro;
+    return c.Texto;
+}
+
+}  // namespace
+
+class AdminUtilizador : public testsupport::DbTest {};
+VELMORA_DB_TEST(AdminUtilizador);
+
+TEST_P(AdminUtilizador, AUserIsReadBackByTheScramblers) {
+    QString direitos(1000, QLatin1Char('1'));
+    direitos[11] = QLatin1Char('0');
+    Saida s = admin({"utilizador", db->connectString(), "adm", "Administrador", "111", direitos, "--senha-env",
+                     "VELMORA_TESTE_SENHA"},
+                    QStringLiteral("  Segredo Forte "));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_FALSE(s.out.contains(QLatin1String("Segredo")));
+
+    auto r = cn.selectOne("SELECT * FROM Users WHERE CodUsr = 'ADM'");
+    ASSERT_TRUE(r.has_value());
+    short erro = -1;
+    EXPECT_EQ(le(r->text("NumUsr"), ChavesInstalacao::ChaveUtilizadores(), erro), "ADM");
+    EXPECT_EQ(erro, 0);
+    const QString ctrl = r->text("CtrlUsr");
+    EXPECT_EQ(le(r->text("PwdUsr"), "ADM" + ctrl, erro), "Segredo Forte");
+    EXPECT_EQ(erro, 0);
+    EXPECT_EQ(le(r->text("NivelUsr"), "ADM", erro), "111");
+    EXPECT_EQ(erro, 0);
+    EXPECT_EQ(r->text("NomeUsr"), "Administrador");
+    EXPECT_EQ(r->text("Permissoes"), direitos);
+    Cls2001Criptar c;
+    c.DoEncrypta(r->text("Permissoes"), "ADM");
+    EXPECT_EQ(ctrl, c.CodigoSeguranca());
+    EXPECT_EQ(ctrl, "095815-488");
+    EXPECT_EQ(r->text("ActivoUsr").toInt(), 1);
+
+    // --manter leaves an existing user as it is and asks for no password.
+    s = admin({"utilizador", db->connectString(), "ADM", "Outro", "011", "--manter"});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(cn.scalar("SELECT NomeUsr FROM Users WHERE CodUsr = 'ADM'").toString(), "Administrador");
+
+    // Without --manter the user is replaced.
+    s = admin({"utilizador", db->connectString(), "ADM", "Outro", "011", "--senha-env", "VELMORA_TESTE_SENHA"}, "nova");
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    r = cn.selectOne("SELECT * FROM Users WHERE CodUsr = 'ADM'");
+    EXPECT_EQ(r->text("NomeUsr"), "Outro");
+    EXPECT_EQ(le(r->text("PwdUsr"), "ADM" + r->text("CtrlUsr"), erro), "nova");
+    EXPECT_EQ(le(r->text("NivelUsr"), "ADM", erro), "011");
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 1);
+}
+
+TEST_P(AdminUtilizador, BadInputWritesNothing) {
+    const QString l = db->connectString();
+    const QStringList casos[] = {
+        {"utilizador", l, "ADM", "A", "111"},  // no password: no variable, no terminal
+        {"utilizador", l, "ADM", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA_NAO"},
+        {"utilizador", l, "CODIGO-LONGO-DEMAIS", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA"},
+        {"utilizador", l, "ADM", "A", "1x1", "--senha-env", "VELMORA_TESTE_SENHA"},
+        {"utilizador", l, "ADM", "A", "111", "0120", "--senha-env", "VELMORA_TESTE_SENHA"},
+    };
+    for (const QStringList& a : casos) EXPECT_NE(admin(a, "pw").codigo, 0) << a.join(' ').toStdString();
+    EXPECT_NE(admin({"utilizador", l, "ADM", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA"}, "   ").codigo, 0);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 0);
+}
+
+TEST(AdminLigacao, TheConnectionFileHoldsAScrambledPassword) {
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", dir.path().toUtf8());
+    const QString base = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d;UID=u");
+    for (const QString& senha : {QStringLiteral("p@ss; w0rd"), QStringLiteral("Ç€~ ")}) {
+        Saida s = admin({"ligacao", base, "--senha-env", "VELMORA_TESTE_SENHA"}, senha);
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        const QString linha = KV2004RotinasBase::LerLigacao("OBDC");
+        EXPECT_TRUE(linha.startsWith(base + ";PWD=[KV]")) << linha.toStdString();
+        EXPECT_FALSE(linha.contains(senha));
+        EXPECT_EQ(KV2004RotinasBase::DesencriptaLigacao(linha), base + ";PWD=" + senha);
+    }
+    Saida s = admin({"ligacao", base, "SedeKV.txt", "--sem-senha"});
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_EQ(KV2004RotinasBase::LerLigacao("RIVOVOVA"), base);
+    EXPECT_NE(admin({"ligacao", base + ";PWD=x", "--sem-senha"}).codigo, 0);
+    qputenv("VELMORA_HOME", antes);
+}
