@@ -1,0 +1,223 @@
+// The login's engine: opening, the user check against table Users and its repairs.
+#include "shell/ControloAcesso.h"
+
+#include "platform/Conversao.h"
+#include "platform/Settings.h"
+#include "shell/ChavesInstalacao.h"
+#include "shell/Cls2001Criptar.h"
+#include "shell/Globais.h"
+#include "shell/JanelaPrincipal.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/Presenter.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+const QString ControloAcesso::TituloMensagens = QStringLiteral("Controlo de Acesso");
+const QString ControloAcesso::TextoFalhaGeral = QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES");
+
+namespace {
+
+// Blanks (spaces only) off both ends, as the stored columns and the typed texts are read.
+QString apara(const QString& s) {
+    qsizetype i = 0, j = s.size();
+    while (i < j && s.at(i) == QLatin1Char(' ')) ++i;
+    while (j > i && s.at(j - 1) == QLatin1Char(' ')) --j;
+    return s.mid(i, j - i);
+}
+
+// A column of the row as text, trimmed; raises when the row has no such column.
+QString campo(const platform::Record& row, const char* nome) { return apara(row.text(QString::fromLatin1(nome))); }
+
+QString desencripta(const QString& texto, const QString& chave, bool* valido = nullptr) {
+    Cls2001Criptar c;
+    c.DoDescrypta(texto, chave);
+    if (valido) *valido = c.Valido();
+    return c.Texto;
+}
+
+// The columns the margin repair adds, in the order it adds them, and the user's fields they fill.
+const char* const kMargensCriadas[] = {"MarginLeft", "MarginBottom", "MarginRight", "MarginTop"};
+
+}  // namespace
+
+ControloAcesso::~ControloAcesso() { Fechar(); }
+
+void ControloAcesso::Abrir() {
+    try {
+        cn_.open(Globais::LigacaoEmpresa);
+    } catch (const platform::Failure&) {
+        // The first check then fails as an invalid user.
+    }
+    Globais::LigacaoAlternativa = Globais::LigacaoEmpresa;
+    LerEmpresa();
+
+    // The dialect before any check: the user query takes its substring function from it.
+    const int motor = platform::hasSetting(QStringLiteral("MotorBaseDados"))
+                          ? platform::getSetting(QStringLiteral("MotorBaseDados")).toInt()
+                          : cls2004MotorSQL::MotorDaLigacao(cn_.engine());
+    MotorSQL().Iniciar(motor);
+
+    if (shell::JanelaPrincipal* w = shell::janelaPrincipal()) {
+        w->MudaTitulo(Globais::NomeAplicacao());
+        w->MostraEuro(Empresa.MoedaBaseEmpresa == 2);
+    }
+    Tentativas = 0;
+    Ok = false;
+}
+
+void ControloAcesso::LerEmpresa() {
+    Empresa = DadosEmpresa();
+    try {
+        const auto row = cn_.selectOne(QStringLiteral("SELECT * FROM Empresa ORDER BY IdEmpresa") + MotorSQL().Limite(1));
+        if (!row) return;
+        Empresa.DesignacaoEmpresa = campo(*row, "DesignacaoEmpresa");
+        Empresa.ContribuinteEmpresa = campo(*row, "ContribuinteEmpresa");
+        Empresa.EnderecoEmpresa = campo(*row, "EnderecoEmpresa");
+        Empresa.CPostalEmpresa = campo(*row, "CPostalEmpresa");
+        Empresa.MoedaBaseEmpresa = platform::cint(platform::val(row->text(QStringLiteral("MoedaBaseEmpresa"))));
+    } catch (const platform::Failure&) {
+        // A database without the table: the session goes on without the company's data.
+    }
+}
+
+void ControloAcesso::Fechar() {
+    try {
+        if (cn_.inTransaction()) cn_.rollback();
+        cn_.close();
+    } catch (...) {
+    }
+}
+
+ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, const QString& senha, const QString& data) {
+    Ok = false;
+    try {
+        if (ValidaUtilizador(utilizador, senha)) {
+            const QDate d = DataDoTexto(data);
+            Globais::DataTrabalho = d;
+            Globais::AnoTrabalho = d.year();
+            Ok = true;
+            return Resultado::Admitido;
+        }
+    } catch (const std::exception&) {
+        // A failing repair (already rolled back) or a failure after a valid check.
+        Ok = false;
+        if (cn_.inTransaction()) cn_.rollback();
+        return Resultado::FalhaGeral;
+    }
+    ++Tentativas;
+    if (Tentativas >= MaximoTentativas) {
+        shell::presenter().MsgBox(QStringLiteral("Esgotou o número de tentativas."), shell::vbInformation, TituloMensagens);
+        return Resultado::Esgotado;
+    }
+    shell::presenter().MsgBox(QStringLiteral("Utilizador inválido!"), shell::vbCritical, TituloMensagens);
+    return Resultado::Recusado;
+}
+
+QDate ControloAcesso::DataDoTexto(const QString& data) {
+    const QString t = data.leftJustified(10, QLatin1Char(' '));
+    const double dia = platform::val(t.mid(0, 2)), mes = platform::val(t.mid(3, 2)), ano = platform::val(t.mid(6, 4));
+    QDate d;
+    if (ano >= 100 && ano <= 9999) d = QDate(static_cast<int>(ano), 1, 1).addMonths(static_cast<int>(mes) - 1).addDays(static_cast<qint64>(dia) - 1);
+    if (!d.isValid() || d.year() < 100 || d.year() > 9999)
+        throw platform::Failure(platform::ErrOverflow, QStringLiteral("Data inválida: %1").arg(data));
+    return d;
+}
+
+bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& senha) {
+    cls2004UserFact& user = UserFact();
+    const QString codigo = apara(utilizador).toUpper();
+    QString sql = QStringLiteral("SELECT Users.*, ") + MotorSQL().Meio + QStringLiteral("(CodUsr,1,1) as XUser ");
+    sql += QStringLiteral(" FROM USERS ");
+    sql += QStringLiteral(" WHERE CodUsr = ") + KV2004RotinasBase::TextoSQL(codigo);
+
+    bool repetida = false;
+    for (;;) {
+        platform::Record row;
+        bool valido = false;
+        bool semPermissoes = false;
+        try {
+            const auto lida = cn_.selectOne(sql);
+            if (!lida) return false;
+            row = *lida;
+
+            user.CODIGO = apara(desencripta(campo(row, "NumUsr"), ChavesInstalacao::ChaveUtilizadores())).toUpper();
+            const QString ctrl = campo(row, "CtrlUsr");
+            // The stored password is not trimmed: one that ends in blanks never matches a typed one.
+            const QString guardada = desencripta(campo(row, "PwdUsr"), user.CODIGO + ctrl).toUpper();
+            const QString digitada = apara(senha).toUpper();
+            if (codigo != user.CODIGO || guardada != digitada) return false;
+
+            user.nome = campo(row, "NomeUsr");
+            bool nivelValido = false;
+            const QString nivel = desencripta(campo(row, "NivelUsr"), user.CODIGO, &nivelValido);
+            if (nivelValido) {
+                user.Permissao(nivel);
+                if (row.contains(QStringLiteral("Permissoes"))) {
+                    user.Propriedades = campo(row, "Permissoes");
+                    valido = true;
+                } else {
+                    semPermissoes = true;
+                }
+            }
+        } catch (const platform::Failure&) {
+            return false;
+        }
+
+        if (semPermissoes) {
+            // An older table without the rights column: add it, grant rights and read the row
+            // again, once.
+            if (repetida || CriaPermissoes() == 0) return false;
+            repetida = true;
+            continue;
+        }
+
+        bool margens = true;
+        for (const char* m : kMargensCriadas) margens = margens && row.contains(QString::fromLatin1(m));
+        if (margens) {
+            auto margem = [&](const char* nome) {
+                return static_cast<float>(KV2004RotinasBase::TextoParaValor(row.text(QString::fromLatin1(nome))).toDouble());
+            };
+            user.BottomMargin = margem("MarginBottom");
+            user.LeftMargin = margem("MarginLeft");
+            user.RightMargin = margem("MarginRight");
+            user.TopMargin = margem("MarginTop");
+        } else {
+            CriaMargens();
+            user.BottomMargin = user.LeftMargin = user.RightMargin = user.TopMargin = 566;
+        }
+        return valido;
+    }
+}
+
+void ControloAcesso::EmTransacao(const std::function<void()>& passos) {
+    cn_.begin();
+    try {
+        passos();
+        cn_.commit();
+    } catch (...) {
+        // Left open, the transaction would make the server refuse every later statement.
+        if (cn_.inTransaction()) cn_.rollback();
+        throw;
+    }
+}
+
+long long ControloAcesso::CriaPermissoes() {
+    long long n = 0;
+    // Column and grant together: a grant that fails must not leave every user without rights.
+    EmTransacao([&] {
+        cn_.execute(QStringLiteral("ALTER TABLE Users ADD Permissoes VARCHAR(400) NULL "));
+        n = PreenchePermissoes();
+    });
+    return n;
+}
+
+long long ControloAcesso::PreenchePermissoes() {
+    return cn_.execute(QStringLiteral("UPDATE Users SET Permissoes = ") + KV2004RotinasBase::TextoSQL(QString(350, QLatin1Char('1'))));
+}
+
+void ControloAcesso::CriaMargens() {
+    EmTransacao([&] {
+        for (const char* m : kMargensCriadas)
+            cn_.execute(QStringLiteral("ALTER TABLE Users ADD %1 %2 NULL ").arg(QString::fromLatin1(m), MotorSQL().TypeDouble));
+    });
+}

@@ -1,0 +1,84 @@
+// The login's engine: its own connection to the company database, the user check against
+// table Users with the repairs of older Users tables, the attempt counter and the working date.
+// The login window only fills the typed texts, calls Entrar and shows the outcome.
+#pragma once
+
+#include "platform/Db.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+// The company's data, read from table Empresa when the login opens.
+struct DadosEmpresa {
+    QString DesignacaoEmpresa;
+    QString ContribuinteEmpresa;
+    QString EnderecoEmpresa;
+    QString CPostalEmpresa;
+    short MoedaBaseEmpresa = 0;  // 1 escudo, 2 euro
+};
+
+class ControloAcesso {
+public:
+    enum class Resultado {
+        Admitido,    // the user of the session is filled; Ok is true
+        Recusado,    // "Utilizador inválido!" was shown; try again
+        Esgotado,    // the last attempt failed: "Esgotou o número de tentativas." was shown
+        FalhaGeral,  // the Users table could not be read or repaired: only leaving is left
+    };
+
+    // The title of the login's message boxes and the text of its error line.
+    static const QString TituloMensagens;
+    static const QString TextoFalhaGeral;
+    static constexpr short MaximoTentativas = 3;
+
+    ControloAcesso() = default;
+    ~ControloAcesso();
+    ControloAcesso(const ControloAcesso&) = delete;
+    ControloAcesso& operator=(const ControloAcesso&) = delete;
+
+    // Opens the connection on the company connection string (no time-outs; a connection that
+    // does not open makes the checks fail), sets the alternative connection string and the SQL
+    // dialect, reads the company data and sets the main window's caption and euro picture.
+    // Each step goes on when the one before failed.
+    void Abrir();
+
+    // "&Entrar": checks the user, sets the working date from a "dd-MM-yyyy" text when valid,
+    // counts a failed check and shows its message.
+    Resultado Entrar(const QString& utilizador, const QString& senha, const QString& data);
+    // "&Abandonar".
+    void Abandonar() { Ok = false; }
+    // Closes and drops the connection; failures are ignored.
+    void Fechar();
+
+    // The user check: fills the user of the session from the row of the typed code and answers
+    // whether code and password match and the level could be read. Adds the rights column or
+    // the margin columns that an older Users table lacks; a failing repair is rolled back and
+    // raised to the caller. Every other failure answers False.
+    bool ValidaUtilizador(const QString& utilizador, const QString& senha);
+
+    // The working date spelt by characters 1-2, 4-5 and 7-10 of the date box, out-of-range
+    // days and months carrying over. Raises Failure when the text spells no date.
+    static QDate DataDoTexto(const QString& data);
+
+    // True only after a successful check.
+    bool Ok = false;
+    // Failed checks since the login opened.
+    short Tentativas = 0;
+    DadosEmpresa Empresa;
+
+    platform::Connection& Ligacao() { return cn_; }
+
+private:
+    // Adds the rights column and grants every user rights 1 to 350, in one transaction;
+    // answers the rows the grant changed.
+    long long CriaPermissoes();
+    long long PreenchePermissoes();
+    // Adds the four margin columns in one transaction.
+    void CriaMargens();
+    // Runs the statements in one transaction on the connection, rolled back when one fails.
+    void EmTransacao(const std::function<void()>& passos);
+    void LerEmpresa();
+
+    platform::Connection cn_;
+};

@@ -1,0 +1,248 @@
+// The login's engine: the user check against table Users, the attempt counter, the working
+// date and the repairs of older Users tables, on both engines.
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "common/UtilizadoresTeste.h"
+#include "platform/Settings.h"
+#include "shell/ControloAcesso.h"
+#include "shell/Globais.h"
+#include "shell/JanelaPrincipal.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+using testsupport::RecordingPresenter;
+using R = ControloAcesso::Resultado;
+
+namespace {
+
+const QString kInvalido = QStringLiteral("Utilizador inválido!");
+const QString kEsgotou = QStringLiteral("Esgotou o número de tentativas.");
+
+class JanelaFalsa : public shell::JanelaPrincipal {
+public:
+    void MudaTitulo(const QString& t) override { titulo = t; }
+    void MostraEuro(bool v) override { euro = v; }
+    QString titulo;
+    bool euro = false;
+};
+
+}  // namespace
+
+class Login : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        platform::removeSetting(QStringLiteral("MotorBaseDados"));
+        UserFact().LogOff();
+        testsupport::adicionaUtilizador(db->connectString(), QStringLiteral("ANA"), QStringLiteral("Ana Silva"),
+                                        QStringLiteral("011"), QStringLiteral("Segredo1"));
+        testsupport::adicionaUtilizador(db->connectString(), QStringLiteral("RUI"), QStringLiteral("Rui Costa"),
+                                        QStringLiteral("100"), QStringLiteral("outra"));
+    }
+    void TearDown() override {
+        shell::setJanelaPrincipal(nullptr);
+        DbTest::TearDown();
+    }
+    QStringList colunasUsers() {
+        QStringList c;
+        for (const QString& n : cn.columnNames(QStringLiteral("Users"))) c << n.toLower();
+        return c;
+    }
+    void apagaColunas(const QStringList& colunas) {
+        for (const QString& c : colunas) cn.execute(QStringLiteral("ALTER TABLE Users DROP COLUMN ") + c);
+    }
+    RecordingPresenter rec;
+};
+VELMORA_DB_TEST(Login);
+
+TEST_P(Login, AdmitsATrimmedCodeInAnyCaseAndSetsTheWorkingDate) {
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 2 : 1);
+    EXPECT_EQ(Globais::LigacaoAlternativa, Globais::LigacaoEmpresa);
+
+    EXPECT_EQ(c.Entrar(QStringLiteral("  ana "), QStringLiteral(" sEGREDO1 "), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_TRUE(c.Ok);
+    EXPECT_EQ(Globais::DataTrabalho, QDate(2010, 3, 5));
+    EXPECT_EQ(Globais::AnoTrabalho, 2010);
+    const cls2004UserFact& u = UserFact();
+    EXPECT_EQ(u.CODIGO, "ANA");
+    EXPECT_EQ(u.nome, "Ana Silva");
+    EXPECT_FALSE(u.Supervisor);
+    EXPECT_TRUE(u.Iva);
+    EXPECT_TRUE(u.AnularDoc);
+    EXPECT_EQ(u.Propriedades, QString(1000, QLatin1Char('1')));
+    EXPECT_EQ(u.LeftMargin, 566.0f);
+    EXPECT_EQ(u.BottomMargin, 566.0f);
+    EXPECT_EQ(rec.entries.size(), 0);
+}
+
+TEST_P(Login, TheThirdFailedCheckEndsTheLogin) {
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ZE"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo2"), QStringLiteral("05-03-2010")), R::Recusado);
+    EXPECT_EQ(c.Entrar(QStringLiteral("rui"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Esgotado);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Tentativas, 3);
+    ASSERT_EQ(rec.entries.size(), 3);
+    EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido, kInvalido, kEsgotou}));
+    EXPECT_EQ(rec.entries[0].mode, shell::vbCritical);
+    EXPECT_EQ(rec.entries[2].mode, shell::vbInformation);
+    for (const auto& e : rec.entries) EXPECT_EQ(e.caption, "Controlo de Acesso");
+}
+
+TEST_P(Login, AStoredPasswordEndingInBlanksNeverMatches) {
+    const QString ctrl = cn.scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'ANA'").toString().trimmed();
+    const QString comBrancos = testsupport::encriptaSemAparar(QStringLiteral("abc  "), QStringLiteral("ANA") + ctrl);
+    const QString semBrancos = testsupport::encriptaSemAparar(QStringLiteral("abc"), QStringLiteral("ANA") + ctrl);
+    ControloAcesso c;
+    c.Abrir();
+    cn.execute("UPDATE Users SET PwdUsr = ? WHERE CodUsr = 'ANA'", {comBrancos});
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("abc"), QStringLiteral("05-03-2010")), R::Recusado);
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("abc  "), QStringLiteral("05-03-2010")), R::Recusado);
+    cn.execute("UPDATE Users SET PwdUsr = ? WHERE CodUsr = 'ANA'", {semBrancos});
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("ABC"), QStringLiteral("05-03-2010")), R::Admitido);
+}
+
+TEST_P(Login, ARowWhoseScrambledCodeIsAnotherUsersIsRefused) {
+    cn.execute("UPDATE Users SET NumUsr = (SELECT u.NumUsr FROM Users u WHERE u.CodUsr = 'RUI') WHERE CodUsr = 'ANA'");
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
+    EXPECT_FALSE(c.Ok);
+}
+
+TEST_P(Login, AnUnreadableLevelIsRefusedButTheMarginsAreRead) {
+    cn.execute("UPDATE Users SET NivelUsr = (SELECT u.NivelUsr FROM Users u WHERE u.CodUsr = 'RUI'), "
+               "MarginLeft = 100, MarginTop = 200, MarginRight = 300.5, MarginBottom = NULL WHERE CodUsr = 'ANA'");
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
+    const cls2004UserFact& u = UserFact();
+    EXPECT_EQ(u.nome, "Ana Silva");
+    EXPECT_EQ(u.LeftMargin, 100.0f);
+    EXPECT_EQ(u.TopMargin, 200.0f);
+    EXPECT_EQ(u.RightMargin, 300.5f);
+    EXPECT_EQ(u.BottomMargin, 0.0f);
+}
+
+TEST_P(Login, AConnectionThatDidNotOpenFailsTheCheck) {
+    Globais::LigacaoEmpresa = QStringLiteral("DRIVER=SQLite3;DATABASE=") + db->folder() + QStringLiteral("/nao-existe.db");
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_TRUE(c.Empresa.DesignacaoEmpresa.isEmpty());
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
+    EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido}));
+}
+
+TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
+    cn.execute("UPDATE Empresa SET DesignacaoEmpresa = 'Quendar Lda', ContribuinteEmpresa = '500 100 200', "
+               "MoedaBaseEmpresa = 2");
+    JanelaFalsa janela;
+    shell::setJanelaPrincipal(&janela);
+    platform::saveSetting(QStringLiteral("MotorBaseDados"), 3);
+    {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Empresa.DesignacaoEmpresa, "Quendar Lda");
+        EXPECT_EQ(c.Empresa.ContribuinteEmpresa, "500 100 200");
+        EXPECT_EQ(c.Empresa.MoedaBaseEmpresa, 2);
+        EXPECT_EQ(janela.titulo, Globais::NomeAplicacao());
+        EXPECT_TRUE(janela.euro);
+        EXPECT_EQ(MotorSQL().SQLEngine, 3);
+        EXPECT_EQ(c.Tentativas, 0);
+        EXPECT_FALSE(c.Ok);
+    }
+    platform::removeSetting(QStringLiteral("MotorBaseDados"));
+    cn.execute("UPDATE Empresa SET MoedaBaseEmpresa = 1");
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_FALSE(janela.euro);
+    EXPECT_EQ(c.Entrar(QStringLiteral("rui"), QStringLiteral("OUTRA"), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_TRUE(UserFact().Supervisor);
+}
+
+TEST_P(Login, AMissingRightsColumnIsAddedWithRightsForEveryUser) {
+    apagaColunas({QStringLiteral("Permissoes")});
+    const QString direitos(350, QLatin1Char('1'));
+    {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+        EXPECT_EQ(UserFact().Propriedades, direitos);
+        EXPECT_FALSE(c.Ligacao().inTransaction());
+    }
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users WHERE Permissoes = ?", {direitos}).toInt(), 2);
+
+    // The next login finds the column and changes nothing.
+    cn.execute("UPDATE Users SET Permissoes = '0101' WHERE CodUsr = 'RUI'");
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("rui"), QStringLiteral("outra"), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_EQ(UserFact().Propriedades, "0101");
+    EXPECT_EQ(cn.scalar("SELECT Permissoes FROM Users WHERE CodUsr = 'ANA'").toString(), direitos);
+}
+
+TEST_P(Login, AFailedGrantLeavesTheTableWithoutTheRightsColumn) {
+    apagaColunas({QStringLiteral("Permissoes")});
+    if (isPg()) {
+        cn.execute("CREATE FUNCTION recusa_update() RETURNS trigger LANGUAGE plpgsql AS "
+                   "'BEGIN RAISE EXCEPTION ''recusado''; END'");
+        cn.execute("CREATE TRIGGER recusa BEFORE UPDATE ON Users FOR EACH ROW EXECUTE FUNCTION recusa_update()");
+    } else {
+        cn.execute("CREATE TRIGGER recusa BEFORE UPDATE ON Users BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    }
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::FalhaGeral);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Tentativas, 0);
+    EXPECT_FALSE(c.Ligacao().inTransaction());
+    EXPECT_FALSE(colunasUsers().contains("permissoes"));
+    EXPECT_EQ(rec.entries.size(), 0);
+}
+
+TEST_P(Login, MissingMarginColumnsAreAddedWith566ThenReadAsZero) {
+    apagaColunas({QStringLiteral("MarginLeft"), QStringLiteral("MarginTop"), QStringLiteral("MarginRight"),
+                  QStringLiteral("MarginBottom")});
+    {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+        const cls2004UserFact& u = UserFact();
+        EXPECT_EQ(u.LeftMargin, 566.0f);
+        EXPECT_EQ(u.TopMargin, 566.0f);
+        EXPECT_EQ(u.RightMargin, 566.0f);
+        EXPECT_EQ(u.BottomMargin, 566.0f);
+    }
+    for (const char* m : {"marginleft", "margintop", "marginright", "marginbottom"}) EXPECT_TRUE(colunasUsers().contains(m)) << m;
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_EQ(UserFact().LeftMargin, 0.0f);
+    EXPECT_EQ(UserFact().BottomMargin, 0.0f);
+}
+
+TEST_P(Login, AFailingMarginRepairIsAGeneralFailureThatLeavesNoTransaction) {
+    // MarginTop is still there: the last of the four additions fails.
+    apagaColunas({QStringLiteral("MarginLeft"), QStringLiteral("MarginRight"), QStringLiteral("MarginBottom")});
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::FalhaGeral);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Tentativas, 0);
+    EXPECT_FALSE(c.Ligacao().inTransaction());
+    EXPECT_EQ(rec.entries.size(), 0);
+    // Rolled back: none of the three additions stayed, and the connection still works.
+    EXPECT_FALSE(colunasUsers().contains("marginleft"));
+    EXPECT_EQ(c.Ligacao().scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
+TEST(LoginData, TheWorkingDateFromTheDateBox) {
+    EXPECT_EQ(ControloAcesso::DataDoTexto(QStringLiteral("05-03-2010")), QDate(2010, 3, 5));
+    EXPECT_EQ(ControloAcesso::DataDoTexto(QStringLiteral("31-02-2012")), QDate(2012, 3, 2));
+    EXPECT_EQ(ControloAcesso::DataDoTexto(QStringLiteral("01-13-2010")), QDate(2011, 1, 1));
+    EXPECT_THROW(ControloAcesso::DataDoTexto(QStringLiteral("  -  -    ")), platform::Failure);
+}
