@@ -1,17 +1,23 @@
 // The program's start on a real company database, SQLite and PostgreSQL: the real connection
-// file, connection test, main window and failure window; the login is answered by the test.
+// file, connection test, login, configuration load, main window and failure window.
 #include "common/TestDb.h"
+#include "common/UtilizadoresTeste.h"
+#include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
+#include "shell/cls2004UserFact.h"
 #include "shell/forms/frm2004Erro.h"
+#include "shell/forms/frmLogin.h"
+#include "shell/forms/frmLogo.h"
 #include "shell/forms/frmMain.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,18 +30,6 @@ public:
     void TerminaPrograma() override { terminou = true; }
 };
 
-class Login : public DialogoLogin {
-public:
-    Login() { setDialogoLogin(this); }
-    ~Login() override { setDialogoLogin(nullptr); }
-    QWidget* dono = nullptr;
-    bool MostraLogin(QWidget* d) override {
-        dono = d;
-        shell::janelaPrincipal()->MudaTitulo(Globais::NomeAplicacao());
-        return true;
-    }
-};
-
 class ArranqueReal : public testsupport::DbTest {
 protected:
     void SetUp() override {
@@ -43,9 +37,13 @@ protected:
         qputenv("VELMORA_HOME", home.path().toUtf8());
         Principal::Reinicia();
         Principal::Instala(&janelas, &servicos);
+        setDialogoLogin(&login);
+        platform::removeSetting(QStringLiteral("MotorBaseDados"));
+        UserFact().LogOff();
     }
     void TearDown() override {
         Principal::Instala(nullptr, nullptr);
+        setDialogoLogin(nullptr);
         DbTest::TearDown();
     }
     void instalacao(const QString& ligacao) {
@@ -56,22 +54,40 @@ protected:
     QTemporaryDir home;
     JanelasArranque janelas;
     Servicos servicos;
-    Login login;
+    DialogoLoginReal login;
 };
 
 }  // namespace
 
 VELMORA_DB_TEST(ArranqueReal);
 
-TEST_P(ArranqueReal, FromInstallationFileToMainWindow) {
+TEST_P(ArranqueReal, FromInstallationFileThroughLoginToMainWindow) {
+    cn.execute(QStringLiteral("UPDATE Empresa SET DesignacaoEmpresa = 'Quendar Lda'"));
+    testsupport::adicionaUtilizador(db->connectString(), QStringLiteral("ADM"), QStringLiteral("Administrador"),
+                                    QStringLiteral("111"), QStringLiteral("Chave9"));
     instalacao(db->connectString());
+    // The operator types code and password into the login over the main window.
+    QWidget* dono = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<frmLogin*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        dono = f->parentWidget();
+        f->txtUsername->setText(QStringLiteral("adm"));
+        f->txtPassword->setText(QStringLiteral("Chave9"));
+        f->cmdOK->click();
+    });
     Principal::Main();
     EXPECT_FALSE(servicos.terminou);
-    ASSERT_NE(janelas.JanelaPrincipal(), nullptr);
-    EXPECT_TRUE(janelas.JanelaPrincipal()->isVisible());
-    EXPECT_EQ(login.dono, janelas.JanelaPrincipal());
+    frmMain* w = janelas.JanelaPrincipal();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dono, w);
     EXPECT_EQ(Globais::LigacaoEmpresa, db->connectString());
-    EXPECT_EQ(janelas.JanelaPrincipal()->windowTitle(), Globais::NomeAplicacao());
+    EXPECT_EQ(w->windowTitle(), Globais::NomeAplicacao());
+    EXPECT_EQ(w->Logo()->lblUser->text(), "ADM - Administrador");
+    EXPECT_EQ(w->Logo()->lblEmpresa->text(), "Quendar Lda");
+    EXPECT_TRUE(w->mnuCfgFiles->isVisible());  // a supervisor
+    EXPECT_EQ(Globais::TempoLigacao, 240);
 }
 
 TEST_P(ArranqueReal, UnreachableDatabaseShowsFailureWindowWithoutPasswordAndEnds) {
