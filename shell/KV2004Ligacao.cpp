@@ -177,4 +177,33 @@ bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro) {
     }
 }
 
+QString OcultaSenha(const QString& ligacao) {
+    QString resultado;
+    int i = 0;
+    const int n = ligacao.size();
+    while (i < n) {
+        // One item: up to the next ";" outside braces.
+        int fim = i;
+        bool chaves = false;
+        while (fim < n && (chaves || ligacao.at(fim) != QLatin1Char(';'))) {
+            if (ligacao.at(fim) == QLatin1Char('{')) chaves = true;
+            else if (ligacao.at(fim) == QLatin1Char('}')) chaves = false;
+            ++fim;
+        }
+        QString item = ligacao.mid(i, fim - i);
+        const int igual = item.indexOf(QLatin1Char('='));
+        if (igual >= 0) {
+            const QString chave = item.left(igual).trimmed();
+            if (chave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+                chave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+                if (igual + 1 < item.size()) item = item.left(igual + 1) + QStringLiteral("*****");
+            }
+        }
+        resultado += item;
+        if (fim < n) resultado += QLatin1Char(';');
+        i = fim + 1;
+    }
+    return resultado;
+}
+
 }  // namespace KV2004RotinasBase

@@ -21,5 +21,7 @@ QString MudaBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados)
 bool TestaLigacao(const QString& sLigacao);
 // The database file behind the connection string; true when found.
 bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro);
+// The connection string as the operator may see it: the value of PWD= (or Password=) masked.
+QString OcultaSenha(const QString& ligacao);
 
 }  // namespace KV2004RotinasBase

@@ -1,6 +1,8 @@
 // The start-up loop and the supervisor menu.
 #include "shell/Principal.h"
 
+#include "shell/KV2004Ligacao.h"
+
 #include "platform/Conversao.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
@@ -49,35 +51,6 @@ int TempoDaLigacao(const QString& texto) {
     return platform::clng(valor);
 }
 
-QString OcultaSenha(const QString& ligacao) {
-    QString resultado;
-    int i = 0;
-    const int n = ligacao.size();
-    while (i < n) {
-        // One item: up to the next ";" outside braces.
-        int fim = i;
-        bool chaves = false;
-        while (fim < n && (chaves || ligacao.at(fim) != QLatin1Char(';'))) {
-            if (ligacao.at(fim) == QLatin1Char('{')) chaves = true;
-            else if (ligacao.at(fim) == QLatin1Char('}')) chaves = false;
-            ++fim;
-        }
-        QString item = ligacao.mid(i, fim - i);
-        const int igual = item.indexOf(QLatin1Char('='));
-        if (igual >= 0) {
-            const QString chave = item.left(igual).trimmed();
-            if (chave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-                chave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
-                if (igual + 1 < item.size()) item = item.left(igual + 1) + QStringLiteral("*****");
-            }
-        }
-        resultado += item;
-        if (fim < n) resultado += QLatin1Char(';');
-        i = fim + 1;
-    }
-    return resultado;
-}
-
 void Main() {
     if (!gJanelas || !gServicos) return;
     Janelas& janelas = *gJanelas;
@@ -122,7 +95,7 @@ void Main() {
 
         if (!servicos.TestaLigacao(Globais::LigacaoEmpresa)) {
             // The password is never shown: the operator sees the rest of the string.
-            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + OcultaSenha(Globais::LigacaoEmpresa));
+            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa));
             if (UsaListaEmpresas) continue;
             servicos.TerminaPrograma();
             return;

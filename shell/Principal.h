@@ -68,8 +68,6 @@ inline const QString FicheiroAjudaPrograma = QStringLiteral("VelmoraHelp.chm");
 // The time-out in seconds that a "Connection" setting spells: its leading number, halves to
 // even, 0 when it spells none, clamped to the 32-bit range.
 int TempoDaLigacao(const QString& texto);
-// The connection string as the operator may see it: the PWD value masked.
-QString OcultaSenha(const QString& ligacao);
 
 // Forgets the passes of an earlier run, as at the program's start (tests start afresh with it).
 void Reinicia();

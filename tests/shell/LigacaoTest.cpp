@@ -239,7 +239,7 @@ TEST_P(LigacaoReal, UnreachableDatabasesFailTheTest) {
     // The password of a failed string is not shown.
     clsTesteOBDC t;
     EXPECT_FALSE(t.Connect(QStringLiteral("DSN=EMPRESATESTX;UID=u;PWD=segredo;X=1")));
-    EXPECT_EQ(t.MsgErro, QStringLiteral("LIGAÇÃO ESTABELECIDA N/ESTABELECIDA\rDSN=EMPRESATESTX;UID=u;PWD=****;X=1"));
+    EXPECT_EQ(t.MsgErro, QStringLiteral("LIGAÇÃO ESTABELECIDA N/ESTABELECIDA\rDSN=EMPRESATESTX;UID=u;PWD=*****;X=1"));
 }
 
 TEST_P(LigacaoReal, TheFileOfADataSource) {

@@ -1,6 +1,7 @@
 // The start-up loop driven headless: fake windows and services record what the loop asks.
 #include "platform/Settings.h"
 #include "shell/Globais.h"
+#include "shell/KV2004Ligacao.h"
 #include "shell/Principal.h"
 #include "shell/cls2004UserFact.h"
 
@@ -240,5 +241,5 @@ TEST(Principal, PasswordIsMaskedInShownConnectionString) {
         {"UID=u;PWD=", "UID=u;PWD="},
         {"", ""},
     };
-    for (const auto& c : casos) EXPECT_EQ(Principal::OcultaSenha(QLatin1String(c.ligacao)), QLatin1String(c.mostrada)) << c.ligacao;
+    for (const auto& c : casos) EXPECT_EQ(KV2004RotinasBase::OcultaSenha(QLatin1String(c.ligacao)), QLatin1String(c.mostrada)) << c.ligacao;
 }
