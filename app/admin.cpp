@@ -42,22 +42,6 @@ void usage() {
     err.flush();
 }
 
-// Replaces (or adds) the DATABASE item of a connection string.
-QString withDatabase(const QString& connect, const QString& database) {
-    QStringList parts;
-    bool done = false;
-    for (const auto& it : platform::connectStringItems(connect)) {
-        if (it.first.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0) {
-            parts << QStringLiteral("DATABASE=") + database;
-            done = true;
-        } else {
-            parts << it.first + QLatin1Char('=') + it.second;
-        }
-    }
-    if (!done) parts << QStringLiteral("DATABASE=") + database;
-    return parts.join(QLatin1Char(';'));
-}
-
 int criarEmpresa(const QString& ligacao, const QString& designacao) {
     platform::Connection cn;
     const bool sqlite = platform::engineFromDriverName(ligacao) == platform::Engine::SQLite;
@@ -72,7 +56,7 @@ int criarEmpresa(const QString& ligacao, const QString& designacao) {
             static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
             if (!ok.match(name).hasMatch()) throw;
             platform::Connection admin;
-            admin.open(withDatabase(ligacao, QStringLiteral("postgres")));
+            admin.open(KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, QStringLiteral("postgres")));
             admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
             admin.close();
             cn.open(ligacao);
