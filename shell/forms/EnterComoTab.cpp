@@ -1,8 +1,6 @@
-// Enter as Tab, through the program's keyboard: the Tab is queued and arrives after the Enter
-// has been swallowed.
+// Enter as Tab: the focus moves on before the next key is read, so a quick run of Enters
+// walks the form one control at a time.
 #include "shell/forms/EnterComoTab.h"
-
-#include "shell/forms/cls2004Keyboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,9 +21,16 @@ bool EnterComoTab::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !(w == form_ || form_->isAncestorOf(w))) return false;
-    if (qobject_cast<QAbstractButton*>(w)) return false;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        // A button with the focus is pressed by Enter, whatever its dialog's default is.
+        if (b->isEnabled()) b->click();
+        return true;
+    }
     if (auto* t = qobject_cast<QTextEdit*>(w); t && !t->isReadOnly()) return false;
     if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && !t->isReadOnly()) return false;
-    Keyboard().PressKeyVK(9, false, false, false);
+    // The Tab goes to the window, which moves the focus along its chain: a control that keeps
+    // Tab for itself (a date box walking its day, month and year) is left all the same.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(w->window(), &tab);
     return true;
 }

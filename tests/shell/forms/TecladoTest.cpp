@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,4 +116,29 @@ TEST(Teclado, EnterMovesTheFocusOnAndTypesNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), notas);
     EXPECT_EQ(notas->toPlainText(), "\n");
+}
+
+TEST(Teclado, EntersInAQuickRunWalkTheFormAndPressTheButtonReached) {
+    QWidget form;
+    auto* codigo = new QLineEdit(&form);
+    auto* senha = new QLineEdit(&form);
+    auto* data = new QLineEdit(&form);
+    auto* entrar = new QPushButton(QStringLiteral("&Entrar"), &form);
+    auto* l = new QVBoxLayout(&form);
+    l->addWidget(codigo);
+    l->addWidget(senha);
+    l->addWidget(data);
+    l->addWidget(entrar);
+    new EnterComoTab(&form);
+    int cliques = 0;
+    QObject::connect(entrar, &QPushButton::clicked, [&] { ++cliques; });
+    activa(form, codigo);
+
+    // Keys typed faster than the window repaints arrive one after the other, with no pause.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), entrar);
+    EXPECT_EQ(cliques, 0);
+    QTest::keyClick(entrar, Qt::Key_Return);
+    EXPECT_EQ(cliques, 1);
+    EXPECT_EQ(QApplication::focusWidget(), entrar);
 }

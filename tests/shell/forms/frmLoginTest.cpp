@@ -93,6 +93,24 @@ TEST_P(LoginForm, EnterMovesOnAndAValidUserIsAdmittedWithTheTypedDate) {
     EXPECT_TRUE(rec.entries.isEmpty());
 }
 
+TEST_P(LoginForm, EnterWalksPastTheDateAndItsPickerAndPressesEntrar) {
+    frmLogin f;
+    mostra(f);
+    QTest::keyClicks(f.txtUsername, QStringLiteral("ana"));
+    enter(f.txtUsername);
+    QTest::keyClicks(f.txtPassword, QStringLiteral("Segredo1"));
+    enter(f.txtPassword);
+    ASSERT_EQ(QApplication::focusWidget(), f.txtData);
+    enter(f.txtData);
+    ASSERT_EQ(QApplication::focusWidget(), f.DTPicker1);
+    // The picker keeps Tab for its day, month and year; Enter leaves it all the same.
+    enter(f.DTPicker1);
+    ASSERT_EQ(QApplication::focusWidget(), f.cmdOK);
+    enter(f.cmdOK);
+    EXPECT_TRUE(f.Ok());
+    EXPECT_EQ(UserFact().CODIGO, "ANA");
+}
+
 TEST_P(LoginForm, TheThirdFailureClosesTheWindow) {
     frmLogin f;
     mostra(f);
