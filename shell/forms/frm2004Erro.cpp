@@ -8,12 +8,42 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-QLabel* etiqueta(QWidget* pai, const char* nome, const QString& texto, int tamanho, bool negrito) {
-    auto* l = new QLabel(texto, pai);
+// A connection string has hardly a blank to break at: it wraps at any character, so that the
+// whole string, to its last item, stays in sight in the box.
+class EtiquetaLigacao : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int largura) const override {
+        const int m = contentsMargins().left() + contentsMargins().right();
+        const int v = contentsMargins().top() + contentsMargins().bottom();
+        return fontMetrics().boundingRect(QRect(0, 0, qMax(1, largura - m), 100000), kQuebra, text()).height() + v;
+    }
+    // Any width will do: the box gives it the window's width and asks the height for it.
+    QSize sizeHint() const override {
+        const int largura = fontMetrics().averageCharWidth() * 30;
+        return {largura, heightForWidth(largura)};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(contentsRect(), kQuebra, text());
+    }
+
+private:
+    static constexpr int kQuebra = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+};
+
+QLabel* estilo(QLabel* l, const char* nome, int tamanho, bool negrito) {
     l->setObjectName(QLatin1String(nome));
     l->setWordWrap(true);
     QFont f(QStringLiteral("Liberation Sans"));
@@ -24,6 +54,10 @@ QLabel* etiqueta(QWidget* pai, const char* nome, const QString& texto, int taman
     p.setColor(QPalette::WindowText, Qt::white);
     l->setPalette(p);
     return l;
+}
+
+QLabel* etiqueta(QWidget* pai, const char* nome, const QString& texto, int tamanho, bool negrito) {
+    return estilo(new QLabel(texto, pai), nome, tamanho, negrito);
 }
 }  // namespace
 
@@ -36,7 +70,7 @@ frm2004Erro::frm2004Erro(QWidget* dono) : QDialog(dono) {
     auto* caixa = new QFrame(this);
     caixa->setObjectName(QStringLiteral("fraOBDC"));
     caixa->setFrameShape(QFrame::Box);
-    lblOBDC = etiqueta(caixa, "lblOBDC", QString(), 12, true);
+    lblOBDC = estilo(new EtiquetaLigacao(caixa), "lblOBDC", 12, true);
     lblOBDC->setTextFormat(Qt::PlainText);
     auto* lc = new QVBoxLayout(caixa);
     lc->addWidget(lblOBDC);

@@ -138,3 +138,34 @@ TEST(frm2004Erro, TextsAndEveryWayOfClosing) {
         EXPECT_FALSE(d.isVisible());
     }
 }
+
+TEST(frm2004Erro, ALongConnectionStringIsShownWholeInsideItsBox) {
+    // One blank only: a label that breaks at words alone shows two lines and cuts the rest off.
+    const QString texto = QStringLiteral(
+        "DSN(ODBC)=DRIVER={PostgreSQL Unicode};SERVER=servidor-central.empresa.local;PORT=5432;"
+        "DATABASE=empresa_norte;UID=operador_da_loja;PWD=********");
+    frm2004Erro d;
+    d.lblOBDC->setText(texto);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.lblOBDC->text(), texto);
+
+    // The rows of the label where its white text is painted.
+    const QImage img = d.lblOBDC->grab().toImage();
+    int faixas = 0, fundo = -1;
+    bool antes = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool branca = false;
+        for (int x = 0; x < img.width() && !branca; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            branca = c.alpha() > 0 && c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+        if (branca && !antes) ++faixas;
+        if (branca) fundo = y;
+        antes = branca;
+    }
+    EXPECT_GE(faixas, 3);
+    EXPECT_LT(fundo, img.height() - 1);
+    // The box stays above the message below it.
+    EXPECT_LE(d.lblOBDC->parentWidget()->geometry().bottom(), d.Label4->geometry().top());
+}
