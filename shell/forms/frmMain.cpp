@@ -223,6 +223,9 @@ void frmMain::MDIForm_Resize() {
     }
     if (logo_) {
         logo_->setGeometry(0, 0, mdiArea->viewport()->width(), mdiArea->viewport()->height());
+        // Run the logo's own resize also when its size stays: it shows the signal text of the
+        // company loaded since, which a refresh before the configuration load could not.
+        logo_->Form_Resize();
         logo_->lower();
     }
 }

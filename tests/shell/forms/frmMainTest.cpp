@@ -1,6 +1,7 @@
 // The main window driven headless: placement, closing, the toolbar, the exchange windows and the logo.
 #include "Programa.h"
 
+#include "config/ConfigBase.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/forms/JanelasTroca.h"
 #include "shell/forms/frmLogo.h"
@@ -213,6 +214,18 @@ TEST(frmMain, LogoShowsUserTitleAndTheLoginsChanges) {
     w.close();
     EXPECT_TRUE(p.terminou);  // the picker was given up
     EXPECT_NE(w.Logo(), nullptr);
+}
+
+TEST(frmMain, LogoShowsTheSignalTextOfTheCompanyLoggedInto) {
+    // The configuration is loaded after the logo's refresh of the session's start.
+    struct ComSinal : Programa {
+        void CarregaConfiguracao() override { Config().Sinalizacao = QStringLiteral("LOJA NORTE"); }
+    } p;
+    frmMain& w = p.Arranca();
+    // The main window becomes active again when the login closes.
+    w.MDIForm_Activate();
+    EXPECT_EQ(w.Logo()->lblSinal[0]->text(), "LOJA NORTE");
+    Config().Sinalizacao.clear();
 }
 
 TEST(frmMain, AboutEntryOpensAboutBoxOwnedByMainWindow) {
