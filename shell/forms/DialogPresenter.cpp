@@ -2,6 +2,7 @@
 #include "shell/forms/DialogPresenter.h"
 
 #include "shell/Globais.h"
+#include "shell/JanelaPrincipal.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/forms/frm2004Info.h"
 #include "shell/forms/frm2004Msg.h"
@@ -15,7 +16,11 @@
 #include <QUrl>
 
 QWidget* DialogPresenter::dono() const {
-    return janelaPrincipal_ ? janelaPrincipal_.data() : QApplication::activeWindow();
+    if (janelaPrincipal_) return janelaPrincipal_.data();
+    if (QWidget* activa = QApplication::activeWindow()) return activa;
+    // The operator is in another program: the dialog still belongs to the main window, and is
+    // centred on it, rather than standing alone on the desktop.
+    return dynamic_cast<QWidget*>(shell::janelaPrincipal());
 }
 
 bool DialogPresenter::MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro) {

@@ -13,7 +13,7 @@
 class DialogPresenter : public shell::Presenter {
 public:
     // Dialogs are owned by `janelaPrincipal` unless a caller names another window; without
-    // one, by the active window.
+    // one, by the active window, or by the program's main window when none is active.
     explicit DialogPresenter(QWidget* janelaPrincipal = nullptr) : janelaPrincipal_(janelaPrincipal) {}
     void setJanelaPrincipal(QWidget* janela) { janelaPrincipal_ = janela; }
 

@@ -1,6 +1,7 @@
 // The error window, the message dialog, message boxes and help, driven as a user would.
 #include "common/RecordingPresenter.h"
 #include "shell/Globais.h"
+#include "shell/JanelaPrincipal.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/cls2004UserFact.h"
 #include "shell/forms/DialogPresenter.h"
@@ -244,6 +245,30 @@ TEST_F(Dialogos, MessageBoxAnswers) {
         quandoAberto([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(c.botao)->click(); });
         EXPECT_EQ(shell::presenter().MsgBox(QStringLiteral("Gravar?"), c.estilo, QString()), c.expected);
     }
+}
+
+TEST_F(Dialogos, WithNoWindowActiveTheDialogsBelongToTheMainWindow) {
+    struct Principal : QWidget, shell::JanelaPrincipal {
+        void MudaTitulo(const QString&) override {}
+        void MostraEuro(bool) override {}
+    } principal;
+    shell::setJanelaPrincipal(&principal);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const std::function<void()> chamadas[] = {
+        [] { KV2004RotinasBase::MostraErro(QStringLiteral("(TESTE)"), 0); },
+        [] { KV2004RotinasBase::MostraInfo(QStringLiteral("Aviso"), QString(), 1); },
+        [] { shell::presenter().MsgBox(QStringLiteral("Aviso"), shell::vbInformation, QString()); },
+    };
+    for (const auto& chamada : chamadas) {
+        QWidget* dono = nullptr;
+        quandoAberto([&](QWidget* w) {
+            dono = w->parentWidget();
+            w->close();
+        });
+        chamada();
+        EXPECT_EQ(dono, &principal);
+    }
+    shell::setJanelaPrincipal(nullptr);
 }
 
 TEST_F(Dialogos, HelpOpensAnExistingFileWithTheDesktopViewerAndNothingOtherwise) {
