@@ -70,6 +70,8 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
+    // One "*" per character, narrow enough that the box shows a whole password.
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     coloca(txtPassword, 3120, 2940, 1185, 315);
 
     // The picker lies under the date box: only its drop-down button shows beside it.

@@ -59,6 +59,9 @@ TEST_P(LoginForm, OpensInTheInputStateWithTheSessionsTexts) {
     EXPECT_EQ(f.lbNumSerie->text(), "KV-0042");
     EXPECT_EQ(f.txtData->text(), QDate::currentDate().toString("dd-MM-yyyy"));
     EXPECT_EQ(f.txtPassword->echoMode(), QLineEdit::Password);
+    f.txtPassword->setText(QStringLiteral("Segredo1"));
+    EXPECT_EQ(f.txtPassword->displayText(), "********");
+    f.txtPassword->clear();
     EXPECT_EQ(f.cmdOK->text(), "&Entrar");
     EXPECT_EQ(f.cmdCancel->text(), "&Abandonar");
     mostra(f);
