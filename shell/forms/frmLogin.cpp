@@ -80,6 +80,10 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
     DTPicker1->setCalendarPopup(true);
     calendario_ = new QCalendarWidget(DTPicker1);
     DTPicker1->setCalendarWidget(calendario_);
+    // Months and week days in Portuguese, whatever the desktop's language.
+    const QLocale portugues(QLocale::Portuguese, QLocale::Portugal);
+    DTPicker1->setLocale(portugues);
+    calendario_->setLocale(portugues);
     coloca(DTPicker1, 3120, 3300, 1185, 285);
     txtData = new QLineEdit(this);
     txtData->setObjectName(QStringLiteral("txtData"));

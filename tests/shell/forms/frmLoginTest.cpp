@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 const QString kInvalido = QStringLiteral("Utilizador inválido!");
@@ -168,6 +169,10 @@ TEST_P(LoginForm, ThePickerTakesAndGivesBackTheBoxsDate) {
     f.DTPicker1->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(f.DTPicker1->date(), QDate(2010, 3, 5));
+    // The calendar speaks Portuguese.
+    QToolButton* mes = f.DTPicker1->calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(mes, nullptr);
+    EXPECT_EQ(mes->text(), QString::fromUtf8("março"));
     emit f.DTPicker1->calendarWidget()->clicked(QDate(2011, 4, 6));
     QApplication::processEvents();
     EXPECT_EQ(f.txtData->text(), "06-04-2011");
