@@ -119,6 +119,9 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
                        static_cast<QWidget*>(txtData), static_cast<QWidget*>(DTPicker1)})
         w->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    // A date typed again after a correction is checked afresh by "&Entrar" (Alt+E leaves the
+    // focus in the box, so no leaving checks it first).
+    connect(txtData, &QLineEdit::textEdited, this, [this] { dataPorCorrigir_ = false; });
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::reject);
     connect(calendario_, &QCalendarWidget::clicked, this, &frmLogin::DTPicker1_CloseUp);
     connect(calendario_, &QCalendarWidget::activated, this, &frmLogin::DTPicker1_CloseUp);

@@ -162,6 +162,28 @@ TEST_P(LoginForm, AnInvalidDateKeepsTheFocusAndShowsTodaysValueInTheWrongPart) {
     EXPECT_EQ(Globais::DataTrabalho, ControloAcesso::DataDoTexto(corrigida));
 }
 
+TEST_P(LoginForm, ADateRetypedAfterACorrectionEntersByTheButtonsKey) {
+    frmLogin f;
+    mostra(f);
+    f.txtUsername->setText(QStringLiteral("ana"));
+    f.txtPassword->setText(QStringLiteral("Segredo1"));
+    f.txtData->setFocus();
+    QApplication::processEvents();
+    f.txtData->setText(QStringLiteral("31-13-2010"));
+    QTest::keyClick(f.txtData, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.txtData);
+    // The operator types the date again and presses "&Entrar"'s Alt+E without leaving the box.
+    f.txtData->setCursorPosition(0);
+    QTest::keyClicks(f.txtData, QStringLiteral("05032010"));
+    ASSERT_EQ(f.txtData->text(), "05-03-2010");
+    // What the button's key does: a click that leaves the focus where it is.
+    f.cmdOK->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Ok());
+    EXPECT_EQ(Globais::DataTrabalho, QDate(2010, 3, 5));
+}
+
 TEST_P(LoginForm, ThePickerTakesAndGivesBackTheBoxsDate) {
     frmLogin f;
     mostra(f);
