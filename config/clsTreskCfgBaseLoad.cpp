@@ -43,7 +43,12 @@ void clsTreskCfgBase::LoadConfig() {
         cfgLista_->DecimaisPvp = platform::toInteger16(KV2004RotinasBase::NumDecimais(PvpFormato));
         cfgLista_->DecimaisVendas = platform::toInteger16(KV2004RotinasBase::NumDecimais(VendasFormato));
     });
-    passo([this] { ligacao_.close(); });
+    // Closing a connection that never opened fails like every other step that needs it.
+    passo([this] {
+        if (!ligacao_.isOpen())
+            throw platform::Failure(platform::ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+        ligacao_.close();
+    });
 }
 
 void clsTreskCfgBase::LerParametros() {

@@ -357,6 +357,95 @@ QStringList Connection::columnNames(const QString& table) {
     return names;
 }
 
+bool isPlainIdentifier(const QString& name) {
+    if (name.isEmpty() || name.size() > 128) return false;
+    if (!(name.at(0).isLetter() || name.at(0) == QLatin1Char('_')) || name.at(0).unicode() > 127) return false;
+    for (QChar c : name)
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
+    return true;
+}
+
+namespace {
+void requireIdentifier(const QString& name) {
+    if (!isPlainIdentifier(name)) throw Failure(ErrDbStatement, QStringLiteral("Nome inválido: %1").arg(name));
+}
+}  // namespace
+
+std::vector<ColumnInfo> Connection::columns(const QString& table) {
+    ensureOpen();
+    requireIdentifier(table);
+    std::vector<ColumnInfo> out;
+    if (engine_ == Engine::PostgreSQL) {
+        const auto rows = select(QStringLiteral(
+            "SELECT column_name, udt_name, character_maximum_length, numeric_precision, numeric_scale, is_nullable, "
+            "is_identity, column_default FROM information_schema.columns WHERE table_schema = current_schema() "
+            "AND lower(table_name) = lower(?) ORDER BY ordinal_position"), {table});
+        for (const Record& r : rows) {
+            ColumnInfo c;
+            c.name = r.text(QStringLiteral("column_name"));
+            c.type = r.text(QStringLiteral("udt_name")).toLower();
+            if (c.type == QLatin1String("int4")) c.type = QStringLiteral("integer");
+            else if (c.type == QLatin1String("int2")) c.type = QStringLiteral("smallint");
+            c.size = r.text(c.type == QLatin1String("numeric") ? QStringLiteral("numeric_precision")
+                                                                : QStringLiteral("character_maximum_length")).toInt();
+            c.scale = r.text(QStringLiteral("numeric_scale")).toInt();
+            c.nullable = r.text(QStringLiteral("is_nullable")) == QLatin1String("YES");
+            c.identity = r.text(QStringLiteral("is_identity")) == QLatin1String("YES") ||
+                         r.text(QStringLiteral("column_default")).startsWith(QLatin1String("nextval("));
+            out.push_back(c);
+        }
+        return out;
+    }
+    const auto rows = select(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    const QString sql = scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"),
+                               {table}).toString();
+    for (const Record& r : rows) {
+        ColumnInfo c;
+        c.name = r.text(QStringLiteral("name"));
+        QString type = r.text(QStringLiteral("type")).toLower().simplified();
+        const int paren = type.indexOf(QLatin1Char('('));
+        if (paren >= 0) {
+            const QStringList nums = type.mid(paren + 1).remove(QLatin1Char(')')).split(QLatin1Char(','));
+            c.size = nums.value(0).trimmed().toInt();
+            c.scale = nums.value(1).trimmed().toInt();
+            type = type.left(paren).trimmed();
+        }
+        c.type = type.section(QLatin1Char(' '), 0, 0);
+        c.nullable = r.text(QStringLiteral("notnull")) != QLatin1String("1");
+        c.identity = r.text(QStringLiteral("pk")) == QLatin1String("1") && c.type == QLatin1String("integer") &&
+                     sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+        if (c.identity) c.nullable = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
+long long Connection::insertRows(const QString& table, const QStringList& columnList,
+                                 const std::vector<QVariantList>& rows) {
+    requireIdentifier(table);
+    if (columnList.isEmpty()) throw Failure(ErrDbStatement, QStringLiteral("Sem colunas a inserir"));
+    for (const QString& c : columnList) requireIdentifier(c);
+    const int width = static_cast<int>(columnList.size());
+    // Both engines bound the parameters of one statement (SQLite at 32766): keep each batch well below.
+    const int perBatch = qMax(1, qMin(500, 30000 / width));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnList.join(QStringLiteral(", ")));
+    const QString tuple = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    long long done = 0;
+    for (size_t start = 0; start < rows.size(); start += perBatch) {
+        const size_t end = qMin(rows.size(), start + static_cast<size_t>(perBatch));
+        QStringList tuples;
+        QVariantList binds;
+        for (size_t i = start; i < end; ++i) {
+            if (rows[i].size() != width)
+                throw Failure(ErrDbStatement, QStringLiteral("Linha %1 com %2 valores para %3 colunas").arg(i + 1).arg(rows[i].size()).arg(width));
+            tuples << tuple;
+            binds += rows[i];
+        }
+        done += execute(head + tuples.join(QStringLiteral(", ")), binds);
+    }
+    return done;
+}
+
 bool Connection::tableExists(const QString& table) {
     ensureOpen();
     if (engine_ == Engine::PostgreSQL)

@@ -57,6 +57,16 @@ private:
     std::unique_ptr<QSqlQuery> q_;
 };
 
+// A column of a table as the engine's catalogue describes it.
+struct ColumnInfo {
+    QString name;
+    QString type;      // the engine's type name, lower case ("integer", "numeric", "citext", "varchar")
+    int size = 0;      // characters of a bounded text, precision of a NUMERIC; 0 otherwise
+    int scale = 0;     // decimals of a NUMERIC
+    bool nullable = true;
+    bool identity = false;  // numbered by the database
+};
+
 class Connection {
 public:
     Connection();
@@ -94,6 +104,14 @@ public:
 
     // Column names of a table as the engine reports them (empty when it does not exist).
     QStringList columnNames(const QString& table);
+    // The table's columns from the engine's catalogue, in their order (empty when it does not
+    // exist). Raises for a name that is not a plain identifier.
+    std::vector<ColumnInfo> columns(const QString& table);
+
+    // Inserts many rows with one statement per batch of rows (multi-row VALUES with bound
+    // values), so bulk work costs a round trip per batch rather than per row. Answers the rows
+    // inserted. Table and column names must be plain identifiers.
+    long long insertRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
     bool tableExists(const QString& table);
 
     QSqlDatabase& database() { return db_; }
@@ -118,5 +136,9 @@ Engine engineFromDriverName(const QString& connectString);
 // Items of a connection string "k=v;k2={v;2}" in order, keys as written.
 QVector<QPair<QString, QString>> connectStringItems(const QString& connectString);
 QString connectStringItem(const QString& connectString, const QString& key);
+
+// True for a plain SQL identifier (ASCII letters, digits and "_", not leading with a digit, at
+// most 128 characters): the only kind of name that may be written into a statement from outside.
+bool isPlainIdentifier(const QString& name);
 
 }  // namespace platform

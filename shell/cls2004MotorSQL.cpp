@@ -1,7 +1,6 @@
 // SQL dialect object: PostgreSQL's texts for the server codes, SQLite's for the others.
 #include "shell/cls2004MotorSQL.h"
 
-#include <QRegularExpression>
 
 void cls2004MotorSQL::Iniciar(int TipoSQL) {
     if (TipoSQL == 2 || TipoSQL == 3) {
@@ -62,7 +61,4 @@ cls2004MotorSQL gMotor;
 cls2004MotorSQL& MotorSQL() { return gMotor; }
 void NovoMotorSQL() { gMotor = cls2004MotorSQL(); }
 
-bool IdentificadorValido(const QString& nome) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,127}$"));
-    return re.match(nome).hasMatch();
-}
+bool IdentificadorValido(const QString& nome) { return platform::isPlainIdentifier(nome); }

@@ -3,6 +3,11 @@
 
 #include "shell/cls2004UserFact.h"
 
+cls2004User::cls2004User() {
+    // Until the first GuardaValores the saved copy holds empty texts, false flags and zero margins.
+    guardados_.LeftMargin = guardados_.RightMargin = guardados_.TopMargin = guardados_.BottomMargin = 0;
+}
+
 bool cls2004User::Permissao(const QString& sCod) {
     Iva = false;
     Anular = false;

@@ -21,6 +21,8 @@ struct cls2004UserEstado {
 
 class cls2004User : public cls2004UserEstado {
 public:
+    cls2004User();
+
     // Decodes a plain level text: tens give Iva and RECLASSIFICA, units Anular and Reflete;
     // always false. Raises overflow when the level leaves the 16-bit range.
     bool Permissao(const QString& sCod);

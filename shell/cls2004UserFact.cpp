@@ -40,7 +40,11 @@ void MostraFalha(const QString& texto, const std::exception& e) {
 
 }  // namespace
 
-cls2004UserFact::cls2004UserFact() { reset(); }
+cls2004UserFact::cls2004UserFact() {
+    // Until the first GuardaValores the saved copy holds empty texts, false flags and zero margins.
+    guardados_.LeftMargin = guardados_.RightMargin = guardados_.TopMargin = guardados_.BottomMargin = 0;
+    reset();
+}
 
 cls2004UserFact& UserFact() {
     static cls2004UserFact user;

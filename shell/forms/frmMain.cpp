@@ -7,6 +7,7 @@
 #include "shell/Principal.h"
 #include "shell/cls2004UserFact.h"
 #include "shell/forms/JanelasTroca.h"
+#include "shell/forms/KV2004CommonDlg.h"
 #include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/frmAbout.h"
 #include "shell/forms/frmLogo.h"
@@ -73,6 +74,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
                            "LAYOUT", "PREVIEW", "IMPRIMIR", "REFRESCAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "SAIR"};
     for (const char* chave : lista)
         ListaImgGlobal.insert(QLatin1String(chave), QIcon(Imagens::Icone(QLatin1String(chave).left(2), QColor(0x33, 0x55, 0x88))));
+    KV2004RotinasBase::setListaImgGlobal(&ListaImgGlobal);
     ListaFundos.insert(QStringLiteral("PT"), QIcon(Imagens::Fundo(QStringLiteral("PT"))));
 
     mnugeral = menuBar()->addMenu(QStringLiteral("&Geral"));
@@ -149,6 +151,7 @@ frmMain::~frmMain() {
     if (gInstancia == this) gInstancia = nullptr;
     if (shell::janelaPrincipal() == this) shell::setJanelaPrincipal(nullptr);
     KV2004RotinasForms::setImagensBarra(nullptr);
+    KV2004RotinasBase::setListaImgGlobal(nullptr);
 }
 
 frmMain* frmMain::instancia() { return gInstancia; }

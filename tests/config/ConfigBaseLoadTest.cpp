@@ -294,6 +294,44 @@ TEST_P(Carga, WithoutTheFirstDescriptionsTheFallbacksApply) {
     EXPECT_EQ(cfg.ContaInt(1), "");
 }
 
+TEST_P(Carga, AFailureInTheSecondDescriptionsKeepsWhatWasReadAndNoDialog) {
+    semColunas({"DescSt1Prod"});
+    linha("DescSt4Ent = 'S4', DescSt5For = 'F5', DescSt2Prod = 'P2', TextObs4 = 'O4', DescSt1Doc = 'D1', "
+          "IntMercNac = '71', UsaLetraCliente = 1");
+    cfg.setDocSt(1, "antigo");
+    cfg.setContaInt(1, "antiga");
+    carregar();
+    EXPECT_EQ(dialogos.entries.size(), 0);
+    EXPECT_EQ(cfg.StCli(4), "S4");  // read before the failure
+    EXPECT_EQ(cfg.StFor(5), "F5");
+    EXPECT_EQ(cfg.StProd(2), "N/D");     // after it: what Inicializar gave
+    EXPECT_EQ(cfg.OBSProd(4), "Obs4:");  // and the row's default
+    EXPECT_EQ(cfg.DocSt(1), "antigo");
+    EXPECT_EQ(cfg.ContaInt(1), "antiga");
+    EXPECT_TRUE(cfg.LetraCliente);  // the bills are still read
+}
+
+TEST_P(Carga, WithoutTheBillsColumnLetraClienteIsFalseWithoutADialog) {
+    semColunas({"UsaLetraCliente"});
+    linha("TextPVP = 'Fim'");
+    cfg.LetraCliente = true;
+    carregar();
+    EXPECT_EQ(dialogos.entries.size(), 0);
+    EXPECT_FALSE(cfg.LetraCliente);
+    EXPECT_EQ(lista.Pvp1, "Fim");
+}
+
+TEST_P(Carga, TheListSettingsTakeTheStatusesAfterTheParameterTables) {
+    linha("DescSt1Prod = 'P1', DescSt5Ent = 'C5', TextPVP3 = 'Quarto'");
+    cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('ST3PRD', 'P3'), ('ST4PRD', 'P4')");
+    carregar();
+    EXPECT_EQ(lista.ProdutoSt(1), "P1");
+    EXPECT_EQ(lista.ProdutoSt(3), "P3");
+    EXPECT_EQ(lista.ProdutoSt(4), "P4");
+    EXPECT_EQ(lista.ClienteSt(5), "C5");
+    EXPECT_EQ(lista.Pvp4, "Quarto");
+}
+
 TEST_P(Carga, AMissingCaptionColumnShowsTheDialogTwice) {
     semColunas({"TextPVP"});
     carregar();

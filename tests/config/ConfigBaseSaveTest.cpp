@@ -38,6 +38,35 @@ TEST(GravarConfigBase, TheStatementWritesEveryWrittenColumnOnceAndHasNoWhere) {
     EXPECT_EQ(escritas, esperadas);
 }
 
+TEST(GravarConfigBase, TheColumnsInTheirOrderAndSpelling) {
+    QStringList esperadas = {"FormatoBaseQuantidade", "FormatoBasePrecoUnitario", "MargSup", "MargEsq", "MargDir", "MargInf",
+                             "FormatobasePercentagem", "FormatoPVPEsc", "FormatoPVPEuro", "FormatoPVPOutras", "TextObs1",
+                             "TextObs2", "TextObs3", "textPVP", "TextPVP1", "TextPVP2", "TextPVP3", "FormatoPMCEsc",
+                             "FormatoPMCEuro", "FormatoPMCOutras", "FormatoVendasEsc", "FormatoVendasEuro",
+                             "FormatoVendasOutras", "AutoEncCliente", "AutoEncFornecedor", "CalcIvaFinal", "TemArmazens",
+                             "IncIvaPvp", "IncIvaPvp1", "IncIvaPvp2", "IncIvaPvp3", "LimiteCredito", "NDiasCredito",
+                             "ExistNegativa", "GestaoStock", "UsaLimiteCredito", "Obs1", "Obs2", "FlagConf1", "CtrPrint",
+                             "DirFiles", "DirImagens", "TpLigCTB", "LigacaoCTB", "FileLogo", "ChaveLogo", "ReservasData",
+                             "FlagConf2", "FlagConf3", "PeriodoDias", "Registo", "ControloUser", "ControloData",
+                             "MargemMinima", "CtrPVPMinimo", "CtrMargemMinima"};
+    for (const char* f : {"DescObs%1Ent", "DescSt%1Ent", "DescObs%1For", "DescSt%1For"})
+        for (int i = 1; i <= (QString(f).startsWith("DescObs") ? 3 : 5); ++i) esperadas << QString(f).arg(i);
+    esperadas << "DescSt1Prod" << "DescSt2Prod" << "TextObs4";
+    for (const char* f : {"DescSt%1Doc", "DescSt%1CC"})
+        for (int i = 1; i <= 3; ++i) esperadas << QString(f).arg(i);
+    esperadas << "UsaLetraCliente";
+
+    ConfigBase cfg;
+    cfg.Inicializar();
+    const QString sql = config::InstrucaoGravarConfigBase(cfg);
+    QStringList escritas;
+    for (const QRegularExpressionMatch& m : QRegularExpression("(?:SET |, )(\\w+) =").globalMatch(sql)) escritas << m.captured(1);
+    EXPECT_EQ(escritas, esperadas);
+    // The unit-price format's value is followed by a blank; TextObs4 has none before its value.
+    EXPECT_TRUE(sql.contains("FormatoBasePrecoUnitario = '#,##0' , MargSup = ")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(", TextObs4 =' Obs 4', DescSt1Doc = ")) << sql.toStdString();
+}
+
 class Gravacao : public DbTest {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include "shell/cls2004UserFact.h"
 
 #include <climits>
+#include <functional>
 
 using namespace testsupport;
 using platform::Failure;
@@ -350,4 +351,109 @@ TEST_P(Parametros, ExportNumber) {
 
     cfg.ExportNum = INT_MAX;
     EXPECT_THROW(cfg.PutNumExport(cn), Failure);
+}
+
+TEST_P(Parametros, TheRewriteWritesTheNinetySixKeysInTheirOrder) {
+    const QStringList esperadas = {
+        "INFONEW", "MARCA", "GAMA1", "GAMA2", "GAMA3", "GAMA4", "GAMA5", "GAMA6", "SERTEC1", "SERTEC2", "SINAL", "IMPEXP",
+        "EXPNUM", "EXPTIPO", "IVA", "DEPTRF", "QTASS", "ST3PRD", "ST4PRD", "CARGA", "BARAUTO", "BARTAM", "VERSAO", "LT",
+        "LTDEVS", "LTNOME", "PR_S_QT", "PR_S_VAL", "PR_E_QT", "PR_E_VAL", "LOTE_FT", "FT_RES", "RES_FT", "PROC_P", "PMC_CV",
+        "IE_PD_0", "IE_PD_1", "IE_ME_0", "IE_ME_1", "IE_EN_0", "IE_EN_1", "IE_TE_0", "IE_TE_1", "IE_OP_0", "IE_OP_1",
+        "IE_DOC", "AS_ON", "AS_TIME", "AS_PAN", "AS_PAN0", "AS_PAN1", "AS_PAN2", "AS_PAN3", "DT1DOC", "DT2DOC", "OB1DOC",
+        "OB2DOC", "OB3DOC", "GD", "BDDOC", "FL_PRD", "OP_PRD", "R_FT_P", "R_OP_P", "D_OP_P", "PL_001", "PL_002", "PL_003",
+        "R_GP_P", "R_PMC", "RT_SP", "RI_PR", "BPR_I", "NOT_I", "LT_CL", "SF_CY", "SF_NU", "MG_PR", "MAR1", "MAR2", "MAR3",
+        "MAR4", "ST1ENT", "ST2ENT", "ST3ENT", "OBS1EN", "OBS2EN", "OBS3EN", "CTRP01", "CTRP02", "CTRP03", "CTRP04",
+        "CTRP05", "CTRP06", "CTRP07", "CTRP08"};
+    ASSERT_EQ(esperadas.size(), 96);
+    cfg.GerirDoc = true;
+    cfg.GravarParametros();
+    // A fresh table keeps its rows in the order they were inserted.
+    QStringList escritas;
+    for (const platform::Record& r :
+         cn.select(QString("SELECT FieldCFG FROM ConfigParam ORDER BY ") + (isPg() ? "ctid" : "rowid")))
+        escritas << r.text("FieldCFG");
+    EXPECT_EQ(escritas, esperadas);
+}
+
+TEST_P(Parametros, EachKeyFillsItsPropertyAndIndex) {
+    struct Caso {
+        const char* chave;
+        const char* valor;
+        std::function<bool(const ConfigBase&)> lido;
+    };
+    const Caso casos[] = {
+        {"GAMA1", "g1", [](const ConfigBase& c) { return c.Gama(0) == "g1"; }},
+        {"GAMA6", "g6", [](const ConfigBase& c) { return c.Gama(5) == "g6"; }},
+        {"SERTEC1", "t1", [](const ConfigBase& c) { return c.Tecnicos(0) == "t1"; }},
+        {"SERTEC2", "t2", [](const ConfigBase& c) { return c.Tecnicos(1) == "t2"; }},
+        {"SINAL", "sinal", [](const ConfigBase& c) { return c.Sinalizacao == "sinal"; }},
+        {"EXPNUM", "40000", [](const ConfigBase& c) { return c.ExportNum == 40000; }},
+        {"EXPTIPO", "3", [](const ConfigBase& c) { return c.ExportTipo == 3; }},
+        {"QTASS", "qa", [](const ConfigBase& c) { return c.TextoAssociado == "qa"; }},
+        {"ST3PRD", "p3", [](const ConfigBase& c) { return c.StProd(3) == "p3"; }},
+        {"ST4PRD", "p4", [](const ConfigBase& c) { return c.StProd(4) == "p4"; }},
+        {"CARGA", "6", [](const ConfigBase& c) { return c.MapaCarga == 6; }},
+        {"BARTAM", "13", [](const ConfigBase& c) { return c.CodBarraDig == 13; }},
+        {"VERSAO", "v9", [](const ConfigBase& c) { return c.UltimaVersao == "v9"; }},
+        {"LTDEVS", "1", [](const ConfigBase& c) { return c.LotesDevSem; }},
+        {"LTNOME", "ln", [](const ConfigBase& c) { return c.LotesNome == "ln"; }},
+        {"PR_S_QT", "sq", [](const ConfigBase& c) { return c.DocOutQt == "sq"; }},
+        {"PR_S_VAL", "sv", [](const ConfigBase& c) { return c.DocOutVal == "sv"; }},
+        {"PR_E_QT", "eq", [](const ConfigBase& c) { return c.DocInQt == "eq"; }},
+        {"PR_E_VAL", "ev", [](const ConfigBase& c) { return c.DocInVal == "ev"; }},
+        {"LOTE_FT", "-1", [](const ConfigBase& c) { return c.ProcDoc(0) == -1; }},
+        {"FT_RES", "2", [](const ConfigBase& c) { return c.ProcDoc(1) == 2; }},
+        {"RES_FT", "1", [](const ConfigBase& c) { return c.ProcDoc(2) == 1; }},
+        {"PROC_P", "-1", [](const ConfigBase& c) { return c.ProcDoc(3) == -1; }},
+        {"PMC_CV", "1", [](const ConfigBase& c) { return c.PmcCV; }},
+        {"IE_PD_1", "1", [](const ConfigBase& c) { return c.ImpExpProdutos(1) && !c.ImpExpProdutos(0); }},
+        {"IE_ME_0", "1", [](const ConfigBase& c) { return c.ImpExpMesas(0) && !c.ImpExpMesas(1); }},
+        {"IE_EN_1", "1", [](const ConfigBase& c) { return c.ImpExpEntidades(1) && !c.ImpExpEntidades(0); }},
+        {"IE_TE_0", "1", [](const ConfigBase& c) { return c.ImpExpTesouraria(0) && !c.ImpExpTesouraria(1); }},
+        {"IE_OP_1", "1", [](const ConfigBase& c) { return c.ImpExpOperacao(1) && !c.ImpExpOperacao(0); }},
+        {"IE_DOC", "1", [](const ConfigBase& c) { return c.ImpExpDocumentos; }},
+        {"AS_ON", "0", [](const ConfigBase& c) { return !c.TimerAss; }},
+        {"AS_TIME", "5", [](const ConfigBase& c) { return c.TimerAssValor == 5; }},
+        {"AS_PAN", "1", [](const ConfigBase& c) { return c.PainelAss; }},
+        {"AS_PAN0", "a0", [](const ConfigBase& c) { return c.PainelInfo(0) == "a0"; }},
+        {"AS_PAN3", "a3", [](const ConfigBase& c) { return c.PainelInfo(3) == "a3"; }},
+        {"DT2DOC", "d2", [](const ConfigBase& c) { return c.DocDt(2) == "d2"; }},
+        {"OB3DOC", "o3", [](const ConfigBase& c) { return c.DocObs(3) == "o3"; }},
+        {"GD", "1", [](const ConfigBase& c) { return c.GerirDoc; }},
+        {"BDDOC", "docs", [](const ConfigBase& c) { return c.BDTresk == "docs"; }},
+        {"FL_PRD", "1", [](const ConfigBase& c) { return c.FL_ProdSimples; }},
+        {"OP_PRD", "0", [](const ConfigBase& c) { return !c.OP_ProdNormal(); }},
+        {"R_FT_P", "70000", [](const ConfigBase& c) { return c.Regra_FL == 70000; }},
+        {"R_OP_P", "71", [](const ConfigBase& c) { return c.Regra_OP == 71; }},
+        {"D_OP_P", "72", [](const ConfigBase& c) { return c.DiasProducao == 72; }},
+        {"PL_001", "0", [](const ConfigBase& c) { return !c.PlanearNecess; }},
+        {"PL_003", "0", [](const ConfigBase& c) { return !c.PlanearEnc; }},
+        {"R_GP_P", "73", [](const ConfigBase& c) { return c.Regra_GP == 73; }},
+        {"R_PMC", "-74", [](const ConfigBase& c) { return c.Regra_PMC == -74; }},
+        {"RT_SP", "1", [](const ConfigBase& c) { return c.TempoSimples; }},
+        {"RI_PR", "ri", [](const ConfigBase& c) { return c.RefInvalida == "ri"; }},
+        {"BPR_I", "0", [](const ConfigBase& c) { return !c.BloqPrImp; }},
+        {"NOT_I", "1", [](const ConfigBase& c) { return c.NotasImp; }},
+        {"LT_CL", "0", [](const ConfigBase& c) { return !c.LotesClose; }},
+        {"SF_CY", "cy", [](const ConfigBase& c) { return c.SAFTCSCity == "cy"; }},
+        {"SF_NU", "nu", [](const ConfigBase& c) { return c.SAFTCSNumero == "nu"; }},
+        {"MG_PR", "1", [](const ConfigBase& c) { return c.UsaPercentagem; }},
+        {"MAR1", "1,5", [](const ConfigBase& c) { return c.Margens(1) == Money::fromRaw(15000); }},
+        {"MAR4", "4.25", [](const ConfigBase& c) { return c.Margens(4) == Money::fromRaw(42500); }},
+        {"ST3ENT", "e3", [](const ConfigBase& c) { return c.StEnt(3) == "e3"; }},
+        {"OBS1EN", "b1", [](const ConfigBase& c) { return c.OBSEnt(1) == "b1"; }},
+        {"OBS3EN", "b3", [](const ConfigBase& c) { return c.OBSEnt(3) == "b3"; }},
+        {"CTRP01", "c1", [](const ConfigBase& c) { return c.ControloOP(1) == "c1"; }},
+        {"CTRP08", "c8", [](const ConfigBase& c) { return c.ControloOP(8) == "c8"; }},
+    };
+    for (const Caso& k : casos) param(k.chave, k.valor);
+    cfg.LerParametros();
+    for (const Caso& k : casos) EXPECT_TRUE(k.lido(cfg)) << k.chave;
+}
+
+TEST_P(Parametros, OfTwoRowsWithTheSameKeyTheLaterWins) {
+    param("MARCA", "primeira");
+    param(" marca ", "segunda");
+    cfg.LerParametros();
+    EXPECT_EQ(cfg.Marca, "segunda");
 }

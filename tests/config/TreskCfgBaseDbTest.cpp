@@ -208,7 +208,8 @@ TEST_P(TreskDb, AnUnreachableDatabaseReportsEachStepAndKeepsTheResetValues) {
     t.AdoConnection = db->siblingConnectString(isPg() ? db->dbName() + "_nenhuma" : "nenhuma.db");
     t.Autorizacao = 5;
     t.LoadConfig();
-    EXPECT_EQ(dialogos.texts("erro"), (QStringList{kErroLer, kErroLer, kFalhaLer}));
+    // The open, the probe, the reading and the close each report their failure.
+    EXPECT_EQ(dialogos.texts("erro"), (QStringList{kErroLer, kErroLer, kFalhaLer, kErroLer}));
     EXPECT_EQ(t.Autorizacao, 0);
     EXPECT_EQ(t.DiasTresk, 120);
 }

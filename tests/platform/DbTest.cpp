@@ -149,3 +149,40 @@ TEST(ConnectString, Normalised) {
               "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=5000");
     EXPECT_EQ(platform::connectStringItem("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}", "pwd"), "a;b");
 }
+
+TEST_P(Layer, ColumnMetadataFromTheCatalogue) {
+    const auto cols = cn.columns("InfoBase");
+    ASSERT_EQ(cols.size(), 10u);
+    EXPECT_EQ(cols[0].name.toLower(), "idst");
+    EXPECT_TRUE(cols[0].identity);
+    EXPECT_FALSE(cols[0].nullable);
+    EXPECT_EQ(cols[0].type, "integer");
+    EXPECT_EQ(cols[6].name.toLower(), "descst");
+    EXPECT_EQ(cols[6].type, "varchar");
+    EXPECT_EQ(cols[6].size, 50);
+    EXPECT_FALSE(cols[6].identity);
+    EXPECT_EQ(cols[8].type, "numeric");
+    EXPECT_EQ(cols[8].size, 19);
+    EXPECT_EQ(cols[8].scale, 4);
+    EXPECT_TRUE(cols[8].nullable);
+    EXPECT_TRUE(cn.columns("Ninguem").empty());
+    EXPECT_THROW(cn.columns("Users; DROP TABLE Users"), Failure);
+}
+
+TEST_P(Layer, InsertRowsInBatchesWithBoundValues) {
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 1234; ++i)
+        rows.push_back({QStringLiteral("u%1").arg(i), QStringLiteral("O'Neil %1").arg(i), QVariant(), 12.5 + i});
+    EXPECT_EQ(cn.insertRows("Users", {"CodUsr", "NomeUsr", "EmailUsr", "MarginLeft"}, rows), 1234);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 1234);
+    EXPECT_EQ(cn.scalar("SELECT NomeUsr FROM Users WHERE CodUsr = 'U7'").toString(), "O'Neil 7");
+    EXPECT_TRUE(cn.selectOne("SELECT EmailUsr FROM Users WHERE CodUsr = 'u7'")->isNull("EmailUsr"));
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'u1000'").toDouble(), 1012.5);
+    // A failing batch inside a transaction leaves nothing of it behind after the rollback.
+    cn.begin();
+    EXPECT_THROW(cn.insertRows("Users", {"CodUsr"}, {{QStringLiteral("novo")}, {QStringLiteral("u1")}}), Failure);
+    cn.rollback();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 1234);
+    EXPECT_THROW(cn.insertRows("Users", {"CodUsr", "x y"}, {}), Failure);
+    EXPECT_THROW(cn.insertRows("Users", {"CodUsr"}, {{1, 2}}), Failure);
+}

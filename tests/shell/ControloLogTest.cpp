@@ -150,6 +150,44 @@ TEST_P(ControloLog, TextoLongoFalhaNumaTentativa) {
     EXPECT_EQ(log.Message, razao);
 }
 
+TEST_P(ControloLog, TabelaQueNaoSePodeCriar) {
+    // Something else holds the name: the INSERT fails, the column test fails, the creation fails.
+    ASSERT_TRUE(KV2004RotinasBase::ApagaTabela(QStringLiteral("InfoBase"), cn));
+    cn.execute(QStringLiteral("CREATE VIEW InfoBase AS SELECT 1 AS Outra"));
+    QString criacao;
+    try {
+        cn.execute(QStringLiteral("CREATE TABLE InfoBase (IdST INTEGER)"));
+    } catch (const platform::Failure& f) {
+        criacao = f.Description;
+    }
+    ASSERT_FALSE(criacao.isEmpty());
+
+    cn.begin();
+    cn.execute(QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('ANTES', '1')"));
+    EXPECT_FALSE(log.LogCliente(1, 1, Money(), QStringLiteral("NOVO"), QString()));
+    EXPECT_FALSE(log.Status);
+    EXPECT_TRUE(log.Message.startsWith(QStringLiteral("INFO(001):"))) << log.Message.toStdString();
+    // The reason is the write's own failure, not the creation's.
+    EXPECT_NE(log.Message, QStringLiteral("INFO(001):") + criacao);
+    EXPECT_GT(log.Message.size(), 10);
+    cn.commit();
+    EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ConfigParam WHERE FieldCFG = 'ANTES'")).toInt(), 1);
+}
+
+TEST_P(ControloLog, LinhaQueNaoFicaEscrita) {
+    // A trigger that drops the row: the INSERT runs but affects no row.
+    if (isPg()) {
+        cn.execute(QStringLiteral("CREATE FUNCTION descarta() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ LANGUAGE plpgsql"));
+        cn.execute(QStringLiteral("CREATE TRIGGER descarta BEFORE INSERT ON InfoBase FOR EACH ROW EXECUTE FUNCTION descarta()"));
+    } else {
+        cn.execute(QStringLiteral("CREATE TRIGGER descarta BEFORE INSERT ON InfoBase BEGIN SELECT RAISE(IGNORE); END"));
+    }
+    EXPECT_FALSE(log.LogProduto(1, 1, Money(), QStringLiteral("PRODUTO"), QString()));
+    EXPECT_FALSE(log.Status);
+    EXPECT_EQ(log.Message, QStringLiteral("Falha ao inserir registo(002)."));
+    EXPECT_EQ(linhas(), 0);
+}
+
 TEST_P(ControloLog, OperacaoEspecialForaDos16BitsNaoEscreve) {
     EXPECT_THROW(log.LogEspecial(40000, "ESPECIAL", QString()), platform::Failure);
     EXPECT_THROW(log.LogEspecial(-40000, "ESPECIAL", QString()), platform::Failure);

@@ -302,3 +302,27 @@ TEST(OlderUserState, FreshMarginsAndSaveRestoreRoundTrip) {
     EXPECT_EQ(u.TopMargin, 3);
     EXPECT_EQ(u.BottomMargin, 4);
 }
+
+TEST(UserState, RestoringBeforeAnySaveGivesEmptyTextsFalseFlagsAndZeroMargins) {
+    cls2004UserFact u;
+    u.CODIGO = "ANA";
+    u.nome = "Ana";
+    u.Permissao("111");
+    u.Activo = u.AlteraPWD = u.OnLine = true;
+    u.Email = "ana@exemplo.pt";
+    u.Notas = "notas";
+    u.ReporValores();
+    EXPECT_TRUE(u.CODIGO.isEmpty() && u.nome.isEmpty() && u.Propriedades.isEmpty());
+    EXPECT_TRUE(u.Email.isEmpty() && u.Notas.isEmpty());
+    expectFlags(flagsOf(u), {false, false, false, false, false});
+    EXPECT_FALSE(u.Activo || u.AlteraPWD || u.OnLine || u.LogOn());
+    for (float m : {u.LeftMargin, u.RightMargin, u.TopMargin, u.BottomMargin}) EXPECT_EQ(m, 0);
+
+    cls2004User v;
+    v.CODIGO = "ANA";
+    v.Permissao("111");
+    v.ReporValores();
+    EXPECT_TRUE(v.CODIGO.isEmpty() && v.nome.isEmpty());
+    EXPECT_FALSE(v.Supervisor || v.Iva || v.Anular || v.Reflete || v.RECLASSIFICA);
+    for (float m : {v.LeftMargin, v.RightMargin, v.TopMargin, v.BottomMargin}) EXPECT_EQ(m, 0);
+}

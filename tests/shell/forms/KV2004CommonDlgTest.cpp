@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -78,6 +79,26 @@ void cancela() {
     responde([](QFileDialog* d) { d->reject(); });
 }
 
+// Answers Yes to each message box that opens while it lives, and keeps their texts.
+class RespondeSim {
+public:
+    RespondeSim() {
+        t_.setInterval(10);
+        QObject::connect(&t_, &QTimer::timeout, [this] {
+            auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!m || !m->isVisible()) return;
+            textos << m->text();
+            if (QAbstractButton* sim = m->button(QMessageBox::Yes)) sim->click();
+            else m->accept();
+        });
+        t_.start();
+    }
+    QStringList textos;
+
+private:
+    QTimer t_;
+};
+
 class DialogosFicheiro : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,6 +163,44 @@ TEST_F(DialogosFicheiro, CancelarLimpaAsSaidas) {
         EXPECT_EQ(flags, 0);
         EXPECT_FALSE(soLeitura);
     }
+}
+
+TEST_F(DialogosFicheiro, GravarPerguntaAntesDeSubstituirSoQuandoPedido) {
+    for (const bool pergunta : {true, false}) {
+        SCOPED_TRACE(pergunta);
+        const QString existente = dir.filePath(QStringLiteral("notas.txt"));
+        QString nome, titulo;
+        QString filtro = QStringLiteral("Texto|*.txt");
+        long indice = 1;
+        long flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+        RespondeSim sim;
+        escolhe(existente);
+        ASSERT_TRUE(DialogoGravarFicheiro(nome, titulo, pergunta, filtro, indice, dir.path(), QStringLiteral("Gravar"),
+                                          QStringLiteral("txt"), nullptr, flags));
+        EXPECT_EQ(nome, existente);
+        EXPECT_EQ(titulo, QStringLiteral("notas.txt"));
+        EXPECT_EQ(indice, 1);
+        EXPECT_EQ(sim.textos.size(), pergunta ? 1 : 0);
+        // Hook and template bits dropped; the read-only box is always hidden.
+        EXPECT_EQ(flags, OFN_EXPLORER | OFN_HIDEREADONLY | (pergunta ? OFN_OVERWRITEPROMPT : 0));
+    }
+}
+
+TEST_F(DialogosFicheiro, VariosFicheirosDevolvemAPasta) {
+    QString nome, titulo, filtro;
+    long indice = 0;
+    long flags = FlagsFicheiros;
+    bool soLeitura = false;
+    responde([](QFileDialog* d) {
+        escreveNome(d, QStringLiteral("\"notas.txt\" \"Posto.mdb\""));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(DialogoAbrirFicheiro(nome, titulo, true, true, soLeitura, true, filtro, indice, dir.path(),
+                                     QStringLiteral("Abrir"), QString(), nullptr, flags));
+    EXPECT_EQ(QDir(nome).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(titulo, QString());
+    EXPECT_EQ(flags, FlagsFicheiros | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
+    EXPECT_FALSE(soLeitura);
 }
 
 TEST_F(DialogosFicheiro, FicheirosCFS) {

@@ -4,6 +4,8 @@
 #include "config/ConfigBase.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/forms/JanelasTroca.h"
+#include "shell/forms/KV2004CommonDlg.h"
+#include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/frmLogo.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -243,6 +246,28 @@ TEST(frmMain, AboutEntryOpensAboutBoxOwnedByMainWindow) {
     w.mnuHelpAbout->trigger();
     EXPECT_EQ(classe, "frmAbout");
     EXPECT_EQ(dono, &w);
+}
+
+TEST(frmMain, OtherWindowsBarsTakeTheMainWindowsPictures) {
+    Programa p;
+    frmMain& w = p.Arranca();
+
+    // A list window's toolbar: pictures from ListaImgGlobal by the button's key.
+    QToolBar lista;
+    QAction* novo = lista.addAction(QStringLiteral("Novo"));
+    novo->setObjectName(QStringLiteral("NOVO"));
+    KV2004RotinasBase::ConfiguraBarraFerramentas(&lista);
+    EXPECT_EQ(novo->icon().cacheKey(), w.ListaImgGlobal.value(QStringLiteral("NOVO")).cacheKey());
+
+    // A window's button bar: pictures from BarImgGlobal; a key the main window lacks is dropped.
+    QWidget janela;
+    auto* bar = new BarraBotoes(&janela);
+    bar->setObjectName(QStringLiteral("BTBar"));
+    bar->addIconeGrande(QStringLiteral("CARTAO"), QIcon(QPixmap(8, 8)));
+    bar->addIconeGrande(QStringLiteral("ABRIR"), QIcon(QPixmap(8, 8)));
+    KV2004RotinasForms::CarregaIconesBarra(&janela);
+    EXPECT_FALSE(bar->temIconeGrande(QStringLiteral("CARTAO")));
+    EXPECT_EQ(bar->iconeGrande(QStringLiteral("ABRIR")).cacheKey(), w.BarImgGlobal.value(QStringLiteral("ABRIR")).cacheKey());
 }
 
 TEST(frmMain, ControlsAndTextsByName) {
