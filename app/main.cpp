@@ -5,9 +5,17 @@
 #include "shell/forms/frmLogin.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own texts (context menus, standard buttons) in Portuguese, as the program's are.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     // Dialogs are owned by the active window: the main window once it is shown.
     DialogPresenter presenter;
     shell::setPresenter(&presenter);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6sql6-odbc libgl1-mesa-dev
+  qt6-base-dev libqt6sql6-odbc libgl1-mesa-dev qt6-translations-l10n
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev
