@@ -9,13 +9,7 @@ cls2004User::cls2004User() {
 }
 
 bool cls2004User::Permissao(const QString& sCod) {
-    Iva = false;
-    Anular = false;
-    Supervisor = false;
-    const NivelDecodificado n = DecodificaNivel(sCod);
-    if (n.centenas) Supervisor = true;
-    if (n.unidades) Anular = Reflete = true;
-    if (n.dezenas) Iva = RECLASSIFICA = true;
+    AplicaNivel(sCod, Supervisor, Iva, RECLASSIFICA, Anular, Reflete);
     return false;
 }
 

@@ -64,13 +64,7 @@ void cls2004UserFact::reset() {
 }
 
 bool cls2004UserFact::Permissao(const QString& sCod) {
-    Iva = false;
-    AnularDoc = false;
-    Supervisor = false;
-    const NivelDecodificado n = DecodificaNivel(sCod);
-    if (n.centenas) Supervisor = true;
-    if (n.dezenas) Iva = Reflete = true;
-    if (n.unidades) AnularDoc = RECLASSIFICA = true;
+    AplicaNivel(sCod, Supervisor, Iva, Reflete, AnularDoc, RECLASSIFICA);
     logOn_ = true;
     return false;
 }
@@ -200,14 +194,13 @@ QString cls2004UserFact::CarregadadosUser(const platform::Record& RS, QString& s
 
 // ---- Shared by the user classes
 
-NivelDecodificado DecodificaNivel(const QString& sCod) {
+void AplicaNivel(const QString& sCod, bool& supervisor, bool& dezenas1, bool& dezenas2, bool& unidades1, bool& unidades2) {
+    supervisor = dezenas1 = unidades1 = false;
     const int v = platform::cint(platform::val(sCod));
-    NivelDecodificado n;
-    n.centenas = v / 100 == 1;
     const int r = v % 100;
-    n.dezenas = r / 10 == 1;
-    n.unidades = r % 10 == 1;
-    return n;
+    if (v / 100 == 1) supervisor = true;
+    if (r / 10 == 1) dezenas1 = dezenas2 = true;
+    if (r % 10 == 1) unidades1 = unidades2 = true;
 }
 
 bool DireitoConcedido(const QString& direitos, long N) {

@@ -84,14 +84,11 @@ cls2004UserFact& UserFact();
 
 // ---- Shared by the user classes
 
-// The three digits of a plain level, each set only when it is exactly 1. Raises overflow
-// when the level's leading number leaves the 16-bit range.
-struct NivelDecodificado {
-    bool centenas = false;
-    bool dezenas = false;
-    bool unidades = false;
-};
-NivelDecodificado DecodificaNivel(const QString& sCod);
+// Decodes a plain level into a user's flags, each digit counting only when it is exactly 1:
+// the hundreds give the supervisor, the tens two flags, the units two flags. The supervisor
+// and the first flag of the tens and of the units are cleared first; the second flags are
+// never cleared. Raises overflow when the level's leading number leaves the 16-bit range.
+void AplicaNivel(const QString& sCod, bool& supervisor, bool& dezenas1, bool& dezenas2, bool& unidades1, bool& unidades2);
 
 // True when the rights string has at least N characters and its N-th reads as 1.
 bool DireitoConcedido(const QString& direitos, long N);

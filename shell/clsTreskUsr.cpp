@@ -16,13 +16,7 @@ void clsTreskUsr::Iniciar() {
 }
 
 bool clsTreskUsr::Permissao(const QString& sCod) {
-    Iva = false;
-    AnularDoc = false;
-    Supervisor = false;
-    const NivelDecodificado n = DecodificaNivel(sCod);
-    if (n.centenas) Supervisor = true;
-    if (n.dezenas) Iva = Reflete = true;
-    if (n.unidades) AnularDoc = RECLASSIFICA = true;
+    AplicaNivel(sCod, Supervisor, Iva, Reflete, AnularDoc, RECLASSIFICA);
     logOn_ = true;
     return true;
 }

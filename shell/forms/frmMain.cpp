@@ -286,33 +286,22 @@ void frmMain::mnuGeralSair_Click() { close(); }
 
 void frmMain::mnuWindowCascade_Click() { mdiArea->cascadeSubWindows(); }
 
-void frmMain::mnuWindowTileHorizontal_Click() {
-    // Children one above the other, each as wide as the client area.
-    const QList<QMdiSubWindow*> filhas = mdiArea->subWindowList();
-    QList<QMdiSubWindow*> visiveis;
-    for (QMdiSubWindow* f : filhas)
-        if (f->isVisible() && !f->isMinimized()) visiveis << f;
-    if (visiveis.isEmpty()) return;
-    const QSize area = mdiArea->viewport()->size();
-    const int h = area.height() / visiveis.size();
-    for (int i = 0; i < visiveis.size(); ++i) {
-        visiveis[i]->showNormal();
-        visiveis[i]->setGeometry(0, i * h, area.width(), h);
-    }
-}
+void frmMain::mnuWindowTileHorizontal_Click() { LadoALado(false); }
 
-void frmMain::mnuWindowTileVertical_Click() {
-    // Children side by side, each as high as the client area.
-    const QList<QMdiSubWindow*> filhas = mdiArea->subWindowList();
+void frmMain::mnuWindowTileVertical_Click() { LadoALado(true); }
+
+void frmMain::LadoALado(bool colunas) {
+    // Visible children side by side (columns) or one above the other, filling the client area.
     QList<QMdiSubWindow*> visiveis;
-    for (QMdiSubWindow* f : filhas)
+    for (QMdiSubWindow* f : mdiArea->subWindowList())
         if (f->isVisible() && !f->isMinimized()) visiveis << f;
     if (visiveis.isEmpty()) return;
     const QSize area = mdiArea->viewport()->size();
-    const int w = area.width() / visiveis.size();
-    for (int i = 0; i < visiveis.size(); ++i) {
+    const int n = static_cast<int>(visiveis.size());
+    for (int i = 0; i < n; ++i) {
         visiveis[i]->showNormal();
-        visiveis[i]->setGeometry(i * w, 0, w, area.height());
+        if (colunas) visiveis[i]->setGeometry(i * (area.width() / n), 0, area.width() / n, area.height());
+        else visiveis[i]->setGeometry(0, i * (area.height() / n), area.width(), area.height() / n);
     }
 }
 

@@ -78,6 +78,7 @@ public:
     void mnuWindowCascade_Click();
     void mnuWindowTileHorizontal_Click();
     void mnuWindowTileVertical_Click();
+    void LadoALado(bool colunas);
     void mnuHelpAbout_Click();
 
     // shell::JanelaPrincipal, for the login.
