@@ -132,14 +132,6 @@ void ConfigBase::setImpExpTesouraria(int Index, bool vData) { elemento(impExpTes
 bool ConfigBase::ImpExpOperacao(int Index) const { return elemento(impExpOperacao_, Index); }
 void ConfigBase::setImpExpOperacao(int Index, bool vData) { elemento(impExpOperacao_, Index) = vData; }
 
-float ConfigBase::BottomMargin() const { return UserFact().BottomMargin; }
-void ConfigBase::setBottomMargin(float vData) { UserFact().BottomMargin = vData; }
-float ConfigBase::TopMargin() const { return UserFact().TopMargin; }
-void ConfigBase::setTopMargin(float vData) { UserFact().TopMargin = vData; }
-float ConfigBase::RightMargin() const { return UserFact().RightMargin; }
-void ConfigBase::setRightMargin(float vData) { UserFact().RightMargin = vData; }
-float ConfigBase::LeftMargin() const { return UserFact().LeftMargin; }
-void ConfigBase::setLeftMargin(float vData) { UserFact().LeftMargin = vData; }
 
 ConfigBase& Config() {
     static ConfigBase config;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/clsTreskCfgBase.h"
+#include "config/MargensUtilizador.h"
 #include "platform/Db.h"
 #include "platform/Money.h"
 
@@ -16,7 +17,7 @@ namespace config {
 struct AcessoPrivado;
 }  // namespace config
 
-class ConfigBase {
+class ConfigBase : public MargensUtilizador {
 public:
     ConfigBase();
     ConfigBase(const ConfigBase&) = delete;
@@ -197,15 +198,7 @@ public:
     bool TimerAss = false;
     short TimerAssValor = 0;
 
-    // ---- Print margins: those of the user of the session (created when needed).
-    float BottomMargin() const;
-    void setBottomMargin(float vData);
-    float TopMargin() const;
-    void setTopMargin(float vData);
-    float RightMargin() const;
-    void setRightMargin(float vData);
-    float LeftMargin() const;
-    void setLeftMargin(float vData);
+    // The print margins (BottomMargin, TopMargin, RightMargin, LeftMargin) are the session user's.
 
     // ---- Long parameters: Index 1..12; another index reads "" and is not written.
     QString ParametroBIG(short Index) const;

@@ -22,14 +22,6 @@ QString clsTreskCfgBase::ArquivoTmp() const {
     return platform::programFolder() + QLatin1Char('/') + pasta;
 }
 
-float clsTreskCfgBase::BottomMargin() const { return UserFact().BottomMargin; }
-void clsTreskCfgBase::setBottomMargin(float vData) { UserFact().BottomMargin = vData; }
-float clsTreskCfgBase::TopMargin() const { return UserFact().TopMargin; }
-void clsTreskCfgBase::setTopMargin(float vData) { UserFact().TopMargin = vData; }
-float clsTreskCfgBase::RightMargin() const { return UserFact().RightMargin; }
-void clsTreskCfgBase::setRightMargin(float vData) { UserFact().RightMargin = vData; }
-float clsTreskCfgBase::LeftMargin() const { return UserFact().LeftMargin; }
-void clsTreskCfgBase::setLeftMargin(float vData) { UserFact().LeftMargin = vData; }
 
 QString clsTreskCfgBase::PmcData() const { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 

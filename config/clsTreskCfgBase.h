@@ -2,6 +2,7 @@
 // long parameters kept in the document manager's own database.
 #pragma once
 
+#include "config/MargensUtilizador.h"
 #include "platform/Db.h"
 
 #include <QString>
@@ -9,7 +10,7 @@
 
 class cls2004ListaCfg;
 
-class clsTreskCfgBase {
+class clsTreskCfgBase : public MargensUtilizador {
 public:
     // Index 1..10; another index reads "" and is not written.
     QString ParametroBIG(short Index) const;
@@ -42,15 +43,7 @@ public:
     QString PVPOutras;
     QString PVPEuros;
     QString PVPEscudos;
-    // The print margins are the session user's.
-    float BottomMargin() const;
-    void setBottomMargin(float vData);
-    float TopMargin() const;
-    void setTopMargin(float vData);
-    float RightMargin() const;
-    void setRightMargin(float vData);
-    float LeftMargin() const;
-    void setLeftMargin(float vData);
+    // The print margins (BottomMargin, TopMargin, RightMargin, LeftMargin) are the session user's.
     // Connection string of the document manager's database.
     QString AdoConnection;
     QString QuantidadeFormato;
