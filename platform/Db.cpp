@@ -174,6 +174,19 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
             out.append({QStringLiteral("Timeout"),
                         QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647))});
     }
+    if (engineFromDriverName(s) == Engine::PostgreSQL) {
+        // Debian's set-up of psqlODBC turns its communication log on: every run would leave a
+        // log file in /tmp. The program's connections keep no driver log unless the string
+        // itself asks for one (by the item's name or its short form).
+        const struct { const char* nome; const char* abreviado; } registos[] = {{"CommLog", "B3"}, {"Debug", "B2"}};
+        for (const auto& r : registos) {
+            bool dado = false;
+            for (const auto& it : items)
+                dado = dado || it.first.compare(QLatin1String(r.nome), Qt::CaseInsensitive) == 0 ||
+                       it.first.compare(QLatin1String(r.abreviado), Qt::CaseInsensitive) == 0;
+            if (!dado) out.append({QLatin1String(r.nome), QStringLiteral("0")});
+        }
+    }
     // Qt's driver takes a string without DRIVER= or SERVER= as a DSN name and puts "DSN=" before
     // it: give it the DSN item first, without its key.
     QString text;

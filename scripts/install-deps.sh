@@ -20,5 +20,16 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 echo "A instalar: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another installer (an automatic update, another build) may hold the package locks: wait for
+# it for up to ten minutes rather than fail at once.
+ESPERA=600
+lista_livre() { ! $SUDO fuser /var/lib/apt/lists/lock >/dev/null 2>&1; }
+if command -v fuser >/dev/null 2>&1; then
+  for ((i = 0; i < ESPERA; i += 5)); do
+    lista_livre && break
+    [ $i -eq 0 ] && echo "À espera de outro instalador (listas de pacotes bloqueadas)..."
+    sleep 5
+  done
+fi
+$SUDO apt-get -o DPkg::Lock::Timeout=$ESPERA update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=$ESPERA install -y -qq --no-install-recommends "${missing[@]}"

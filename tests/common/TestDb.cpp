@@ -1,17 +1,29 @@
 // Scratch databases for the tests: SQLite files in a temporary folder and server databases
-// copied from the template database the test command prepared.
+// copied from the template databases of the tests' server.
 #include "common/TestDb.h"
 
+#include "shell/Fact2004Rotinas.h"
 #include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
 
 namespace testsupport {
 
 namespace {
 QAtomicInt gCounter;
+
+const char* const kVariaveis[] = {"VELMORA_TEST_PG", "VELMORA_TEST_PG_TEMPLATE", "VELMORA_TEST_PG_EMPTY_TEMPLATE",
+                                  "VELMORA_TEST_SQLITE_TEMPLATE"};
 
 QString pgBase() { return qEnvironmentVariable("VELMORA_TEST_PG"); }
 
@@ -22,16 +34,131 @@ void adminExec(const QString& sql) {
     admin.open(serverAdminConnectString());
     admin.execute(sql);
 }
+
+// An empty server database: from the tests' empty template when there is one (citext already
+// in it), else from template0. FILE_COPY copies the template's files: a few milliseconds,
+// where copying it through the write-ahead log takes ten times as long.
+void criaBaseVazia(const QString& nome) {
+    const QString vazia = qEnvironmentVariable("VELMORA_TEST_PG_EMPTY_TEMPLATE");
+    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                  .arg(nome, vazia.isEmpty() ? QStringLiteral("template0") : vazia));
+    if (vazia.isEmpty()) {
+        platform::Connection c;
+        c.open(pgConnect(nome));
+        c.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    }
+}
+
+// ---------------------------------------------------------------- the tests' server
+
+std::mutex gServidor;
+bool gLido = false;       // the environment (or ctest's environment file) has been looked at
+bool gDoAmbiente = false;  // the server is the one the environment named
+bool gResolvido = false;   // the server has been checked (or started)
+QString gErro;
+QByteArray gEstadoProprio;  // the environment file of the server this process started
+
+QString ficheiroEstado() {
+    const QString f = qEnvironmentVariable("VELMORA_TEST_PG_STATE");
+    return f.isEmpty() ? QStringLiteral(VELMORA_TEST_PG_STATE_DEFAULT) : f;
+}
+
+// Puts the NAME=value lines of an environment file into this process's environment.
+bool carregaEstado(const QString& ficheiro) {
+    QFile f(ficheiro);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString linha = in.readLine();
+        const int igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        const QString nome = linha.left(igual);
+        for (const char* v : kVariaveis)
+            if (nome == QLatin1String(v)) qputenv(v, linha.mid(igual + 1).toUtf8());
+    }
+    return !pgBase().isEmpty();
+}
+
+void esqueceEstado() {
+    for (const char* v : kVariaveis) qunsetenv(v);
+}
+
+bool responde() {
+    try {
+        platform::Connection c;
+        c.open(serverAdminConnectString(), 5);
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+// Reads the environment once: a server named there, else ctest's environment file (run under
+// the lock).
+void leAmbiente() {
+    if (gLido) return;
+    gLido = true;
+    gDoAmbiente = !pgBase().isEmpty();
+    if (!gDoAmbiente) carregaEstado(ficheiroEstado());
+}
+
+QByteArray citado(const QByteArray& s) { return "'" + QByteArray(s).replace("'", "'\\''") + "'"; }
+
+void paraServidorProprio() {
+    if (gEstadoProprio.isEmpty()) return;
+    const QByteArray cmd = "bash " + citado(VELMORA_TEST_PG_SCRIPT) + " stop " + citado(gEstadoProprio) + " >/dev/null 2>&1";
+    [[maybe_unused]] const int r = std::system(cmd.constData());
+}
+
+// Starts a server of this process's own with the script ctest's set-up runs.
+QString arrancaServidorProprio() {
+    const QString estado = QDir::temp().filePath(QStringLiteral("velmora-pgtest-%1.env").arg(QCoreApplication::applicationPid()));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(VELMORA_TEST_PG_SCRIPT), QStringLiteral("start"), estado,
+                                     QStringLiteral(VELMORA_ADMIN_EXE)});
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
+        while (saida.endsWith(QLatin1Char('.'))) saida.chop(1);
+        return saida.isEmpty() ? QStringLiteral("o arranque do servidor falhou") : saida;
+    }
+    gEstadoProprio = estado.toLocal8Bit();
+    std::atexit(paraServidorProprio);
+    if (!carregaEstado(estado) || !responde()) return QStringLiteral("o servidor arrancado não responde");
+    return QString();
+}
+
 }  // namespace
 
 std::string motorName(const ::testing::TestParamInfo<Motor>& info) {
     return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
 }
 
-std::vector<Motor> motores() {
-    std::vector<Motor> m{Motor::SQLite};
-    if (!pgBase().isEmpty()) m.push_back(Motor::PostgreSQL);
-    return m;
+std::vector<Motor> motores() { return {Motor::SQLite, Motor::PostgreSQL}; }
+
+QString servidorPg() {
+    std::lock_guard<std::mutex> lock(gServidor);
+    if (!gResolvido) {
+        gResolvido = true;
+        leAmbiente();
+        if (pgBase().isEmpty() || !responde()) {
+            if (gDoAmbiente) {
+                gErro = QStringLiteral("o servidor de VELMORA_TEST_PG não responde");
+            } else {
+                // No set-up by ctest, or one whose server has gone: this process starts its own.
+                esqueceEstado();
+                gErro = arrancaServidorProprio();
+            }
+        }
+    }
+    if (!gErro.isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Sem servidor PostgreSQL para os testes: %1. Corra os testes com ctest na pasta de "
+                           "compilação (arranca um servidor descartável) ou com bash scripts/test.sh; ou indique "
+                           "um servidor em VELMORA_TEST_PG.")
+                .arg(gErro)
+                .toStdString());
+    return pgBase();
 }
 
 QString serverAdminConnectString() { return pgConnect(QStringLiteral("postgres")); }
@@ -41,6 +168,11 @@ ScratchDb::ScratchDb(Motor motor, bool empty) : motor_(motor) {
     if (motor == Motor::SQLite) {
         file_ = dir_.filePath(QStringLiteral("empresa.db"));
         connect_ = QStringLiteral("DRIVER=SQLite3;DATABASE=") + file_;
+        // The template of ctest's set-up, when there is one.
+        {
+            std::lock_guard<std::mutex> lock(gServidor);
+            leAmbiente();
+        }
         const QString tpl = qEnvironmentVariable("VELMORA_TEST_SQLITE_TEMPLATE");
         if (!empty && !tpl.isEmpty() && QFile::exists(tpl)) {
             QFile::copy(tpl, file_);
@@ -51,20 +183,20 @@ ScratchDb::ScratchDb(Motor motor, bool empty) : motor_(motor) {
             if (!empty) schema::createCompanyDatabase(c);
         }
     } else {
+        servidorPg();
         dbName_ = QStringLiteral("velmora_") + unique;
-        const QString tpl = qEnvironmentVariable("VELMORA_TEST_PG_TEMPLATE", QStringLiteral("velmora_tpl"));
-        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(dbName_, empty ? QStringLiteral("template0") : tpl));
-        connect_ = pgConnect(dbName_);
         if (empty) {
-            platform::Connection c;
-            c.open(connect_);
-            c.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+            criaBaseVazia(dbName_);
+        } else {
+            const QString tpl = qEnvironmentVariable("VELMORA_TEST_PG_TEMPLATE", QStringLiteral("velmora_tpl"));
+            adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(dbName_, tpl));
         }
+        connect_ = pgConnect(dbName_);
     }
 }
 
 ScratchDb::~ScratchDb() {
-    if (motor_ == Motor::PostgreSQL) {
+    if (motor_ == Motor::PostgreSQL && !dbName_.isEmpty()) {
         QStringList all = siblings_;
         all << dbName_;
         for (const QString& d : all) {
@@ -88,11 +220,8 @@ void ScratchDb::createSibling(const QString& name) {
         c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Criada (Id INTEGER)"));
         c.execute(QStringLiteral("DROP TABLE Criada"));
     } else {
-        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name));
+        criaBaseVazia(name);
         siblings_ << name;
-        platform::Connection c;
-        c.open(pgConnect(name));
-        c.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     }
 }
 
@@ -104,6 +233,13 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
     cn.close();
     db.reset();
+}
+
+void PgTest::SetUp() {
+    DbTest::SetUp();
+    // As the start-up and the login leave them for the session.
+    Fact2004Rotinas::IniciaNomesTabelas();
+    MotorSQL().Iniciar(2);
 }
 
 }  // namespace testsupport

@@ -17,9 +17,16 @@ enum class Motor { SQLite, PostgreSQL };
 
 std::string motorName(const ::testing::TestParamInfo<Motor>& info);
 
-// The engines the database tests run on: SQLite always, PostgreSQL when the test command
-// started a server (VELMORA_TEST_PG names it).
+// The engines the two-engine tests run on: SQLite and PostgreSQL, always. A PostgreSQL case
+// without a server fails (see servidorPg), it never drops out of the run.
 std::vector<Motor> motores();
+
+// The test server's connection string without DATABASE=. In this order: the server the
+// environment names (VELMORA_TEST_PG, with VELMORA_TEST_PG_TEMPLATE and
+// VELMORA_TEST_SQLITE_TEMPLATE), the one ctest's set-up started (its environment file,
+// VELMORA_TEST_PG_STATE), or one this process starts for itself and stops when it ends.
+// Raises std::runtime_error saying what is missing and how to run the tests when there is none.
+QString servidorPg();
 
 // A scratch company database, removed when the object goes.
 class ScratchDb {
@@ -63,7 +70,19 @@ protected:
     platform::Connection cn;
 };
 
+// A test of the server-side subsystems, on PostgreSQL only: a fresh company database, an open
+// connection, the global table names and the server's SQL dialect, as after a login.
+class PgTest : public DbTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace testsupport
 
+// class X : public testsupport::DbTest {}; VELMORA_DB_TEST(X); TEST_P(X, ...) runs on both engines.
 #define VELMORA_DB_TEST(Suite) \
     INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::ValuesIn(::testsupport::motores()), ::testsupport::motorName)
+// class X : public testsupport::PgTest {}; VELMORA_PG_TEST(X); TEST_P(X, ...) runs on PostgreSQL.
+#define VELMORA_PG_TEST(Suite)                                                                           \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::Values(::testsupport::Motor::PostgreSQL), \
+                             ::testsupport::motorName)

@@ -13,8 +13,7 @@ namespace testsupport {
 
 void adicionaUtilizador(const QString& ligacao, const QString& codigo, const QString& nome, const QString& nivel,
                         const QString& senha) {
-    // Test programs sit in build/tests, the command in build/app.
-    const QString admin = QCoreApplication::applicationDirPath() + QStringLiteral("/../app/velmora-admin");
+    const QString admin = QStringLiteral(VELMORA_ADMIN_EXE);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELMORA_TESTE_SENHA"), senha);

@@ -150,6 +150,28 @@ TEST(ConnectString, Normalised) {
     EXPECT_EQ(platform::connectStringItem("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}", "pwd"), "a;b");
 }
 
+TEST(ConnectString, ThePostgreSQLDriverKeepsNoLogUnlessAsked) {
+    using platform::connectStringItem;
+    using platform::normaliseConnectString;
+    const QString pg = "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d";
+    const QString s = normaliseConnectString(pg, false, 0);
+    EXPECT_EQ(connectStringItem(s, "CommLog"), "0") << s.toStdString();
+    EXPECT_EQ(connectStringItem(s, "Debug"), "0") << s.toStdString();
+    EXPECT_EQ(connectStringItem(s, "DATABASE"), "d");
+    // The string's own choice stands, by the item's name in any case or by its short form.
+    const QString pedido = normaliseConnectString(pg + ";commlog=1;B2=1", false, 0);
+    EXPECT_EQ(connectStringItem(pedido, "CommLog"), "1") << pedido.toStdString();
+    EXPECT_EQ(connectStringItem(pedido, "Debug"), "") << pedido.toStdString();
+    EXPECT_EQ(connectStringItem(pedido, "B2"), "1");
+    const QString curto = normaliseConnectString(pg + ";B3=1", false, 0);
+    EXPECT_EQ(connectStringItem(curto, "CommLog"), "") << curto.toStdString();
+    EXPECT_EQ(connectStringItem(curto, "Debug"), "0");
+    // Other drivers are given nothing of the kind.
+    const QString sqlite = normaliseConnectString("DRIVER=SQLite3;DATABASE=/a.db", false, 0);
+    EXPECT_EQ(connectStringItem(sqlite, "CommLog"), "");
+    EXPECT_EQ(connectStringItem(sqlite, "Debug"), "");
+}
+
 TEST_P(Layer, ColumnMetadataFromTheCatalogue) {
     const auto cols = cn.columns("InfoBase");
     ASSERT_EQ(cols.size(), 10u);

@@ -78,15 +78,21 @@ TEST(Settings, WrittenJustBeforeExitIsReadByTheNextProcess) {
     env.insert("VELMORA_SETTINGS", ini);
     env.insert("VELMORA_SETTINGS_WRITE", "Connection=300");
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsChild.*"});
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Lcg.*"});
     ASSERT_TRUE(p.waitForFinished(30000));
     qputenv("VELMORA_SETTINGS", ini.toUtf8());
     EXPECT_EQ(platform::getSetting("Connection").toString(), "300");
 }
 
-TEST(SettingsChild, Write) {
-    QString w = qEnvironmentVariable("VELMORA_SETTINGS_WRITE");
-    if (w.isEmpty()) GTEST_SKIP();
-    platform::saveSetting(w.section('=', 0, 0), w.section('=', 1));
-    std::_Exit(0);
-}
+// The child process of the test above: before its first test it writes the setting and ends at
+// once. In the test program's own run it does nothing.
+class SettingsChild : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const QString w = qEnvironmentVariable("VELMORA_SETTINGS_WRITE");
+        if (w.isEmpty()) return;
+        platform::saveSetting(w.section('=', 0, 0), w.section('=', 1));
+        std::_Exit(0);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const gSettingsChild = ::testing::AddGlobalTestEnvironment(new SettingsChild);

@@ -1,8 +1,10 @@
 // The SQL dialect's texts, and each engine's texts creating and filling a table.
 #include "common/TestDb.h"
+#include "shell/Fact2004Rotinas.h"
 #include "shell/cls2004MotorSQL.h"
 
 using namespace testsupport;
+using namespace Fact2004Rotinas;
 
 TEST(Dialect, BeforeIniciarEverythingIsEmpty) {
     cls2004MotorSQL m;
@@ -68,4 +70,25 @@ TEST_P(DialectOnEngine, TextsCreateAndFillATable) {
     QString alter = m.AlteraTipoColuna("Ensaio", "Nome", "VARCHAR(1000)");
     EXPECT_EQ(alter.isEmpty(), !isPg());
     if (!alter.isEmpty()) cn.execute(alter);
+}
+
+// The server-side subsystems' test form starts as a session does after the login: the table
+// names set and the server's dialect in use.
+class SessaoServidor : public PgTest {
+protected:
+    void SetUp() override {
+        NomeTabDocumento.clear();
+        NovoMotorSQL();
+        PgTest::SetUp();
+    }
+};
+VELMORA_PG_TEST(SessaoServidor);
+
+TEST_P(SessaoServidor, StartsWithTheTableNamesAndTheServersDialect) {
+    EXPECT_EQ(NomeTabDocumento, "Documento");
+    EXPECT_EQ(MotorSQL().SQLEngine, 2);
+    EXPECT_EQ(cn.engine(), platform::Engine::PostgreSQL);
+    cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('ANA', 'Ana')");
+    EXPECT_EQ(cn.scalar("SELECT CodUsr" + MotorSQL().Juntar + "'-' FROM Users ORDER BY CodUsr" + MotorSQL().Limite(1)).toString(),
+              "ANA-");
 }

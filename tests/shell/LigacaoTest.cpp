@@ -187,14 +187,15 @@ protected:
         dir = new QTemporaryDir;
         sqlite = new testsupport::ScratchDb(testsupport::Motor::SQLite);
         QString ini = QStringLiteral("[EMPRESASQLITE]\nDriver=SQLite3\nDatabase=%1\n").arg(sqlite->file());
-        for (auto m : testsupport::motores())
-            if (m == testsupport::Motor::PostgreSQL) {
-                pg = new testsupport::ScratchDb(m);
-                const QString s = pg->connectString();
-                ini += QStringLiteral("[EMPRESAPG]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
-                           .arg(platform::connectStringItem(s, "SERVER"), platform::connectStringItem(s, "PORT"),
-                                pg->dbName(), platform::connectStringItem(s, "UID"));
-            }
+        try {
+            pg = new testsupport::ScratchDb(testsupport::Motor::PostgreSQL);
+            const QString s = pg->connectString();
+            ini += QStringLiteral("[EMPRESAPG]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=%3\nUsername=%4\n")
+                       .arg(platform::connectStringItem(s, "SERVER"), platform::connectStringItem(s, "PORT"),
+                            pg->dbName(), platform::connectStringItem(s, "UID"));
+        } catch (const std::exception&) {
+            // Without a server the PostgreSQL cases fail in their own set-up, saying why.
+        }
         QFile f(dir->filePath("odbc.ini"));
         if (f.open(QIODevice::WriteOnly)) f.write(ini.toUtf8());
         f.close();

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The tests' throw-away PostgreSQL server (ctest runs it as the set-up and clean-up of the
+# tests; a test program run by hand runs it for itself):
+#   test-pg.sh start STATE ADMIN   starts a server on a free loopback port in a new folder under
+#                                  /tmp, creates the template databases with the set-up command
+#                                  ADMIN and writes the tests' environment (NAME=value lines) to STATE;
+#   test-pg.sh stop STATE          stops the server STATE names and removes its folder and STATE.
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/pg.sh"
+
+valor() { sed -n "s/^$1=//p" "$2" 2>/dev/null | head -n 1; }
+
+stop() {
+  local state=$1 pasta
+  pasta=$(valor VELMORA_TEST_PGDIR "$state")
+  if [ -n "$pasta" ] && [ -d "$pasta" ]; then
+    pg_stop "$pasta/data"
+    rm -rf "$pasta"
+  fi
+  rm -f "$state"
+}
+
+start() {
+  local state=$1 admin=$2
+  if [ -z "$PG_BIN" ] || [ ! -x "$PG_BIN/initdb" ]; then
+    echo "Falta o PostgreSQL (initdb em /usr/lib/postgresql/*/bin): instale-o com bash scripts/install-deps.sh." >&2
+    exit 1
+  fi
+  if [ ! -x "$admin" ]; then
+    echo "Falta o comando de instalação $admin: compile o projecto (bash scripts/build.sh)." >&2
+    exit 1
+  fi
+  # A server left by an interrupted run goes first: its templates may hold an older schema.
+  [ -f "$state" ] && stop "$state"
+  mkdir -p "$(dirname "$state")"
+
+  local pasta porta tentativa
+  pasta=$(mktemp -d /tmp/velmora-pgtest.XXXXXX)
+  chmod 755 "$pasta"
+  # A port another server (of another build, of another user) holds makes the start fail:
+  # another port is tried.
+  for tentativa in 1 2 3 4 5 6 7 8; do
+    porta=$(( 20000 + RANDOM % 20000 ))
+    if pg_start "$pasta/data" "$porta" 2>"$pasta/arranque.log"; then
+      break
+    fi
+    porta=""
+  done
+  if [ -z "$porta" ]; then
+    echo "O servidor PostgreSQL de teste não arrancou:" >&2
+    cat "$pasta/arranque.log" "$pasta/data/server.log" >&2 2>/dev/null || true
+    pg_stop "$pasta/data"
+    rm -rf "$pasta"
+    exit 1
+  fi
+
+  local pg="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$porta;UID=postgres"
+  # Template databases with the schema: each test copies one in milliseconds.
+  # An empty one with the citext extension for the tests' other databases.
+  if ! "$admin" criar-empresa "$pg;DATABASE=velmora_tpl" >/dev/null ||
+     ! "$admin" criar-empresa "DRIVER=SQLite3;DATABASE=$pasta/template.db" >/dev/null ||
+     ! "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+         -c "CREATE DATABASE velmora_vazia TEMPLATE template0" >/dev/null ||
+     ! "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d velmora_vazia -v ON_ERROR_STOP=1 \
+         -c "CREATE EXTENSION citext" >/dev/null; then
+    echo "Não foi possível criar as bases de dados modelo dos testes." >&2
+    pg_stop "$pasta/data"
+    rm -rf "$pasta"
+    exit 1
+  fi
+  {
+    echo "VELMORA_TEST_PG=$pg"
+    echo "VELMORA_TEST_PG_TEMPLATE=velmora_tpl"
+    echo "VELMORA_TEST_PG_EMPTY_TEMPLATE=velmora_vazia"
+    echo "VELMORA_TEST_SQLITE_TEMPLATE=$pasta/template.db"
+    echo "VELMORA_TEST_PGDIR=$pasta"
+  } > "$state.tmp"
+  mv "$state.tmp" "$state"
+}
+
+case "${1:-}" in
+  start) [ $# -eq 3 ] || { echo "Utilização: $0 start ESTADO VELMORA_ADMIN" >&2; exit 2; }; start "$2" "$3" ;;
+  stop) [ $# -eq 2 ] || { echo "Utilização: $0 stop ESTADO" >&2; exit 2; }; stop "$2" ;;
+  *) echo "Utilização: $0 start ESTADO VELMORA_ADMIN | stop ESTADO" >&2; exit 2 ;;
+esac
