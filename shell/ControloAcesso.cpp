@@ -14,6 +14,7 @@
 
 const QString ControloAcesso::TituloMensagens = QStringLiteral("Controlo de Acesso");
 const QString ControloAcesso::TextoFalhaGeral = QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES");
+const QString ControloAcesso::TextoDataInvalida = QStringLiteral("Data inválida. Confirme a data corrigida ou escreva outra.");
 
 namespace {
 
@@ -106,11 +107,21 @@ ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, cons
     }
     ++Tentativas;
     if (Tentativas >= MaximoTentativas) {
-        shell::presenter().MsgBox(QStringLiteral("Esgotou o número de tentativas."), shell::vbInformation, TituloMensagens);
+        shell::presenter().MsgBox(QStringLiteral("Esgotou o número de tentativas."), shell::vbCritical, TituloMensagens);
         return Resultado::Esgotado;
     }
     shell::presenter().MsgBox(QStringLiteral("Utilizador inválido!"), shell::vbCritical, TituloMensagens);
     return Resultado::Recusado;
+}
+
+bool ControloAcesso::ValidaDataTrabalho(QString& data) {
+    bool valida = KV2004RotinasBase::ValidaData(data);
+    const int ano = static_cast<int>(platform::val(data.mid(6, 4)));
+    if (ano < AnoMinimoTrabalho || ano > AnoMaximoTrabalho) {
+        data = data.leftJustified(10, QLatin1Char(' ')).replace(6, 4, QString::number(QDate::currentDate().year()));
+        valida = false;
+    }
+    return valida;
 }
 
 QDate ControloAcesso::DataDoTexto(const QString& data) {

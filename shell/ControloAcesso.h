@@ -30,6 +30,12 @@ public:
     // The title of the login's message boxes and the text of its error line.
     static const QString TituloMensagens;
     static const QString TextoFalhaGeral;
+    // What the login says when it corrects a wrong working date.
+    static const QString TextoDataInvalida;
+    // The years a working date may have: a year outside is a slip of the keyboard (99999999
+    // would otherwise give the year 9999).
+    static constexpr int AnoMinimoTrabalho = 1900;
+    static constexpr int AnoMaximoTrabalho = 2099;
     static constexpr short MaximoTentativas = 3;
 
     ControloAcesso() = default;
@@ -56,6 +62,11 @@ public:
     // the margin columns that an older Users table lacks; a failing repair is rolled back and
     // raised to the caller. Every other failure answers False.
     bool ValidaUtilizador(const QString& utilizador, const QString& senha);
+
+    // Checks and completes the date box's "dd-MM-yyyy" text as KV2004RotinasBase::ValidaData
+    // does, and refuses in the same way a year outside the working years: the year becomes
+    // today's. False when the text was wrong (and has been changed).
+    static bool ValidaDataTrabalho(QString& data);
 
     // The working date spelt by characters 1-2, 4-5 and 7-10 of the date box, out-of-range
     // days and months carrying over. Raises Failure when the text spells no date.

@@ -3,9 +3,14 @@
 
 namespace Globais {
 
-QString TituloAplicacao() {
-    return QStringLiteral("%1 v%2.%3.%4").arg(TituloPrograma).arg(VersaoMaior).arg(VersaoMenor).arg(VersaoRevisao, 2, 10, QLatin1Char('0'));
+QString Versao(int digitosMenor, int digitosRevisao) {
+    return QStringLiteral("%1.%2.%3")
+        .arg(VersaoMaior)
+        .arg(VersaoMenor, digitosMenor, 10, QLatin1Char('0'))
+        .arg(VersaoRevisao, digitosRevisao, 10, QLatin1Char('0'));
 }
+
+QString TituloAplicacao() { return TituloPrograma + QStringLiteral(" v") + Versao(1, 2); }
 
 QString NomeAplicacao() { return QStringLiteral("Velmora - ") + TituloAplicacao(); }
 

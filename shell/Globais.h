@@ -7,11 +7,15 @@
 
 namespace Globais {
 
-// Build values.
+// Build values; the version numbers come from the build (the project's version).
 inline const QString TituloPrograma = QStringLiteral("Velmora Integrador");
-constexpr int VersaoMaior = 2010;
-constexpr int VersaoMenor = 1;
-constexpr int VersaoRevisao = 3;
+constexpr int VersaoMaior = VELMORA_VERSAO_MAIOR;
+constexpr int VersaoMenor = VELMORA_VERSAO_MENOR;
+constexpr int VersaoRevisao = VELMORA_VERSAO_REVISAO;
+// The version as the windows write it: major, minor and revision, the minor with at least
+// digitosMenor digits and the revision with at least digitosRevisao ("2010.1.3" with 1 and 1,
+// "2010.1.03" with 1 and 2, "2010.01.0003" with 2 and 4).
+QString Versao(int digitosMenor, int digitosRevisao);
 // "<TituloPrograma> v2010.1.03".
 QString TituloAplicacao();
 // "Velmora - " + TituloAplicacao().

@@ -106,11 +106,7 @@ frm2004Erro::frm2004Erro(QWidget* dono) : QDialog(dono) {
 }
 
 QString frm2004Erro::TextoTitulo() {
-    return QStringLiteral("%1 - Versão %2.%3.%4")
-        .arg(Globais::TituloPrograma)
-        .arg(Globais::VersaoMaior)
-        .arg(Globais::VersaoMenor)
-        .arg(Globais::VersaoRevisao, 2, 10, QLatin1Char('0'));
+    return Globais::TituloPrograma + QStringLiteral(" - Versão ") + Globais::Versao(1, 2);
 }
 
 void frm2004Erro::Form_Load() { lblTitle->setText(TextoTitulo()); }

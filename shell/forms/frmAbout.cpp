@@ -65,11 +65,7 @@ void frmAbout::mostrar(QWidget* parent) {
 }
 
 void frmAbout::Form_Load() {
-    lblTitle->setText(QStringLiteral("%1 v%2.%3.%4")
-                          .arg(Globais::TituloPrograma)
-                          .arg(Globais::VersaoMaior)
-                          .arg(Globais::VersaoMenor)
-                          .arg(Globais::VersaoRevisao));
+    lblTitle->setText(Globais::TituloPrograma + QStringLiteral(" v") + Globais::Versao(1, 1));
 }
 
 void frmAbout::Form_Activate() { Globais::AjudaActual = Globais::AjudaPrograma; }

@@ -4,6 +4,7 @@
 #include "config/ConfigBase.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Presenter.h"
 #include "shell/forms/EnterComoTab.h"
 
 #include <QCalendarWidget>
@@ -74,16 +75,22 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     coloca(txtPassword, 3120, 2940, 1185, 315);
 
-    // The picker lies under the date box: only its drop-down button shows beside it.
+    // The picker lies under the date box: only its drop-down button shows beside it. The
+    // keyboard passes it by (its own box cannot be seen): the date is typed in the date box,
+    // the calendar is opened with the mouse.
     DTPicker1 = new QDateEdit(this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
+    DTPicker1->setFocusPolicy(Qt::ClickFocus);
+    DTPicker1->setDateRange(QDate(ControloAcesso::AnoMinimoTrabalho, 1, 1), QDate(ControloAcesso::AnoMaximoTrabalho, 12, 31));
     calendario_ = new QCalendarWidget(DTPicker1);
     DTPicker1->setCalendarWidget(calendario_);
-    // Months and week days in Portuguese, whatever the desktop's language.
+    // Months and week days in Portuguese, whatever the desktop's language; the week starts on
+    // Monday, as in Portugal.
     const QLocale portugues(QLocale::Portuguese, QLocale::Portugal);
     DTPicker1->setLocale(portugues);
     calendario_->setLocale(portugues);
+    calendario_->setFirstDayOfWeek(Qt::Monday);
     coloca(DTPicker1, 3120, 3300, 1185, 285);
     txtData = new QLineEdit(this);
     txtData->setObjectName(QStringLiteral("txtData"));
@@ -110,8 +117,7 @@ frmLogin::frmLogin(QWidget* owner) : QDialog(owner) {
 
     setTabOrder(txtUsername, txtPassword);
     setTabOrder(txtPassword, txtData);
-    setTabOrder(txtData, DTPicker1);
-    setTabOrder(DTPicker1, cmdOK);
+    setTabOrder(txtData, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
     new EnterComoTab(this);
@@ -167,10 +173,13 @@ void frmLogin::MostraErroAcesso(const QString& texto) {
 
 void frmLogin::cmdOK_Click() {
     // A date box left wrong takes the focus back instead of the click, as it does on leaving.
-    QString data = txtData->text();
-    if (dataPorCorrigir_ || !KV2004RotinasBase::ValidaData(data)) {
-        txtData->setText(data);
+    if (dataPorCorrigir_) {
         txtData->setFocus();
+        return;
+    }
+    QString data = txtData->text();
+    if (!ControloAcesso::ValidaDataTrabalho(data)) {
+        CorrigeData(data);
         return;
     }
     switch (controlo_.Entrar(txtUsername->text(), txtPassword->text(), txtData->text())) {
@@ -193,6 +202,14 @@ void frmLogin::cmdOK_Click() {
 void frmLogin::reject() {
     controlo_.Abandonar();
     hide();
+}
+
+void frmLogin::CorrigeData(const QString& corrigida) {
+    txtData->setText(corrigida);
+    shell::presenter().MsgBox(ControloAcesso::TextoDataInvalida, shell::vbExclamation, ControloAcesso::TituloMensagens);
+    // The message box has closed: the login takes the keys again, in the date box.
+    activateWindow();
+    txtData->setFocus();
 }
 
 void frmLogin::DTPicker1_CloseUp(const QDate& data) {
@@ -220,10 +237,11 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
         // Another window or the picker's calendar taking the focus is not leaving the box.
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && isVisible() && txtData->isVisible()) {
             QString data = txtData->text();
-            dataPorCorrigir_ = !KV2004RotinasBase::ValidaData(data);
+            dataPorCorrigir_ = !ControloAcesso::ValidaDataTrabalho(data);
             if (dataPorCorrigir_) {
                 txtData->setText(data);
-                QTimer::singleShot(0, txtData, [this] { txtData->setFocus(); });
+                // Said and given back once the focus has settled, not inside its move.
+                QTimer::singleShot(0, txtData, [this, data] { CorrigeData(data); });
             }
         }
     }

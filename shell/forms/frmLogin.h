@@ -55,6 +55,8 @@ protected:
 private:
     void cmdOK_Click();
     void DTPicker1_CloseUp(const QDate& data);
+    // A wrong date: the box shows the corrected one, the operator is told and types again.
+    void CorrigeData(const QString& corrigida);
 
     QCalendarWidget* calendario_;
     // The date box was left with a wrong date and took the focus back.

@@ -72,11 +72,7 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
 }
 
 QString frmLogo::TextoTitulo() {
-    return QStringLiteral("%1 - v%2.%3.%4")
-        .arg(Globais::TituloPrograma)
-        .arg(Globais::VersaoMaior)
-        .arg(Globais::VersaoMenor, 2, 10, QLatin1Char('0'))
-        .arg(Globais::VersaoRevisao, 4, 10, QLatin1Char('0'));
+    return Globais::TituloPrograma + QStringLiteral(" - v") + Globais::Versao(2, 4);
 }
 
 void frmLogo::Form_Load() {

@@ -157,11 +157,7 @@ frmMain::~frmMain() {
 frmMain* frmMain::instancia() { return gInstancia; }
 
 QString frmMain::TextoTitulo() {
-    return QStringLiteral("%1 - Versão %2.%3.%4")
-        .arg(Globais::TituloPrograma)
-        .arg(Globais::VersaoMaior)
-        .arg(Globais::VersaoMenor)
-        .arg(Globais::VersaoRevisao);
+    return Globais::TituloPrograma + QStringLiteral(" - Versão ") + Globais::Versao(1, 1);
 }
 
 QAction* frmMain::Botao(const QString& chave) const { return TBar->findChild<QAction*>(chave); }

@@ -89,7 +89,8 @@ TEST_P(Login, TheThirdFailedCheckEndsTheLogin) {
     ASSERT_EQ(rec.entries.size(), 3);
     EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido, kInvalido, kEsgotou}));
     EXPECT_EQ(rec.entries[0].mode, shell::vbCritical);
-    EXPECT_EQ(rec.entries[2].mode, shell::vbInformation);
+    // The last one is a refusal as well.
+    EXPECT_EQ(rec.entries[2].mode, shell::vbCritical);
     for (const auto& e : rec.entries) EXPECT_EQ(e.caption, "Controlo de Acesso");
 }
 
@@ -245,4 +246,32 @@ TEST(LoginData, TheWorkingDateFromTheDateBox) {
     EXPECT_EQ(ControloAcesso::DataDoTexto(QStringLiteral("31-02-2012")), QDate(2012, 3, 2));
     EXPECT_EQ(ControloAcesso::DataDoTexto(QStringLiteral("01-13-2010")), QDate(2011, 1, 1));
     EXPECT_THROW(ControloAcesso::DataDoTexto(QStringLiteral("  -  -    ")), platform::Failure);
+}
+
+TEST(LoginData, AWrongWorkingDateIsRefusedAndCompleted) {
+    const QDate hoje = QDate::currentDate();
+    const QString dia = QStringLiteral("%1").arg(hoje.day(), 2, 10, QLatin1Char('0'));
+    const QString mes = QStringLiteral("%1").arg(hoje.month(), 2, 10, QLatin1Char('0'));
+    const QString ano = QString::number(hoje.year());
+    const struct {
+        QString texto;
+        bool valida;
+        QString depois;
+    } casos[] = {
+        {"05-03-2010", true, "05-03-2010"},
+        {"29-02-2012", true, "29-02-2012"},
+        {"01-01-1900", true, "01-01-1900"},
+        {"31-12-2099", true, "31-12-2099"},
+        {"31-02-2026", false, dia + "-02-2026"},
+        // Every part wrong: day and month as ValidaData puts them, the year a working year.
+        {"99-99-9999", false, dia + "-" + mes + "-" + ano},
+        {"05-03-2100", false, "05-03-" + ano},
+        {"05-03-1899", false, "05-03-" + ano},
+        {"31-02-9999", false, dia + "-02-" + ano},
+    };
+    for (const auto& c : casos) {
+        QString t = c.texto;
+        EXPECT_EQ(ControloAcesso::ValidaDataTrabalho(t), c.valida) << c.texto.toStdString();
+        EXPECT_EQ(t, c.depois) << c.texto.toStdString();
+    }
 }

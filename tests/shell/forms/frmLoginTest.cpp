@@ -97,7 +97,7 @@ TEST_P(LoginForm, EnterMovesOnAndAValidUserIsAdmittedWithTheTypedDate) {
     EXPECT_TRUE(rec.entries.isEmpty());
 }
 
-TEST_P(LoginForm, EnterWalksPastTheDateAndItsPickerAndPressesEntrar) {
+TEST_P(LoginForm, EnterOnTheDateGoesToEntrarPastTheHiddenPicker) {
     frmLogin f;
     mostra(f);
     QTest::keyClicks(f.txtUsername, QStringLiteral("ana"));
@@ -105,11 +105,14 @@ TEST_P(LoginForm, EnterWalksPastTheDateAndItsPickerAndPressesEntrar) {
     QTest::keyClicks(f.txtPassword, QStringLiteral("Segredo1"));
     enter(f.txtPassword);
     ASSERT_EQ(QApplication::focusWidget(), f.txtData);
+    // The picker's own box lies under the date box: the keyboard passes it by, both ways.
     enter(f.txtData);
-    ASSERT_EQ(QApplication::focusWidget(), f.DTPicker1);
-    // The picker keeps Tab for its day, month and year; Enter leaves it all the same.
-    enter(f.DTPicker1);
     ASSERT_EQ(QApplication::focusWidget(), f.cmdOK);
+    QTest::keyClick(f.cmdOK, Qt::Key_Backtab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.txtData);
+    enter(f.txtData);
+    // Four Enters from the user code to the session.
     enter(f.cmdOK);
     EXPECT_TRUE(f.Ok());
     EXPECT_EQ(UserFact().CODIGO, "ANA");
@@ -132,6 +135,8 @@ TEST_P(LoginForm, TheThirdFailureClosesTheWindow) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Ok());
     EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido, kInvalido, QStringLiteral("Esgotou o número de tentativas.")}));
+    // The last message is a refusal too.
+    EXPECT_EQ(rec.entries.last().mode & 0x70, shell::vbCritical);
 }
 
 TEST_P(LoginForm, AnInvalidDateKeepsTheFocusAndShowsTodaysValueInTheWrongPart) {
@@ -144,6 +149,10 @@ TEST_P(LoginForm, AnInvalidDateKeepsTheFocusAndShowsTodaysValueInTheWrongPart) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), f.txtData);
     EXPECT_EQ(f.txtData->text(), QStringLiteral("31-%1-2010").arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0')));
+    // The operator is told, not only shown another date.
+    EXPECT_EQ(rec.texts("msgbox"), QStringList{ControloAcesso::TextoDataInvalida});
+    EXPECT_EQ(rec.entries.last().mode & 0x70, shell::vbExclamation);
+    EXPECT_EQ(rec.entries.last().caption, "Controlo de Acesso");
 
     // "&Entrar" clicked from a wrong date only corrects it; the next click goes on.
     f.txtUsername->setText(QStringLiteral("ana"));
@@ -157,9 +166,41 @@ TEST_P(LoginForm, AnInvalidDateKeepsTheFocusAndShowsTodaysValueInTheWrongPart) {
     EXPECT_EQ(QApplication::focusWidget(), f.txtData);
     const QString corrigida = QStringLiteral("%1-01-2010").arg(QDate::currentDate().day(), 2, 10, QLatin1Char('0'));
     EXPECT_EQ(f.txtData->text(), corrigida);
+    EXPECT_EQ(rec.count("msgbox"), 2);
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);
     EXPECT_TRUE(f.Ok());
     EXPECT_EQ(Globais::DataTrabalho, ControloAcesso::DataDoTexto(corrigida));
+}
+
+TEST_P(LoginForm, AYearNoWorkingDateCanHaveIsRefusedLikeAWrongDate) {
+    frmLogin f;
+    mostra(f);
+    const QDate hoje = QDate::currentDate();
+    const QString deHoje = hoje.toString(QStringLiteral("dd-MM-yyyy"));
+    const struct {
+        const char* teclas;
+        QString corrigida;
+    } casos[] = {
+        {"99999999", deHoje},
+        {"05032100", QStringLiteral("05-03-") + QString::number(hoje.year())},
+        {"31022026", hoje.toString(QStringLiteral("dd")) + QStringLiteral("-02-2026")},
+    };
+    for (const auto& c : casos) {
+        rec.entries.clear();
+        f.txtData->setFocus();
+        QApplication::processEvents();
+        f.txtData->setCursorPosition(0);
+        QTest::keyClicks(f.txtData, QString::fromLatin1(c.teclas));
+        QTest::keyClick(f.txtData, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f.txtData->text(), c.corrigida) << c.teclas;
+        EXPECT_EQ(QApplication::focusWidget(), f.txtData) << c.teclas;
+        EXPECT_EQ(rec.texts("msgbox"), QStringList{ControloAcesso::TextoDataInvalida}) << c.teclas;
+        // The corrected date, confirmed, is left as it stands.
+        QTest::keyClick(f.txtData, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f.cmdOK) << c.teclas;
+    }
 }
 
 TEST_P(LoginForm, ADateRetypedAfterACorrectionEntersByTheButtonsKey) {
@@ -195,6 +236,8 @@ TEST_P(LoginForm, ThePickerTakesAndGivesBackTheBoxsDate) {
     QToolButton* mes = f.DTPicker1->calendarWidget()->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
     ASSERT_NE(mes, nullptr);
     EXPECT_EQ(mes->text(), QString::fromUtf8("março"));
+    // Portugal's week starts on Monday.
+    EXPECT_EQ(f.DTPicker1->calendarWidget()->firstDayOfWeek(), Qt::Monday);
     emit f.DTPicker1->calendarWidget()->clicked(QDate(2011, 4, 6));
     QApplication::processEvents();
     EXPECT_EQ(f.txtData->text(), "06-04-2011");
