@@ -75,6 +75,10 @@ void Main() {
                 return;
             }
         } else {
+            // While the operator chooses, no session is open: nothing of the one that ended
+            // (company, user) stays on the main window's background.
+            UserFact().LogOff();
+            janelas.EsqueceSessao();
             janelas.RePaintLogo();
             const RespostaEntrada resposta = janelas.MostraEntrada();
             Globais::LigacaoEmpresa = resposta.myOBDC;

@@ -20,6 +20,9 @@ public:
     // Creates, loads and shows the main window (first run of the program only).
     virtual void MostraJanelaPrincipal() = 0;
     virtual void RePaintLogo() = 0;
+    // Forgets what the main window shows of the session that ended (the company's data, its
+    // signal text and euro picture) before the picker stands over it.
+    virtual void EsqueceSessao() {}
     // Shows or hides the supervisor-only entry "&Configurar" and the separator above it.
     virtual void MostraMenusSupervisor(bool visivel) = 0;
     virtual void RefazerMenuListagens() = 0;

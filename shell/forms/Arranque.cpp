@@ -34,6 +34,20 @@ void JanelasArranque::RePaintLogo() {
     if (frmMain* m = frmMain::instancia()) m->RePaintLogo();
 }
 
+void JanelasArranque::EsqueceSessao() {
+    ConfigBase& cfg = Config();
+    cfg.DesignacaoEmpresa.clear();
+    cfg.ContribuinteEmpresa.clear();
+    cfg.EnderecoEmpresa.clear();
+    cfg.CPostalEmpresa.clear();
+    cfg.MoedaBaseEmpresa = 0;
+    cfg.Sinalizacao.clear();
+    if (frmMain* m = frmMain::instancia()) {
+        m->MostraEuro(false);
+        m->Panels[0]->clear();
+    }
+}
+
 void JanelasArranque::MostraMenusSupervisor(bool visivel) {
     if (frmMain* m = frmMain::instancia()) {
         m->mnuCfgFiles->setVisible(visivel);

@@ -30,6 +30,7 @@ public:
 
     void MostraJanelaPrincipal() override;
     void RePaintLogo() override;
+    void EsqueceSessao() override;
     void MostraMenusSupervisor(bool visivel) override;
     void RefazerMenuListagens() override;
     void ConfiguraListagens() override;

@@ -1,5 +1,6 @@
 // The three windows of the exchange with the sales posts, as the main window opens them.
-// The exchange installs its factory; until then the menu entries and buttons open nothing.
+// The exchange installs its factory; until then the menu entries and buttons say that the
+// function is not available yet.
 #pragma once
 
 class QDialog;

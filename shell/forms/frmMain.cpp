@@ -4,6 +4,7 @@
 #include "config/ConfigBase.h"
 #include "platform/Settings.h"
 #include "shell/Globais.h"
+#include "shell/Presenter.h"
 #include "shell/Principal.h"
 #include "shell/cls2004UserFact.h"
 #include "shell/forms/JanelasTroca.h"
@@ -25,6 +26,12 @@
 namespace {
 
 frmMain* gInstancia = nullptr;
+
+// The setting that keeps whether the window was closed maximised ("1") or not ("0").
+constexpr const char* kMaximizada = "MainMaximized";
+
+// The menu entries and buttons whose windows the program does not have yet say so.
+void FuncaoIndisponivel() { shell::presenter().MsgBox(frmMain::TextoIndisponivel, shell::vbInformation, QString()); }
 
 QAction* entrada(QMenu* menu, const char* nome, const QString& texto) {
     QAction* a = menu->addAction(texto);
@@ -156,6 +163,8 @@ frmMain::~frmMain() {
 
 frmMain* frmMain::instancia() { return gInstancia; }
 
+const QString frmMain::TextoIndisponivel = QStringLiteral("Esta função ainda não está disponível.");
+
 QString frmMain::TextoTitulo() {
     return Globais::TituloPrograma + QStringLiteral(" - Versão ") + Globais::Versao(1, 1);
 }
@@ -175,6 +184,10 @@ frmLogo* frmMain::Logo() {
 void frmMain::MDIForm_Load() {
     move(PixelsDeTwips(twips("MainLeft", 1000)), PixelsDeTwips(twips("MainTop", 1000)));
     resize(PixelsDeTwips(twips("MainWidth", 6500)), PixelsDeTwips(twips("MainHeight", 6500)));
+    // A window closed maximised opens maximised; the placement read above is the one it
+    // returns to.
+    if (platform::getSetting(QLatin1String(kMaximizada), 0).toString().trimmed() == QLatin1String("1"))
+        setWindowState(windowState() | Qt::WindowMaximized);
     setWindowTitle(TextoTitulo());
     Principal::AjustaMenusSupervisor();
     Panels[0]->setText(Config().DesignacaoEmpresa);
@@ -199,7 +212,9 @@ void frmMain::RePaintLogo() {
     logo->lblCPostal->setText(d.CPostalEmpresa);
     logo->lblEmpresa->setText(d.DesignacaoEmpresa);
     logo->lblMorada->setText(d.EnderecoEmpresa);
-    logo->lblUser->setText(UserFact().CODIGO + QStringLiteral(" - ") + UserFact().nome);
+    // Without a user (before the first login, while the picker is up) the line stays empty.
+    const bool semUtilizador = UserFact().CODIGO.isEmpty() && UserFact().nome.isEmpty();
+    logo->lblUser->setText(semUtilizador ? QString() : UserFact().CODIGO + QStringLiteral(" - ") + UserFact().nome);
     logo->move(0, 0);
     MDIForm_Resize();
 }
@@ -235,7 +250,8 @@ void frmMain::MDIForm_MouseMove() {
 
 void frmMain::TBar_ButtonClick(const QString& chave) {
     if (chave == QLatin1String("HELP")) {
-        return;
+        // The program has no help file yet.
+        FuncaoIndisponivel();
     } else if (chave == QLatin1String("EXPORTAR")) {
         mnuPassa_Click();
     } else if (chave == QLatin1String("IMPORTAR")) {
@@ -252,9 +268,11 @@ void frmMain::MostraJanelaTroca(QPointer<QMdiSubWindow>& janela, QWidget* (*cria
         janela->raise();
         return;
     }
-    if (!janelasTroca()) return;
-    QWidget* w = cria();
-    if (!w) return;
+    QWidget* w = janelasTroca() ? cria() : nullptr;
+    if (!w) {
+        FuncaoIndisponivel();
+        return;
+    }
     janela = mdiArea->addSubWindow(w);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
@@ -271,9 +289,11 @@ void frmMain::mnuPostoImport_Click() {
 }
 
 void frmMain::mnuCfgFiles_Click() {
-    if (!janelasTroca()) return;
-    QDialog* d = janelasTroca()->frmCFGSede(this);
-    if (!d) return;
+    QDialog* d = janelasTroca() ? janelasTroca()->frmCFGSede(this) : nullptr;
+    if (!d) {
+        FuncaoIndisponivel();
+        return;
+    }
     d->exec();
     delete d;
 }
@@ -347,11 +367,16 @@ void frmMain::closeEvent(QCloseEvent* e) {
     delete logo_;
 
     if (!isMinimized()) {
-        const QRect g = geometry();
-        platform::saveSetting(QStringLiteral("MainLeft"), QString::number(TwipsDePixels(x())));
-        platform::saveSetting(QStringLiteral("MainTop"), QString::number(TwipsDePixels(y())));
+        // A maximised window saves the placement it returns to (not the screen's size) and,
+        // apart, that it was maximised.
+        const bool maximizada = isMaximized();
+        const QRect g = maximizada ? normalGeometry() : geometry();
+        const QPoint canto = g.topLeft() - (geometry().topLeft() - pos());  // the frame's corner
+        platform::saveSetting(QStringLiteral("MainLeft"), QString::number(TwipsDePixels(canto.x())));
+        platform::saveSetting(QStringLiteral("MainTop"), QString::number(TwipsDePixels(canto.y())));
         platform::saveSetting(QStringLiteral("MainWidth"), QString::number(TwipsDePixels(g.width())));
         platform::saveSetting(QStringLiteral("MainHeight"), QString::number(TwipsDePixels(g.height())));
+        platform::saveSetting(QLatin1String(kMaximizada), maximizada ? QStringLiteral("1") : QStringLiteral("0"));
     }
     Principal::Main();
 }
@@ -364,7 +389,9 @@ void frmMain::resizeEvent(QResizeEvent* e) {
 void frmMain::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) MDIForm_Activate();
-    if (e->type() == QEvent::WindowStateChange) MDIForm_Resize();
+    // A change of state runs the resize logic through the resize it brings: a window coming
+    // back from maximised is not snapped while it still has the maximised size, which would
+    // take the place of the placement it returns to.
 }
 
 bool frmMain::eventFilter(QObject* o, QEvent* e) {

@@ -87,6 +87,9 @@ public:
 
     // "<TituloPrograma> - Versão 2010.1.3".
     static QString TextoTitulo();
+    // What an entry whose window the program does not have yet says (export, import,
+    // exchange settings, help).
+    static const QString TextoIndisponivel;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

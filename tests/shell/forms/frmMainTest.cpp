@@ -1,6 +1,7 @@
 // The main window driven headless: placement, closing, the toolbar, the exchange windows and the logo.
 #include "Programa.h"
 
+#include "common/RecordingPresenter.h"
 #include "config/ConfigBase.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/forms/JanelasTroca.h"
@@ -116,6 +117,42 @@ TEST(frmMain, ClosingSavesPlacementAndStartsNextSession) {
     EXPECT_EQ(posicao(), QStringList({"1500", "1800", "13500", "9000"}));
 }
 
+TEST(frmMain, AMaximisedWindowKeepsItsNormalPlacementAndOpensMaximised) {
+    limpaPosicao();
+    platform::removeSetting(QStringLiteral("MainMaximized"));
+    {
+        Programa p;
+        frmMain& w = p.Arranca();
+        w.move(PixelsDeTwips(150), PixelsDeTwips(300));
+        w.resize(PixelsDeTwips(12150), PixelsDeTwips(8700));
+        w.showMaximized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.isMaximized());
+        ASSERT_NE(w.size(), QSize(PixelsDeTwips(12150), PixelsDeTwips(8700)));
+        w.close();
+        EXPECT_EQ(posicao(), QStringList({"150", "300", "12150", "8700"}));
+        EXPECT_EQ(platform::getSetting(QStringLiteral("MainMaximized")).toString(), "1");
+    }
+    {
+        // The next start opens maximised and returns to that placement.
+        Programa p;
+        frmMain& w = p.Arranca();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isMaximized());
+        w.showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(posicao(), QStringList({"150", "300", "12150", "8700"}));
+        EXPECT_NEAR(TwipsDePixels(w.x()), 150, TwipsPorPixel);
+        EXPECT_NEAR(TwipsDePixels(w.y()), 300, TwipsPorPixel);
+        EXPECT_EQ(TwipsDePixels(w.width()), 12150);
+        EXPECT_EQ(TwipsDePixels(w.height()), 8700);
+        // Closed in the normal state, it opens normal the next time.
+        w.close();
+        EXPECT_EQ(platform::getSetting(QStringLiteral("MainMaximized")).toString(), "0");
+    }
+    platform::removeSetting(QStringLiteral("MainMaximized"));
+}
+
 TEST(frmMain, MinimisedCloseAndExitButtonSaveNothing) {
     {
         Programa p;
@@ -138,19 +175,32 @@ TEST(frmMain, MinimisedCloseAndExitButtonSaveNothing) {
         EXPECT_TRUE(p.terminou);
         EXPECT_EQ(p.logins, 1);  // the start-up loop did not run again
         EXPECT_EQ(posicao(), QStringList({"1", "2", "3", "4"}));
-        // The help button does nothing.
+        // The help button says the program has no help yet.
+        testsupport::RecordingPresenter rec;
         p.terminou = false;
         w.Botao(QStringLiteral("HELP"))->trigger();
         EXPECT_FALSE(p.terminou);
+        EXPECT_EQ(rec.texts("msgbox"), QStringList{frmMain::TextoIndisponivel});
+        EXPECT_EQ(rec.entries.last().mode & 0x70, shell::vbInformation);
     }
 }
 
 TEST(frmMain, ExchangeWindowsAreChildrenClosedBeforeTheMainWindow) {
     Programa p;
     frmMain& w = p.Arranca();
-    // Without the exchange the entries open nothing.
-    w.mnuPassa->trigger();
-    EXPECT_TRUE(w.mdiArea->subWindowList().isEmpty());
+    // Without the exchange the entries open nothing and say so, each of them.
+    {
+        testsupport::RecordingPresenter rec;
+        UserFact().Supervisor = true;
+        Principal::AjustaMenusSupervisor();
+        for (QAction* a : {w.mnuPassa, w.mnuPostoImport, w.mnuCfgFiles, w.Botao(QStringLiteral("EXPORTAR")),
+                           w.Botao(QStringLiteral("IMPORTAR"))})
+            a->trigger();
+        UserFact().Supervisor = false;
+        Principal::AjustaMenusSupervisor();
+        EXPECT_TRUE(w.mdiArea->subWindowList().isEmpty());
+        EXPECT_EQ(rec.texts("msgbox"), QStringList(5, frmMain::TextoIndisponivel));
+    }
 
     Troca troca;
     w.mnuPassa->trigger();
@@ -217,6 +267,46 @@ TEST(frmMain, LogoShowsUserTitleAndTheLoginsChanges) {
     w.close();
     EXPECT_TRUE(p.terminou);  // the picker was given up
     EXPECT_NE(w.Logo(), nullptr);
+}
+
+TEST(frmMain, WhileThePickerIsUpTheBackgroundShowsNoCompanyAndNoUser) {
+    // What the main window shows behind the picker, each time it is shown.
+    struct ComPicker : Programa {
+        QStringList visto;
+        Principal::RespostaEntrada MostraEntrada() override {
+            frmMain* w = frmMain::instancia();
+            frmLogo* logo = w->Logo();
+            visto << logo->lblEmpresa->text() + "|" + logo->lblMorada->text() + "|" + logo->lblUser->text() + "|" +
+                         logo->lblSinal[0]->text() + "|" + w->Panels[0]->text() + "|" +
+                         (logo->imgEuro->isVisibleTo(logo) ? "euro" : "");
+            return Programa::MostraEntrada();
+        }
+    } p;
+    p.grupo = QStringLiteral("AP=Empresas");
+    p.entradas << Principal::RespostaEntrada{false, QStringLiteral("DSN=Empresa")};
+    p.login = [] {
+        UserFact().CODIGO = QStringLiteral("ADM");
+        UserFact().nome = QStringLiteral("Administrador");
+        Config().DesignacaoEmpresa = QStringLiteral("Quendar Lda");
+        Config().EnderecoEmpresa = QStringLiteral("Rua Direita 1");
+        Config().MoedaBaseEmpresa = 2;
+        shell::janelaPrincipal()->MostraEuro(true);
+        return true;
+    };
+    frmMain& w = p.Arranca();
+    Config().Sinalizacao = QStringLiteral("LOJA NORTE");
+    w.MDIForm_Activate();
+    ASSERT_EQ(w.Logo()->lblUser->text(), "ADM - Administrador");
+    ASSERT_EQ(w.Logo()->lblEmpresa->text(), "Quendar Lda");
+    ASSERT_EQ(w.Panels[0]->text(), "Quendar Lda");
+
+    // The session ends: the picker comes up over a background without it.
+    w.close();
+    EXPECT_TRUE(p.terminou);  // the picker was given up
+    ASSERT_EQ(p.visto.size(), 2);
+    EXPECT_EQ(p.visto[1], "|||||");
+    EXPECT_TRUE(UserFact().CODIGO.isEmpty());
+    EXPECT_FALSE(UserFact().Supervisor);
 }
 
 TEST(frmMain, LogoShowsTheSignalTextOfTheCompanyLoggedInto) {
