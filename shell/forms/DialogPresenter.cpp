@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -63,6 +64,17 @@ int DialogPresenter::MsgBox(const QString& texto, int estilo, const QString& tit
     case shell::vbOKCancel: caixa.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case shell::vbYesNo: caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: caixa.setStandardButtons(QMessageBox::Ok); break;
+    }
+    // A short text would give a box narrower than its title bar needs, and the window system
+    // would cut the title ("Contr… esso"): the box is made wide enough for the whole title
+    // beside the title bar's icon and buttons.
+    if (auto* grelha = qobject_cast<QGridLayout*>(caixa.layout())) {
+        QFont negrito = caixa.font();
+        negrito.setBold(true);
+        const QFontMetrics m(negrito);
+        const int largura = m.horizontalAdvance(caixa.windowTitle()) + 4 * m.height() + 24;
+        grelha->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grelha->rowCount(), 0, 1,
+                        grelha->columnCount());
     }
     const std::pair<QMessageBox::StandardButton, const char*> textos[] = {
         {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Cancel, "Cancelar"}};

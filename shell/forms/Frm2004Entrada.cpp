@@ -37,11 +37,12 @@ Frm2004Entrada::Frm2004Entrada(QWidget* dono) : QDialog(dono) {
     pl.setColor(QPalette::Text, QColor(0x00, 0x00, 0x80));
     List1->setPalette(pl);
 
-    OKButton = new QPushButton(QStringLiteral("Seleccionar"), this);
+    // Alt+S and Alt+A press the buttons.
+    OKButton = new QPushButton(QStringLiteral("&Seleccionar"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
     OKButton->setAutoDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Abandonar"), this);
+    CancelButton = new QPushButton(QStringLiteral("&Abandonar"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setAutoDefault(false);
 

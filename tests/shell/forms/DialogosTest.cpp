@@ -247,6 +247,32 @@ TEST_F(Dialogos, MessageBoxAnswers) {
     }
 }
 
+TEST_F(Dialogos, AMessageBoxIsWideEnoughForItsWholeTitle) {
+    const struct {
+        const char* texto;
+        const char* titulo;
+    } casos[] = {
+        {"Utilizador inválido!", "Controlo de Acesso"},
+        {"Esgotou o número de tentativas.", "Controlo de Acesso"},
+        {"Ok", "Um título bastante mais comprido do que a mensagem"},
+    };
+    for (const auto& c : casos) {
+        const QString titulo = QString::fromUtf8(c.titulo);
+        int largura = 0, precisa = 0;
+        quandoAberto([&](QWidget* w) {
+            // The title in a bold face, beside a title bar's icon and three buttons.
+            QFont f = w->font();
+            f.setBold(true);
+            const QFontMetrics m(f);
+            precisa = m.horizontalAdvance(titulo) + 4 * 16;
+            largura = w->width();
+            w->close();
+        });
+        shell::presenter().MsgBox(QString::fromUtf8(c.texto), shell::vbCritical, titulo);
+        EXPECT_GE(largura, precisa) << c.titulo;
+    }
+}
+
 TEST_F(Dialogos, WithNoWindowActiveTheDialogsBelongToTheMainWindow) {
     struct Principal : QWidget, shell::JanelaPrincipal {
         void MudaTitulo(const QString&) override {}

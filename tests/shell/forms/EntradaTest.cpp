@@ -34,6 +34,14 @@ protected:
         ASSERT_TRUE(d.Timer1->isActive());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !d.Timer1->isActive(); }));
     }
+    // A button's key, pressed with the picker as the active window; the button shows itself
+    // pressed for a moment before it acts.
+    static void alt(Frm2004Entrada& d, Qt::Key tecla) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(&d, tecla, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
+    }
     QTemporaryDir home;
 };
 
@@ -89,6 +97,8 @@ TEST_F(Entrada, WaysOfAnswering) {
          false},
         {"Esc", [](Frm2004Entrada& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
         {"Abandonar", [](Frm2004Entrada& d) { QTest::mouseClick(d.CancelButton, Qt::LeftButton); }, true},
+        {"Alt+S", [](Frm2004Entrada& d) { alt(d, Qt::Key_S); }, false},
+        {"Alt+A", [](Frm2004Entrada& d) { alt(d, Qt::Key_A); }, true},
         {"fechar", [](Frm2004Entrada& d) { d.close(); }, true},
     };
     for (const Caso& c : casos) {
