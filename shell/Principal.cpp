@@ -97,9 +97,12 @@ void Main() {
         }
         Globais::LigacaoEmpresa = servicos.DesencriptaLigacao(Globais::LigacaoEmpresa);
 
-        if (!servicos.TestaLigacao(Globais::LigacaoEmpresa)) {
-            // The password is never shown: the operator sees the rest of the string.
-            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa));
+        QString motivo;
+        if (!servicos.TestaLigacao(Globais::LigacaoEmpresa, motivo)) {
+            // The password is never shown: the operator sees the rest of the string, and why
+            // the driver could not connect (no such database, server down, password refused).
+            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa),
+                                      motivo);
             if (UsaListaEmpresas) continue;
             servicos.TerminaPrograma();
             return;

@@ -29,8 +29,9 @@ public:
     virtual void ConfiguraListagens() = 0;
     // The company picker, modal over the main window.
     virtual RespostaEntrada MostraEntrada() = 0;
-    // The connection-failure window, modal, with the text of its connection label.
-    virtual void MostraErroLigacao(const QString& textoLigacao) = 0;
+    // The connection-failure window, modal, with the text of its connection label and the
+    // driver's reason for the failure.
+    virtual void MostraErroLigacao(const QString& textoLigacao, const QString& motivo) = 0;
     // The login, modal over the main window; true when a user was admitted.
     virtual bool MostraLogin() = 0;
 };
@@ -43,8 +44,9 @@ public:
     virtual QString LerLigacao(const QString& palavraChave) = 0;
     // The connection string with a password held behind "[KV]" made plain.
     virtual QString DesencriptaLigacao(const QString& ligacao) = 0;
-    // True when a connection opens and closes on the string (no time-outs).
-    virtual bool TestaLigacao(const QString& ligacao) = 0;
+    // True when a connection opens and closes on the string (no time-outs); on a failure,
+    // motivo is the driver's reason.
+    virtual bool TestaLigacao(const QString& ligacao, QString& motivo) = 0;
     // Hands the session's connection string to the configuration.
     virtual void LigacaoConfiguracao(const QString& ligacao) = 0;
     // Attaches the list settings and loads the company's configuration; the outcome is not looked at.

@@ -10,9 +10,13 @@ bool clsTesteOBDC::Connect(const QString& sConnect) {
         cn.open(sConnect);
         cn.close();
         MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
+        Motivo.clear();
         return true;
+    } catch (const platform::Failure& f) {
+        Motivo = f.Description;
     } catch (...) {
-        MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA N/ESTABELECIDA") + QChar(13) + KV2004RotinasBase::OcultaSenha(sConnect);
-        return false;
+        Motivo.clear();
     }
+    MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA N/ESTABELECIDA") + QChar(13) + KV2004RotinasBase::OcultaSenha(sConnect);
+    return false;
 }

@@ -10,4 +10,6 @@ public:
     bool Connect(const QString& sConnect);
 
     QString MsgErro;
+    // The driver's reason for the last failure ("" after a success).
+    QString Motivo;
 };

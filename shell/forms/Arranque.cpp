@@ -69,9 +69,10 @@ Principal::RespostaEntrada JanelasArranque::MostraEntrada() {
     return {d.bSaida, Frm2004Entrada::myOBDC};
 }
 
-void JanelasArranque::MostraErroLigacao(const QString& textoLigacao) {
+void JanelasArranque::MostraErroLigacao(const QString& textoLigacao, const QString& motivo) {
     frm2004Erro d;
     d.lblOBDC->setText(textoLigacao);
+    d.setMotivo(motivo);
     d.exec();
 }
 
@@ -84,7 +85,12 @@ QString ServicosArranque::LerLigacao(const QString& palavraChave) { return KV200
 
 QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) { return KV2004RotinasBase::DesencriptaLigacao(ligacao); }
 
-bool ServicosArranque::TestaLigacao(const QString& ligacao) { return clsTesteOBDC().Connect(ligacao); }
+bool ServicosArranque::TestaLigacao(const QString& ligacao, QString& motivo) {
+    clsTesteOBDC teste;
+    const bool ok = teste.Connect(ligacao);
+    motivo = teste.Motivo;
+    return ok;
+}
 
 void ServicosArranque::LigacaoConfiguracao(const QString& ligacao) { Config().AdoConnection = ligacao; }
 

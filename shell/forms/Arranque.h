@@ -35,7 +35,7 @@ public:
     void RefazerMenuListagens() override;
     void ConfiguraListagens() override;
     Principal::RespostaEntrada MostraEntrada() override;
-    void MostraErroLigacao(const QString& textoLigacao) override;
+    void MostraErroLigacao(const QString& textoLigacao, const QString& motivo) override;
     // Without an installed login nobody is admitted.
     bool MostraLogin() override;
 
@@ -50,7 +50,7 @@ class ServicosArranque : public Principal::Servicos {
 public:
     QString LerLigacao(const QString& palavraChave) override;
     QString DesencriptaLigacao(const QString& ligacao) override;
-    bool TestaLigacao(const QString& ligacao) override;
+    bool TestaLigacao(const QString& ligacao, QString& motivo) override;
     void LigacaoConfiguracao(const QString& ligacao) override;
     void CarregaConfiguracao() override;
     void IniciaNomesTabelas() override;

@@ -64,7 +64,7 @@ QLabel* etiqueta(QWidget* pai, const char* nome, const QString& texto, int taman
 frm2004Erro::frm2004Erro(QWidget* dono) : QDialog(dono) {
     setObjectName(QStringLiteral("frm2004Erro"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Comunicação com a  Base de Dados"));
+    setWindowTitle(QStringLiteral("Comunicação com a Base de Dados"));
 
     lblTitle = etiqueta(this, "lblTitle", QString(), 11, true);
     auto* caixa = new QFrame(this);
@@ -75,7 +75,12 @@ frm2004Erro::frm2004Erro(QWidget* dono) : QDialog(dono) {
     auto* lc = new QVBoxLayout(caixa);
     lc->addWidget(lblOBDC);
     Label4 = etiqueta(this, "Label4",
-                      QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."), 10, true);
+                      QStringLiteral("Canal de comunicação com a Base de Dados não foi encontrada ou está em uso exclusivo."), 10, true);
+    // The driver's own reason (no such database, server down, password refused), under the message.
+    lblMotivo = etiqueta(this, "lblMotivo", QString(), 9, false);
+    lblMotivo->setTextFormat(Qt::PlainText);
+    lblMotivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblMotivo->hide();
     Label5 = etiqueta(this, "Label5", QStringLiteral("Se o problema persistir, contacte os serviços de apoio técnico."), 9, false);
     auto* fabricante = etiqueta(this, "lblFabricante", QStringLiteral("Velmora — Integração de Postos de Venda"), 8, false);
 
@@ -92,17 +97,39 @@ frm2004Erro::frm2004Erro(QWidget* dono) : QDialog(dono) {
     l->addWidget(lblTitle);
     l->addWidget(caixa);
     l->addWidget(Label4);
+    l->addWidget(lblMotivo);
     l->addWidget(Label5);
     l->addStretch();
     l->addLayout(botoes);
-    setFixedSize(520, 300);
+    setFixedSize(kLargura, kAltura);
+    poeFundo();
 
+    Form_Load();
+}
+
+void frm2004Erro::setMotivo(const QString& motivo) {
+    const QString texto = motivo.trimmed();
+    lblMotivo->setText(texto.isEmpty() ? QString() : QStringLiteral("Motivo: ") + texto);
+    lblMotivo->setVisible(!texto.isEmpty());
+}
+
+void frm2004Erro::poeFundo() {
     QPalette p = palette();
     p.setBrush(QPalette::Window, QBrush(Imagens::Fundo(Globais::CodigoFundo, size())));
     setPalette(p);
     setAutoFillBackground(true);
+}
 
-    Form_Load();
+void frm2004Erro::showEvent(QShowEvent* e) {
+    // As tall as the texts given before showing need, never below the window's own height.
+    QLayout* l = layout();
+    const int precisa = l->hasHeightForWidth() ? l->totalHeightForWidth(kLargura) : l->totalSizeHint().height();
+    const int altura = qMax(kAltura, precisa);
+    if (altura != height()) {
+        setFixedSize(kLargura, altura);
+        poeFundo();
+    }
+    QDialog::showEvent(e);
 }
 
 QString frm2004Erro::TextoTitulo() {

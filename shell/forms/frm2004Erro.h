@@ -15,6 +15,7 @@ public:
     QLabel* lblTitle;
     QLabel* lblOBDC;
     QLabel* Label4;
+    QLabel* lblMotivo;
     QLabel* Label5;
     QPushButton* cmdOK;
 
@@ -23,7 +24,15 @@ public:
 
     void Form_Load();
     void cmdOK_Click();
+    // The driver's reason for the failure, shown under the message; hidden when empty.
+    void setMotivo(const QString& motivo);
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    static constexpr int kLargura = 520;
+    static constexpr int kAltura = 300;
+    void poeFundo();
 };

@@ -233,6 +233,7 @@ TEST_P(LigacaoReal, UnreachableDatabasesFailTheTest) {
         clsTesteOBDC t;
         EXPECT_FALSE(t.Connect(s)) << s.toStdString();
         EXPECT_EQ(t.MsgErro, QStringLiteral("LIGAÇÃO ESTABELECIDA N/ESTABELECIDA\r") + s);
+        EXPECT_FALSE(t.Motivo.isEmpty());  // the driver's reason
         EXPECT_FALSE(TestaLigacao(s));
     }
     EXPECT_FALSE(QFile::exists(semFicheiro));

@@ -35,6 +35,7 @@ public:
     std::function<bool()> login = [] { return true; };
 
     QStringList registo;                // what the loop did, in order
+    QStringList motivos;                // the driver's reasons the failure window was given
     QVector<bool> menus;                // the supervisor entries' visibility, each time set
     bool terminou = false;
 
@@ -47,7 +48,10 @@ public:
         registo << QStringLiteral("entrada");
         return entradas.isEmpty() ? RespostaEntrada{true, QString()} : entradas.dequeue();
     }
-    void MostraErroLigacao(const QString& texto) override { registo << QStringLiteral("erro:") + texto; }
+    void MostraErroLigacao(const QString& texto, const QString& motivo) override {
+        registo << QStringLiteral("erro:") + texto;
+        motivos << motivo;
+    }
     bool MostraLogin() override {
         registo << QStringLiteral("login:") + Globais::LigacaoEmpresa;
         return login();
@@ -60,8 +64,9 @@ public:
         QString l = ligacao;
         return l.replace(QStringLiteral("PWD=[KV]abc"), QStringLiteral("PWD=segredo"));
     }
-    bool TestaLigacao(const QString& ligacao) override {
+    bool TestaLigacao(const QString& ligacao, QString& motivo) override {
         registo << QStringLiteral("teste:") + ligacao;
+        motivo = QStringLiteral("o servidor não responde");
         return alcancaveis.contains(ligacao);
     }
     void LigacaoConfiguracao(const QString& ligacao) override { registo << QStringLiteral("config:") + ligacao; }
@@ -112,6 +117,8 @@ TEST(Principal, UnreachableCompanyShowsFailureThenPickerAgain) {
     // The failure window never shows the password.
     EXPECT_EQ(a.registo, QStringList({"janela", "logo", "entrada", "teste:DSN=Norte;PWD=x1", "erro:DSN(ODBC)=DSN=Norte;PWD=*****",
                                       "logo", "entrada", "teste:DSN=Sul", "config:DSN=Sul", "login:DSN=Sul"}) + kSessao);
+    // Under the message, the driver's reason.
+    EXPECT_EQ(a.motivos, QStringList{QString::fromUtf8("o servidor não responde")});
 }
 
 TEST(Principal, EmptyPickerAnswerUsesInstallationFile) {

@@ -93,11 +93,17 @@ TEST_P(ArranqueReal, FromInstallationFileThroughLoginToMainWindow) {
 TEST_P(ArranqueReal, UnreachableDatabaseShowsFailureWindowWithoutPasswordAndEnds) {
     const QString ligacao = db->siblingConnectString(QStringLiteral("inexistente")) + QStringLiteral(";PWD=segredo");
     instalacao(ligacao);
-    QString mostrado;
+    QString mostrado, motivo;
+    bool dentro = false;
     QTimer fecha;
     QObject::connect(&fecha, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<frm2004Erro*>(QApplication::activeModalWidget())) {
             mostrado = d->lblOBDC->text();
+            if (d->lblMotivo->isVisible()) motivo = d->lblMotivo->text();
+            // Under the message, above the advice, inside the window.
+            const QRect r = d->lblMotivo->geometry();
+            dentro = r.top() >= d->Label4->geometry().bottom() && r.bottom() <= d->Label5->geometry().top() &&
+                     d->rect().contains(d->cmdOK->geometry());
             d->cmdOK->click();
         }
     });
@@ -107,4 +113,8 @@ TEST_P(ArranqueReal, UnreachableDatabaseShowsFailureWindowWithoutPasswordAndEnds
     EXPECT_TRUE(mostrado.startsWith(QStringLiteral("DSN(ODBC)="))) << mostrado.toStdString();
     EXPECT_FALSE(mostrado.contains(QStringLiteral("segredo")));
     EXPECT_TRUE(mostrado.endsWith(QStringLiteral("PWD=*****")));
+    // The driver's reason names the database it could not find.
+    EXPECT_TRUE(motivo.contains(QStringLiteral("inexistente"))) << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains(QStringLiteral("segredo")));
+    EXPECT_TRUE(dentro);
 }

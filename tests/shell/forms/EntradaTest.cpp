@@ -139,10 +139,12 @@ TEST(frm2004Erro, TextsAndEveryWayOfClosing) {
         d.lblOBDC->setText(QStringLiteral("DSN(ODBC)=DSN=X"));
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Comunicação com a  Base de Dados"));
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Comunicação com a Base de Dados"));
         EXPECT_EQ(d.lblTitle->text(), Globais::TituloPrograma + QString::fromUtf8(" - Versão 2010.1.03"));
         EXPECT_EQ(d.Label4->text(),
-                  QString::fromUtf8("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+                  QString::fromUtf8("Canal de comunicação com a Base de Dados não foi encontrada ou está em uso exclusivo."));
+        // Without a reason from the driver, no line for it.
+        EXPECT_FALSE(d.lblMotivo->isVisible());
         EXPECT_EQ(d.cmdOK->text(), "OK");
         c.accao(d);
         EXPECT_FALSE(d.isVisible());

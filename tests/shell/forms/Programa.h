@@ -48,7 +48,7 @@ public:
     Principal::RespostaEntrada MostraEntrada() override {
         return entradas.isEmpty() ? Principal::RespostaEntrada{true, QString()} : entradas.dequeue();
     }
-    void MostraErroLigacao(const QString& texto) override { erros << texto; }
+    void MostraErroLigacao(const QString& texto, const QString&) override { erros << texto; }
     bool MostraLogin() override {
         ++logins;
         return login();
@@ -58,7 +58,7 @@ public:
         return palavra == QLatin1String("GRUPO") ? grupo : palavra == QLatin1String("OBDC") ? instalacao : QString();
     }
     QString DesencriptaLigacao(const QString& ligacao) override { return ligacao; }
-    bool TestaLigacao(const QString& ligacao) override { return alcancaveis.contains(ligacao); }
+    bool TestaLigacao(const QString& ligacao, QString&) override { return alcancaveis.contains(ligacao); }
     void LigacaoConfiguracao(const QString&) override {}
     void CarregaConfiguracao() override {}
     void IniciaNomesTabelas() override {}
