@@ -8,6 +8,7 @@
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -31,12 +32,19 @@ void usage() {
            "      Cria uma base de dados de empresa vazia (PostgreSQL ou ficheiro SQLite).\n"
            "      Nada é alterado quando a base de dados já tem as tabelas da empresa.\n"
            "  velmora-admin utilizador LIGACAO CODIGO NOME NIVEL [PERMISSOES] [--manter] [--senha-env VAR]\n"
-           "      Acrescenta ou substitui um utilizador da tabela Users. NIVEL: três dígitos (ex. 111).\n"
-           "      PERMISSOES: texto de \"0\" e \"1\" (por omissão, todos os direitos). Com --manter,\n"
-           "      um utilizador que já existe fica como está.\n"
+           "      Acrescenta ou substitui um utilizador da tabela Users.\n"
+           "      NIVEL: três algarismos, cada um 1 (sim) ou 0 (não):\n"
+           "        centenas  1 = supervisor: vê a entrada \"Configurar\" e tem todos os direitos,\n"
+           "                  menos os reservados (ex. 399, o Sorvane), que só as PERMISSOES dão;\n"
+           "        dezenas   1 = IVA e reflexo (Iva, Reflete);\n"
+           "        unidades  1 = anular documentos e reclassificar (AnularDoc, RECLASSIFICA).\n"
+           "      Ex.: 111 administrador (supervisor); 011 operador com tudo menos a supervisão.\n"
+           "      PERMISSOES: texto de \"0\" e \"1\", um por direito (por omissão, todos os direitos).\n"
+           "      Com --manter, um utilizador que já existe fica como está.\n"
            "  velmora-admin ligacao LIGACAO [FICHEIRO] [--sem-senha] [--senha-env VAR]\n"
-           "      Escreve o ficheiro de ligação (por omissão InstKV.txt na pasta do programa) com a\n"
-           "      palavra-passe da base de dados encriptada.\n"
+           "      Escreve o ficheiro de ligação com a palavra-passe da base de dados encriptada: por\n"
+           "      omissão InstKV.txt na pasta do programa; um FICHEIRO com caminho relativo é tomado a\n"
+           "      partir da pasta actual.\n"
            "  A palavra-passe vem da variável de ambiente VAR, quando indicada e definida, ou é\n"
            "  pedida no terminal.\n";
     err.flush();
@@ -151,14 +159,15 @@ int utilizador(QStringList args) {
     const QString nivel = args.at(3).trimmed();
     const QString permissoes = args.size() > 4 ? args.at(4).trimmed() : QString(1000, QLatin1Char('1'));
     static const QRegularExpression codigoOk(QStringLiteral("^[A-Z0-9_]{1,10}$"));
-    static const QRegularExpression nivelOk(QStringLiteral("^[0-9]{1,3}$"));
+    // Three flags: a digit other than 0 or 1 sets nothing, so it is a slip.
+    static const QRegularExpression nivelOk(QStringLiteral("^[01]{3}$"));
     static const QRegularExpression permissoesOk(QStringLiteral("^[01]{1,1000}$"));
     if (!codigoOk.match(codigo).hasMatch()) {
         err << "Código de utilizador inválido: até 10 letras ou algarismos.\n";
         return 2;
     }
     if (!nivelOk.match(nivel).hasMatch()) {
-        err << "Nível inválido: três algarismos (ex. 111).\n";
+        err << "Nível inválido: três algarismos 0 ou 1 (ex. 111 supervisor, 011 operador).\n";
         return 2;
     }
     if (!permissoesOk.match(permissoes).hasMatch()) {
@@ -269,7 +278,9 @@ int ligacao(QStringList args) {
             texto += QStringLiteral("PWD=") + senhaLigacao(*senha);
         }
     }
-    const QString caminho = ficheiro.contains(QLatin1Char('/')) ? ficheiro : platform::inProgramFolder(ficheiro);
+    // The default file is the program's; a file named by the operator is where a shell would
+    // look for it: an absolute path as it stands, a relative one from the current folder.
+    const QString caminho = args.size() > 1 ? QDir::current().absoluteFilePath(ficheiro) : platform::inProgramFolder(ficheiro);
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(platform::toWindows1252(texto) + "\r\n") < 0 || !f.commit()) {
         err << "Não foi possível escrever " << caminho << ".\n";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -19,9 +20,11 @@ struct Saida {
     QString out, err;
 };
 
-// Runs velmora-admin with the password in an environment variable and no terminal.
-Saida admin(const QStringList& args, const QString& senha = QString()) {
+// Runs velmora-admin with the password in an environment variable and no terminal, in the
+// folder pasta when given.
+Saida admin(const QStringList& args, const QString& senha = QString(), const QString& pasta = QString()) {
     QProcess p;
+    if (!pasta.isEmpty()) p.setWorkingDirectory(pasta);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VELMORA_TESTE_SENHA"));
     if (!senha.isNull()) env.insert(QStringLiteral("VELMORA_TESTE_SENHA"), senha);
@@ -95,6 +98,11 @@ TEST_P(AdminUtilizador, BadInputWritesNothing) {
         {"utilizador", l, "ADM", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA_NAO"},
         {"utilizador", l, "CODIGO-LONGO-DEMAIS", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA"},
         {"utilizador", l, "ADM", "A", "1x1", "--senha-env", "VELMORA_TESTE_SENHA"},
+        // A level is three flags, 0 or 1.
+        {"utilizador", l, "ADM", "A", "1", "--senha-env", "VELMORA_TESTE_SENHA"},
+        {"utilizador", l, "ADM", "A", "11", "--senha-env", "VELMORA_TESTE_SENHA"},
+        {"utilizador", l, "ADM", "A", "1111", "--senha-env", "VELMORA_TESTE_SENHA"},
+        {"utilizador", l, "ADM", "A", "211", "--senha-env", "VELMORA_TESTE_SENHA"},
         {"utilizador", l, "ADM", "A", "111", "0120", "--senha-env", "VELMORA_TESTE_SENHA"},
     };
     for (const QStringList& a : casos) EXPECT_NE(admin(a, "pw").codigo, 0) << a.join(' ').toStdString();
@@ -115,9 +123,28 @@ TEST(AdminLigacao, TheConnectionFileHoldsAScrambledPassword) {
         EXPECT_FALSE(linha.contains(senha));
         EXPECT_EQ(KV2004RotinasBase::DesencriptaLigacao(linha), base + ";PWD=" + senha);
     }
-    Saida s = admin({"ligacao", base, "SedeKV.txt", "--sem-senha"});
+    // A file named with its path: an absolute one as it stands, a relative one from the
+    // folder the command runs in.
+    Saida s = admin({"ligacao", base, dir.filePath("SedeKV.txt"), "--sem-senha"});
     EXPECT_EQ(s.codigo, 0);
     EXPECT_EQ(KV2004RotinasBase::LerLigacao("RIVOVOVA"), base);
+    QTemporaryDir actual;
+    s = admin({"ligacao", base, "Outra.txt", "--sem-senha"}, QString(), actual.path());
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(platform::readFirstLine(actual.filePath("Outra.txt")), base);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Outra.txt")));
+    s = admin({"ligacao", base, "sub/Sede.txt", "--sem-senha"}, QString(), actual.path());
+    EXPECT_EQ(s.codigo, 1);  // the folder does not exist: nothing written elsewhere
+    EXPECT_FALSE(QFile::exists(dir.filePath("sub/Sede.txt")));
     EXPECT_NE(admin({"ligacao", base + ";PWD=x", "--sem-senha"}).codigo, 0);
     qputenv("VELMORA_HOME", antes);
+}
+
+TEST(AdminAjuda, TheHelpExplainsTheLevelDigits) {
+    const Saida s = admin({});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QString::fromUtf8("centenas  1 = supervisor"))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("dezenas"))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("unidades"))) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QString::fromUtf8("pasta actual"))) << s.err.toStdString();
 }
