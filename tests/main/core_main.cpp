@@ -1,4 +1,4 @@
-// Test entry point for engine tests: a core application, a private settings file.
+// Test entry point for engine tests: a core application, a private settings file and program folder.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,7 +6,9 @@
 
 int main(int argc, char** argv) {
     QTemporaryDir dir;
+    // Test processes run side by side: each has a settings file and a program folder of its own.
     if (qEnvironmentVariableIsEmpty("VELMORA_SETTINGS")) qputenv("VELMORA_SETTINGS", dir.filePath("settings.ini").toUtf8());
+    if (qEnvironmentVariableIsEmpty("VELMORA_HOME")) qputenv("VELMORA_HOME", dir.path().toUtf8());
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
