@@ -9,7 +9,7 @@ set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/pg.sh"
 
-valor() { sed -n "s/^$1=//p" "$2" 2>/dev/null | head -n 1; }
+valor() { sed -n "s/^$1=//p" "$2" 2>/dev/null | head -n 1 || true; }
 
 stop() {
   local state=$1 pasta
@@ -38,6 +38,28 @@ start() {
   local pasta porta tentativa
   pasta=$(mktemp -d /tmp/velmora-pgtest.XXXXXX)
   chmod 755 "$pasta"
+  # A fresh cluster is a copy of one made once beside STATE (initdb takes seconds, a copy a
+  # fraction of one); it is made again for another PostgreSQL version.
+  local modelo versao
+  modelo="$(dirname "$state")/velmora-pg-modelo"
+  versao=$("$PG_BIN/postgres" -V | sed 's/[^0-9]*\([0-9]*\).*/\1/')
+  if [ "$(cat "$modelo/PG_VERSION" 2>/dev/null)" != "$versao" ]; then
+    rm -rf "$modelo" "$pasta/modelo"
+    mkdir -p "$pasta/modelo"
+    [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$pasta/modelo"
+    chmod 700 "$pasta/modelo"
+    if ! as_postgres "$PG_BIN/initdb" -N -D "$pasta/modelo" -U postgres -A trust --encoding=UTF8 --locale=C.UTF-8 >"$pasta/initdb.log" 2>&1; then
+      echo "O initdb do servidor de teste falhou:" >&2
+      cat "$pasta/initdb.log" >&2
+      rm -rf "$pasta"
+      exit 1
+    fi
+    # Another run may make it at the same time: the first to finish keeps its copy.
+    cp -a "$pasta/modelo" "$modelo.$$" && { mv -T "$modelo.$$" "$modelo" 2>/dev/null || rm -rf "$modelo.$$"; }
+    mv "$pasta/modelo" "$pasta/data"
+  else
+    cp -a "$modelo" "$pasta/data"
+  fi
   # A port another server (of another build, of another user) holds makes the start fail:
   # another port is tried.
   for tentativa in 1 2 3 4 5 6 7 8; do
@@ -56,14 +78,19 @@ start() {
   fi
 
   local pg="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$porta;UID=postgres"
-  # Template databases with the schema: each test copies one in milliseconds.
-  # An empty one with the citext extension for the tests' other databases.
-  if ! "$admin" criar-empresa "$pg;DATABASE=velmora_tpl" >/dev/null ||
-     ! "$admin" criar-empresa "DRIVER=SQLite3;DATABASE=$pasta/template.db" >/dev/null ||
-     ! "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d postgres -v ON_ERROR_STOP=1 \
-         -c "CREATE DATABASE velmora_vazia TEMPLATE template0" >/dev/null ||
-     ! "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d velmora_vazia -v ON_ERROR_STOP=1 \
-         -c "CREATE EXTENSION citext" >/dev/null; then
+  # Template databases with the schema (each test copies one in milliseconds) and an empty one
+  # with the citext extension for the tests' other databases, made side by side.
+  "$admin" criar-empresa "$pg;DATABASE=velmora_tpl" >/dev/null & local tpl=$!
+  "$admin" criar-empresa "DRIVER=SQLite3;DATABASE=$pasta/template.db" >/dev/null & local tpls=$!
+  { "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+      -c "CREATE DATABASE velmora_vazia TEMPLATE template0" >/dev/null &&
+    "$PG_BIN/psql" -q -h 127.0.0.1 -p "$porta" -U postgres -d velmora_vazia -v ON_ERROR_STOP=1 \
+      -c "CREATE EXTENSION citext" >/dev/null; } & local vazia=$!
+  local falhou=0
+  wait $tpl || falhou=1
+  wait $tpls || falhou=1
+  wait $vazia || falhou=1
+  if [ $falhou -ne 0 ]; then
     echo "Não foi possível criar as bases de dados modelo dos testes." >&2
     pg_stop "$pasta/data"
     rm -rf "$pasta"

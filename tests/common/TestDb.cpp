@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -23,16 +24,28 @@ namespace {
 QAtomicInt gCounter;
 
 const char* const kVariaveis[] = {"VELMORA_TEST_PG", "VELMORA_TEST_PG_TEMPLATE", "VELMORA_TEST_PG_EMPTY_TEMPLATE",
-                                  "VELMORA_TEST_SQLITE_TEMPLATE"};
+                                  "VELMORA_TEST_SQLITE_TEMPLATE", "VELMORA_TEST_PGDIR"};
 
 QString pgBase() { return qEnvironmentVariable("VELMORA_TEST_PG"); }
 
 QString pgConnect(const QString& db) { return pgBase() + QStringLiteral(";DATABASE=") + db; }
 
+// One connection to the server's maintenance database for the whole process: a connection
+// costs the server a new backend, and every scratch database is created and dropped on it.
+std::mutex gAdmin;
+
 void adminExec(const QString& sql) {
-    platform::Connection admin;
-    admin.open(serverAdminConnectString());
-    admin.execute(sql);
+    std::lock_guard<std::mutex> lock(gAdmin);
+    static platform::Connection* admin = new platform::Connection;  // left open until the process ends
+    if (!admin->isOpen()) admin->open(serverAdminConnectString());
+    try {
+        admin->execute(sql);
+    } catch (const platform::Failure&) {
+        // A connection the server dropped is opened again once; a failing statement fails again.
+        admin->close();
+        admin->open(serverAdminConnectString());
+        admin->execute(sql);
+    }
 }
 
 // An empty server database: from the tests' empty template when there is one (citext already
@@ -83,7 +96,17 @@ void esqueceEstado() {
     for (const char* v : kVariaveis) qunsetenv(v);
 }
 
+// Whether the server of an environment file is still running: its postmaster.pid names a live
+// process (no connection needed: each one costs the server a backend). A server named by
+// VELMORA_TEST_PG alone is asked with a connection.
 bool responde() {
+    const QString pasta = qEnvironmentVariable("VELMORA_TEST_PGDIR");
+    if (!pasta.isEmpty()) {
+        QFile pid(pasta + QStringLiteral("/data/postmaster.pid"));
+        if (!pid.open(QIODevice::ReadOnly)) return false;
+        const qint64 n = QString::fromLatin1(pid.readLine()).trimmed().toLongLong();
+        return n > 0 && ::kill(static_cast<pid_t>(n), 0) == 0;
+    }
     try {
         platform::Connection c;
         c.open(serverAdminConnectString(), 5);
