@@ -143,6 +143,18 @@ Money ConverteEuro(Money valor, int tipo, const QString& formato) {
 
 QString RetiraEspacos(const QString& texto) { return QString(texto).remove(QLatin1Char(' ')); }
 
+QString SemBrancosFinais(const QString& texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QLatin1Char(' ')) --n;
+    return texto.left(n);
+}
+
+QString SemBrancos(const QString& texto) {
+    qsizetype i = 0;
+    while (i < texto.size() && texto.at(i) == QLatin1Char(' ')) ++i;
+    return SemBrancosFinais(texto.mid(i));
+}
+
 bool ExisteCampo(const QString& campo, const QString& tabela, platform::Connection& cn) {
     if (!IdentificadorValido(campo) || !IdentificadorValido(tabela)) return false;
     try {

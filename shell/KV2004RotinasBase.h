@@ -54,6 +54,9 @@ int NumDecimais(const QString& formato);
 // kinds unchanged; rounded once to the format's decimals with halves to even (ArredondaPar).
 Money ConverteEuro(Money valor, int tipo, const QString& formato);
 QString RetiraEspacos(const QString& texto);
+// Blanks (spaces only; tabs and line ends stay) removed at both ends, or at the end only.
+QString SemBrancos(const QString& texto);
+QString SemBrancosFinais(const QString& texto);
 
 // True when the column can be read from the table on the connection; False on any failure
 // and for names that are not plain identifiers.
