@@ -17,7 +17,9 @@ namespace platform {
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
-// Failure numbers of the database layer (those of the ODBC provider of the original program).
+// Failure numbers of the database layer: fixed, so the error window and the error log name the
+// kind of failure the same way every time, and callers can tell a closed connection or a
+// missing column from a failed statement.
 constexpr long ErrDbConnection = -2147467259;  // the connection could not be opened
 constexpr long ErrDbStatement = -2147217900;   // a statement failed
 constexpr long ErrDbNotOpen = 3704;            // operation on a closed connection
