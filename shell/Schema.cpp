@@ -91,6 +91,15 @@ QVector<Table> build() {
                col("TipoModelo", Type::SmallInt), col("ConfModelo", Type::Text)},
               {}});
 
+    // ---- Document types and currencies
+
+    // Currencies other than escudo and euro: the value of one unit in escudos and in euros.
+    // Maintained outside this program; read by the currency context of a document.
+    t.append({QStringLiteral("Moeda"),
+              {col("IdMoeda", Type::Identity), col("CodMoeda", Type::Text), col("TxConvEsc", Type::Money),
+               col("TxConvEuro", Type::Money)},
+              {}});
+
     // ---- Stock
 
     t.append({QStringLiteral("Armazem"),
