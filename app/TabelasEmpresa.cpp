@@ -3,9 +3,11 @@
 #include "app/TabelasEmpresa.h"
 
 #include "config/Tabelas.h"
+#include "doctypes/Tabelas.h"
 #include "shell/Tabelas.h"
 
 void registaTabelasEmpresa() {
     shell::registaTabelas();
     config::registaTabelas();
+    doctypes::registaTabelas();
 }
