@@ -57,7 +57,7 @@ QString InstrucaoGravarConfigBase(const ConfigBase& cfg) {
 
 void ConfigBase::SaveConfig() {
     try {
-        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection));
+        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         if (Ligacao.execute(config::InstrucaoGravarConfigBase(*this)) == 0) {
             Ligacao.execute(QStringLiteral("INSERT INTO ConfigBase ( IdConf ) VALUES (1) "));
             Ligacao.execute(config::InstrucaoGravarConfigBase(*this));
@@ -73,7 +73,7 @@ void ConfigBase::SaveConfig() {
 
 void ConfigBase::SaveDataPMC() {
     try {
-        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection));
+        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + KV2004RotinasBase::TextoSQL(PmcData));
         Ligacao.close();
     } catch (const std::exception&) {

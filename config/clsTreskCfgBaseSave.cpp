@@ -32,7 +32,7 @@ QString caudaLinha() {
 
 void clsTreskCfgBase::SaveConfig() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         const QString presenca = QStringLiteral("UPDATE ") + TreskTabelas().ConfigBase() + QStringLiteral(" SET IdConf = IdConf ");
         if (ligacao_.execute(presenca) == 0) {
             ligacao_.execute(QStringLiteral("INSERT INTO ") + TreskTabelas().ConfigBase() +
@@ -73,7 +73,7 @@ void clsTreskCfgBase::GravarParametros() {
 
 void clsTreskCfgBase::GravarGrandesParametros() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         const QString cauda = caudaLinha();
         ligacao_.begin();
         ligacao_.execute(QStringLiteral("DELETE FROM ConfigBIG"));

@@ -26,6 +26,20 @@ Failure dbFailure(long number, const QSqlError& e, const QString& context = QStr
     return Failure(number, text);
 }
 
+// The failure of a call that the server left unanswered beyond its bound.
+Failure noAnswer(int seconds) {
+    return Failure(ErrDbConnection,
+                   QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.")
+                       .arg(seconds));
+}
+
+// The SQLite driver's wait for a locked file, per attempt. A write that finds the file locked
+// is attempted twice by the driver, each attempt waiting this long (measured): half the command
+// time-out each bounds the whole wait by it. 0 is no limit (the longest wait the driver takes).
+qint64 sqliteBusyMilliseconds(int commandTimeout) {
+    return commandTimeout > 0 ? qMax<qint64>(1, qint64(commandTimeout) * 500) : qint64(2147483647);
+}
+
 bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
 
 QString escapeItem(const QString& v) {
@@ -71,7 +85,14 @@ QString Record::text(const QString& name) const {
 
 bool Cursor::next(Record& row) {
     row = Record();
-    if (!q_ || !q_->next()) return false;
+    if (!q_) return false;
+    bool more;
+    {
+        CallDeadline deadline(socket_.get());
+        more = q_->next();
+        if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+    }
+    if (!more) return false;
     QSqlRecord r = q_->record();
     for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
     return true;
@@ -170,9 +191,7 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
     }
     if (sqlite) {
         if (!hasNoCreat) out.append({QStringLiteral("NoCreat"), createFile ? QStringLiteral("0") : QStringLiteral("1")});
-        if (!hasTimeout)
-            out.append({QStringLiteral("Timeout"),
-                        QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647))});
+        if (!hasTimeout) out.append({QStringLiteral("Timeout"), QString::number(sqliteBusyMilliseconds(commandTimeout))});
     }
     // Qt's driver takes a string without DRIVER= or SERVER= as a DSN name and puts "DSN=" before
     // it: give it the DSN item first, without its key.
@@ -220,16 +239,22 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
             throw Failure(ErrDbConnection, QStringLiteral("O ficheiro da base de dados não existe: %1").arg(file));
     }
 
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-    db_.setDatabaseName(normaliseConnectString(connectString, createFile, commandTimeout));
-    if (connectTimeout > 0)
-        db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
-    if (!db_.open()) {
-        Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw f;
-    }
+    const auto connect = [&](const QString& odbcString) {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+        db_.setDatabaseName(odbcString);
+        // psqlODBC hands the login time-out to libpq as its connect_timeout, which bounds the
+        // whole start of the session (a server that accepts and never answers included).
+        if (connectTimeout > 0)
+            db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
+        if (!db_.open()) {
+            Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
+            db_ = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw f;
+        }
+    };
+    const SocketSnapshot socketsBefore;
+    connect(normaliseConnectString(connectString, createFile, commandTimeout));
 
     // Which engine answers: asked of the driver, so a DSN is told apart as well.
     engine_ = named;
@@ -244,7 +269,24 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
             else if (dbms.contains(QLatin1String("Postgre"), Qt::CaseInsensitive)) engine_ = Engine::PostgreSQL;
         }
     }
+    if (engine_ == Engine::SQLite && named != Engine::SQLite &&
+        connectStringItem(connectString, QStringLiteral("Timeout")).isEmpty()) {
+        // A data source of the SQLite driver waits for a locked file as long as the driver's
+        // default (over a minute and a half), and the driver takes its wait only when it connects:
+        // connect again, giving it the session's.
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        QString again = connectString.trimmed();
+        if (!again.contains(QLatin1Char('='))) again = QStringLiteral("DSN=") + again;
+        if (!again.endsWith(QLatin1Char(';'))) again += QLatin1Char(';');
+        again += QStringLiteral("Timeout=%1").arg(sqliteBusyMilliseconds(commandTimeout));
+        connect(normaliseConnectString(again, createFile, commandTimeout));
+    }
     if (engine_ == Engine::PostgreSQL) {
+        WatchedSocket watched = socketsBefore.openedSince();
+        watched.seconds = commandTimeout > 0 ? commandTimeout : 0;
+        socket_ = std::make_shared<WatchedSocket>(watched);
         try {
             execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout > 0 ? commandTimeout : 0) * 1000));
         } catch (...) {
@@ -255,6 +297,10 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    if (socket_) {
+        socket_->fd = -1;  // cursors left over bound nothing more
+        socket_.reset();
+    }
     if (db_.isValid()) {
         if (inTransaction_ && db_.isOpen()) db_.rollback();
         db_.close();
@@ -278,6 +324,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
+    CallDeadline deadline(socket_.get());
     if (binds.isEmpty()) {
         ok = q->exec(sql);
     } else {
@@ -287,6 +334,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             ok = q->exec();
         }
     }
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
     return q;
 }
@@ -318,18 +366,24 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     return r->value(0);
 }
 
-Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds)); }
+Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds), socket_); }
 
 void Connection::begin() {
     ensureOpen();
-    if (!db_.transaction()) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    CallDeadline deadline(socket_.get());
+    if (!db_.transaction()) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    }
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
-        Failure f = dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
+        Failure f = deadline.expired() ? noAnswer(deadline.seconds())
+                                       : dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
         db_.rollback();
         inTransaction_ = false;
         throw f;
@@ -339,8 +393,10 @@ void Connection::commit() {
 
 void Connection::rollback() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 

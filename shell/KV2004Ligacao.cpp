@@ -6,6 +6,7 @@
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
+#include "shell/Globais.h"
 #include "shell/cls0000Criptar.h"
 
 #include <QFile>
@@ -137,7 +138,7 @@ QString MudaBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados)
 bool TestaLigacao(const QString& sLigacao) {
     try {
         platform::Connection cn;
-        cn.open(sLigacao);
+        cn.open(sLigacao, Globais::TempoLigacao, Globais::TempoComando);
         cn.close();
         return true;
     } catch (...) {
@@ -163,7 +164,7 @@ bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro) {
     // A data source: the file of its main database, when its engine keeps one.
     try {
         platform::Connection cn;
-        cn.open(QStringLiteral("DSN=") + valor);
+        cn.open(QStringLiteral("DSN=") + valor, Globais::TempoLigacao, Globais::TempoComando);
         if (cn.engine() != platform::Engine::SQLite) return false;
         QString ficheiro;
         for (const auto& r : cn.select(QStringLiteral("PRAGMA database_list")))

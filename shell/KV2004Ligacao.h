@@ -17,7 +17,7 @@ bool PartesLigacao(const QString& sLigacao, QString& sDataSource, QString& sServ
                    QString& sUtilizador, QString& sPassword);
 // The connection string with its DATABASE= item set to sBaseDados; "" on failure.
 QString MudaBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados);
-// True when a connection opens on the string (no time-outs set).
+// True when a connection opens on the string within the session's time-outs.
 bool TestaLigacao(const QString& sLigacao);
 // The database file behind the connection string; true when found.
 bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro);

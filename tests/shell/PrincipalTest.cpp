@@ -35,6 +35,7 @@ public:
     std::function<bool()> login = [] { return true; };
 
     QStringList registo;                // what the loop did, in order
+    QPair<int, int> temposNoTeste;      // the session's time-outs when the connection was tested
     QVector<bool> menus;                // the supervisor entries' visibility, each time set
     bool terminou = false;
 
@@ -62,6 +63,7 @@ public:
     }
     bool TestaLigacao(const QString& ligacao) override {
         registo << QStringLiteral("teste:") + ligacao;
+        temposNoTeste = {Globais::TempoLigacao, Globais::TempoComando};
         return alcancaveis.contains(ligacao);
     }
     void LigacaoConfiguracao(const QString& ligacao) override { registo << QStringLiteral("config:") + ligacao; }
@@ -75,7 +77,7 @@ public:
     }
 };
 
-const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:0/0"), QStringLiteral("tabelas"),
+const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:240/240"), QStringLiteral("tabelas"),
                              QStringLiteral("refazer"), QStringLiteral("listagens")};
 
 }  // namespace
@@ -193,8 +195,8 @@ TEST(Principal, SecondSessionThroughPickerSetsSupervisorMenuForNewUser) {
     Principal::Main();
     EXPECT_FALSE(a.terminou);
     EXPECT_FALSE(a.menus.last());
-    // No new main window; the load ran with the previous session's time-outs.
-    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:240/240",
+    // No new main window; the load ran with the setting's time-outs as they are now.
+    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:300/300",
                                       "tabelas", "refazer", "listagens"}));
     EXPECT_EQ(Globais::TempoLigacao, 300);
 }
@@ -215,6 +217,18 @@ TEST(Principal, ConnectionSettingGivesTheTimeOuts) {
         EXPECT_EQ(Globais::TempoLigacao, c.esperado);
         EXPECT_EQ(Globais::TempoComando, c.esperado);
     }
+}
+
+TEST(Principal, TheFirstConnectionTestIsBoundedByTheSetting) {
+    Arranque a;
+    platform::saveSetting(QStringLiteral("Connection"), QStringLiteral("5"));
+    a.instalacao = QStringLiteral("DSN=A");
+    a.alcancaveis << QStringLiteral("DSN=A");
+    Principal::Main();
+    // From the first pass on: a server that stops answering ends the test, the login and the
+    // configuration load in about that time.
+    EXPECT_EQ(a.temposNoTeste, qMakePair(5, 5));
+    EXPECT_TRUE(a.registo.contains(QStringLiteral("carrega:5/5")));
 }
 
 TEST(Principal, TimeOutTextReadsItsLeadingNumber) {
