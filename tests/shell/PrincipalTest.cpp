@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <climits>
 #include <functional>
@@ -229,6 +232,35 @@ TEST(Principal, TheFirstConnectionTestIsBoundedByTheSetting) {
     // configuration load in about that time.
     EXPECT_EQ(a.temposNoTeste, qMakePair(5, 5));
     EXPECT_TRUE(a.registo.contains(QStringLiteral("carrega:5/5")));
+}
+
+TEST(Principal, AnUnreadableSettingsFileIsWrittenToTheErrorLogOnce) {
+    QTemporaryDir dir;
+    const QByteArray definicoes = qgetenv("VELMORA_SETTINGS"), pasta = qgetenv("VELMORA_HOME");
+    const QString ficheiro = dir.filePath(QStringLiteral("definicoes.ini"));
+    ASSERT_TRUE(QDir().mkpath(ficheiro));  // a folder where the file should be
+    qputenv("VELMORA_SETTINGS", ficheiro.toUtf8());
+    qputenv("VELMORA_HOME", dir.path().toUtf8());
+    platform::forgetSettingsProblems();
+    {
+        Arranque a;
+        a.instalacao = QStringLiteral("DSN=A");
+        a.alcancaveis << QStringLiteral("DSN=A");
+        Principal::Main();
+        Principal::Main();
+        // The defaults serve.
+        EXPECT_EQ(Globais::TempoLigacao, 240);
+    }
+    QFile log(dir.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    EXPECT_EQ(texto.count("ler o ficheiro de defini"), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(ficheiro.toUtf8()));
+    qputenv("VELMORA_SETTINGS", definicoes);
+    if (pasta.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", pasta);
+    platform::setSettingsProblemHandler({});
+    platform::forgetSettingsProblems();
 }
 
 TEST(Principal, TimeOutTextReadsItsLeadingNumber) {
