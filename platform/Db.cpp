@@ -406,6 +406,7 @@ void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral(
 
 QStringList Connection::columnNames(const QString& table) {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
     QStringList names;
