@@ -1,5 +1,6 @@
 // velmora-admin: creates company databases, adds users and writes connection files (the
 // stand-in for the separate programs that administer companies, users and connections).
+#include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -57,7 +59,7 @@ int criarEmpresa(const QString& ligacao, const QString& designacao) {
     // What this run created, removed again when filling it fails: a failed run leaves nothing
     // behind, and running the command again starts afresh.
     QString ficheiroCriado, baseCriada, ligacaoManutencao;
-    const bool sqlite = platform::engineFromDriverName(ligacao) == platform::Engine::SQLite;
+    const bool sqlite = platform::engineOfConnectString(ligacao) == platform::Engine::SQLite;
     if (sqlite) {
         QString ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
         if (ficheiro.isEmpty()) ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DBQ"));
@@ -161,15 +163,35 @@ std::optional<QString> senhaDoOperador(const QString& variavel, const QString& p
     return senha;
 }
 
-// Takes "--name value" and "--flag" options out of args.
-QString opcao(QStringList& args, const QString& nome) {
-    const int i = args.indexOf(nome);
-    if (i < 0 || i + 1 >= args.size()) return QString();
-    const QString v = args.at(i + 1);
-    args.remove(i, 2);
-    return v;
+// Takes the options out of args: the flags named in bandeiras and the options with a value named
+// in comValor (their values into valores). An argument starting with "--" that is neither, or an
+// option without its value, is refused with a message: a misspelt option never becomes a file name.
+bool tiraOpcoes(QStringList& args, const QStringList& bandeiras, const QStringList& comValor, QStringList& ditas,
+                QHash<QString, QString>& valores) {
+    QStringList resto;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            resto << a;
+        } else if (bandeiras.contains(a)) {
+            ditas << a;
+        } else if (comValor.contains(a)) {
+            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")) || args.at(i + 1).isEmpty()) {
+                if (a == QLatin1String("--senha-env"))
+                    err << "Falta o nome da variável de ambiente depois de --senha-env.\n";
+                else
+                    err << "Falta o valor da opção " << a << ".\n";
+                return false;
+            }
+            valores.insert(a, args.at(++i));
+        } else {
+            err << "Opção desconhecida: " << a << "\n";
+            return false;
+        }
+    }
+    args = resto;
+    return true;
 }
-bool bandeira(QStringList& args, const QString& nome) { return args.removeAll(nome) > 0; }
 
 QString cifra(const QString& texto, const QString& chave) {
     Cls2001Criptar c;
@@ -179,8 +201,14 @@ QString cifra(const QString& texto, const QString& chave) {
 }
 
 int utilizador(QStringList args) {
-    const bool manter = bandeira(args, QStringLiteral("--manter"));
-    const QString variavel = opcao(args, QStringLiteral("--senha-env"));
+    QStringList ditas;
+    QHash<QString, QString> valores;
+    if (!tiraOpcoes(args, {QStringLiteral("--manter")}, {QStringLiteral("--senha-env")}, ditas, valores)) {
+        err.flush();
+        return 2;
+    }
+    const bool manter = ditas.contains(QStringLiteral("--manter"));
+    const QString variavel = valores.value(QStringLiteral("--senha-env"));
     if (args.size() < 4 || args.size() > 5) {
         usage();
         return 2;
@@ -282,8 +310,14 @@ QString senhaLigacao(const QString& senha) {
 }
 
 int ligacao(QStringList args) {
-    const bool semSenha = bandeira(args, QStringLiteral("--sem-senha"));
-    const QString variavel = opcao(args, QStringLiteral("--senha-env"));
+    QStringList ditas;
+    QHash<QString, QString> valores;
+    if (!tiraOpcoes(args, {QStringLiteral("--sem-senha")}, {QStringLiteral("--senha-env")}, ditas, valores)) {
+        err.flush();
+        return 2;
+    }
+    const bool semSenha = ditas.contains(QStringLiteral("--sem-senha"));
+    const QString variavel = valores.value(QStringLiteral("--senha-env"));
     if (args.isEmpty() || args.size() > 2) {
         usage();
         return 2;
@@ -294,20 +328,47 @@ int ligacao(QStringList args) {
         err << "Ligação inválida.\n";
         return 2;
     }
-    if (texto.contains(QLatin1String("PWD="), Qt::CaseInsensitive)) {
-        err << "Indique a ligação sem PWD=: a palavra-passe é pedida à parte.\n";
+    // The file is written in Windows-1252: a character it cannot hold would become "?".
+    for (QChar c : texto)
+        if (platform::windows1252Code(c) < 0) {
+            err << "A ligação tem caracteres que o ficheiro de ligação não guarda (fora do Windows-1252).\n";
+            return 2;
+        }
+    const platform::ConnectString lida(texto);
+    if (!lida.isValid()) {
+        err << lida.error() << "\n";
+        return 2;
+    }
+    // Any password item, in any spelling a driver reads (PWD, Password, any case), and whatever a
+    // reader that splits at every ";" would take for one: the mask shows where.
+    if (lida.contains(QStringLiteral("PWD")) || platform::ConnectString::mask(texto) != texto) {
+        err << "Indique a ligação sem a palavra-passe (PWD=, Password=): ela é pedida à parte e guardada encriptada.\n";
         return 2;
     }
     if (!semSenha) {
+        const bool daVariavel = !variavel.isEmpty() && qEnvironmentVariableIsSet(variavel.toLocal8Bit().constData());
         std::optional<QString> senha = senhaDoOperador(variavel, QStringLiteral("Palavra-passe da base de dados: "), true);
         if (!senha) {
             err << "Falta a palavra-passe: indique-a no terminal, na variável de ambiente (--senha-env) ou use --sem-senha.\n";
             return 2;
         }
-        if (!senha->isEmpty()) {
-            if (!texto.endsWith(QLatin1Char(';'))) texto += QLatin1Char(';');
-            texto += QStringLiteral("PWD=") + senhaLigacao(*senha);
+        if (senha->isEmpty()) {
+            if (daVariavel) err << "A variável de ambiente " << variavel << " está vazia. ";
+            err << "A palavra-passe não pode ficar vazia; para uma ligação sem palavra-passe use --sem-senha.\n";
+            return 2;
         }
+        for (QChar c : *senha)
+            if (platform::windows1252Code(c) < 0) {
+                err << "A palavra-passe tem caracteres que o programa não lê (fora do Windows-1252).\n";
+                return 2;
+            }
+        // The scrambled text ("?" to "~", after "[KV]") needs no braces and is written as it is:
+        // other readers of the connection files take everything after "PWD=" as the password.
+        if (!texto.endsWith(QLatin1Char(';'))) texto += QLatin1Char(';');
+        const QString cifrada = senhaLigacao(*senha);
+        texto += QStringLiteral("PWD=") + cifrada;
+        if (platform::ConnectString(texto).value(QStringLiteral("PWD")) != cifrada)
+            throw platform::Failure(0, QStringLiteral("A palavra-passe encriptada não cabe na ligação."));
     }
     const QString caminho = ficheiro.contains(QLatin1Char('/')) ? ficheiro : platform::inProgramFolder(ficheiro);
     QSaveFile f(caminho);

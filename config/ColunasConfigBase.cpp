@@ -162,19 +162,6 @@ QVector<ColunaConfigBase> construir() {
 #undef MARGEM
 #undef NADA
 
-QString semBrancosFinais(QString s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    s.truncate(n);
-    return s;
-}
-
-QString semBrancos(const QString& s) {
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' ')) ++i;
-    return semBrancosFinais(s.mid(i));
-}
-
 QVariant inteiroDoTipo(Tipo t, double v) {
     return t == Tipo::Long ? QVariant(qlonglong(platform::clng(v))) : QVariant(qlonglong(platform::cint(v)));
 }
@@ -195,8 +182,8 @@ const ColunaConfigBase& colunaConfigBase(const QString& nome) {
 QVariant lerColuna(const ColunaConfigBase& c, const platform::Record& linha) {
     const QString texto = linha.text(c.coluna);
     switch (c.leitura) {
-    case Leitura::RTrim: return semBrancosFinais(texto);
-    case Leitura::Trim: return semBrancos(texto);
+    case Leitura::RTrim: return KV2004RotinasBase::SemBrancosFinais(texto);
+    case Leitura::Trim: return KV2004RotinasBase::SemBrancos(texto);
     case Leitura::Numero: return inteiroDoTipo(c.tipo, platform::val(texto));
     case Leitura::Valor: {
         const Money m = KV2004RotinasBase::TextoParaValor(texto);

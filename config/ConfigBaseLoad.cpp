@@ -209,8 +209,11 @@ void ConfigBase::LoadConfig() {
             const QString empresa = Globais::LigacaoEmpresa;
             switch (TipoLigacao) {
             case 0: sConnectCTB = MudaDataSourceLigacao(empresa, LigacaoCTB); break;
-            case 1: sConnectCTB = empresa + QStringLiteral(";DBQ=") + LigacaoCTB; break;
-            case 2: sConnectCTB = empresa + QStringLiteral(";DATABASE=") + LigacaoCTB; break;
+            // The file or database is set in the company's string rather than added after it: a
+            // second DBQ= or DATABASE= item is refused (the drivers disagree on which one counts),
+            // and the value from the company database goes in braces when it needs them.
+            case 1: sConnectCTB = KV2004RotinasBase::MudaItemLigacao(empresa, QStringLiteral("DBQ"), LigacaoCTB); break;
+            case 2: sConnectCTB = KV2004RotinasBase::MudaItemLigacao(empresa, QStringLiteral("DATABASE"), LigacaoCTB); break;
             case 3: sConnectCTB = LigacaoCTB; break;
             default: break;
             }

@@ -3,6 +3,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "config/ConfigBase.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Conversao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
@@ -306,10 +307,13 @@ bool ConfigBase::PutNumExport(platform::Connection& myConn) {
 }
 
 QString ConfigBase::MudaDataSourceLigacao(const QString& T, const QString& S) {
-    static const QString chave = QStringLiteral("Data Source=");
-    const qsizetype p = T.indexOf(chave, 0, Qt::CaseInsensitive);
-    if (p < 0) return QString();
-    const qsizetype fim = T.indexOf(QLatin1Char(';'), p + chave.size());
-    // The last item of the text has its value replaced up to the end, as for "DATABASE=".
-    return T.left(p) + chave + S + (fim < 0 ? QString() : T.mid(fim));
+    platform::ConnectString ligacao(T);
+    if (!ligacao.isValid()) return QString();
+    const int i = ligacao.indexOf(QStringLiteral("Data Source"));
+    if (i < 0) return QString();
+    // The last item of the text has its value replaced up to the end, as for "DATABASE=". The
+    // data source comes from the company database: it goes in braces when it holds ";", so it
+    // can never add items of its own.
+    ligacao.replace(i, QStringLiteral("Data Source"), S);
+    return ligacao.toString();
 }

@@ -22,7 +22,7 @@ QString ByteParaBits(int n);
 
 namespace KV2004CommonDlg {
 
-// Dialog flags of the callers (the values of the original program).
+// Dialog flags of the callers, combined with "|"; fixed values, since callers pass them as numbers.
 enum : long {
     OFN_READONLY = 0x1,
     OFN_OVERWRITEPROMPT = 0x2,

@@ -103,15 +103,20 @@ void Main() {
 
         if (NumPassagens == 0) NumPassagens = 1;
 
+        // Why InstKV.txt gave nothing, for the failure window: the operator is told which file to mend.
+        QString problema;
         if (Globais::LigacaoEmpresa.isEmpty()) {
             const QString instalacao = servicos.LerLigacao(QStringLiteral("OBDC"));
             if (!instalacao.trimmed().isEmpty()) Globais::LigacaoEmpresa = instalacao;
+            else problema = servicos.ProblemaLigacao(QStringLiteral("OBDC"));
         }
         Globais::LigacaoEmpresa = servicos.DesencriptaLigacao(Globais::LigacaoEmpresa);
 
         if (!servicos.TestaLigacao(Globais::LigacaoEmpresa)) {
             // The password is never shown: the operator sees the rest of the string.
-            janelas.MostraErroLigacao(QStringLiteral("DSN(ODBC)=") + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa));
+            QString texto = QStringLiteral("DSN(ODBC)=") + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa);
+            if (!problema.isEmpty()) texto += QLatin1Char('\n') + problema;
+            janelas.MostraErroLigacao(texto);
             if (UsaListaEmpresas) continue;
             servicos.TerminaPrograma();
             return;

@@ -2,6 +2,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/cls2004UserFact.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Conversao.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
@@ -242,18 +243,25 @@ void GravaMargensUser(const QString& tabela, const QString& codigo, const Margen
 }
 
 QString LigacaoOutraBase(const QString& sConn, const QString& bDados) {
-    if (platform::engineFromDriverName(sConn) != platform::Engine::SQLite)
-        return KV2004RotinasBase::MudaBaseDadosLigacao(sConn, bDados);
-    QString empresa = platform::connectStringItem(sConn, QStringLiteral("DATABASE"));
-    if (empresa.isEmpty()) empresa = platform::connectStringItem(sConn, QStringLiteral("DBQ"));
-    QString ficheiro = bDados.trimmed();
-    if (!ficheiro.isEmpty() && QDir::isRelativePath(ficheiro) && !empresa.isEmpty())
-        ficheiro = QFileInfo(empresa).dir().filePath(ficheiro);
+    const QString nome = bDados.trimmed();
+    const bool ficheiro = platform::engineOfConnectString(sConn) == platform::Engine::SQLite;
+    // The name is read from the company database (the document manager's BDDOC): only a plain
+    // database name goes into the connection string, so that it can never add items of its own
+    // (another server, another file) to a string that carries the company's credentials.
+    if (!KV2004RotinasBase::NomeBaseDadosSimples(nome, ficheiro))
+        throw platform::Failure(platform::ErrDbConnection,
+                                QStringLiteral("O nome da base de dados do gestor documental não é válido: \"%1\".").arg(nome));
+    if (!ficheiro) return KV2004RotinasBase::MudaBaseDadosLigacao(sConn, nome);
+
+    platform::ConnectString ligacao(sConn);
+    QString empresa = ligacao.value(QStringLiteral("DATABASE"));
+    if (empresa.isEmpty()) empresa = ligacao.value(QStringLiteral("DBQ"));
+    if (empresa.isEmpty()) empresa = platform::dataSourceSetting(ligacao.value(QStringLiteral("DSN")), QStringLiteral("Database"));
+    QString caminho = nome;
+    if (QDir::isRelativePath(caminho) && !empresa.isEmpty()) caminho = QFileInfo(empresa).dir().filePath(caminho);
     // A file connection may name its file by DBQ=: that item becomes the DATABASE= item to change.
-    QString ligacao = sConn;
-    if (platform::connectStringItem(sConn, QStringLiteral("DATABASE")).isEmpty()) {
-        static const QRegularExpression dbq(QStringLiteral("(^|;)\\s*DBQ\\s*="), QRegularExpression::CaseInsensitiveOption);
-        ligacao.replace(dbq, QStringLiteral("\\1DATABASE="));
-    }
-    return KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, ficheiro);
+    const int dbq = ligacao.indexOf(QStringLiteral("DBQ"));
+    if (!ligacao.contains(QStringLiteral("DATABASE")) && dbq >= 0)
+        ligacao.replace(dbq, QStringLiteral("DATABASE"), ligacao.items().at(dbq).value);
+    return KV2004RotinasBase::MudaBaseDadosLigacao(ligacao.toString(), caminho);
 }

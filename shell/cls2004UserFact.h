@@ -110,4 +110,5 @@ void GravaMargensUser(const QString& tabela, const QString& codigo, const Margen
 
 // The connection string sConn with its database set to bDados. On SQLite the database is a
 // file: a relative name is the file of that name in the folder of sConn's database file.
+// Raises Failure for a name that is not a plain database name (NomeBaseDadosSimples).
 QString LigacaoOutraBase(const QString& sConn, const QString& bDados);

@@ -425,6 +425,18 @@ TEST_P(Carga, TheDocumentManagerIsReachedInItsOwnDatabase) {
     EXPECT_EQ(cfg.DiasTresk(), "120");
 }
 
+// A document-manager database name read from the company database that is not a plain name
+// is refused with a message; the company's credentials never go to the server it names.
+TEST_P(Carga, ADocumentManagerNameThatIsNotPlainIsRefused) {
+    cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', '1'), ('BDDOC', 'e;SERVER=127.0.0.2')");
+    carregar();
+    EXPECT_EQ(cfg.BDTresk, "e;SERVER=127.0.0.2");
+    EXPECT_FALSE(cfg.TreskCfg().AdoConnection.contains("127.0.0.2"));
+    bool dito = false;
+    for (const auto& e : dialogos.entries) dito = dito || e.text.contains("gestor documental") || e.description.contains("gestor documental");
+    EXPECT_TRUE(dito);
+}
+
 TEST(ColunasConfigBase, EveryColumnIsInTheSchemaAndReadOnce) {
     const schema::Table* t = schema::findTable("ConfigBase");
     ASSERT_NE(t, nullptr);

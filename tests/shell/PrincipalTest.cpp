@@ -35,6 +35,7 @@ public:
     QString instalacao;                 // first line of InstKV.txt
     QQueue<RespostaEntrada> entradas;   // the picker's answers, one per showing
     QStringList alcancaveis;            // connection strings that pass the test
+    QString problema;                   // why InstKV.txt gives no connection string
     std::function<bool()> login = [] { return true; };
 
     QStringList registo;                // what the loop did, in order
@@ -59,6 +60,10 @@ public:
 
     QString LerLigacao(const QString& palavra) override {
         return palavra == QLatin1String("GRUPO") ? grupo : palavra == QLatin1String("OBDC") ? instalacao : QString();
+    }
+    QString ProblemaLigacao(const QString& palavra) override {
+        registo << QStringLiteral("problema:") + palavra;
+        return problema;
     }
     QString DesencriptaLigacao(const QString& ligacao) override {
         QString l = ligacao;
@@ -145,10 +150,15 @@ TEST(Principal, FailuresWithoutPickerEndTheProgram) {
         bool alcancavel;
         bool login;
         QStringList esperado;
+        const char* problema = "";
     };
     const Caso casos[] = {
-        // No list and no usable InstKV.txt line: the failure window shows the label alone.
-        {"sem ligacao", "", false, true, {"janela", "teste:", "erro:DSN(ODBC)=", "termina"}},
+        // No list and no usable InstKV.txt line: the failure window shows the label alone, and
+        // under it why InstKV.txt gave nothing.
+        {"sem ligacao", "", false, true, {"janela", "problema:OBDC", "teste:", "erro:DSN(ODBC)=", "termina"}},
+        {"ficheiro em falta", "", false, true,
+         {"janela", "problema:OBDC", "teste:", "erro:DSN(ODBC)=\nO ficheiro de ligação /p/InstKV.txt não existe.", "termina"},
+         "O ficheiro de ligação /p/InstKV.txt não existe."},
         {"teste falhado", "DSN=X;Pwd=p", false, true, {"janela", "teste:DSN=X;Pwd=p", "erro:DSN(ODBC)=DSN=X;Pwd=*****", "termina"}},
         {"login falhado", "DSN=X", true, false, {"janela", "teste:DSN=X", "config:DSN=X", "login:DSN=X", "termina"}},
     };
@@ -156,6 +166,7 @@ TEST(Principal, FailuresWithoutPickerEndTheProgram) {
         SCOPED_TRACE(c.nome);
         Arranque a;
         a.instalacao = QLatin1String(c.instalacao);
+        a.problema = QString::fromUtf8(c.problema);
         if (c.alcancavel) a.alcancaveis << QLatin1String(c.instalacao);
         const bool ok = c.login;
         a.login = [ok] { return ok; };
