@@ -1,8 +1,10 @@
 // velmora-admin: creates company databases, adds users and writes connection files (the
 // stand-in for the separate programs that administer companies, users and connections).
+#include "app/TabelasEmpresa.h"
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/Settings.h"
+#include "platform/Transaction.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
@@ -267,13 +269,13 @@ int utilizador(QStringList args) {
     const QString pwdUsr = cifra(plana, codigo + ctrl);
     const QString nivelUsr = cifra(nivel, codigo);
 
-    cn.begin();
+    platform::Transaction tr(cn);
     cn.execute(QStringLiteral("DELETE FROM Users WHERE CodUsr = ?"), {codigo});
     cn.execute(QStringLiteral("INSERT INTO Users (CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes, "
                               "MarginLeft, MarginTop, MarginRight, MarginBottom, ActivoUsr, LivrePwdUsr, EmailUsr, ObsUsr) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 566, 566, 566, 566, 1, 1, '', '')"),
                {codigo, numUsr, pwdUsr, ctrl, nome, nivelUsr, permissoes});
-    cn.commit();
+    tr.commit();
     const bool daVariavel = !variavel.isEmpty() && qEnvironmentVariableIsSet(variavel.toLocal8Bit().constData());
     out << "Utilizador " << codigo << (existe ? " substituído.\n" : " criado.\n")
         << "Para entrar no programa escreva:\n"
@@ -384,6 +386,7 @@ int ligacao(QStringList args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registaTabelasEmpresa();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         usage();

@@ -2,6 +2,7 @@
 // the export number and the "Data Source=" substitution of connection strings.
 #include "shell/KV2004Mensagens.h"
 #include "config/ConfigBase.h"
+#include "config/ReescreveTabela.h"
 
 #include "platform/ConnectString.h"
 #include "platform/Conversao.h"
@@ -193,26 +194,6 @@ QString caudaLinha() {
            QStringLiteral(")");
 }
 
-// Runs the DELETE and the INSERTs of a rewrite in one transaction; nothing is committed
-// when any of them fails, and the failure is raised.
-void reescrever(platform::Connection& cn, const QString& tabela, const QStringList& insercoes) {
-    cn.begin();
-    try {
-        cn.execute(QStringLiteral("DELETE FROM ") + tabela);
-        for (const QString& sql : insercoes) cn.execute(sql);
-        cn.commit();
-    } catch (...) {
-        if (cn.inTransaction()) {
-            try {
-                cn.rollback();
-            } catch (const platform::Failure&) {
-                // The first failure is the one the caller must see.
-            }
-        }
-        throw;
-    }
-}
-
 }  // namespace
 
 void ConfigBase::LerParametros() {
@@ -278,7 +259,7 @@ void ConfigBase::GravarParametros() {
         insercoes << QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('") + k.nome +
                          QStringLiteral("',") + k.escrever(*this) + cauda;
     }
-    reescrever(Ligacao, QStringLiteral("ConfigParam"), insercoes);
+    config::ReescreveTabela(Ligacao, QStringLiteral("ConfigParam"), insercoes);
 }
 
 void ConfigBase::GravarGrandesParametros() {
@@ -288,7 +269,7 @@ void ConfigBase::GravarGrandesParametros() {
         insercoes << QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('P%1', ")
                              .arg(i, 3, 10, QLatin1Char('0')) +
                          TextoSQLTam(ParametroBIG(i), 500) + cauda;
-    reescrever(Ligacao, QStringLiteral("ConfigBIG"), insercoes);
+    config::ReescreveTabela(Ligacao, QStringLiteral("ConfigBIG"), insercoes);
 }
 
 int ConfigBase::GetNumExport(platform::Connection& myConn) {

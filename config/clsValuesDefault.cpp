@@ -19,7 +19,7 @@ bool clsValuesDefault::LoadValues() {
     }
     try {
         rs = cn.selectOne(QStringLiteral("SELECT IdArmazem FROM ") + NomeTabArmazem + QStringLiteral(" ORDER BY CodArmazem") +
-                          MotorSQL().Limite(1));
+                          MotorSQL(cn).Limite(1));
     } catch (...) {
     }
     try {

@@ -2,7 +2,7 @@
 #include "shell/ControloAcesso.h"
 
 #include "platform/Conversao.h"
-#include "platform/Settings.h"
+#include "platform/Transaction.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
 #include "shell/Globais.h"
@@ -10,6 +10,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
+#include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
@@ -77,11 +78,9 @@ void ControloAcesso::Abrir() {
     Globais::LigacaoAlternativa = Globais::LigacaoEmpresa;
     LerEmpresa();
 
-    // The dialect before any check: the user query takes its substring function from it.
-    const int motor = platform::hasSetting(QStringLiteral("MotorBaseDados"))
-                          ? platform::getSetting(QStringLiteral("MotorBaseDados")).toInt()
-                          : cls2004MotorSQL::MotorDaLigacao(cn_.engine());
-    MotorSQL().Iniciar(motor);
+    // The dialect before any check: the user query takes its substring function from it. The
+    // installation's engine code, unless it names another engine than the connection's.
+    MotorSQL().Iniciar(cls2004MotorSQL::MotorDaInstalacao(cn_));
 
     if (shell::JanelaPrincipal* w = shell::janelaPrincipal()) {
         w->MudaTitulo(Globais::NomeAplicacao());
@@ -94,7 +93,7 @@ void ControloAcesso::Abrir() {
 void ControloAcesso::LerEmpresa() {
     Empresa = DadosEmpresa();
     try {
-        const auto row = cn_.selectOne(QStringLiteral("SELECT * FROM Empresa ORDER BY IdEmpresa") + MotorSQL().Limite(1));
+        const auto row = cn_.selectOne(QStringLiteral("SELECT * FROM Empresa ORDER BY IdEmpresa") + MotorSQL(cn_).Limite(1));
         if (!row) return;
         Empresa.DesignacaoEmpresa = campo(*row, "DesignacaoEmpresa");
         Empresa.ContribuinteEmpresa = campo(*row, "ContribuinteEmpresa");
@@ -108,7 +107,6 @@ void ControloAcesso::LerEmpresa() {
 
 void ControloAcesso::Fechar() {
     try {
-        if (cn_.inTransaction()) cn_.rollback();
         cn_.close();
     } catch (...) {
     }
@@ -132,7 +130,6 @@ ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, cons
     } catch (const std::exception&) {
         // A failing repair (already rolled back) or a failure after a valid check.
         Ok = false;
-        if (cn_.inTransaction()) cn_.rollback();
         return Resultado::FalhaGeral;
     }
     ++Tentativas;
@@ -204,9 +201,10 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
             continue;
         }
 
-        bool margens = true;
-        for (const char* m : kMargensCriadas) margens = margens && row.contains(QString::fromLatin1(m));
-        if (margens) {
+        QStringList semMargem;
+        for (const char* m : kMargensCriadas)
+            if (!row.contains(QString::fromLatin1(m))) semMargem << QString::fromLatin1(m);
+        if (semMargem.isEmpty()) {
             auto margem = [&](const char* nome) {
                 return static_cast<float>(KV2004RotinasBase::TextoParaValor(row.text(QString::fromLatin1(nome))).toDouble());
             };
@@ -215,32 +213,20 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
             user.RightMargin = margem("MarginRight");
             user.TopMargin = margem("MarginTop");
         } else {
-            CriaMargens();
+            CriaMargens(semMargem);
             user.BottomMargin = user.LeftMargin = user.RightMargin = user.TopMargin = 566;
         }
         return valido;
     }
 }
 
-void ControloAcesso::EmTransacao(const std::function<void()>& passos) {
-    cn_.begin();
-    try {
-        passos();
-        cn_.commit();
-    } catch (...) {
-        // Left open, the transaction would make the server refuse every later statement.
-        if (cn_.inTransaction()) cn_.rollback();
-        throw;
-    }
-}
-
 long long ControloAcesso::CriaPermissoes() {
-    long long n = 0;
     // Column and grant together: a grant that fails must not leave every user without rights.
-    EmTransacao([&] {
-        cn_.execute(QStringLiteral("ALTER TABLE Users ADD Permissoes VARCHAR(400) NULL "));
-        n = PreenchePermissoes();
-    });
+    // A column that another program's login added meanwhile is granted all the same.
+    platform::Transaction tr(cn_);
+    schema::addColumn(cn_, QStringLiteral("Users"), QStringLiteral("Permissoes"));
+    const long long n = PreenchePermissoes();
+    tr.commit();
     return n;
 }
 
@@ -248,9 +234,9 @@ long long ControloAcesso::PreenchePermissoes() {
     return cn_.execute(QStringLiteral("UPDATE Users SET Permissoes = ") + KV2004RotinasBase::TextoSQL(QString(350, QLatin1Char('1'))));
 }
 
-void ControloAcesso::CriaMargens() {
-    EmTransacao([&] {
-        for (const char* m : kMargensCriadas)
-            cn_.execute(QStringLiteral("ALTER TABLE Users ADD %1 %2 NULL ").arg(QString::fromLatin1(m), MotorSQL().TypeDouble));
-    });
+void ControloAcesso::CriaMargens(const QStringList& colunas) {
+    // Each missing column on its own, so that a table with some of the four gets the others.
+    platform::Transaction tr(cn_);
+    for (const QString& c : colunas) schema::addColumn(cn_, QStringLiteral("Users"), c);
+    tr.commit();
 }

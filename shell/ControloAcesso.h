@@ -7,7 +7,7 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
 // The company's data, read from table Empresa when the login opens.
 struct DadosEmpresa {
@@ -62,9 +62,10 @@ public:
 
     // The user check: fills the user of the session from the row of the typed code and answers
     // whether code and password match and the level could be read. Adds the rights column or
-    // the margin columns that an older Users table lacks; a failing repair is rolled back and
-    // raised to the caller. A database that cannot be read as a company's raises
-    // FalhaBaseIlegivel. Every other failure answers False.
+    // the margin columns that an older Users table lacks (a column another program added
+    // meanwhile counts as added); a failing repair is rolled back and raised to the caller. A
+    // database that cannot be read as a company's raises FalhaBaseIlegivel. Every other failure
+    // answers False.
     bool ValidaUtilizador(const QString& utilizador, const QString& senha);
 
     // The working date spelt by characters 1-2, 4-5 and 7-10 of the date box, out-of-range
@@ -84,10 +85,8 @@ private:
     // answers the rows the grant changed.
     long long CriaPermissoes();
     long long PreenchePermissoes();
-    // Adds the four margin columns in one transaction.
-    void CriaMargens();
-    // Runs the statements in one transaction on the connection, rolled back when one fails.
-    void EmTransacao(const std::function<void()>& passos);
+    // Adds the margin columns the table lacks, each on its own, in one transaction.
+    void CriaMargens(const QStringList& colunas);
     void LerEmpresa();
 
     platform::Connection cn_;

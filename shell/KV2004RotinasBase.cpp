@@ -158,7 +158,8 @@ QString SemBrancos(const QString& texto) {
 bool ExisteCampo(const QString& campo, const QString& tabela, platform::Connection& cn) {
     if (!IdentificadorValido(campo) || !IdentificadorValido(tabela)) return false;
     try {
-        cn.selectOne(QStringLiteral("SELECT %1.%2 FROM %1 LIMIT 1").arg(tabela, MotorSQL().Nome(campo)));
+        const cls2004MotorSQL& m = MotorSQL(cn);
+        cn.selectOne(QStringLiteral("SELECT %1.%2 FROM %1").arg(tabela, m.Nome(campo)) + m.Limite(1));
         return true;
     } catch (const platform::Failure&) {
         return false;

@@ -10,7 +10,9 @@
 #include "shell/KV2004Ligacao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
+#include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
+#include "platform/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,29 +98,22 @@ void cls2004UserFact::LogOff() {
 }
 
 bool cls2004UserFact::ReconverterTabelaUsers(platform::Connection& AdoCn) {
-    // The statements run on the caller's connection, so its engine chooses the dialect.
-    cls2004MotorSQL motor;
-    motor.Iniciar(cls2004MotorSQL::MotorDaLigacao(AdoCn.engine()));
-    AdoCn.begin();
-    try {
-        const QString altera = motor.AlteraTipoColuna(QStringLiteral("Users"), QStringLiteral("Permissoes"),
-                                                      QStringLiteral("VARCHAR(1000)"));
-        if (!altera.isEmpty()) AdoCn.execute(altera);
-        AdoCn.execute(QStringLiteral("ALTER TABLE Users ADD CtrlUsr VARCHAR(10) NULL"));
-        AdoCn.execute(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ") + motor.Meio +
-                      QStringLiteral("(Permissoes") + motor.Juntar + QLatin1Char('\'') +
-                      QString(kTamanhoDireitos, QLatin1Char('0')) + QStringLiteral("', 1, 1000)"));
-        AdoCn.commit();
-    } catch (...) {
-        // Never leave the caller's connection inside a half-done conversion.
-        if (AdoCn.inTransaction()) {
-            try {
-                AdoCn.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    // The statements run on the caller's connection, so its engine chooses the dialect; the
+    // columns take the declarations of a fresh Users table. Never leave the caller's connection
+    // inside a half-done conversion.
+    const cls2004MotorSQL& motor = MotorSQL(AdoCn);
+    platform::Transaction tr(AdoCn);
+    const QString altera = motor.AlteraTipoColuna(QStringLiteral("Users"), QStringLiteral("Permissoes"),
+                                                  schema::columnType(schema::column(QStringLiteral("Users"), QStringLiteral("Permissoes")), motor));
+    if (!altera.isEmpty()) AdoCn.execute(altera);
+    // A table that has the control column already was converted before: converting it again
+    // would empty every user's control code.
+    if (!schema::addColumn(AdoCn, QStringLiteral("Users"), QStringLiteral("CtrlUsr")))
+        throw platform::Failure(platform::ErrDbStatement, QStringLiteral("A tabela Users já tem a coluna CtrlUsr"));
+    AdoCn.execute(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ") + motor.Meio + QStringLiteral("(Permissoes") +
+                  motor.Juntar + QLatin1Char('\'') + QString(kTamanhoDireitos, QLatin1Char('0')) +
+                  QStringLiteral("', 1, %1)").arg(kTamanhoDireitos));
+    tr.commit();
     return true;
 }
 

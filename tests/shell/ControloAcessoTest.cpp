@@ -8,11 +8,14 @@
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/Schema.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
+#include <thread>
 
 using testsupport::RecordingPresenter;
 using R = ControloAcesso::Resultado;
@@ -202,7 +205,9 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
                "MoedaBaseEmpresa = 2");
     JanelaFalsa janela;
     shell::setJanelaPrincipal(&janela);
-    platform::saveSetting(QStringLiteral("MotorBaseDados"), 3);
+    // The installation's code stands when it names the connection's kind of engine (3 stays 3;
+    // any code but 2 and 3 is the file engine's).
+    platform::saveSetting(QStringLiteral("MotorBaseDados"), isPg() ? 3 : 7);
     {
         ControloAcesso c;
         c.Abrir();
@@ -211,7 +216,7 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
         EXPECT_EQ(c.Empresa.MoedaBaseEmpresa, 2);
         EXPECT_EQ(janela.titulo, Globais::NomeAplicacao());
         EXPECT_TRUE(janela.euro);
-        EXPECT_EQ(MotorSQL().SQLEngine, 3);
+        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 3 : 1);
         EXPECT_EQ(c.Tentativas, 0);
         EXPECT_FALSE(c.Ok);
     }
@@ -286,8 +291,9 @@ TEST_P(Login, MissingMarginColumnsAreAddedWith566ThenReadAsZero) {
 }
 
 TEST_P(Login, AFailingMarginRepairIsAGeneralFailureThatLeavesNoTransaction) {
-    // MarginTop is still there: the last of the four additions fails.
-    apagaColunas({QStringLiteral("MarginLeft"), QStringLiteral("MarginRight"), QStringLiteral("MarginBottom")});
+    // Users is a view over a table without the margins: the columns cannot be added to it.
+    cn.execute("ALTER TABLE Users RENAME TO UsersBase");
+    cn.execute("CREATE VIEW Users AS SELECT CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes FROM UsersBase");
     ControloAcesso c;
     c.Abrir();
     EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::FalhaGeral);
@@ -295,9 +301,87 @@ TEST_P(Login, AFailingMarginRepairIsAGeneralFailureThatLeavesNoTransaction) {
     EXPECT_EQ(c.Tentativas, 0);
     EXPECT_FALSE(c.Ligacao().inTransaction());
     EXPECT_EQ(rec.entries.size(), 0);
-    // Rolled back: none of the three additions stayed, and the connection still works.
-    EXPECT_FALSE(colunasUsers().contains("marginleft"));
+    // The connection still works.
     EXPECT_EQ(c.Ligacao().scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
+TEST_P(Login, EachMissingMarginIsAddedOnItsOwn) {
+    // An older table with the rights and the left margin but not the other three.
+    apagaColunas({QStringLiteral("MarginTop"), QStringLiteral("MarginRight"), QStringLiteral("MarginBottom")});
+    {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+        EXPECT_EQ(UserFact().TopMargin, 566.0f);
+        EXPECT_EQ(UserFact().LeftMargin, 566.0f);
+        EXPECT_FALSE(c.Ligacao().inTransaction());
+    }
+    for (const char* m : {"marginleft", "margintop", "marginright", "marginbottom"}) EXPECT_TRUE(colunasUsers().contains(m)) << m;
+    // The left margin the table held is kept.
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'ANA'").toString().toDouble(), 566.0);
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_EQ(UserFact().LeftMargin, 566.0f);
+    EXPECT_EQ(UserFact().TopMargin, 0.0f);
+    EXPECT_EQ(rec.entries.size(), 0);
+}
+
+TEST_P(Login, TheInstallationsEngineCodeNeverOverridesTheDriver) {
+    QTemporaryDir home;
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    // Codes that name the other kind of engine; no other test uses them, so nothing was logged yet.
+    platform::saveSetting(QStringLiteral("MotorBaseDados"), isPg() ? 5 : 2);
+    for (int i = 0; i < 2; ++i) {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 2 : 1);
+        EXPECT_EQ(MotorSQL().TypeText, MotorSQL(c.Ligacao()).TypeText);
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    }
+    platform::removeSetting(QStringLiteral("MotorBaseDados"));
+    QFile log(home.filePath("LOG_ERROS_KV.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(log.readAll());
+    qunsetenv("VELMORA_HOME");
+    EXPECT_EQ(texto.count("MotorBaseDados"), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(isPg() ? "(5)" : "(2)"));
+}
+
+// Two programs logging in at once to an older table: the second finds the column the first
+// added while it waited, and goes on as if it had added it.
+TEST_P(Login, TwoLoginsRepairingTheSameTableBothGetIn) {
+    if (!isPg()) GTEST_SKIP() << "the interleaving relies on the server's table locks";
+    apagaColunas({QStringLiteral("Permissoes")});
+    // The first program holds the table (as its own repair does) after the second has read the row.
+    platform::Connection primeiro;
+    primeiro.open(db->connectString());
+    primeiro.begin();
+    primeiro.select("SELECT * FROM Users");
+
+    ControloAcesso::Resultado resultado = R::Recusado;
+    QString propriedades;
+    std::thread segundo([&] {
+        ControloAcesso c;
+        c.Abrir();
+        resultado = c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010"));
+        propriedades = UserFact().Propriedades;
+    });
+    // Wait until the second program's ALTER TABLE waits for the first's lock.
+    bool espera = false;
+    for (int i = 0; i < 300 && !espera; ++i) {
+        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
+        if (!espera) QThread::msleep(20);
+    }
+    EXPECT_TRUE(espera);
+    primeiro.execute(QStringLiteral("ALTER TABLE Users ADD ") +
+                     schema::columnSql(schema::column("Users", "Permissoes"), MotorSQL(primeiro)));
+    primeiro.execute("UPDATE Users SET Permissoes = ?", {QString(350, QLatin1Char('1'))});
+    primeiro.commit();
+    segundo.join();
+    EXPECT_EQ(resultado, R::Admitido);
+    EXPECT_EQ(propriedades, QString(350, QLatin1Char('1')));
+    EXPECT_EQ(rec.entries.size(), 0);
 }
 
 TEST(LoginData, TheWorkingDateFromTheDateBox) {

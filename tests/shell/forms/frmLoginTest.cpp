@@ -204,9 +204,9 @@ TEST_P(LoginForm, ThePickerTakesAndGivesBackTheBoxsDate) {
 }
 
 TEST_P(LoginForm, AGeneralFailureLeavesOnlyAbandonar) {
-    // MarginTop is still there: the margin repair fails on it.
-    for (const char* c : {"MarginLeft", "MarginRight", "MarginBottom"})
-        cn.execute(QStringLiteral("ALTER TABLE Users DROP COLUMN ") + QString::fromLatin1(c));
+    // Users is a view without the margins: the margin repair cannot add them.
+    cn.execute("ALTER TABLE Users RENAME TO UsersBase");
+    cn.execute("CREATE VIEW Users AS SELECT CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes FROM UsersBase");
     frmLogin f;
     mostra(f);
     f.txtUsername->setText(QStringLiteral("ana"));
