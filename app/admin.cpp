@@ -1,15 +1,22 @@
 // velmora-admin: creates company databases, adds users and writes connection files (the
 // stand-in for the separate programs that administer companies, users and connections).
+#include "app/TabelasEmpresa.h"
+#include "platform/ConnectString.h"
 #include "platform/Db.h"
+#include "platform/Settings.h"
+#include "platform/Transaction.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
 #include "shell/KV2004Ligacao.h"
+#include "shell/Principal.h"
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -50,33 +57,70 @@ void usage() {
     err.flush();
 }
 
+// The connection and command time-outs of every connection the command opens: the program's
+// setting "Connection", so that a server that stops answering ends the command in time.
+int tempoLigacao() {
+    return Principal::TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+}
+
 int criarEmpresa(const QString& ligacao, const QString& designacao) {
+    const int tempo = tempoLigacao();
     platform::Connection cn;
-    const bool sqlite = platform::engineFromDriverName(ligacao) == platform::Engine::SQLite;
+    // What this run created, removed again when filling it fails: a failed run leaves nothing
+    // behind, and running the command again starts afresh.
+    QString ficheiroCriado, baseCriada, ligacaoManutencao;
+    const bool sqlite = platform::engineOfConnectString(ligacao) == platform::Engine::SQLite;
     if (sqlite) {
-        cn.open(ligacao, 0, 0, true);
+        QString ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
+        if (ficheiro.isEmpty()) ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DBQ"));
+        const bool existia = QFileInfo::exists(ficheiro);
+        cn.open(ligacao, tempo, tempo, true);
+        if (!existia) ficheiroCriado = ficheiro;
     } else {
         try {
-            cn.open(ligacao);
+            cn.open(ligacao, tempo, tempo);
         } catch (const platform::Failure&) {
-            // The database does not exist yet: create it through the server's maintenance database.
-            const QString name = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
-            static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-            if (!ok.match(name).hasMatch()) throw;
+            // The database may not exist yet: create it through the server's maintenance database.
+            const QString nome = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
+            static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+            if (!ok.match(nome).hasMatch()) throw;
+            ligacaoManutencao = KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, QStringLiteral("postgres"));
             platform::Connection admin;
-            admin.open(KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-            admin.close();
-            cn.open(ligacao);
+            admin.open(ligacaoManutencao, tempo, tempo);
+            // One that exists failed for another reason (a password, a right): that failure stands.
+            if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {nome}).toInt() > 0) throw;
+            // The driver asks the server for the name as written, letter case and all, while an
+            // unquoted name in SQL is folded to lower case: the name is quoted, so that the
+            // database created is the one the connection string opens.
+            admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(nome));
+            baseCriada = nome;
         }
     }
-    if (cn.tableExists(QStringLiteral("Users"))) {
-        out << "A base de dados já tem as tabelas da empresa.\n";
-        return 0;
+    try {
+        if (!cn.isOpen()) cn.open(ligacao, tempo, tempo);
+        if (cn.tableExists(QStringLiteral("Users"))) {
+            out << "A base de dados já tem as tabelas da empresa.\n";
+            return 0;
+        }
+        schema::createCompanyDatabase(cn);
+        if (!designacao.isEmpty()) cn.execute(QStringLiteral("UPDATE Empresa SET DesignacaoEmpresa = ?"), {designacao});
+    } catch (...) {
+        cn.close();
+        if (!ficheiroCriado.isEmpty()) {
+            QFile::remove(ficheiroCriado);
+            QFile::remove(ficheiroCriado + QStringLiteral("-journal"));
+        }
+        if (!baseCriada.isEmpty()) {
+            try {
+                platform::Connection admin;
+                admin.open(ligacaoManutencao, tempo, tempo);
+                admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(baseCriada));
+            } catch (const platform::Failure& f) {
+                err << "Não foi possível apagar a base de dados " << baseCriada << " criada: " << f.Description << "\n";
+            }
+        }
+        throw;
     }
-    schema::createCompanyDatabase(cn);
-    if (!designacao.isEmpty())
-        cn.execute(QStringLiteral("UPDATE Empresa SET DesignacaoEmpresa = ?"), {designacao});
     out << "Base de dados da empresa criada.\n";
     return 0;
 }
@@ -129,15 +173,35 @@ std::optional<QString> senhaDoOperador(const QString& variavel, const QString& p
     return senha;
 }
 
-// Takes "--name value" and "--flag" options out of args.
-QString opcao(QStringList& args, const QString& nome) {
-    const int i = args.indexOf(nome);
-    if (i < 0 || i + 1 >= args.size()) return QString();
-    const QString v = args.at(i + 1);
-    args.remove(i, 2);
-    return v;
+// Takes the options out of args: the flags named in bandeiras and the options with a value named
+// in comValor (their values into valores). An argument starting with "--" that is neither, or an
+// option without its value, is refused with a message: a misspelt option never becomes a file name.
+bool tiraOpcoes(QStringList& args, const QStringList& bandeiras, const QStringList& comValor, QStringList& ditas,
+                QHash<QString, QString>& valores) {
+    QStringList resto;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            resto << a;
+        } else if (bandeiras.contains(a)) {
+            ditas << a;
+        } else if (comValor.contains(a)) {
+            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")) || args.at(i + 1).isEmpty()) {
+                if (a == QLatin1String("--senha-env"))
+                    err << "Falta o nome da variável de ambiente depois de --senha-env.\n";
+                else
+                    err << "Falta o valor da opção " << a << ".\n";
+                return false;
+            }
+            valores.insert(a, args.at(++i));
+        } else {
+            err << "Opção desconhecida: " << a << "\n";
+            return false;
+        }
+    }
+    args = resto;
+    return true;
 }
-bool bandeira(QStringList& args, const QString& nome) { return args.removeAll(nome) > 0; }
 
 QString cifra(const QString& texto, const QString& chave) {
     Cls2001Criptar c;
@@ -147,8 +211,14 @@ QString cifra(const QString& texto, const QString& chave) {
 }
 
 int utilizador(QStringList args) {
-    const bool manter = bandeira(args, QStringLiteral("--manter"));
-    const QString variavel = opcao(args, QStringLiteral("--senha-env"));
+    QStringList ditas;
+    QHash<QString, QString> valores;
+    if (!tiraOpcoes(args, {QStringLiteral("--manter")}, {QStringLiteral("--senha-env")}, ditas, valores)) {
+        err.flush();
+        return 2;
+    }
+    const bool manter = ditas.contains(QStringLiteral("--manter"));
+    const QString variavel = valores.value(QStringLiteral("--senha-env"));
     if (args.size() < 4 || args.size() > 5) {
         usage();
         return 2;
@@ -176,7 +246,7 @@ int utilizador(QStringList args) {
     }
 
     platform::Connection cn;
-    cn.open(KV2004RotinasBase::DesencriptaLigacao(ligacao));
+    cn.open(KV2004RotinasBase::DesencriptaLigacao(ligacao), tempoLigacao(), tempoLigacao());
     const bool existe = cn.selectOne(QStringLiteral("SELECT CodUsr FROM Users WHERE CodUsr = ?"), {codigo}).has_value();
     if (existe && manter) {
         out << "O utilizador " << codigo << " já existe: fica como está.\n";
@@ -208,13 +278,13 @@ int utilizador(QStringList args) {
     const QString pwdUsr = cifra(plana, codigo + ctrl);
     const QString nivelUsr = cifra(nivel, codigo);
 
-    cn.begin();
+    platform::Transaction tr(cn);
     cn.execute(QStringLiteral("DELETE FROM Users WHERE CodUsr = ?"), {codigo});
     cn.execute(QStringLiteral("INSERT INTO Users (CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes, "
                               "MarginLeft, MarginTop, MarginRight, MarginBottom, ActivoUsr, LivrePwdUsr, EmailUsr, ObsUsr) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 566, 566, 566, 566, 1, 1, '', '')"),
                {codigo, numUsr, pwdUsr, ctrl, nome, nivelUsr, permissoes});
-    cn.commit();
+    tr.commit();
     const bool daVariavel = !variavel.isEmpty() && qEnvironmentVariableIsSet(variavel.toLocal8Bit().constData());
     out << "Utilizador " << codigo << (existe ? " substituído.\n" : " criado.\n")
         << "Para entrar no programa escreva:\n"
@@ -251,8 +321,14 @@ QString senhaLigacao(const QString& senha) {
 }
 
 int ligacao(QStringList args) {
-    const bool semSenha = bandeira(args, QStringLiteral("--sem-senha"));
-    const QString variavel = opcao(args, QStringLiteral("--senha-env"));
+    QStringList ditas;
+    QHash<QString, QString> valores;
+    if (!tiraOpcoes(args, {QStringLiteral("--sem-senha")}, {QStringLiteral("--senha-env")}, ditas, valores)) {
+        err.flush();
+        return 2;
+    }
+    const bool semSenha = ditas.contains(QStringLiteral("--sem-senha"));
+    const QString variavel = valores.value(QStringLiteral("--senha-env"));
     if (args.isEmpty() || args.size() > 2) {
         usage();
         return 2;
@@ -263,20 +339,47 @@ int ligacao(QStringList args) {
         err << "Ligação inválida.\n";
         return 2;
     }
-    if (texto.contains(QLatin1String("PWD="), Qt::CaseInsensitive)) {
-        err << "Indique a ligação sem PWD=: a palavra-passe é pedida à parte.\n";
+    // The file is written in Windows-1252: a character it cannot hold would become "?".
+    for (QChar c : texto)
+        if (platform::windows1252Code(c) < 0) {
+            err << "A ligação tem caracteres que o ficheiro de ligação não guarda (fora do Windows-1252).\n";
+            return 2;
+        }
+    const platform::ConnectString lida(texto);
+    if (!lida.isValid()) {
+        err << lida.error() << "\n";
+        return 2;
+    }
+    // Any password item, in any spelling a driver reads (PWD, Password, any case), and whatever a
+    // reader that splits at every ";" would take for one: the mask shows where.
+    if (lida.contains(QStringLiteral("PWD")) || platform::ConnectString::mask(texto) != texto) {
+        err << "Indique a ligação sem a palavra-passe (PWD=, Password=): ela é pedida à parte e guardada encriptada.\n";
         return 2;
     }
     if (!semSenha) {
+        const bool daVariavel = !variavel.isEmpty() && qEnvironmentVariableIsSet(variavel.toLocal8Bit().constData());
         std::optional<QString> senha = senhaDoOperador(variavel, QStringLiteral("Palavra-passe da base de dados: "), true);
         if (!senha) {
             err << "Falta a palavra-passe: indique-a no terminal, na variável de ambiente (--senha-env) ou use --sem-senha.\n";
             return 2;
         }
-        if (!senha->isEmpty()) {
-            if (!texto.endsWith(QLatin1Char(';'))) texto += QLatin1Char(';');
-            texto += QStringLiteral("PWD=") + senhaLigacao(*senha);
+        if (senha->isEmpty()) {
+            if (daVariavel) err << "A variável de ambiente " << variavel << " está vazia. ";
+            err << "A palavra-passe não pode ficar vazia; para uma ligação sem palavra-passe use --sem-senha.\n";
+            return 2;
         }
+        for (QChar c : *senha)
+            if (platform::windows1252Code(c) < 0) {
+                err << "A palavra-passe tem caracteres que o programa não lê (fora do Windows-1252).\n";
+                return 2;
+            }
+        // The scrambled text ("?" to "~", after "[KV]") needs no braces and is written as it is:
+        // other readers of the connection files take everything after "PWD=" as the password.
+        if (!texto.endsWith(QLatin1Char(';'))) texto += QLatin1Char(';');
+        const QString cifrada = senhaLigacao(*senha);
+        texto += QStringLiteral("PWD=") + cifrada;
+        if (platform::ConnectString(texto).value(QStringLiteral("PWD")) != cifrada)
+            throw platform::Failure(0, QStringLiteral("A palavra-passe encriptada não cabe na ligação."));
     }
     // The default file is the program's; a file named by the operator is where a shell would
     // look for it: an absolute path as it stands, a relative one from the current folder.
@@ -294,6 +397,7 @@ int ligacao(QStringList args) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    registaTabelasEmpresa();
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         usage();

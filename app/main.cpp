@@ -1,4 +1,5 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
+#include "app/TabelasEmpresa.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    registaTabelasEmpresa();
     // Qt's own texts (context menus, standard buttons) in Portuguese, as the program's are.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),

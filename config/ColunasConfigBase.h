@@ -1,8 +1,10 @@
-// The columns of table ConfigBase as the configuration reads and writes them: one table shared
-// by the load and the save, so that the two cannot drift apart.
+// The columns of table ConfigBase: the one list of them, from which the schema registry takes
+// the table's declaration, the load its readings and the save its statement, so that none of
+// them can drift from the others.
 #pragma once
 
 #include "platform/Db.h"
+#include "shell/Schema.h"
 
 #include <QString>
 #include <QVariant>
@@ -64,9 +66,11 @@ struct ColunaConfigBase {
     Tipo tipo;
     std::function<QVariant(const ConfigBase&)> ler;           // null for columns with no property
     std::function<void(ConfigBase&, const QVariant&)> gravar;  // likewise
+    // The column as the table declares it (type, size, key).
+    schema::Column declaracao;
 };
 
-// Every column, in the order in which the load reads them.
+// Every column: the key, then the others in the order in which the load reads them.
 const QVector<ColunaConfigBase>& colunasConfigBase();
 // The column of that name (compared without case); raises a Failure for an unknown name.
 const ColunaConfigBase& colunaConfigBase(const QString& nome);

@@ -214,7 +214,8 @@ public:
     // Resets the values every load sets again first.
     void Inicializar();
     // Fills the configuration from tables ConfigBase, ConfigParam and ConfigBIG, reporting its
-    // own failures; raises nothing (ConfigBaseLoad.cpp).
+    // own failures; raises nothing (ConfigBaseLoad.cpp). A connection that does not open, or is
+    // lost during the load, is reported once and ends the load.
     void LoadConfig();
     // Saving the configuration and drawing the report sequence number sit beside the load, in
     // a source file of their own (ConfigBaseSave.cpp), and write the columns of
@@ -233,14 +234,16 @@ public:
     void LerParametros();
     void CriarTabelaParametros();
     void CriarTabelaGrandesParametros();
-    // Each rewrites its table in one transaction; a failure commits nothing and is raised.
+    // Each rewrites its table in one transaction (inside the save's, as a savepoint) under a
+    // lock of the table; a failure commits nothing and is raised.
     void GravarParametros();
     void GravarGrandesParametros();
     // T with the value of its "Data Source=" item replaced by S; "" without that item or on
     // any failure.
     static QString MudaDataSourceLigacao(const QString& T, const QString& S);
 
-    // Column upgrades of older databases, on Ligacao; they raise their failures.
+    // Column upgrades of older databases, on Ligacao, with the columns' declarations from the
+    // schema registry; they raise their failures.
     void CriarCampoPeriodoDias();
     void CriarCampoReservasData();
     void CriarCamposMargem();
@@ -254,6 +257,9 @@ public:
 
 private:
     friend struct config::AcessoPrivado;
+
+    // The load's steps; a lost connection ends them (LoadConfig catches that).
+    void Carregar();
 
     QString baseDados_;
     std::array<QString, 6> stCli_, obsCli_, stFor_, obsFor_, stEnt_, obsEnt_, stProd_, gama_;

@@ -5,12 +5,12 @@
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
 #include "platform/TextFiles.h"
+#include "platform/Transaction.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
 #include "shell/Schema.h"
-#include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
 #include <optional>
@@ -39,11 +39,30 @@ void passo(F&& f) {
     }
 }
 
-// The dialect of the connection's engine, for the types of the columns the upgrades add.
-cls2004MotorSQL dialecto(const platform::Connection& cn) {
-    cls2004MotorSQL m;
-    m.Iniciar(cls2004MotorSQL::MotorDaLigacao(cn.engine()));
-    return m;
+// Raised when the load's connection is gone: every later step would fail on it in turn.
+struct LigacaoPerdida {};
+
+// True when the connection did not open or no longer answers.
+bool perdida(platform::Connection& cn) {
+    if (!cn.isOpen()) return true;
+    try {
+        cn.scalar(QStringLiteral("SELECT 1"));
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+// A step on the load's connection: its failure is shown, and when the connection is gone
+// the load stops there, so that the operator sees the loss once.
+template <class F>
+void passoLigacao(platform::Connection& cn, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        mostraErro(comoFalha(e));
+        if (perdida(cn)) throw LigacaoPerdida{};
+    }
 }
 
 // The row of the configuration, read once; every step reads its columns from here.
@@ -72,12 +91,23 @@ private:
 }  // namespace
 
 void ConfigBase::LoadConfig() {
+    try {
+        Carregar();
+    } catch (const LigacaoPerdida&) {
+        // Reported by the step that found it; what was loaded so far stays.
+        Ligacao.close();
+    }
+}
+
+void ConfigBase::Carregar() {
     // 1. The values every load starts from.
     Inicializar();
     Sinalizacao.clear();
 
     // 2. The load's connection.
-    passo([&] { Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando); });
+    passoLigacao(Ligacao, [&] {
+        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
+    });
 
     // 3. The company database's name.
     baseDados_.clear();
@@ -93,12 +123,12 @@ void ConfigBase::LoadConfig() {
         bool falta = false;
         for (const char* c : seis) falta = falta || !KV2004RotinasBase::ExisteCampo(QString::fromLatin1(c), QStringLiteral("ConfigBase"), Ligacao);
         if (falta && KV2004RotinasBase::ExisteCampo(QStringLiteral("IdConf"), QStringLiteral("ConfigBase"), Ligacao))
-            passo([&] { CriarCamposLigacao(); });
+            passoLigacao(Ligacao, [&] { CriarCamposLigacao(); });
     }
 
     // 4. The row, read whole so that no cursor stays open while an upgrade alters the table.
     Linha linha;
-    passo([&] { linha.ler(Ligacao); });
+    passoLigacao(Ligacao, [&] { linha.ler(Ligacao); });
 
     const auto aplicar = [&](const ColunaConfigBase& c) { c.gravar(*this, config::lerColuna(c, linha.registo())); };
     const auto ajustar = [&](const ColunaConfigBase& c) {
@@ -146,15 +176,16 @@ void ConfigBase::LoadConfig() {
     const auto lerGrupo = [&](Grupo g) {
         for (const ColunaConfigBase* c : grupo(g)) aplicar(*c);
     };
-    // A failing repair is reported and the load goes on after the group.
+    // A failing repair is reported and the load goes on after the group (it stops when the
+    // connection is gone).
     const auto reparar = [&](auto&& upgrade) {
-        try {
+        bool feito = true;
+        passoLigacao(Ligacao, [&] {
+            feito = false;
             upgrade();
-            return true;
-        } catch (const std::exception& e) {
-            mostraErro(comoFalha(e));
-            return false;
-        }
+            feito = true;
+        });
+        return feito;
     };
 
     // 5. Without the row, nothing of the row is taken (a row that could not be read fails here).
@@ -209,8 +240,11 @@ void ConfigBase::LoadConfig() {
             const QString empresa = Globais::LigacaoEmpresa;
             switch (TipoLigacao) {
             case 0: sConnectCTB = MudaDataSourceLigacao(empresa, LigacaoCTB); break;
-            case 1: sConnectCTB = empresa + QStringLiteral(";DBQ=") + LigacaoCTB; break;
-            case 2: sConnectCTB = empresa + QStringLiteral(";DATABASE=") + LigacaoCTB; break;
+            // The file or database is set in the company's string rather than added after it: a
+            // second DBQ= or DATABASE= item is refused (the drivers disagree on which one counts),
+            // and the value from the company database goes in braces when it needs them.
+            case 1: sConnectCTB = KV2004RotinasBase::MudaItemLigacao(empresa, QStringLiteral("DBQ"), LigacaoCTB); break;
+            case 2: sConnectCTB = KV2004RotinasBase::MudaItemLigacao(empresa, QStringLiteral("DATABASE"), LigacaoCTB); break;
             case 3: sConnectCTB = LigacaoCTB; break;
             default: break;
             }
@@ -231,18 +265,15 @@ void ConfigBase::LoadConfig() {
         // 12.
         lerSimples(colunas("AutoEncCliente", "TemArmazens"));
 
-        // 13. Period: a missing column is added (set to 30) and reported.
-        {
-            bool continuar = true;
-            try {
-                lerGrupo(Grupo::Periodo);
-            } catch (const std::exception& e) {
-                const platform::Failure f = comoFalha(e);
-                continuar = reparar([&] { CriarCampoPeriodoDias(); });
-                if (continuar) mostraErro(f);
-            }
-            if (continuar && PeriodoDias == 0) PeriodoDias = 30;
+        // 13. Period: a missing column is added (set to 30) and reported; when the upgrade fails,
+        // its own failure is the one reported, and the load goes on as after the upgrade.
+        try {
+            lerGrupo(Grupo::Periodo);
+        } catch (const std::exception& e) {
+            const platform::Failure f = comoFalha(e);
+            if (reparar([&] { CriarCampoPeriodoDias(); })) mostraErro(f);
         }
+        if (PeriodoDias == 0) PeriodoDias = 30;
 
         // 14. Reservations.
         ReservaData = false;
@@ -294,7 +325,7 @@ void ConfigBase::LoadConfig() {
     }
 
     // 21. The parameter tables, on the load's connection.
-    passo([&] { LerParametros(); });
+    passoLigacao(Ligacao, [&] { LerParametros(); });
 
     // 22. The list settings.
     passo([&] {
@@ -325,48 +356,34 @@ void ConfigBase::LoadConfig() {
     });
 }
 
+// The upgrades add columns as the registry declares them. A column another program added
+// meanwhile counts as added, and the first value goes only into rows that have none yet, so a
+// value the other program's users saved since is kept.
+
 void ConfigBase::CriarCampoPeriodoDias() {
-    const cls2004MotorSQL m = dialecto(Ligacao);
-    Ligacao.execute(QStringLiteral("ALTER TABLE ConfigBase ADD PeriodoDias  %1 NULL ").arg(m.TypeInteger.trimmed()));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET PeriodoDias = 30 "));
+    schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QStringLiteral("PeriodoDias"));
+    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET PeriodoDias = 30 WHERE PeriodoDias IS NULL"));
 }
 
 void ConfigBase::CriarCampoReservasData() {
-    const cls2004MotorSQL m = dialecto(Ligacao);
-    Ligacao.execute(QStringLiteral("ALTER TABLE ConfigBase ADD ReservasData  %1 NULL ").arg(m.TypeInteger.trimmed()));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET ReservasData = 0 "));
+    schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QStringLiteral("ReservasData"));
+    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET ReservasData = 0 WHERE ReservasData IS NULL"));
 }
 
 void ConfigBase::CriarCamposMargem() {
-    const cls2004MotorSQL m = dialecto(Ligacao);
-    Ligacao.execute(QStringLiteral("ALTER TABLE ConfigBase ADD MargemMinima %1 NULL").arg(m.TypeDouble.trimmed()));
-    Ligacao.execute(QStringLiteral("ALTER TABLE ConfigBase ADD CtrMargemMinima %1 NULL").arg(m.TypeInteger.trimmed()));
-    Ligacao.execute(QStringLiteral("ALTER TABLE ConfigBase ADD CtrPVPMinimo %1 NULL").arg(m.TypeInteger.trimmed()));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET MargemMinima = 0, CtrMargemMinima = 0, CtrPVPMinimo = 0 "));
+    // Each column on its own: a table that has some of the three gets the others.
+    for (const char* c : {"MargemMinima", "CtrMargemMinima", "CtrPVPMinimo"})
+        schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QString::fromLatin1(c));
+    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET MargemMinima = COALESCE(MargemMinima, 0), "
+                                   "CtrMargemMinima = COALESCE(CtrMargemMinima, 0), CtrPVPMinimo = COALESCE(CtrPVPMinimo, 0)"));
 }
 
 void ConfigBase::CriarCamposLigacao() {
-    // The columns as a fresh database declares them; those already there are left alone.
-    const schema::Table* tabela = schema::findTable(QStringLiteral("ConfigBase"));
-    QStringList instrucoes;
-    for (const char* nome : {"DirFiles", "DirImagens", "TpLigCTB", "LigacaoCTB", "FileLogo", "ChaveLogo"}) {
-        if (KV2004RotinasBase::ExisteCampo(QString::fromLatin1(nome), QStringLiteral("ConfigBase"), Ligacao)) continue;
-        for (const schema::Column& c : tabela->columns)
-            if (c.name == QLatin1String(nome))
-                instrucoes << QStringLiteral("ALTER TABLE ConfigBase ADD ") + schema::columnSql(c, Ligacao.engine()) + QLatin1Char(' ');
-    }
-    Ligacao.begin();
-    try {
-        for (const QString& sql : instrucoes) Ligacao.execute(sql);
-        Ligacao.commit();
-    } catch (...) {
-        if (Ligacao.inTransaction()) {
-            try {
-                Ligacao.rollback();
-            } catch (const platform::Failure&) {
-                // The failure of the upgrade is the one to report.
-            }
-        }
-        throw;
-    }
+    QStringList faltam;
+    for (const char* nome : {"DirFiles", "DirImagens", "TpLigCTB", "LigacaoCTB", "FileLogo", "ChaveLogo"})
+        if (!KV2004RotinasBase::ExisteCampo(QString::fromLatin1(nome), QStringLiteral("ConfigBase"), Ligacao))
+            faltam << QString::fromLatin1(nome);
+    platform::Transaction tr(Ligacao);
+    for (const QString& nome : faltam) schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), nome);
+    tr.commit();
 }

@@ -2,7 +2,9 @@
 // the export number and the "Data Source=" substitution of connection strings.
 #include "shell/KV2004Mensagens.h"
 #include "config/ConfigBase.h"
+#include "config/ReescreveTabela.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Conversao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
@@ -192,26 +194,6 @@ QString caudaLinha() {
            QStringLiteral(")");
 }
 
-// Runs the DELETE and the INSERTs of a rewrite in one transaction; nothing is committed
-// when any of them fails, and the failure is raised.
-void reescrever(platform::Connection& cn, const QString& tabela, const QStringList& insercoes) {
-    cn.begin();
-    try {
-        cn.execute(QStringLiteral("DELETE FROM ") + tabela);
-        for (const QString& sql : insercoes) cn.execute(sql);
-        cn.commit();
-    } catch (...) {
-        if (cn.inTransaction()) {
-            try {
-                cn.rollback();
-            } catch (const platform::Failure&) {
-                // The first failure is the one the caller must see.
-            }
-        }
-        throw;
-    }
-}
-
 }  // namespace
 
 void ConfigBase::LerParametros() {
@@ -277,7 +259,7 @@ void ConfigBase::GravarParametros() {
         insercoes << QStringLiteral("INSERT INTO ConfigParam (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('") + k.nome +
                          QStringLiteral("',") + k.escrever(*this) + cauda;
     }
-    reescrever(Ligacao, QStringLiteral("ConfigParam"), insercoes);
+    config::ReescreveTabela(Ligacao, QStringLiteral("ConfigParam"), insercoes);
 }
 
 void ConfigBase::GravarGrandesParametros() {
@@ -287,7 +269,7 @@ void ConfigBase::GravarGrandesParametros() {
         insercoes << QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('P%1', ")
                              .arg(i, 3, 10, QLatin1Char('0')) +
                          TextoSQLTam(ParametroBIG(i), 500) + cauda;
-    reescrever(Ligacao, QStringLiteral("ConfigBIG"), insercoes);
+    config::ReescreveTabela(Ligacao, QStringLiteral("ConfigBIG"), insercoes);
 }
 
 int ConfigBase::GetNumExport(platform::Connection& myConn) {
@@ -306,10 +288,13 @@ bool ConfigBase::PutNumExport(platform::Connection& myConn) {
 }
 
 QString ConfigBase::MudaDataSourceLigacao(const QString& T, const QString& S) {
-    static const QString chave = QStringLiteral("Data Source=");
-    const qsizetype p = T.indexOf(chave, 0, Qt::CaseInsensitive);
-    if (p < 0) return QString();
-    const qsizetype fim = T.indexOf(QLatin1Char(';'), p + chave.size());
-    // The last item of the text has its value replaced up to the end, as for "DATABASE=".
-    return T.left(p) + chave + S + (fim < 0 ? QString() : T.mid(fim));
+    platform::ConnectString ligacao(T);
+    if (!ligacao.isValid()) return QString();
+    const int i = ligacao.indexOf(QStringLiteral("Data Source"));
+    if (i < 0) return QString();
+    // The last item of the text has its value replaced up to the end, as for "DATABASE=". The
+    // data source comes from the company database: it goes in braces when it holds ";", so it
+    // can never add items of its own.
+    ligacao.replace(i, QStringLiteral("Data Source"), S);
+    return ligacao.toString();
 }

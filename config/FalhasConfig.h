@@ -21,14 +21,8 @@ inline void MostraFalha(const QString& texto, const std::exception& e) {
         KV2004RotinasBase::MostraErro(texto, 0, {0, QString::fromLocal8Bit(e.what())});
 }
 
-// Closes a connection after a failure; a transaction still open is rolled back first, and a
-// failure of the rollback gives way to the one being handled.
-inline void LargarLigacao(platform::Connection& cn) {
-    try {
-        if (cn.inTransaction()) cn.rollback();
-    } catch (const std::exception&) {
-    }
-    cn.close();
-}
+// Closes a connection after a failure. A transaction the failing step left open is rolled
+// back by its own object before this runs, and closing rolls back whatever else remains.
+inline void LargarLigacao(platform::Connection& cn) { cn.close(); }
 
 }  // namespace config

@@ -3,6 +3,8 @@
 
 #include "config/FalhasConfig.h"
 #include "config/NumeroMapa.h"
+#include "config/ReescreveTabela.h"
+#include "platform/Transaction.h"
 #include "shell/ClsTreskTabelas.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
@@ -32,14 +34,19 @@ QString caudaLinha() {
 
 void clsTreskCfgBase::SaveConfig() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
-        const QString presenca = QStringLiteral("UPDATE ") + TreskTabelas().ConfigBase() + QStringLiteral(" SET IdConf = IdConf ");
-        if (ligacao_.execute(presenca) == 0) {
-            ligacao_.execute(QStringLiteral("INSERT INTO ") + TreskTabelas().ConfigBase() +
-                             QStringLiteral(" ( IdConf ) VALUES (1) "));
-            ligacao_.execute(presenca);
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
+        {
+            // One transaction: a failure leaves the stored settings as they were.
+            platform::Transaction tr(ligacao_);
+            const QString presenca = QStringLiteral("UPDATE ") + TreskTabelas().ConfigBase() + QStringLiteral(" SET IdConf = IdConf ");
+            if (ligacao_.execute(presenca) == 0) {
+                ligacao_.execute(QStringLiteral("INSERT INTO ") + TreskTabelas().ConfigBase() +
+                                 QStringLiteral(" ( IdConf ) VALUES (1) "));
+                ligacao_.execute(presenca);
+            }
+            GravarParametros();
+            tr.commit();
         }
-        GravarParametros();
         ligacao_.close();
     } catch (const std::exception& e) {
         config::LargarLigacao(ligacao_);
@@ -63,25 +70,23 @@ void clsTreskCfgBase::GravarParametros() {
         {"DELO", flag(Eliminar)},
     };
     const QString cauda = caudaLinha();
-    ligacao_.begin();
-    ligacao_.execute(QStringLiteral("DELETE FROM ") + tabela);
+    QStringList insercoes;
     for (const auto& [chave, valor] : valores)
-        ligacao_.execute(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('") +
-                         QLatin1String(chave) + QStringLiteral("',") + valor + cauda);
-    ligacao_.commit();
+        insercoes << QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('") +
+                         QLatin1String(chave) + QStringLiteral("',") + valor + cauda;
+    config::ReescreveTabela(ligacao_, tabela, insercoes);
 }
 
 void clsTreskCfgBase::GravarGrandesParametros() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         const QString cauda = caudaLinha();
-        ligacao_.begin();
-        ligacao_.execute(QStringLiteral("DELETE FROM ConfigBIG"));
+        QStringList insercoes;
         for (short i = 1; i <= 10; ++i)
-            ligacao_.execute(QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('P%1', ")
+            insercoes << QStringLiteral("INSERT INTO ConfigBIG (FieldCFG, ValueCFG, RegistoCFG, UserCFG)  VALUES ('P%1', ")
                                  .arg(i, 3, 10, QLatin1Char('0')) +
-                             TextoSQLTam(ParametroBIG(i), 500) + cauda);
-        ligacao_.commit();
+                             TextoSQLTam(ParametroBIG(i), 500) + cauda;
+        config::ReescreveTabela(ligacao_, QStringLiteral("ConfigBIG"), insercoes);
         ligacao_.close();
     } catch (const std::exception& e) {
         config::LargarLigacao(ligacao_);

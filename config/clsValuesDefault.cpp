@@ -14,12 +14,12 @@ bool clsValuesDefault::LoadValues() {
     std::optional<platform::Record> rs;
     bool lido = false;
     try {
-        cn.open(Globais::LigacaoEmpresa);
+        cn.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
     } catch (...) {
     }
     try {
         rs = cn.selectOne(QStringLiteral("SELECT IdArmazem FROM ") + NomeTabArmazem + QStringLiteral(" ORDER BY CodArmazem") +
-                          MotorSQL().Limite(1));
+                          MotorSQL(cn).Limite(1));
     } catch (...) {
     }
     try {

@@ -6,31 +6,45 @@
 
 namespace platform {
 
-double val(const QString& texto) {
+namespace {
+
+// The leading number of val's reading as plain text ("-34.5", "7.", ""): sign, digits, one point.
+QString leadingNumber(const QString& texto) {
     QString s;
     s.reserve(texto.size());
     for (QChar c : texto)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) s.append(c);
     int i = 0;
-    bool neg = false;
+    QString out;
     if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        neg = s[i] == QLatin1Char('-');
+        if (s[i] == QLatin1Char('-')) out.append(s[i]);
         ++i;
     }
-    QString digits;
-    bool point = false;
+    bool point = false, digit = false;
     for (; i < s.size(); ++i) {
         QChar c = s[i];
-        if (c.isDigit() && c.unicode() < 128) digits.append(c);
-        else if (c == QLatin1Char('.') && !point) {
+        if (c.isDigit() && c.unicode() < 128) {
+            out.append(c);
+            digit = true;
+        } else if (c == QLatin1Char('.') && !point) {
             point = true;
-            digits.append(c);
+            out.append(c);
         } else
             break;
     }
-    if (digits.isEmpty() || digits == QLatin1String(".")) return 0.0;
-    double v = digits.toDouble();
-    return neg ? -v : v;
+    return digit ? out : QString();
+}
+
+}  // namespace
+
+double val(const QString& texto) {
+    const QString n = leadingNumber(texto);
+    return n.isEmpty() ? 0.0 : n.toDouble();
+}
+
+Money valMoney(const QString& texto) {
+    const QString n = leadingNumber(texto);
+    return n.isEmpty() ? Money() : Money::parse(n, Rounding::HalfEven);
 }
 
 short cint(double v) {

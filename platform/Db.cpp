@@ -1,6 +1,8 @@
 // Database layer over QSqlDatabase/QSqlQuery with the QODBC driver.
 #include "platform/Db.h"
 
+#include "platform/ConnectString.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -26,13 +28,21 @@ Failure dbFailure(long number, const QSqlError& e, const QString& context = QStr
     return Failure(number, text);
 }
 
-bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
-
-QString escapeItem(const QString& v) {
-    if (v.contains(QLatin1Char(';')) || v.startsWith(QLatin1Char('{')))
-        return QLatin1Char('{') + QString(v).replace(QLatin1Char('}'), QLatin1String("}}")) + QLatin1Char('}');
-    return v;
+// The failure of a call that the server left unanswered beyond its bound.
+Failure noAnswer(int seconds) {
+    return Failure(ErrDbConnection,
+                   QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.")
+                       .arg(seconds));
 }
+
+// The SQLite driver's wait for a locked file, per attempt. A write that finds the file locked
+// is attempted twice by the driver, each attempt waiting this long (measured): half the command
+// time-out each bounds the whole wait by it. 0 is no limit (the longest wait the driver takes).
+qint64 sqliteBusyMilliseconds(int commandTimeout) {
+    return commandTimeout > 0 ? qMax<qint64>(1, qint64(commandTimeout) * 500) : qint64(2147483647);
+}
+
+bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -71,7 +81,14 @@ QString Record::text(const QString& name) const {
 
 bool Cursor::next(Record& row) {
     row = Record();
-    if (!q_ || !q_->next()) return false;
+    if (!q_) return false;
+    bool more;
+    {
+        CallDeadline deadline(socket_.get());
+        more = q_->next();
+        if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+    }
+    if (!more) return false;
     QSqlRecord r = q_->record();
     for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
     return true;
@@ -89,123 +106,105 @@ QStringList Cursor::columnNames() const {
 
 QVector<QPair<QString, QString>> connectStringItems(const QString& s) {
     QVector<QPair<QString, QString>> items;
-    int i = 0;
-    const int n = s.size();
-    while (i < n) {
-        int eq = s.indexOf(QLatin1Char('='), i);
-        int semi = s.indexOf(QLatin1Char(';'), i);
-        if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // An item without "=": kept as a key with an empty value.
-            int end = semi < 0 ? n : semi;
-            QString k = s.mid(i, end - i).trimmed();
-            if (!k.isEmpty()) items.append({k, QString()});
-            i = end + 1;
-            continue;
-        }
-        QString key = s.mid(i, eq - i).trimmed();
-        int j = eq + 1;
-        QString value;
-        if (j < n && s.at(j) == QLatin1Char('{')) {
-            ++j;
-            while (j < n) {
-                if (s.at(j) == QLatin1Char('}')) {
-                    if (j + 1 < n && s.at(j + 1) == QLatin1Char('}')) { value += QLatin1Char('}'); j += 2; continue; }
-                    ++j;
-                    break;
-                }
-                value += s.at(j++);
-            }
-            int end = s.indexOf(QLatin1Char(';'), j);
-            i = end < 0 ? n : end + 1;
-        } else {
-            int end = s.indexOf(QLatin1Char(';'), j);
-            if (end < 0) end = n;
-            value = s.mid(j, end - j);
-            i = end + 1;
-        }
-        items.append({key, value});
-    }
+    for (const ConnectItem& it : ConnectString(s).items()) items.append({it.key, it.value});
     return items;
 }
 
-QString connectStringItem(const QString& s, const QString& key) {
-    for (const auto& it : connectStringItems(s))
-        if (it.first.compare(key, Qt::CaseInsensitive) == 0) return it.second;
-    return QString();
-}
+QString connectStringItem(const QString& s, const QString& key) { return ConnectString(s).value(key); }
 
-Engine engineFromDriverName(const QString& s) {
-    QString driver = connectStringItem(s, QStringLiteral("DRIVER"));
+namespace {
+
+Engine engineOfDriver(const QString& driver) {
     if (driver.isEmpty()) return Engine::Unknown;
     if (isSqliteDriverName(driver)) return Engine::SQLite;
-    if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive)) return Engine::PostgreSQL;
+    if (driver.contains(QLatin1String("postgres"), Qt::CaseInsensitive) ||
+        driver.contains(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return Engine::PostgreSQL;
     return Engine::Unknown;
 }
 
+// The engine a string leads to: its DRIVER item's and its DSN's driver's. The driver manager
+// takes whichever of DSN and DRIVER comes first; SQLite wins here when either names it, so that
+// the checks that keep a SQLite file from being created apply whenever the file engine could answer.
+Engine engineOf(const ConnectString& cs) {
+    const Engine byDriver = engineOfDriver(cs.value(QStringLiteral("DRIVER")));
+    const Engine byDsn = engineOfDriver(dataSourceDriver(cs.value(QStringLiteral("DSN"))));
+    if (byDriver == Engine::SQLite || byDsn == Engine::SQLite) return Engine::SQLite;
+    return byDriver != Engine::Unknown ? byDriver : byDsn;
+}
+
+// The file of a SQLite string: its DATABASE (or DBQ) item, else the DSN's Database setting.
+QString sqliteFile(const ConnectString& cs) {
+    QString file = cs.value(QStringLiteral("DATABASE"));
+    if (file.isEmpty()) file = cs.value(QStringLiteral("DBQ"));
+    if (file.isEmpty()) file = dataSourceSetting(cs.value(QStringLiteral("DSN")), QStringLiteral("Database"));
+    return file;
+}
+
+ConnectString parsedOrRaise(const QString& connectString) {
+    ConnectString cs(connectString);
+    if (!cs.isValid()) throw Failure(ErrDbConnection, cs.error());
+    return cs;
+}
+
+}  // namespace
+
+Engine engineFromDriverName(const QString& s) { return engineOfDriver(ConnectString(s).value(QStringLiteral("DRIVER"))); }
+
+Engine engineOfConnectString(const QString& s) { return engineOf(ConnectString(s)); }
+
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout) {
-    QString s = connectString.trimmed();
-    auto items = connectStringItems(s);
-    if (items.size() == 1 && items[0].second.isEmpty() && !s.contains(QLatin1Char('=')))
-        items = {{QStringLiteral("DSN"), s}};  // a bare DSN name
-    bool sqlite = engineFromDriverName(s) == Engine::SQLite;
-    if (!sqlite) {
-        // A DSN of the SQLite driver is recognised by the items it is given after opening.
-        QString dsn = connectStringItem(s, QStringLiteral("DSN"));
-        Q_UNUSED(dsn);
-    }
-    QVector<QPair<QString, QString>> out;
-    bool hasDatabase = false, hasNoCreat = false, hasTimeout = false;
-    for (auto it : items) {
-        if (sqlite && it.first.compare(QLatin1String("DBQ"), Qt::CaseInsensitive) == 0) it.first = QStringLiteral("DATABASE");
-        if (it.first.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0) {
-            if (sqlite && hasDatabase) continue;
-            hasDatabase = true;
+    const ConnectString cs = parsedOrRaise(connectString);
+    const bool sqlite = engineOf(cs) == Engine::SQLite;
+    if (sqlite && cs.contains(QStringLiteral("DBQ")) && cs.contains(QStringLiteral("DATABASE")))
+        throw Failure(ErrDbConnection, QStringLiteral("Ligação inválida: DATABASE e DBQ indicam ambos o ficheiro; deixe só um."));
+    auto is = [](const ConnectItem& it, const char* key) { return ConnectString::sameKey(it.key, QLatin1String(key)); };
+
+    QStringList parts;
+    int dsnAt = -1;
+    bool hasTimeout = false;
+    for (const ConnectItem& it : cs.items()) {
+        if (is(it, "DSN")) dsnAt = static_cast<int>(parts.size());
+        if (!sqlite || is(it, "DSN") || is(it, "DRIVER")) {
+            // The driver manager reads braces in DRIVER and DSN; psqlODBC reads them as they were written.
+            parts << it.raw;
+            continue;
         }
-        if (it.first.compare(QLatin1String("NoCreat"), Qt::CaseInsensitive) == 0) {
-            hasNoCreat = true;
-            if (sqlite) it.second = createFile ? QStringLiteral("0") : QStringLiteral("1");
-        }
-        if (it.first.compare(QLatin1String("Timeout"), Qt::CaseInsensitive) == 0) hasTimeout = true;
-        out.append(it);
+        // The SQLite driver reads no braces and splits at every ";": its values go as they stand,
+        // and a value holding ";" cannot be given to it at all.
+        if (it.value.contains(QLatin1Char(';')))
+            throw Failure(ErrDbConnection,
+                          QStringLiteral("Ligação inválida: o valor de \"%1\" tem \";\", que o controlador SQLite não lê.").arg(it.key));
+        if (is(it, "NoCreat")) continue;  // the caller decides, below
+        if (is(it, "Timeout")) hasTimeout = true;
+        parts << (is(it, "DBQ") ? QStringLiteral("DATABASE") : it.key) + QLatin1Char('=') + it.value;
     }
     if (sqlite) {
-        if (!hasNoCreat) out.append({QStringLiteral("NoCreat"), createFile ? QStringLiteral("0") : QStringLiteral("1")});
-        if (!hasTimeout)
-            out.append({QStringLiteral("Timeout"),
-                        QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647))});
+        parts << QStringLiteral("NoCreat=") + (createFile ? QLatin1Char('0') : QLatin1Char('1'));
+        if (!hasTimeout) parts << QStringLiteral("Timeout=") + QString::number(sqliteBusyMilliseconds(commandTimeout));
     }
-    if (engineFromDriverName(s) == Engine::PostgreSQL) {
+    if (engineOf(cs) == Engine::PostgreSQL) {
         // Debian's set-up of psqlODBC turns its communication log on: every run would leave a
         // log file in /tmp. The program's connections keep no driver log unless the string
         // itself asks for one (by the item's name or its short form).
         const struct { const char* nome; const char* abreviado; } registos[] = {{"CommLog", "B3"}, {"Debug", "B2"}};
-        for (const auto& r : registos) {
-            bool dado = false;
-            for (const auto& it : items)
-                dado = dado || it.first.compare(QLatin1String(r.nome), Qt::CaseInsensitive) == 0 ||
-                       it.first.compare(QLatin1String(r.abreviado), Qt::CaseInsensitive) == 0;
-            if (!dado) out.append({QLatin1String(r.nome), QStringLiteral("0")});
-        }
+        for (const auto& r : registos)
+            if (!cs.contains(QLatin1String(r.nome)) && !cs.contains(QLatin1String(r.abreviado)))
+                parts << QLatin1String(r.nome) + QStringLiteral("=0");
     }
-    // Qt's driver takes a string without DRIVER= or SERVER= as a DSN name and puts "DSN=" before
-    // it: give it the DSN item first, without its key.
-    QString text;
-    int dsnAt = -1;
-    bool hasDriverOrServer = false;
-    for (int i = 0; i < out.size(); ++i) {
-        if (out[i].first.compare(QLatin1String("DSN"), Qt::CaseInsensitive) == 0 && dsnAt < 0) dsnAt = i;
-        if (out[i].first.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 ||
-            out[i].first.compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
-            hasDriverOrServer = true;
+    // Qt's driver takes a text without "DRIVER=" or "SERVER=" for a DSN name and puts "DSN=" before
+    // it: such a text starts with the DSN's name, without its key. Any other text goes as it stands,
+    // so a bare DSN name then gets its key.
+    const QString text = parts.join(QLatin1Char(';'));
+    if (dsnAt >= 0) {
+        const ConnectItem dsn = cs.items().at(cs.indexOf(QStringLiteral("DSN")));
+        const bool bare = dsn.raw.indexOf(QLatin1Char('=')) < 0;  // the name alone, first in the string
+        parts.removeAt(dsnAt);
+        if (!text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) && !text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+            parts.prepend(bare ? dsn.raw.trimmed() : ConnectString::quote(dsn.value));
+        else
+            parts.insert(dsnAt, bare ? ConnectString::write(QStringLiteral("DSN"), dsn.value) : dsn.raw);
     }
-    QStringList parts;
-    if (!hasDriverOrServer && dsnAt >= 0) {
-        parts << escapeItem(out[dsnAt].second);
-        out.remove(dsnAt);
-    }
-    for (const auto& it : out)
-        parts << (it.second.isNull() && !it.first.contains(QLatin1Char('=')) ? it.first
-                                                                              : it.first + QLatin1Char('=') + escapeItem(it.second));
     return parts.join(QLatin1Char(';'));
 }
 
@@ -225,18 +224,25 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
     if (connectString.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
 
-    Engine named = engineFromDriverName(connectString);
-    if (named == Engine::SQLite && !createFile) {
-        QString file = connectStringItem(connectString, QStringLiteral("DATABASE"));
-        if (file.isEmpty()) file = connectStringItem(connectString, QStringLiteral("DBQ"));
-        if (file.isEmpty() || !QFileInfo(file).isFile())
+    // A string the drivers would read otherwise than this program is refused before it reaches
+    // them; a DSN is looked up in odbc.ini, so that a SQLite file is never created by opening.
+    const ConnectString parsed = parsedOrRaise(connectString);
+    Engine named = engineOf(parsed);
+    if (named == Engine::SQLite) {
+        const QString file = sqliteFile(parsed);
+        if (file.isEmpty())
+            throw Failure(ErrDbConnection, QStringLiteral("A ligação não indica o ficheiro da base de dados."));
+        if (!createFile && !QFileInfo(file).isFile())
             throw Failure(ErrDbConnection, QStringLiteral("O ficheiro da base de dados não existe: %1").arg(file));
     }
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     db_.setDatabaseName(normaliseConnectString(connectString, createFile, commandTimeout));
+    // psqlODBC hands the login time-out to libpq as its connect_timeout, which bounds the whole
+    // start of the session (a server that accepts and never answers included).
     if (connectTimeout > 0)
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
+    const SocketSnapshot socketsBefore;
     if (!db_.open()) {
         Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
         db_ = QSqlDatabase();
@@ -258,6 +264,9 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
         }
     }
     if (engine_ == Engine::PostgreSQL) {
+        WatchedSocket watched = socketsBefore.openedSince();
+        watched.seconds = commandTimeout > 0 ? commandTimeout : 0;
+        socket_ = std::make_shared<WatchedSocket>(watched);
         try {
             execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout > 0 ? commandTimeout : 0) * 1000));
         } catch (...) {
@@ -268,6 +277,10 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    if (socket_) {
+        socket_->fd = -1;  // cursors left over bound nothing more
+        socket_.reset();
+    }
     if (db_.isValid()) {
         if (inTransaction_ && db_.isOpen()) db_.rollback();
         db_.close();
@@ -291,6 +304,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
+    CallDeadline deadline(socket_.get());
     if (binds.isEmpty()) {
         ok = q->exec(sql);
     } else {
@@ -300,6 +314,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             ok = q->exec();
         }
     }
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
     return q;
 }
@@ -331,18 +346,24 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     return r->value(0);
 }
 
-Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds)); }
+Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds), socket_); }
 
 void Connection::begin() {
     ensureOpen();
-    if (!db_.transaction()) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    CallDeadline deadline(socket_.get());
+    if (!db_.transaction()) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    }
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
-        Failure f = dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
+        Failure f = deadline.expired() ? noAnswer(deadline.seconds())
+                                       : dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
         db_.rollback();
         inTransaction_ = false;
         throw f;
@@ -352,8 +373,10 @@ void Connection::commit() {
 
 void Connection::rollback() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 
@@ -363,6 +386,7 @@ void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral(
 
 QStringList Connection::columnNames(const QString& table) {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
     QStringList names;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/StatementWatch.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,7 +18,9 @@ namespace platform {
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
-// Failure numbers of the database layer (those of the ODBC provider of the original program).
+// Failure numbers of the database layer: fixed, so the error window and the error log name the
+// kind of failure the same way every time, and callers can tell a closed connection or a
+// missing column from a failed statement.
 constexpr long ErrDbConnection = -2147467259;  // the connection could not be opened
 constexpr long ErrDbStatement = -2147217900;   // a statement failed
 constexpr long ErrDbNotOpen = 3704;            // operation on a closed connection
@@ -45,16 +48,18 @@ private:
     QVector<QVariant> values_;
 };
 
-// A forward-only cursor over a query's rows.
+// A forward-only cursor over a query's rows. A fetch from a server is bounded as the statement is.
 class Cursor {
 public:
-    explicit Cursor(std::unique_ptr<QSqlQuery> q) : q_(std::move(q)) {}
+    explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {})
+        : q_(std::move(q)), socket_(std::move(socket)) {}
     // Reads the next row into row; false at the end.
     bool next(Record& row);
     QStringList columnNames() const;
 
 private:
     std::unique_ptr<QSqlQuery> q_;
+    std::shared_ptr<const WatchedSocket> socket_;
 };
 
 // A column of a table as the engine's catalogue describes it.
@@ -75,8 +80,13 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens on a DSN name or a full ODBC connection string. Time-outs in seconds, 0 for
-    // no limit: the first bounds the login, the second every statement. A SQLite file is
-    // opened only when it exists unless createFile is set. Raises Failure.
+    // no limit: the first bounds the login, the second every statement (on a server its own
+    // statement time-out, and a call that outlives it by a margin because the server stopped
+    // answering is cut off here, which loses the connection; on SQLite the wait for a file
+    // another connection has locked). A SQLite file (named by the string or by its DSN's
+    // odbc.ini entry) is opened only when it exists unless createFile is set. A string that the
+    // tokenizer refuses (a repeated key, an unclosed "{") is refused here with its message.
+    // Raises Failure.
     void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0, bool createFile = false);
     void close();
     bool isOpen() const;
@@ -124,16 +134,23 @@ private:
     QSqlDatabase db_;
     QString connectString_;
     Engine engine_ = Engine::Unknown;
+    // The server connection's socket and command time-out, shared with its cursors.
+    std::shared_ptr<WatchedSocket> socket_;
     bool inTransaction_ = false;
 };
 
-// The ODBC connection string that Qt's driver must be given for a DSN name or a full
-// string (DBQ= of a SQLite driver becomes DATABASE=; NoCreat=1 unless createFile).
+// The ODBC connection string that Qt's driver must be given for a DSN name or a full string
+// (DBQ= of a SQLite driver becomes DATABASE=, its values go without braces, NoCreat=1 unless
+// createFile). Raises Failure for a string that the tokenizer refuses (platform/ConnectString.h)
+// or that the SQLite driver cannot be given.
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout);
 // The engine named by a connection string's DRIVER item, Unknown when it names none (a DSN).
 Engine engineFromDriverName(const QString& connectString);
+// The engine a connection string leads to before it is opened: its DRIVER item's or the driver
+// of its DSN in odbc.ini (SQLite when either is SQLite); Unknown when neither says.
+Engine engineOfConnectString(const QString& connectString);
 
-// Items of a connection string "k=v;k2={v;2}" in order, keys as written.
+// Items of a connection string "k=v;k2={v;2}" in order, keys as written (platform::ConnectString).
 QVector<QPair<QString, QString>> connectStringItems(const QString& connectString);
 QString connectStringItem(const QString& connectString, const QString& key);
 

@@ -7,10 +7,12 @@
 
 namespace platform {
 
-// Failure numbers kept from the original program, so logs and dialogs read the same.
+// Failure numbers: fixed values that the error window and the error log show beside the
+// description, and that callers and tests compare to tell one kind of failure from another.
 enum FailureNumber : long {
     ErrOverflow = 6,
     ErrSubscriptOutOfRange = 9,
+    ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
     ErrDatabase = 3146,  // a statement or connection failed (ODBC call failed)
 };
@@ -24,6 +26,8 @@ public:
 };
 
 [[noreturn]] inline void raiseOverflow() { throw Failure(ErrOverflow, QStringLiteral("Overflow")); }
+[[noreturn]] inline void raiseDivisionByZero() { throw Failure(ErrDivisionByZero, QStringLiteral("Division by zero")); }
+[[noreturn]] inline void raiseTypeMismatch() { throw Failure(ErrTypeMismatch, QStringLiteral("Type mismatch")); }
 [[noreturn]] inline void raiseSubscript() { throw Failure(ErrSubscriptOutOfRange, QStringLiteral("Subscript out of range")); }
 
 // A whole number that must fit a 16-bit (Integer) or 32-bit (Long) field.

@@ -1,10 +1,152 @@
-// Fixed-point money arithmetic with overflow checks.
+// Exact four-decimal arithmetic: parsing, rounding with a mode, formatting, overflow checks.
 #include "platform/Money.h"
 #include "platform/Failure.h"
 
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+using Wide = __int128;
+
+// 10 to the power n, 0 <= n <= 38.
+Wide pow10(int n) {
+    Wide p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+int64_t narrow(Wide v) {
+    if (v > INT64_MAX || v < INT64_MIN) raiseOverflow();
+    return static_cast<int64_t>(v);
+}
+
+// Whether the whole quotient q (cut toward zero) moves one step away from zero, given how the
+// dropped part compares with a half (-1 below, 0 exactly, 1 above), whether anything was
+// dropped at all and the sign of the exact value.
+bool stepAway(Rounding mode, Wide q, int halfCmp, bool inexact, bool negative) {
+    if (!inexact) return false;
+    switch (mode) {
+    case Rounding::HalfEven: return halfCmp > 0 || (halfCmp == 0 && (q % 2 != 0));
+    case Rounding::HalfAwayFromZero: return halfCmp >= 0;
+    case Rounding::HalfUp: return halfCmp > 0 || (halfCmp == 0 && !negative);
+    case Rounding::TowardZero: return false;
+    case Rounding::Floor: return negative;
+    case Rounding::Ceiling: return !negative;
+    }
+    return false;
+}
+
+// num ÷ den rounded to a whole number with mode; den is not 0.
+Wide divideRounded(Wide num, Wide den, Rounding mode) {
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    Wide q = num / den, r = num % den;
+    if (r == 0) return q;
+    const bool negative = num < 0;
+    const Wide twice = 2 * (negative ? -r : r);
+    const int halfCmp = twice < den ? -1 : (twice == den ? 0 : 1);
+    if (stepAway(mode, q, halfCmp, true, negative)) q += negative ? -1 : 1;
+    return q;
+}
+
+// The ten-thousandths of a value brought to `decimals` decimals: the step between neighbours.
+// Decimals above four change nothing; below -18 they round as -18 (beyond the range anyway).
+Wide stepOf(int decimals) { return pow10(4 - qBound(-18, decimals, 4)); }
+
+// Reads a decimal text; nothing when it is not one.
+std::optional<Money> parseDecimal(const QString& text, Rounding mode) {
+    const QString t = text.trimmed();
+    int i = 0;
+    const int n = static_cast<int>(t.size());
+    bool negative = false;
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) negative = t[i++] == QLatin1Char('-');
+    // The significant digits, without leading zeros, and how many of them stand before the point.
+    QString digits;
+    int whole = 0, seen = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++seen;
+            if (digits.isEmpty() && c == QLatin1Char('0')) {
+                if (point) --whole;  // a zero after the point moves the first significant digit right
+                continue;
+            }
+            digits.append(c);
+            if (!point) ++whole;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else
+            break;
+    }
+    if (seen == 0) return std::nullopt;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) expNegative = t[i++] == QLatin1Char('-');
+        const int start = i;
+        long exponent = 0;
+        for (; i < n && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i)
+            exponent = qMin(exponent * 10 + (t[i].unicode() - '0'), 100000L);
+        if (i == start) return std::nullopt;
+        whole += static_cast<int>(expNegative ? -exponent : exponent);
+    }
+    if (i != n) return std::nullopt;
+    if (digits.isEmpty()) return Money();
+    // The value is 0.digits × 10^whole; its ten-thousandths are the first whole + 4 digits.
+    const int kept = whole + 4;
+    if (kept > 20) raiseOverflow();  // at least 10^20 ten-thousandths: beyond the range
+    Wide magnitude = 0;
+    for (int k = 0; k < kept; ++k) magnitude = magnitude * 10 + (k < digits.size() ? digits[k].unicode() - '0' : 0);
+    // The dropped digits against a half: the first of them, then whether any other is not 0.
+    int halfCmp = -1;
+    bool inexact = false;
+    if (kept < digits.size()) {
+        const int first = kept >= 0 ? digits[kept].unicode() - '0' : 0;
+        bool rest = false;
+        for (int k = qMax(kept + 1, 0); k < digits.size() && !rest; ++k) rest = digits[k] != QLatin1Char('0');
+        if (kept < 0) rest = true;  // every digit lies below the first dropped place
+        inexact = first != 0 || rest;
+        halfCmp = first > 5 || (first == 5 && rest) ? 1 : (first == 5 ? 0 : -1);
+    }
+    if (stepAway(mode, magnitude, halfCmp, inexact, negative)) ++magnitude;
+    return Money::fromRaw(narrow(negative ? -magnitude : magnitude));
+}
+
+}  // namespace
+
+Money Money::fromInt(long long v) { return fromRaw(narrow(static_cast<Wide>(v) * Scale)); }
+
+Money Money::parse(const QString& text, Rounding mode) {
+    const std::optional<Money> m = parseDecimal(text, mode);
+    if (!m) raiseTypeMismatch();
+    return *m;
+}
+
+std::optional<Money> Money::tryParse(const QString& text, Rounding mode) { return parseDecimal(text, mode); }
+
+Money Money::fromVariant(const QVariant& v, Rounding mode) {
+    if (v.isNull()) return Money();
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return fromInt(v.toLongLong());
+    case QMetaType::Bool: return fromInt(v.toBool() ? 1 : 0);
+    default: break;
+    }
+    const QString s = v.toString();
+    return s.trimmed().isEmpty() ? Money() : parse(s, mode);
+}
 
 Money Money::fromDouble(double v) {
     double scaled = v * 10000.0;
@@ -14,14 +156,13 @@ Money Money::fromDouble(double v) {
     return fromRaw(static_cast<int64_t>(std::nearbyint(scaled)));
 }
 
-Money Money::fromInt(long long v) {
-    __int128 r = static_cast<__int128>(v) * 10000;
-    if (r > INT64_MAX || r < INT64_MIN) raiseOverflow();
-    return fromRaw(static_cast<int64_t>(r));
+Money Money::fromDoubleQuotient(double a, double b) {
+    if (b == 0.0) raiseDivisionByZero();
+    return fromDouble(a / b);
 }
 
 QString Money::toSql() const {
-    __int128 v = raw_;
+    Wide v = raw_;
     bool neg = v < 0;
     if (neg) v = -v;
     auto whole = static_cast<unsigned long long>(v / 10000);
@@ -33,6 +174,25 @@ QString Money::toSql() const {
         s += QLatin1Char('.') + f;
     }
     return (neg ? QStringLiteral("-") : QString()) + s;
+}
+
+QString Money::toText(int decimals, Rounding mode) const {
+    decimals = qBound(0, decimals, 4);
+    Wide v = round(decimals, mode).raw_;
+    const bool neg = v < 0;
+    if (neg) v = -v;
+    QString s = QString::number(static_cast<unsigned long long>(v / 10000));
+    if (decimals > 0) {
+        const int frac = static_cast<int>(v % 10000 / static_cast<int>(pow10(4 - decimals)));
+        s += QLatin1Char('.') + QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0'));
+    }
+    return neg ? QLatin1Char('-') + s : s;
+}
+
+Money Money::round(int decimals, Rounding mode) const {
+    if (decimals >= Decimals) return *this;
+    const Wide step = stepOf(decimals);
+    return fromRaw(narrow(divideRounded(raw_, step, mode) * step));
 }
 
 Money Money::operator+(Money o) const {
@@ -52,13 +212,22 @@ Money Money::operator-() const {
     return fromRaw(-raw_);
 }
 
-Money Money::operator*(Money o) const {
-    __int128 p = static_cast<__int128>(raw_) * o.raw_;
-    __int128 q = p / 10000, rem = p % 10000;
-    if (rem >= 5000) ++q;
-    else if (rem <= -5000) --q;
-    if (q > INT64_MAX || q < INT64_MIN) raiseOverflow();
-    return fromRaw(static_cast<int64_t>(q));
+Money Money::multiply(Money o, Rounding mode, int decimals) const {
+    // The exact product counts hundred-millionths; one division brings it to the step.
+    const Wide step = stepOf(decimals);
+    const Wide product = static_cast<Wide>(raw_) * o.raw_;
+    return fromRaw(narrow(divideRounded(product, step * Scale, mode) * step));
 }
+
+Money Money::divide(Money o, Rounding mode, int decimals) const {
+    if (o.raw_ == 0) raiseDivisionByZero();
+    // raw / o.raw is the exact quotient; in steps of 10^-decimals it is raw × 10^decimals / o.raw.
+    const int d = qBound(-18, decimals, 4);
+    const Wide num = static_cast<Wide>(raw_) * (d > 0 ? pow10(d) : 1);
+    const Wide den = static_cast<Wide>(o.raw_) * (d < 0 ? pow10(-d) : 1);
+    return fromRaw(narrow(divideRounded(num, den, mode) * stepOf(d)));
+}
+
+Money Money::times(long long n) const { return fromRaw(narrow(static_cast<Wide>(raw_) * n)); }
 
 }  // namespace platform

@@ -21,8 +21,12 @@ QByteArray toWindows1252(const QString& text);
 int windows1252Code(QChar c);
 QChar windows1252Char(int code);
 
-// A file from the posts or from Windows: UTF-8 when valid UTF-8, else Windows-1252.
+// A file from the posts or from Windows: UTF-16 when it starts with a UTF-16 byte-order mark
+// (Windows' "Unicode" text files), else UTF-8 when valid UTF-8, else Windows-1252. A byte-order
+// mark is not part of the text.
 QString decodeText(const QByteArray& bytes);
+// True when the bytes start with the byte-order mark of UTF-16 (either byte order).
+bool hasUtf16ByteOrderMark(const QByteArray& bytes);
 
 // All lines of a text file; CR, CRLF or LF end a line. False when it cannot be read.
 bool readLines(const QString& path, QStringList& lines);

@@ -2,19 +2,22 @@
 #include "shell/ControloAcesso.h"
 
 #include "platform/Conversao.h"
-#include "platform/Settings.h"
+#include "platform/Transaction.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
+#include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
 const QString ControloAcesso::TituloMensagens = QStringLiteral("Controlo de Acesso");
 const QString ControloAcesso::TextoFalhaGeral = QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES");
 const QString ControloAcesso::TextoDataInvalida = QStringLiteral("Data inválida. Confirme a data corrigida ou escreva outra.");
+const QString ControloAcesso::TextoBaseIlegivel = QStringLiteral("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA");
 
 namespace {
 
@@ -36,8 +39,32 @@ QString desencripta(const QString& texto, const QString& chave, bool* valido = n
     return c.Texto;
 }
 
+// The columns the check reads: a table without one of them is not a Users table the program can read.
+const char* const kColunasVerificacao[] = {"NumUsr", "CtrlUsr", "PwdUsr", "NomeUsr", "NivelUsr"};
+
 // The columns the margin repair adds, in the order it adds them, and the user's fields they fill.
 const char* const kMargensCriadas[] = {"MarginLeft", "MarginBottom", "MarginRight", "MarginTop"};
+
+// The row of the user check, if any. The query and its columns tell whether the database can be
+// read at all, before the row says anything of the user: a failing query (no connection, not a
+// database, no table Users) or a table without a column of the check raises FalhaBaseIlegivel.
+std::optional<platform::Record> LinhaUtilizador(platform::Connection& cn, const QString& sql) {
+    try {
+        platform::Cursor consulta = cn.cursor(sql);
+        const QStringList colunas = consulta.columnNames();
+        for (const char* c : kColunasVerificacao)
+            if (!colunas.contains(QString::fromLatin1(c), Qt::CaseInsensitive))
+                throw ControloAcesso::FalhaBaseIlegivel(
+                    platform::ErrDbNoColumn, QStringLiteral("A tabela Users não tem a coluna %1.").arg(QString::fromLatin1(c)));
+        platform::Record row;
+        if (!consulta.next(row)) return std::nullopt;
+        return row;
+    } catch (const ControloAcesso::FalhaBaseIlegivel&) {
+        throw;
+    } catch (const platform::Failure& f) {
+        throw ControloAcesso::FalhaBaseIlegivel(f.Number, f.Description);
+    }
+}
 
 }  // namespace
 
@@ -45,18 +72,16 @@ ControloAcesso::~ControloAcesso() { Fechar(); }
 
 void ControloAcesso::Abrir() {
     try {
-        cn_.open(Globais::LigacaoEmpresa);
+        cn_.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
     } catch (const platform::Failure&) {
         // The first check then fails as an invalid user.
     }
     Globais::LigacaoAlternativa = Globais::LigacaoEmpresa;
     LerEmpresa();
 
-    // The dialect before any check: the user query takes its substring function from it.
-    const int motor = platform::hasSetting(QStringLiteral("MotorBaseDados"))
-                          ? platform::getSetting(QStringLiteral("MotorBaseDados")).toInt()
-                          : cls2004MotorSQL::MotorDaLigacao(cn_.engine());
-    MotorSQL().Iniciar(motor);
+    // The dialect before any check: the user query takes its substring function from it. The
+    // installation's engine code, unless it names another engine than the connection's.
+    MotorSQL().Iniciar(cls2004MotorSQL::MotorDaInstalacao(cn_));
 
     if (shell::JanelaPrincipal* w = shell::janelaPrincipal()) {
         w->MudaTitulo(Globais::NomeAplicacao());
@@ -69,7 +94,7 @@ void ControloAcesso::Abrir() {
 void ControloAcesso::LerEmpresa() {
     Empresa = DadosEmpresa();
     try {
-        const auto row = cn_.selectOne(QStringLiteral("SELECT * FROM Empresa ORDER BY IdEmpresa") + MotorSQL().Limite(1));
+        const auto row = cn_.selectOne(QStringLiteral("SELECT * FROM Empresa ORDER BY IdEmpresa") + MotorSQL(cn_).Limite(1));
         if (!row) return;
         Empresa.DesignacaoEmpresa = campo(*row, "DesignacaoEmpresa");
         Empresa.ContribuinteEmpresa = campo(*row, "ContribuinteEmpresa");
@@ -83,7 +108,6 @@ void ControloAcesso::LerEmpresa() {
 
 void ControloAcesso::Fechar() {
     try {
-        if (cn_.inTransaction()) cn_.rollback();
         cn_.close();
     } catch (...) {
     }
@@ -99,10 +123,14 @@ ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, cons
             Ok = true;
             return Resultado::Admitido;
         }
+    } catch (const FalhaBaseIlegivel& f) {
+        // Not the operator's fault, and not one a new attempt mends: the reason goes to the error log.
+        Ok = false;
+        KV2004RotinasBase::GravarLogErros(TextoBaseIlegivel, {f.Number, f.Description});
+        return Resultado::BaseIlegivel;
     } catch (const std::exception&) {
         // A failing repair (already rolled back) or a failure after a valid check.
         Ok = false;
-        if (cn_.inTransaction()) cn_.rollback();
         return Resultado::FalhaGeral;
     }
     ++Tentativas;
@@ -147,7 +175,7 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
         bool valido = false;
         bool semPermissoes = false;
         try {
-            const auto lida = cn_.selectOne(sql);
+            const auto lida = LinhaUtilizador(cn_, sql);
             if (!lida) return false;
             row = *lida;
 
@@ -170,6 +198,8 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
                     semPermissoes = true;
                 }
             }
+        } catch (const FalhaBaseIlegivel&) {
+            throw;
         } catch (const platform::Failure&) {
             return false;
         }
@@ -182,9 +212,10 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
             continue;
         }
 
-        bool margens = true;
-        for (const char* m : kMargensCriadas) margens = margens && row.contains(QString::fromLatin1(m));
-        if (margens) {
+        QStringList semMargem;
+        for (const char* m : kMargensCriadas)
+            if (!row.contains(QString::fromLatin1(m))) semMargem << QString::fromLatin1(m);
+        if (semMargem.isEmpty()) {
             auto margem = [&](const char* nome) {
                 return static_cast<float>(KV2004RotinasBase::TextoParaValor(row.text(QString::fromLatin1(nome))).toDouble());
             };
@@ -193,32 +224,20 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
             user.RightMargin = margem("MarginRight");
             user.TopMargin = margem("MarginTop");
         } else {
-            CriaMargens();
+            CriaMargens(semMargem);
             user.BottomMargin = user.LeftMargin = user.RightMargin = user.TopMargin = 566;
         }
         return valido;
     }
 }
 
-void ControloAcesso::EmTransacao(const std::function<void()>& passos) {
-    cn_.begin();
-    try {
-        passos();
-        cn_.commit();
-    } catch (...) {
-        // Left open, the transaction would make the server refuse every later statement.
-        if (cn_.inTransaction()) cn_.rollback();
-        throw;
-    }
-}
-
 long long ControloAcesso::CriaPermissoes() {
-    long long n = 0;
     // Column and grant together: a grant that fails must not leave every user without rights.
-    EmTransacao([&] {
-        cn_.execute(QStringLiteral("ALTER TABLE Users ADD Permissoes VARCHAR(400) NULL "));
-        n = PreenchePermissoes();
-    });
+    // A column that another program's login added meanwhile is granted all the same.
+    platform::Transaction tr(cn_);
+    schema::addColumn(cn_, QStringLiteral("Users"), QStringLiteral("Permissoes"));
+    const long long n = PreenchePermissoes();
+    tr.commit();
     return n;
 }
 
@@ -226,9 +245,9 @@ long long ControloAcesso::PreenchePermissoes() {
     return cn_.execute(QStringLiteral("UPDATE Users SET Permissoes = ") + KV2004RotinasBase::TextoSQL(QString(350, QLatin1Char('1'))));
 }
 
-void ControloAcesso::CriaMargens() {
-    EmTransacao([&] {
-        for (const char* m : kMargensCriadas)
-            cn_.execute(QStringLiteral("ALTER TABLE Users ADD %1 %2 NULL ").arg(QString::fromLatin1(m), MotorSQL().TypeDouble));
-    });
+void ControloAcesso::CriaMargens(const QStringList& colunas) {
+    // Each missing column on its own, so that a table with some of the four gets the others.
+    platform::Transaction tr(cn_);
+    for (const QString& c : colunas) schema::addColumn(cn_, QStringLiteral("Users"), c);
+    tr.commit();
 }

@@ -7,7 +7,7 @@
 
 #include <QDate>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
 // The company's data, read from table Empresa when the login opens.
 struct DadosEmpresa {
@@ -24,7 +24,15 @@ public:
         Admitido,    // the user of the session is filled; Ok is true
         Recusado,    // "Utilizador inválido!" was shown; try again
         Esgotado,    // the last attempt failed: "Esgotou o número de tentativas." was shown
-        FalhaGeral,  // the Users table could not be read or repaired: only leaving is left
+        FalhaGeral,  // the Users table could not be repaired: only leaving is left
+        BaseIlegivel,  // the company database could not be read (no connection, not a database,
+                       // no Users table or one without the columns of the check): logged, only
+                       // leaving is left
+    };
+
+    // The failure of a company database that cannot be read as one.
+    struct FalhaBaseIlegivel : platform::Failure {
+        using platform::Failure::Failure;
     };
 
     // The title of the login's message boxes and the text of its error line.
@@ -36,6 +44,7 @@ public:
     // would otherwise give the year 9999).
     static constexpr int AnoMinimoTrabalho = 1900;
     static constexpr int AnoMaximoTrabalho = 2099;
+    static const QString TextoBaseIlegivel;
     static constexpr short MaximoTentativas = 3;
 
     ControloAcesso() = default;
@@ -43,8 +52,8 @@ public:
     ControloAcesso(const ControloAcesso&) = delete;
     ControloAcesso& operator=(const ControloAcesso&) = delete;
 
-    // Opens the connection on the company connection string (no time-outs; a connection that
-    // does not open makes the checks fail), sets the alternative connection string and the SQL
+    // Opens the connection on the company connection string with the session's time-outs (a
+    // connection that does not open makes the checks fail), sets the alternative connection string and the SQL
     // dialect, reads the company data and sets the main window's caption and euro picture.
     // Each step goes on when the one before failed.
     void Abrir();
@@ -59,8 +68,10 @@ public:
 
     // The user check: fills the user of the session from the row of the typed code and answers
     // whether code and password match and the level could be read. Adds the rights column or
-    // the margin columns that an older Users table lacks; a failing repair is rolled back and
-    // raised to the caller. Every other failure answers False.
+    // the margin columns that an older Users table lacks (a column another program added
+    // meanwhile counts as added); a failing repair is rolled back and raised to the caller. A
+    // database that cannot be read as a company's raises FalhaBaseIlegivel. Every other failure
+    // answers False.
     bool ValidaUtilizador(const QString& utilizador, const QString& senha);
 
     // Checks and completes the date box's "dd-MM-yyyy" text as KV2004RotinasBase::ValidaData
@@ -85,10 +96,8 @@ private:
     // answers the rows the grant changed.
     long long CriaPermissoes();
     long long PreenchePermissoes();
-    // Adds the four margin columns in one transaction.
-    void CriaMargens();
-    // Runs the statements in one transaction on the connection, rolled back when one fails.
-    void EmTransacao(const std::function<void()>& passos);
+    // Adds the margin columns the table lacks, each on its own, in one transaction.
+    void CriaMargens(const QStringList& colunas);
     void LerEmpresa();
 
     platform::Connection cn_;

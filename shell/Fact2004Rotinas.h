@@ -43,9 +43,12 @@ namespace Fact2004Rotinas {
 // Sets every NomeTab... global to its table's name.
 void IniciaNomesTabelas();
 
-// VAT of a base at a rate (0.23 for 23 %), half up to n decimals; 0 when exempt.
+// VAT of a base at a rate (0.23 for 23 %): base × rate taken exactly to four decimals (halves
+// to even), then ArredondaValor to n decimals; 0 when exempt.
 platform::Money CalculaIva(bool isento, platform::Money base, platform::Money taxa, int decimais);
-// VAT contained in a VAT-inclusive value; 0 when exempt.
+// VAT contained in a VAT-inclusive value: value − value ÷ (1 + rate), the quotient formed in
+// floating point (the rate is a double) and taken to money, then ArredondaValor to n
+// decimals; 0 when exempt.
 platform::Money CalculaIvaIncluido(bool isento, platform::Money valor, double taxa, int decimais);
 
 }  // namespace Fact2004Rotinas

@@ -22,7 +22,7 @@ QString ByteParaBits(int n);
 
 namespace KV2004CommonDlg {
 
-// Dialog flags of the callers (the values of the original program).
+// Dialog flags of the callers, combined with "|"; fixed values, since callers pass them as numbers.
 enum : long {
     OFN_READONLY = 0x1,
     OFN_OVERWRITEPROMPT = 0x2,
@@ -50,8 +50,9 @@ namespace OpBds {
 
 // Deletes every file that matches the path (wildcards allowed), ignoring every failure.
 void ApagaFicheiro(const QString& caminho);
-// Compacts a SQLite database file in place. On failure shows the warning box and answers
-// False, leaving the original untouched and no temporary file behind.
+// Compacts a SQLite database file in place (VACUUM), waiting up to the session's command
+// time-out for a file another connection has locked. On failure (no file, not a database, in
+// use, no room) shows the warning box and answers False, leaving the file as it was.
 bool CompactaBaseDados(const QString& caminho);
 
 }  // namespace OpBds

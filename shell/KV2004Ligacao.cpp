@@ -1,30 +1,22 @@
 // Connection files of the program folder and the routines over connection strings.
 #include "shell/KV2004Ligacao.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Conversao.h"
 #include "platform/Db.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
+#include "shell/Globais.h"
 #include "shell/cls0000Criptar.h"
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 namespace KV2004RotinasBase {
 
 namespace {
-
-// The value of a key found anywhere in the text (first occurrence, without regard to case),
-// up to the next ";" or the end; false when the key is absent.
-bool valorChave(const QString& s, const QString& chave, QString& valor) {
-    const int p = s.indexOf(chave, 0, Qt::CaseInsensitive);
-    if (p < 0) return false;
-    const int inicio = p + chave.size();
-    const int fim = s.indexOf(QLatin1Char(';'), p);
-    valor = fim < 0 ? s.mid(inicio) : s.mid(inicio, fim - inicio);
-    return true;
-}
 
 // The plain password inside an unscrambled "[KV]" text: two characters of shift base, the
 // shifted password, two characters of padding. Empty when the text is malformed.
@@ -41,9 +33,14 @@ QString senhaDesviada(const QString& t) {
     return senha;
 }
 
-}  // namespace
+// The first line of a keyword's connection file, or why there is none.
+struct LeituraLigacao {
+    bool lida = false;  // the file had a first line (perhaps an empty one)
+    QString linha;
+    QString problema;  // "" when the first line holds a connection string
+};
 
-QString LerLigacao(const QString& sChave, const QString& sPassword) {
+LeituraLigacao leLigacao(const QString& sChave) {
     static const QHash<QString, QString> ficheiros = {
         {QStringLiteral("OBDC"), QStringLiteral("InstKV.txt")},      {QStringLiteral("BACKUP"), QStringLiteral("BackupKV.txt")},
         {QStringLiteral("LIGAR"), QStringLiteral("ExternalKV.txt")}, {QStringLiteral("GRUPO"), QStringLiteral("GrupoKV.txt")},
@@ -53,39 +50,83 @@ QString LerLigacao(const QString& sChave, const QString& sPassword) {
         {QStringLiteral("RIVOVOVA"), QStringLiteral("SedeKV.txt")},  {QStringLiteral("ORIGEM"), QStringLiteral("OrigemKV.txt")},
         {QStringLiteral("IMPORT"), QStringLiteral("ImportKV.txt")},
     };
+    LeituraLigacao r;
     const QString nome = ficheiros.value(sChave.toUpper());
-    if (nome.isEmpty()) return QString();
-
-    QFile f(platform::inProgramFolder(nome));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
+    if (nome.isEmpty()) {
+        r.problema = QStringLiteral("\"%1\" não é uma palavra-chave de ficheiro de ligação.").arg(sChave);
+        return r;
+    }
+    const QString caminho = platform::inProgramFolder(nome);
+    QFile f(caminho);
+    if (!f.exists()) {
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não existe.").arg(caminho);
+        return r;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido.").arg(caminho);
+        return r;
+    }
     const QByteArray bytes = f.readAll();
     const bool falhou = f.error() != QFileDevice::NoError;
     f.close();
-    if (falhou || bytes.isEmpty()) return QString();  // no line at all
+    if (falhou) {
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido.").arg(caminho);
+        return r;
+    }
+    if (bytes.isEmpty()) {  // no line at all
+        r.problema = QStringLiteral("O ficheiro de ligação %1 está vazio.").arg(caminho);
+        return r;
+    }
 
     // A carriage return ends the line, and so does a line feed alone (files edited on Linux).
-    qsizetype fim = bytes.size();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            fim = i;
-            break;
-        }
-    QString linha = platform::decodeText(bytes.left(fim));
-    if (!sPassword.isEmpty()) linha += QStringLiteral(";PWD=") + sPassword;
+    // A file with a byte-order mark of UTF-16 is decoded whole first: its line ends are two bytes.
+    QString linha;
+    if (platform::hasUtf16ByteOrderMark(bytes)) {
+        linha = platform::decodeText(bytes);
+        const qsizetype fim = linha.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (fim >= 0) linha.truncate(fim);
+    } else {
+        qsizetype fim = bytes.size();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                fim = i;
+                break;
+            }
+        linha = platform::decodeText(bytes.left(fim));
+    }
+    // A NUL is no part of a text line: UTF-16 without its mark, or not a text file at all.
+    if (linha.contains(QChar(0))) {
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido: não é um ficheiro de texto.").arg(caminho);
+        return r;
+    }
+    if (linha.trimmed().isEmpty())
+        r.problema = QStringLiteral("A primeira linha do ficheiro de ligação %1 está vazia.").arg(caminho);
+    r.lida = true;
+    r.linha = linha;
+    return r;
+}
+
+}  // namespace
+
+QString LerLigacao(const QString& sChave, const QString& sPassword) {
+    const LeituraLigacao r = leLigacao(sChave);
+    if (!r.lida) return QString();
+    QString linha = r.linha;
+    if (!sPassword.isEmpty()) linha += QLatin1Char(';') + platform::ConnectString::write(QStringLiteral("PWD"), sPassword);
     return linha.trimmed();
 }
 
-QString DesencriptaLigacao(const QString& sLigacao) {
-    static const QString chave = QStringLiteral("PWD=");
-    const int p = sLigacao.indexOf(chave, 0, Qt::CaseInsensitive);
-    if (p < 0) return sLigacao;
-    const QString resto = sLigacao.mid(p + chave.size());
-    if (!resto.startsWith(QLatin1String("[KV]"))) return sLigacao;
+QString ProblemaLigacao(const QString& sChave) { return leLigacao(sChave).problema; }
 
-    // The scrambled alphabet holds no ";": the scrambled text ends at the next item.
-    QString cifra = resto.mid(4);
-    const int fim = cifra.indexOf(QLatin1Char(';'));
-    if (fim >= 0) cifra.truncate(fim);
+QString DesencriptaLigacao(const QString& sLigacao) {
+    // A string the tokenizer refuses comes back as it was: opening it refuses it with the reason.
+    platform::ConnectString ligacao(sLigacao);
+    if (!ligacao.isValid()) return sLigacao;
+    const int i = ligacao.indexOf(QStringLiteral("PWD"));
+    if (i < 0) return sLigacao;
+    const QString valor = ligacao.items().at(i).value;
+    if (!valor.startsWith(QLatin1String("[KV]"))) return sLigacao;
+    const QString cifra = valor.mid(4);
 
     const QString k = ChavesInstalacao::ChaveLigacoes();
     QString senha;
@@ -103,7 +144,9 @@ QString DesencriptaLigacao(const QString& sLigacao) {
         // A text too long for the check sum cannot be a password either.
         senha.clear();
     }
-    return sLigacao.left(p) + chave + senha;
+    // The items after the password stay; a password holding ";" goes in braces.
+    ligacao.replace(i, QStringLiteral("PWD"), senha);
+    return ligacao.toString();
 }
 
 bool PartesLigacao(const QString& sLigacao, QString& sDataSource, QString& sServidor, QString& sBaseDados,
@@ -113,31 +156,45 @@ bool PartesLigacao(const QString& sLigacao, QString& sDataSource, QString& sServ
     sBaseDados.clear();
     sUtilizador.clear();
     sPassword.clear();
-    valorChave(sLigacao, QStringLiteral("SERVER="), sServidor);
-    valorChave(sLigacao, QStringLiteral("UID="), sUtilizador);
-    valorChave(sLigacao, QStringLiteral("PWD="), sPassword);
-    valorChave(sLigacao, QStringLiteral("DATABASE="), sBaseDados);
-    valorChave(sLigacao, QStringLiteral("Data Source="), sDataSource);
+    const platform::ConnectString ligacao(sLigacao);
+    if (!ligacao.isValid()) return false;
+    sServidor = ligacao.value(QStringLiteral("SERVER"));
+    sUtilizador = ligacao.value(QStringLiteral("UID"));
+    sPassword = ligacao.value(QStringLiteral("PWD"));
+    sBaseDados = ligacao.value(QStringLiteral("DATABASE"));
+    sDataSource = ligacao.value(QStringLiteral("Data Source"));
     return true;
 }
 
+QString MudaItemLigacao(const QString& sLigacao, const QString& sChave, const QString& sValor) {
+    const QString texto = sLigacao.trimmed();
+    if (texto.isEmpty()) return QString();
+    platform::ConnectString ligacao(texto);
+    if (!ligacao.isValid()) return QString();
+    ligacao.set(sChave, sValor);
+    return ligacao.toString();
+}
+
 QString MudaBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados) {
-    static const QString chave = QStringLiteral("DATABASE=");
-    const int p = sLigacao.indexOf(chave, 0, Qt::CaseInsensitive);
-    if (p < 0) {
-        QString s = sLigacao.trimmed();
-        if (s.isEmpty()) return QString();
-        if (!s.endsWith(QLatin1Char(';'))) s += QLatin1Char(';');
-        return s + chave + sBaseDados;
-    }
-    const int fim = sLigacao.indexOf(QLatin1Char(';'), p + chave.size());
-    return sLigacao.left(p) + chave + sBaseDados + (fim >= 0 ? sLigacao.mid(fim) : QString());
+    // Neither psqlODBC nor the SQLite driver reads braces in DATABASE: a name that would need
+    // them cannot be given to a driver.
+    if (platform::ConnectString::quote(sBaseDados) != sBaseDados) return QString();
+    return MudaItemLigacao(sLigacao, QStringLiteral("DATABASE"), sBaseDados);
+}
+
+bool NomeBaseDadosSimples(const QString& sNome, bool bFicheiro) {
+    if (sNome.isEmpty() || platform::ConnectString::quote(sNome) != sNome) return false;
+    for (QChar c : sNome)
+        if (c.category() == QChar::Other_Control) return false;
+    if (bFicheiro) return true;
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_-]{0,62}$"));
+    return nome.match(sNome).hasMatch();
 }
 
 bool TestaLigacao(const QString& sLigacao) {
     try {
         platform::Connection cn;
-        cn.open(sLigacao);
+        cn.open(sLigacao, Globais::TempoLigacao, Globais::TempoComando);
         cn.close();
         return true;
     } catch (...) {
@@ -147,23 +204,25 @@ bool TestaLigacao(const QString& sLigacao) {
 
 bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro) {
     sFicheiro.clear();
-    QString valor;
-    if (valorChave(sLigacao, QStringLiteral("DBQ="), valor)) {
-        sFicheiro = valor;
+    const platform::ConnectString ligacao(sLigacao);
+    if (!ligacao.isValid()) return false;
+    if (ligacao.contains(QStringLiteral("DBQ"))) {
+        sFicheiro = ligacao.value(QStringLiteral("DBQ"));
         return true;
     }
     // A SQLite string names its file in its DATABASE item.
     if (platform::engineFromDriverName(sLigacao) == platform::Engine::SQLite) {
-        valor = platform::connectStringItem(sLigacao, QStringLiteral("DATABASE"));
+        const QString valor = ligacao.value(QStringLiteral("DATABASE"));
         if (valor.isEmpty()) return false;
         sFicheiro = valor;
         return true;
     }
-    if (!valorChave(sLigacao, QStringLiteral("Data Source="), valor)) return false;
+    if (!ligacao.contains(QStringLiteral("Data Source"))) return false;
     // A data source: the file of its main database, when its engine keeps one.
     try {
         platform::Connection cn;
-        cn.open(QStringLiteral("DSN=") + valor);
+        cn.open(platform::ConnectString::write(QStringLiteral("DSN"), ligacao.value(QStringLiteral("Data Source"))),
+                Globais::TempoLigacao, Globais::TempoComando);
         if (cn.engine() != platform::Engine::SQLite) return false;
         QString ficheiro;
         for (const auto& r : cn.select(QStringLiteral("PRAGMA database_list")))
@@ -177,33 +236,6 @@ bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro) {
     }
 }
 
-QString OcultaSenha(const QString& ligacao) {
-    QString resultado;
-    int i = 0;
-    const int n = ligacao.size();
-    while (i < n) {
-        // One item: up to the next ";" outside braces.
-        int fim = i;
-        bool chaves = false;
-        while (fim < n && (chaves || ligacao.at(fim) != QLatin1Char(';'))) {
-            if (ligacao.at(fim) == QLatin1Char('{')) chaves = true;
-            else if (ligacao.at(fim) == QLatin1Char('}')) chaves = false;
-            ++fim;
-        }
-        QString item = ligacao.mid(i, fim - i);
-        const int igual = item.indexOf(QLatin1Char('='));
-        if (igual >= 0) {
-            const QString chave = item.left(igual).trimmed();
-            if (chave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-                chave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
-                if (igual + 1 < item.size()) item = item.left(igual + 1) + QStringLiteral("*****");
-            }
-        }
-        resultado += item;
-        if (fim < n) resultado += QLatin1Char(';');
-        i = fim + 1;
-    }
-    return resultado;
-}
+QString OcultaSenha(const QString& ligacao) { return platform::ConnectString::mask(ligacao); }
 
 }  // namespace KV2004RotinasBase

@@ -14,7 +14,11 @@ const QChar kAcento = QChar(0x00B4);  // "´"
 
 QString semApostrofos(QString t) { return t.replace(kApostrofo, kAcento); }
 
-double potencia10(int n) { return std::pow(10.0, n); }
+// The value times 10^n must stay within money's range, as the rounding routines promise their
+// callers: the same overflow whether or not the rounded result would fit.
+void verificaEscala(Money valor, int decimais) {
+    for (int i = 0; i < decimais && valor.raw() != 0; ++i) valor = valor.times(10);
+}
 
 // The number of a part of a date text, rounded to a whole number.
 int parteData(const QString& t) { return static_cast<int>(std::nearbyint(platform::val(t))); }
@@ -60,6 +64,8 @@ QString NumeroSQL(long long valor) { return QString::number(valor); }
 
 QString DataSQL(const QDate& data) { return kApostrofo + data.toString(QStringLiteral("yyyy-MM-dd")) + kApostrofo; }
 
+QString DataSQLNula(const QDate& data) { return data.isValid() ? DataSQL(data) : QStringLiteral("NULL"); }
+
 QString DataHoraSQL(const QDateTime& dataHora) {
     return kApostrofo + dataHora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + kApostrofo;
 }
@@ -68,7 +74,7 @@ Money TextoParaValor(const QString& texto) {
     QString t = texto;
     int i = t.indexOf(QLatin1Char(','));
     if (i >= 0) t[i] = QLatin1Char('.');
-    return Money::fromDouble(platform::val(t));
+    return platform::valMoney(t);
 }
 
 QDate TextoParaData(const QString& texto) {
@@ -116,12 +122,11 @@ bool ValidaData(QString& texto) {
 }
 
 Money ArredondaValor(Money valor, int decimais) {
-    const double p = potencia10(decimais);
-    const Money y = Money::fromDouble(valor.toDouble() * p);
-    double r = std::floor(y.toDouble());
-    if ((y - Money::fromDouble(r)).raw() >= 5000) r += 1;
-    return Money::fromDouble(r / p);
+    verificaEscala(valor, decimais);
+    return valor.round(decimais, platform::Rounding::HalfUp);
 }
+
+Money ArredondaPar(Money valor, int decimais) { return valor.round(decimais, platform::Rounding::HalfEven); }
 
 int NumDecimais(const QString& formato) {
     int i = formato.indexOf(QLatin1Char('.'));
@@ -129,31 +134,34 @@ int NumDecimais(const QString& formato) {
 }
 
 Money ConverteEuro(Money valor, int tipo, const QString& formato) {
+    // 200.482 escudos to the euro, held exactly: the conversion rounds the exact product or
+    // quotient once, so a half is told from its binary approximation (2.345 -> 2.34).
+    const Money taxa = Money::fromRaw(2004820);
     const int d = NumDecimais(formato);
-    double v = valor.toDouble();
-    if (tipo == 1) v = v * 200.482;
-    else if (tipo == 2) v = v / 200.482;
-    // Halves to the even neighbour, decided on the value's decimal digits (2.345 -> 2.34),
-    // not on its binary approximation.
-    const Money m = Money::fromDouble(v);
-    if (d >= 4) return m;
-    int64_t passo = 1;
-    for (int i = d; i < 4; ++i) passo *= 10;
-    int64_t q = m.raw() / passo, resto = m.raw() % passo;
-    if (resto < 0) {
-        resto += passo;
-        --q;
-    }
-    if (resto * 2 > passo || (resto * 2 == passo && (q % 2 != 0))) ++q;
-    return Money::fromRaw(q * passo);
+    if (tipo == 1) return valor.multiply(taxa, platform::Rounding::HalfEven, d);
+    if (tipo == 2) return valor.divide(taxa, platform::Rounding::HalfEven, d);
+    return ArredondaPar(valor, d);
 }
 
 QString RetiraEspacos(const QString& texto) { return QString(texto).remove(QLatin1Char(' ')); }
 
+QString SemBrancosFinais(const QString& texto) {
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == QLatin1Char(' ')) --n;
+    return texto.left(n);
+}
+
+QString SemBrancos(const QString& texto) {
+    qsizetype i = 0;
+    while (i < texto.size() && texto.at(i) == QLatin1Char(' ')) ++i;
+    return SemBrancosFinais(texto.mid(i));
+}
+
 bool ExisteCampo(const QString& campo, const QString& tabela, platform::Connection& cn) {
     if (!IdentificadorValido(campo) || !IdentificadorValido(tabela)) return false;
     try {
-        cn.selectOne(QStringLiteral("SELECT %1.%2 FROM %1 LIMIT 1").arg(tabela, MotorSQL().Nome(campo)));
+        const cls2004MotorSQL& m = MotorSQL(cn);
+        cn.selectOne(QStringLiteral("SELECT %1.%2 FROM %1").arg(tabela, m.Nome(campo)) + m.Limite(1));
         return true;
     } catch (const platform::Failure&) {
         return false;
@@ -185,9 +193,8 @@ bool ApagaVista(const QString& vista, platform::Connection& cn) {
 namespace KV2004CommonDlg {
 
 platform::Money TruncaValor(platform::Money valor, int decimais) {
-    const double p = std::pow(10.0, decimais);
-    const platform::Money y = platform::Money::fromDouble(valor.toDouble() * p);
-    return platform::Money::fromDouble(std::floor(y.toDouble()) / p);
+    KV2004RotinasBase::verificaEscala(valor, decimais);
+    return valor.round(decimais, platform::Rounding::Floor);
 }
 
 }  // namespace KV2004CommonDlg

@@ -31,23 +31,35 @@ QString NumeroSQL(long long valor);
 inline QString NumeroSQL(int valor) { return NumeroSQL(static_cast<long long>(valor)); }
 
 QString DataSQL(const QDate& data);
+// The literal of a date for a date column: NULL for the zero date (a null or invalid QDate),
+// which a date column cannot hold as '', else as DataSQL.
+QString DataSQLNula(const QDate& data);
 QString DataHoraSQL(const QDateTime& dataHora);
 
-// Money from the leading number of a text (the first "," read as the decimal point).
+// Money from the leading number of a text (the first "," read as the decimal point), read
+// exactly: digits beyond the fourth decimal are rounded halves to even; raises overflow
+// beyond money's range. Every amount, quantity and rate column is read through it.
 Money TextoParaValor(const QString& texto);
 // A date from "yyyy-MM-dd" or "dd-MM-yyyy" text, out-of-range parts carrying over.
 QDate TextoParaData(const QString& texto);
 // Checks a typed dd-MM-yyyy date; wrong parts are replaced by today's in the text.
 bool ValidaData(QString& texto);
 
-// Half up (towards plus infinity) to n decimals.
+// Half up to n decimals, a half going toward plus infinity (2.345 -> 2.35, -2.345 -> -2.34).
+// Exact; raises overflow when the value times 10^n leaves money's range.
 Money ArredondaValor(Money valor, int decimais);
+// Half to even to n decimals (2.345 -> 2.34, 2.355 -> 2.36, -2.345 -> -2.34): the rounding of
+// the currency conversions and of some recalculated prices and totals.
+Money ArredondaPar(Money valor, int decimais);
 // Decimals of a number format ("#,##0.00" -> 2).
 int NumDecimais(const QString& formato);
-// Kind 1 escudos from euros, kind 2 euros from escudos, other kinds unchanged; rounded to the
-// format's decimals with halves to even.
+// Kind 1 escudos from euros, kind 2 euros from escudos (200.482 escudos to the euro), other
+// kinds unchanged; rounded once to the format's decimals with halves to even (ArredondaPar).
 Money ConverteEuro(Money valor, int tipo, const QString& formato);
 QString RetiraEspacos(const QString& texto);
+// Blanks (spaces only; tabs and line ends stay) removed at both ends, or at the end only.
+QString SemBrancos(const QString& texto);
+QString SemBrancosFinais(const QString& texto);
 
 // True when the column can be read from the table on the connection; False on any failure
 // and for names that are not plain identifiers.
@@ -58,7 +70,8 @@ bool ApagaVista(const QString& vista, platform::Connection& cn);
 }  // namespace KV2004RotinasBase
 
 namespace KV2004CommonDlg {
-// Rounds down (towards minus infinity) to n decimals.
+// Rounds down (toward minus infinity) to n decimals (-2.341 -> -2.35). Exact; raises overflow
+// when the value times 10^n leaves money's range.
 platform::Money TruncaValor(platform::Money valor, int decimais);
 }  // namespace KV2004CommonDlg
 

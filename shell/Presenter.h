@@ -15,7 +15,8 @@ struct ErrorInfo {
     QString Description;
 };
 
-// Message box styles and answers, with the values of the original program.
+// Message box styles and answers. Styles add up (buttons + icon: vbYesNo + vbQuestion), so
+// each kind has its own bit; the values are fixed because callers pass and compare them as numbers.
 enum MsgBoxStyle : int {
     vbOKOnly = 0,
     vbOKCancel = 1,

@@ -42,10 +42,16 @@ public:
     virtual ~Servicos() = default;
     // The first line, trimmed, of a connection file by keyword ("GRUPO", "OBDC"); "" when none.
     virtual QString LerLigacao(const QString& palavraChave) = 0;
+    // Why the keyword's connection file gave no connection string (missing, unreadable, empty),
+    // naming the file; "" when it gave one.
+    virtual QString ProblemaLigacao(const QString& palavraChave) {
+        Q_UNUSED(palavraChave);
+        return QString();
+    }
     // The connection string with a password held behind "[KV]" made plain.
     virtual QString DesencriptaLigacao(const QString& ligacao) = 0;
-    // True when a connection opens and closes on the string (no time-outs); on a failure,
-    // motivo is the driver's reason.
+    // True when a connection opens and closes on the string, within the session's time-outs;
+    // on a failure, motivo is the driver's reason.
     virtual bool TestaLigacao(const QString& ligacao, QString& motivo) = 0;
     // Hands the session's connection string to the configuration.
     virtual void LigacaoConfiguracao(const QString& ligacao) = 0;

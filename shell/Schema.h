@@ -1,5 +1,9 @@
-// The company database's schema, as data: every table a fresh company database holds,
-// created on PostgreSQL (and, for the start-up and configuration tables, on SQLite).
+// The company database's schema as data: a registry of tables (columns with their types,
+// nullability, keys and defaults, indexes, first rows) to which each subsystem's library adds
+// its own tables, by an explicit registration call (see DEVELOPING.md). A fresh company
+// database is created from everything registered; a column that a routine adds at run time to
+// an older database takes its type from the registry. Types are written through the dialect
+// of the connection.
 #pragma once
 
 #include "platform/Db.h"
@@ -7,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <deque>
+
+class cls2004MotorSQL;
 
 namespace schema {
 
@@ -27,27 +34,55 @@ struct Column {
     int size = 0;
     bool nullable = true;
     bool primaryKey = false;
+    // The column's DEFAULT as an SQL literal valid on both engines ("0", "''"); empty for none.
+    QString defaultValue = {};
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
 };
 
 struct Table {
     QString name;
     QVector<Column> columns;
     // Rows every fresh database holds, as INSERT statements valid on both engines.
-    QStringList rows;
+    QStringList rows = {};
+    QVector<Index> indexes = {};
+
+    const Column* column(const QString& name) const;
 };
 
-// Every table of a fresh company database, in creation order.
-const QVector<Table>& companyTables();
+// Adds a table to the registry; tables are created in the order they were registered.
+// Raises Failure when a table of that name is registered already.
+void registerTable(const Table& t);
+// Every registered table, in creation order.
+const std::deque<Table>& companyTables();
+// The registered table of that name (compared without case), or nullptr.
 const Table* findTable(const QString& name);
+// The registered column; raises Failure when the table or the column is not registered.
+const Column& column(const QString& table, const QString& name);
 
-// The column's type as the engine writes it (with its length check, if any).
-QString columnSql(const Column& c, platform::Engine engine);
-QString createTableSql(const Table& t, platform::Engine engine);
+// The column's declared type as the dialect writes it, without its name, nullability or checks
+// (for a change of type).
+QString columnType(const Column& c, const cls2004MotorSQL& m);
+// The column's declaration as CREATE TABLE and ALTER TABLE ... ADD write it.
+QString columnSql(const Column& c, const cls2004MotorSQL& m);
+QString createTableSql(const Table& t, const cls2004MotorSQL& m);
+QStringList createIndexesSql(const Table& t, const cls2004MotorSQL& m);
 
-// Creates every table of companyTables() and their rows on an empty database, in one
+// Creates every registered table with its indexes and rows on an empty database, in one
 // transaction. Raises Failure.
 void createCompanyDatabase(platform::Connection& cn);
-// Creates one table of the schema (for repairs and tests). Raises Failure.
+// Creates one registered table with its indexes (for repairs and tests). Raises Failure.
 void createTable(platform::Connection& cn, const QString& name);
+void createTable(platform::Connection& cn, const Table& t);
+
+// Adds a registered column that an older database's table lacks. Answers true when this call
+// added it, false when the table has it already (another program added it meanwhile): the
+// caller goes on as if it had added it. Runs as a savepoint inside the caller's transaction,
+// so a refused statement leaves that transaction usable. Raises any other failure.
+bool addColumn(platform::Connection& cn, const QString& table, const QString& name);
 
 }  // namespace schema

@@ -1,6 +1,11 @@
 // SQL dialect object: PostgreSQL's texts for the server codes, SQLite's for the others.
 #include "shell/cls2004MotorSQL.h"
 
+#include "platform/Settings.h"
+#include "shell/KV2004Mensagens.h"
+
+#include <QMutex>
+#include <QSet>
 
 void cls2004MotorSQL::Iniciar(int TipoSQL) {
     if (TipoSQL == 2 || TipoSQL == 3) {
@@ -22,6 +27,15 @@ void cls2004MotorSQL::Iniciar(int TipoSQL) {
         TypeLong = QStringLiteral("INTEGER");
         TypeText = QStringLiteral("TEXT COLLATE NOCASE");
     }
+    TypeDate = QStringLiteral("DATE");
+    TypeTimestamp = QStringLiteral("TIMESTAMP");
+}
+
+QString cls2004MotorSQL::TypeVarchar(int n) const { return QStringLiteral("VARCHAR(%1)").arg(n); }
+
+QString cls2004MotorSQL::LimiteTexto(const QString& coluna, int n, bool varchar) const {
+    if (n <= 0 || (varchar && Servidor())) return QString();
+    return QStringLiteral("%1(%2) <= %3").arg(Servidor() ? QStringLiteral("char_length") : QStringLiteral("length"), coluna).arg(n);
 }
 
 QString cls2004MotorSQL::DataServidor() const {
@@ -52,13 +66,68 @@ QString cls2004MotorSQL::Nome(const QString& identificador) const {
     return identificador;
 }
 
+QString cls2004MotorSQL::BloqueiaTabela(const QString& tabela) const {
+    if (!Servidor()) return QString();
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tabela);
+}
+
 int cls2004MotorSQL::MotorDaLigacao(platform::Engine e) { return e == platform::Engine::PostgreSQL ? 2 : 1; }
+
+int cls2004MotorSQL::MotorDaInstalacao(const platform::Connection& cn) {
+    const QString chave = QStringLiteral("MotorBaseDados");
+    const bool definido = platform::hasSetting(chave);
+    const int motor = definido ? platform::getSetting(chave).toInt() : 0;
+    const platform::Engine e = cn.engine();
+    // A connection that did not open says nothing about its engine: the setting stands.
+    if (e == platform::Engine::Unknown) return definido ? motor : MotorDaLigacao(e);
+    const int daLigacao = MotorDaLigacao(e);
+    if (!definido) return daLigacao;
+    const bool servidor = motor == 2 || motor == 3;
+    if (servidor == (e == platform::Engine::PostgreSQL)) return motor;
+
+    // The driver decides what the connection speaks: the setting must never make the program
+    // write another engine's SQL. Said once per run, not at every login.
+    static QMutex guarda;
+    static QSet<QString> ditos;
+    const QString nomeMotor = e == platform::Engine::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    const QString par = QString::number(motor) + QLatin1Char('/') + nomeMotor;
+    bool dizer = false;
+    {
+        QMutexLocker l(&guarda);
+        if (!ditos.contains(par)) {
+            ditos.insert(par);
+            dizer = true;
+        }
+    }
+    if (dizer)
+        KV2004RotinasBase::GravarLogErros(
+            QStringLiteral("A definição MotorBaseDados (%1) não corresponde ao motor da ligação à empresa (%2): "
+                           "usado o motor da ligação (%3).")
+                .arg(motor)
+                .arg(nomeMotor)
+                .arg(daLigacao),
+            {});
+    return daLigacao;
+}
 
 namespace {
 cls2004MotorSQL gMotor;
+
+cls2004MotorSQL feito(int codigo) {
+    cls2004MotorSQL m;
+    m.Iniciar(codigo);
+    return m;
 }
+}  // namespace
 
 cls2004MotorSQL& MotorSQL() { return gMotor; }
+
+const cls2004MotorSQL& MotorSQL(const platform::Connection& cn) {
+    static const cls2004MotorSQL servidor = feito(2);
+    static const cls2004MotorSQL ficheiro = feito(1);
+    return cn.engine() == platform::Engine::PostgreSQL ? servidor : ficheiro;
+}
+
 void NovoMotorSQL() { gMotor = cls2004MotorSQL(); }
 
 bool IdentificadorValido(const QString& nome) { return platform::isPlainIdentifier(nome); }

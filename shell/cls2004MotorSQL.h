@@ -1,5 +1,6 @@
-// The SQL dialect of the company database's engine: 2 and 3 the server engine
-// (PostgreSQL here), any other value the file engine (SQLite here).
+// The SQL dialect of a database engine: 2 and 3 the server engine (PostgreSQL here), any
+// other value the file engine (SQLite here). The session's object MotorSQL() carries the
+// company's engine code; the dialect of any open connection is MotorSQL(connection).
 #pragma once
 
 #include "platform/Db.h"
@@ -19,8 +20,15 @@ public:
     QString TypeInteger;
     QString TypeLong;
     QString TypeText;
+    QString TypeDate;
+    QString TypeTimestamp;
 
     bool Servidor() const { return SQLEngine == 2 || SQLEngine == 3; }
+    // Text of at most n characters compared with case, as the work tables rely on.
+    QString TypeVarchar(int n) const;
+    // The condition that holds a text column to n characters where its declared type does not
+    // ("" where it does: a server VARCHAR). SQLite enforces no declared length.
+    QString LimiteTexto(const QString& coluna, int n, bool varchar) const;
     // The server's current date as 'yyyy-MM-dd' text, and its time as 'HH:mm' text.
     QString DataServidor() const;
     QString HoraServidor() const;
@@ -34,13 +42,25 @@ public:
     // A column or table name as statements must write it: names the server reserves
     // (a column called User) are quoted in lower case.
     QString Nome(const QString& identificador) const;
+    // The statement, run first inside a transaction, that makes a second writer of the table
+    // wait until that transaction ends (readers go on); "" on SQLite, whose first write takes
+    // the whole file.
+    QString BloqueiaTabela(const QString& tabela) const;
 
-    // The engine code for a connection's engine when the installation names none.
+    // The engine code of a connection's engine.
     static int MotorDaLigacao(platform::Engine e);
+    // The session's engine code for the company connection: the installation's setting
+    // MotorBaseDados when it names the connection's kind of engine (so 3 stays 3), the
+    // connection's own code otherwise. A setting that contradicts the connection's driver is
+    // written to the error log, once per run.
+    static int MotorDaInstalacao(const platform::Connection& cn);
 };
 
-// The session's dialect object.
+// The session's dialect object: the company database's, with the installation's engine code.
 cls2004MotorSQL& MotorSQL();
+// The dialect of an open connection's engine, whatever the session's: a post's SQLite file
+// gets SQLite's texts while the company is on PostgreSQL.
+const cls2004MotorSQL& MotorSQL(const platform::Connection& cn);
 // A new, uninitialised object for a new session.
 void NovoMotorSQL();
 

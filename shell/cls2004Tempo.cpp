@@ -70,13 +70,8 @@ bool cls2004Tempo::CalculaHora(const QString& Hini, const QString& HFim) {
 }
 
 bool cls2004Tempo::ConverteDecimal(const platform::Money& valor) {
-    // valor × 60 in ten-thousandths of a minute, rounded to whole minutes with halves to even.
-    if (valor.raw() > INT64_MAX / 60 || valor.raw() < INT64_MIN / 60) platform::raiseOverflow();
-    const long long q = valor.raw() * 60;
-    long long m = q / 10000;
-    const long long resto = q % 10000;
-    if (resto > 5000 || (resto == 5000 && (m % 2 != 0))) m += 1;
-    else if (resto < -5000 || (resto == -5000 && (m % 2 != 0))) m -= 1;
+    // Hours to whole minutes, halves to the even minute.
+    const long long m = valor.times(60).round(0, platform::Rounding::HalfEven).raw() / platform::Money::Scale;
     Horas = platform::toLong32(m / 60);
     Minutos = static_cast<int>(m % 60);
     return false;

@@ -2,6 +2,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/cls2004UserFact.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Conversao.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
@@ -9,7 +10,9 @@
 #include "shell/KV2004Ligacao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
+#include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
+#include "platform/Transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +88,7 @@ void cls2004UserFact::ReporValores() {
 }
 
 void cls2004UserFact::SaveConfigUsr() {
-    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, true,
+    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin},
                      QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
 }
 
@@ -95,29 +98,22 @@ void cls2004UserFact::LogOff() {
 }
 
 bool cls2004UserFact::ReconverterTabelaUsers(platform::Connection& AdoCn) {
-    // The statements run on the caller's connection, so its engine chooses the dialect.
-    cls2004MotorSQL motor;
-    motor.Iniciar(cls2004MotorSQL::MotorDaLigacao(AdoCn.engine()));
-    AdoCn.begin();
-    try {
-        const QString altera = motor.AlteraTipoColuna(QStringLiteral("Users"), QStringLiteral("Permissoes"),
-                                                      QStringLiteral("VARCHAR(1000)"));
-        if (!altera.isEmpty()) AdoCn.execute(altera);
-        AdoCn.execute(QStringLiteral("ALTER TABLE Users ADD CtrlUsr VARCHAR(10) NULL"));
-        AdoCn.execute(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ") + motor.Meio +
-                      QStringLiteral("(Permissoes") + motor.Juntar + QLatin1Char('\'') +
-                      QString(kTamanhoDireitos, QLatin1Char('0')) + QStringLiteral("', 1, 1000)"));
-        AdoCn.commit();
-    } catch (...) {
-        // Never leave the caller's connection inside a half-done conversion.
-        if (AdoCn.inTransaction()) {
-            try {
-                AdoCn.rollback();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    // The statements run on the caller's connection, so its engine chooses the dialect; the
+    // columns take the declarations of a fresh Users table. Never leave the caller's connection
+    // inside a half-done conversion.
+    const cls2004MotorSQL& motor = MotorSQL(AdoCn);
+    platform::Transaction tr(AdoCn);
+    const QString altera = motor.AlteraTipoColuna(QStringLiteral("Users"), QStringLiteral("Permissoes"),
+                                                  schema::columnType(schema::column(QStringLiteral("Users"), QStringLiteral("Permissoes")), motor));
+    if (!altera.isEmpty()) AdoCn.execute(altera);
+    // A table that has the control column already was converted before: converting it again
+    // would empty every user's control code.
+    if (!schema::addColumn(AdoCn, QStringLiteral("Users"), QStringLiteral("CtrlUsr")))
+        throw platform::Failure(platform::ErrDbStatement, QStringLiteral("A tabela Users já tem a coluna CtrlUsr"));
+    AdoCn.execute(QStringLiteral("UPDATE Users SET CtrlUsr = '', Permissoes = ") + motor.Meio + QStringLiteral("(Permissoes") +
+                  motor.Juntar + QLatin1Char('\'') + QString(kTamanhoDireitos, QLatin1Char('0')) +
+                  QStringLiteral("', 1, %1)").arg(kTamanhoDireitos));
+    tr.commit();
     return true;
 }
 
@@ -224,16 +220,14 @@ QString InstrucaoMargensUser(const QString& tabela, const QString& codigo, const
            QStringLiteral(" WHERE CodUsr = ") + KV2004RotinasBase::TextoSQL(codigo);
 }
 
-void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, bool comTempos,
-                      const QString& mensagemErro) {
+void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, const QString& mensagemErro) {
     try {
         // A qualified name ("[db]..table") has no portable form: it is never sent to the server.
         if (!IdentificadorValido(tabela))
             throw platform::Failure(platform::ErrDatabase, QStringLiteral("Nome de tabela inválido: ") + tabela);
         const QString sql = InstrucaoMargensUser(tabela, codigo, m);
         platform::Connection cn;
-        if (comTempos) cn.open(Globais::LigacaoAlternativa, Globais::TempoLigacao, Globais::TempoComando);
-        else cn.open(Globais::LigacaoAlternativa);
+        cn.open(Globais::LigacaoAlternativa, Globais::TempoLigacao, Globais::TempoComando);
         cn.execute(sql);
         cn.close();
     } catch (const platform::Failure& f) {
@@ -244,18 +238,25 @@ void GravaMargensUser(const QString& tabela, const QString& codigo, const Margen
 }
 
 QString LigacaoOutraBase(const QString& sConn, const QString& bDados) {
-    if (platform::engineFromDriverName(sConn) != platform::Engine::SQLite)
-        return KV2004RotinasBase::MudaBaseDadosLigacao(sConn, bDados);
-    QString empresa = platform::connectStringItem(sConn, QStringLiteral("DATABASE"));
-    if (empresa.isEmpty()) empresa = platform::connectStringItem(sConn, QStringLiteral("DBQ"));
-    QString ficheiro = bDados.trimmed();
-    if (!ficheiro.isEmpty() && QDir::isRelativePath(ficheiro) && !empresa.isEmpty())
-        ficheiro = QFileInfo(empresa).dir().filePath(ficheiro);
+    const QString nome = bDados.trimmed();
+    const bool ficheiro = platform::engineOfConnectString(sConn) == platform::Engine::SQLite;
+    // The name is read from the company database (the document manager's BDDOC): only a plain
+    // database name goes into the connection string, so that it can never add items of its own
+    // (another server, another file) to a string that carries the company's credentials.
+    if (!KV2004RotinasBase::NomeBaseDadosSimples(nome, ficheiro))
+        throw platform::Failure(platform::ErrDbConnection,
+                                QStringLiteral("O nome da base de dados do gestor documental não é válido: \"%1\".").arg(nome));
+    if (!ficheiro) return KV2004RotinasBase::MudaBaseDadosLigacao(sConn, nome);
+
+    platform::ConnectString ligacao(sConn);
+    QString empresa = ligacao.value(QStringLiteral("DATABASE"));
+    if (empresa.isEmpty()) empresa = ligacao.value(QStringLiteral("DBQ"));
+    if (empresa.isEmpty()) empresa = platform::dataSourceSetting(ligacao.value(QStringLiteral("DSN")), QStringLiteral("Database"));
+    QString caminho = nome;
+    if (QDir::isRelativePath(caminho) && !empresa.isEmpty()) caminho = QFileInfo(empresa).dir().filePath(caminho);
     // A file connection may name its file by DBQ=: that item becomes the DATABASE= item to change.
-    QString ligacao = sConn;
-    if (platform::connectStringItem(sConn, QStringLiteral("DATABASE")).isEmpty()) {
-        static const QRegularExpression dbq(QStringLiteral("(^|;)\\s*DBQ\\s*="), QRegularExpression::CaseInsensitiveOption);
-        ligacao.replace(dbq, QStringLiteral("\\1DATABASE="));
-    }
-    return KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, ficheiro);
+    const int dbq = ligacao.indexOf(QStringLiteral("DBQ"));
+    if (!ligacao.contains(QStringLiteral("DATABASE")) && dbq >= 0)
+        ligacao.replace(dbq, QStringLiteral("DATABASE"), ligacao.items().at(dbq).value);
+    return KV2004RotinasBase::MudaBaseDadosLigacao(ligacao.toString(), caminho);
 }

@@ -1,12 +1,14 @@
 // The audit log written into table InfoBase.
 #include "shell/clsControloLog.h"
 
+#include "platform/Transaction.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
+#include <optional>
 #include <utility>
 
 using platform::Failure;
@@ -26,32 +28,20 @@ constexpr short LocalOrdemProducao = 10;
 
 constexpr long ErrObjectNotSet = 91;
 
-// A savepoint around one step when the caller has a transaction open: on PostgreSQL a
-// failed statement may leave the transaction unusable, which would sink the caller's posting.
+// A savepoint around one step when the caller has a transaction open (on PostgreSQL a failed
+// statement may leave the transaction unusable, which would sink the caller's posting); no
+// transaction of its own otherwise, so that a row written alone is kept at once.
 class Cerca {
 public:
-    explicit Cerca(platform::Connection& cn) : cn_(cn), activa_(cn.inTransaction()) {
-        if (activa_) cn_.savepoint(nome());
+    explicit Cerca(platform::Connection& cn) {
+        if (cn.inTransaction()) t_.emplace(cn);
     }
-    ~Cerca() {
-        if (!activa_) return;
-        try {
-            cn_.releaseSavepoint(nome());
-        } catch (...) {
-        }
-    }
-    void desfaz() {
-        if (!activa_) return;
-        try {
-            cn_.rollbackToSavepoint(nome());
-        } catch (...) {
-        }
+    void mantem() {
+        if (t_) t_->commit();
     }
 
 private:
-    static QString nome() { return QStringLiteral("contrololog"); }
-    platform::Connection& cn_;
-    bool activa_;
+    std::optional<platform::Transaction> t_;
 };
 
 }  // namespace
@@ -110,8 +100,7 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
     try {
         if (!AdoCn) throw Failure(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
         // The date and time are the server's, as every post's clock may differ.
-        cls2004MotorSQL motor;
-        motor.Iniciar(cls2004MotorSQL::MotorDaLigacao(AdoCn->engine()));
+        const cls2004MotorSQL& motor = MotorSQL(*AdoCn);
         sql = QStringLiteral("INSERT INTO InfoBase (DataST, HoraST, UserST, LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST) "
                              "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                   .arg(motor.DataServidor(), motor.HoraServidor(), TextoSQL(std::as_const(UserFact().CODIGO)), QString::number(LocalST),
@@ -146,16 +135,17 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
 
 clsControloLog::EstadoTabela clsControloLog::CriarTabelaInfoBase() {
     try {
-        Cerca cerca(*AdoCn);
-        if (KV2004RotinasBase::ExisteCampo(QStringLiteral("UserST"), QStringLiteral("InfoBase"), *AdoCn)) return EstadoTabela::Existia;
-        cerca.desfaz();
-        try {
-            schema::createTable(*AdoCn, QStringLiteral("InfoBase"));
-            return EstadoTabela::Criada;
-        } catch (...) {
-            cerca.desfaz();
-            return EstadoTabela::Falhou;
+        {
+            Cerca cerca(*AdoCn);
+            if (KV2004RotinasBase::ExisteCampo(QStringLiteral("UserST"), QStringLiteral("InfoBase"), *AdoCn)) {
+                cerca.mantem();
+                return EstadoTabela::Existia;
+            }
         }
+        Cerca cerca(*AdoCn);
+        schema::createTable(*AdoCn, QStringLiteral("InfoBase"));
+        cerca.mantem();
+        return EstadoTabela::Criada;
     } catch (...) {
         return EstadoTabela::Falhou;
     }
@@ -163,10 +153,7 @@ clsControloLog::EstadoTabela clsControloLog::CriarTabelaInfoBase() {
 
 long long clsControloLog::executaProtegido(const QString& sql) {
     Cerca cerca(*AdoCn);
-    try {
-        return AdoCn->execute(sql);
-    } catch (...) {
-        cerca.desfaz();
-        throw;
-    }
+    const long long n = AdoCn->execute(sql);
+    cerca.mantem();
+    return n;
 }

@@ -82,6 +82,7 @@ bool JanelasArranque::MostraLogin() {
 }
 
 QString ServicosArranque::LerLigacao(const QString& palavraChave) { return KV2004RotinasBase::LerLigacao(palavraChave); }
+QString ServicosArranque::ProblemaLigacao(const QString& palavraChave) { return KV2004RotinasBase::ProblemaLigacao(palavraChave); }
 
 QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) { return KV2004RotinasBase::DesencriptaLigacao(ligacao); }
 

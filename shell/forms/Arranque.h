@@ -49,6 +49,7 @@ private:
 class ServicosArranque : public Principal::Servicos {
 public:
     QString LerLigacao(const QString& palavraChave) override;
+    QString ProblemaLigacao(const QString& palavraChave) override;
     QString DesencriptaLigacao(const QString& ligacao) override;
     bool TestaLigacao(const QString& ligacao, QString& motivo) override;
     void LigacaoConfiguracao(const QString& ligacao) override;

@@ -184,6 +184,12 @@ TEST_P(Carga, ReadingsByKind) {
         {"PeriodoDias = 0", [](const ConfigBase& c) { return c.PeriodoDias == 30; }},
         {"TextObs4 = '  ', TextObs1 = '  '", [](const ConfigBase& c) { return c.OBSProd(4) == "" && c.OBSProd(1) == "Obs1:"; }},
         {"FormatoBasePrecoUnitario = ' '", [](const ConfigBase& c) { return c.PesoFormato == "#,##0.0"; }},
+        {"FormatoBaseQuantidade = ' '", [](const ConfigBase& c) { return c.QuantidadeFormato == "#,##0.000"; }},
+        {"FormatoPVPOutras = ' '", [](const ConfigBase& c) { return c.PVPOutras == "#,##0.000"; }},
+        {"FormatoPMCOutras = ' '", [](const ConfigBase& c) { return c.PrFinOutras == "#,##0.0000"; }},
+        {"FormatoVendasOutras = ' '", [](const ConfigBase& c) { return c.VendasOutras == "#,##0.000"; }},
+        {"FormatoPVPOutras = ' #0.0 ', FormatoPMCOutras = '0.00', FormatoVendasOutras = '#0'",
+         [](const ConfigBase& c) { return c.PVPOutras == "#0.0" && c.PrFinOutras == "0.00" && c.VendasOutras == "#0"; }},
         {"TextPVP = ' '", [](const ConfigBase& c) { return c.TxtPVP == "PVP"; }},
         {"LimiteCredito = 2.5, NDiasCredito = 3", [](const ConfigBase& c) { return c.LimiteCredito == 2.5 && c.MaxDiasCredito == 3; }},
     };
@@ -266,16 +272,40 @@ TEST_P(Carga, WithoutTheMarginControlColumnsTheyAreAddedSilently) {
     EXPECT_FALSE(r->isNull("MargemMinima"));
 }
 
-TEST_P(Carga, WithOnlySomeMarginControlColumnsTheFailingUpgradeIsReported) {
+TEST_P(Carga, WithOnlySomeMarginControlColumnsTheMissingOneIsAddedAndTheOthersKeepTheirValues) {
     semColunas({"CtrPVPMinimo"});
-    linha("MargemMinima = 3, UsaLetraCliente = 1, TextPVP = 'Fim'");
+    linha("MargemMinima = 3, CtrMargemMinima = 2, UsaLetraCliente = 1, TextPVP = 'Fim'");
     carregar();
-    ASSERT_EQ(dialogos.entries.size(), 1);
-    EXPECT_EQ(dialogos.entries[0].text, kErro);
+    EXPECT_EQ(dialogos.entries.size(), 0);
     EXPECT_EQ(cfg.MargemMinima, Money::fromInt(3));
+    EXPECT_EQ(cfg.ControlaMargMin, 2);
     EXPECT_EQ(cfg.ControlaPVPMin, 0);
     EXPECT_TRUE(cfg.LetraCliente);  // the load completed
     EXPECT_EQ(lista.Pvp1, "Fim");
+    auto r = cn.selectOne("SELECT MargemMinima, CtrMargemMinima, CtrPVPMinimo FROM ConfigBase");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->text("MargemMinima").toDouble(), 3.0);
+    EXPECT_EQ(r->value("CtrMargemMinima").toInt(), 2);
+    EXPECT_EQ(r->value("CtrPVPMinimo").toInt(), 0);
+    EXPECT_FALSE(r->isNull("CtrPVPMinimo"));
+}
+
+TEST_P(Carga, AFailingPeriodUpgradeIsReportedAndZeroStillBecomes30) {
+    semColunas({"PeriodoDias"});
+    // The upgrade adds the column but cannot set it.
+    if (isPg()) {
+        cn.execute("CREATE FUNCTION recusa_update() RETURNS trigger LANGUAGE plpgsql AS "
+                   "'BEGIN RAISE EXCEPTION ''recusado''; END'");
+        cn.execute("CREATE TRIGGER recusa BEFORE UPDATE ON ConfigBase FOR EACH ROW EXECUTE FUNCTION recusa_update()");
+    } else {
+        cn.execute("CREATE TRIGGER recusa BEFORE UPDATE ON ConfigBase BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    }
+    cfg.PeriodoDias = 0;
+    carregar();
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kErro});
+    EXPECT_NE(dialogos.entries[0].number, platform::ErrDbNoColumn);  // the upgrade's own failure
+    EXPECT_EQ(cfg.PeriodoDias, 30);
+    EXPECT_EQ(lista.Pvp1, "PVP");  // the load went on to the end
 }
 
 TEST_P(Carga, WithoutTheFirstDescriptionsTheFallbacksApply) {
@@ -397,17 +427,29 @@ TEST_P(Carga, AFailingParameterLoadIsReportedAndTheLoadGoesOn) {
     EXPECT_FALSE(cfg.Ligacao.isOpen());
 }
 
-TEST_P(Carga, AConnectionThatCannotOpenIsReportedAndNothingIsRaised) {
+TEST_P(Carga, AConnectionThatCannotOpenIsReportedOnceAndEndsTheLoad) {
     cfg.AdoConnection = "DRIVER=SQLite3;DATABASE=" + home.path() + "/nao-existe.db";
     cfg.TxtPVP = "Antes";
     EXPECT_NO_THROW(cfg.LoadConfig());
-    EXPECT_GT(dialogos.entries.size(), 1);
-    // Only the parameter table, taken as missing, reports its failed creation in its own words.
-    QStringList textos = dialogos.texts("erro");
-    EXPECT_EQ(textos.removeAll("FALHA AO CRIAR TABELA DE PARAMETROS"), 1);
-    for (const QString& t : textos) EXPECT_EQ(t, kErro);
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kErro});
     EXPECT_EQ(dialogos.entries[0].number, platform::ErrDbConnection);
-    EXPECT_EQ(cfg.TxtPVP, "PVP");  // the step-7 defaults still apply
+    EXPECT_EQ(cfg.TxtPVP, "Antes");  // none of the row's steps ran
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+}
+
+TEST_P(Carga, AConnectionLostDuringTheLoadIsReportedOnceAndEndsTheLoad) {
+    if (!isPg()) GTEST_SKIP() << "a file connection is not lost to a server";
+    // Reading the configuration row ends the load's own server connection.
+    cn.execute("ALTER TABLE ConfigBase RENAME TO ConfigBaseDados");
+    cn.execute("CREATE VIEW ConfigBase AS SELECT * FROM ConfigBaseDados WHERE pg_terminate_backend(pg_backend_pid())");
+    cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('MARCA', 'M')");
+    cfg.Marca = "Antes";
+    EXPECT_NO_THROW(cfg.LoadConfig());
+    ASSERT_EQ(dialogos.texts("erro"), QStringList{kErro});
+    EXPECT_EQ(cfg.Marca, "Antes");  // the parameter tables were not read on the lost connection
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+    // The server is still there for everyone else.
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBaseDados").toInt(), 1);
 }
 
 TEST_P(Carga, WithoutListSettingsThatStepAloneIsReported) {
@@ -423,6 +465,18 @@ TEST_P(Carga, TheDocumentManagerIsReachedInItsOwnDatabase) {
     carregar();
     EXPECT_EQ(cfg.TreskCfg().AdoConnection, LigacaoOutraBase(cfg.AdoConnection, "Sorvane"));
     EXPECT_EQ(cfg.DiasTresk(), "120");
+}
+
+// A document-manager database name read from the company database that is not a plain name
+// is refused with a message; the company's credentials never go to the server it names.
+TEST_P(Carga, ADocumentManagerNameThatIsNotPlainIsRefused) {
+    cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('GD', '1'), ('BDDOC', 'e;SERVER=127.0.0.2')");
+    carregar();
+    EXPECT_EQ(cfg.BDTresk, "e;SERVER=127.0.0.2");
+    EXPECT_FALSE(cfg.TreskCfg().AdoConnection.contains("127.0.0.2"));
+    bool dito = false;
+    for (const auto& e : dialogos.entries) dito = dito || e.text.contains("gestor documental") || e.description.contains("gestor documental");
+    EXPECT_TRUE(dito);
 }
 
 TEST(ColunasConfigBase, EveryColumnIsInTheSchemaAndReadOnce) {

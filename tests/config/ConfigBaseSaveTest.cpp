@@ -1,19 +1,25 @@
 // Saving the configuration to table ConfigBase, the lock date, the report sequence number and
 // the document manager reached from the configuration load, on both engines.
 #include "common/RecordingPresenter.h"
+#include "common/ServidorMudo.h"
 #include "common/TestDb.h"
 #include "config/ColunasConfigBase.h"
 #include "config/ConfigBase.h"
 #include "config/GravarConfigBase.h"
 #include "config/cls2004ListaCfg.h"
+#include "platform/Transaction.h"
 #include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <thread>
 
 using namespace testsupport;
 using platform::Money;
@@ -25,7 +31,7 @@ const QString kFalhaGravar = QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÃ
 TEST(GravarConfigBase, TheStatementWritesEveryWrittenColumnOnceAndHasNoWhere) {
     ConfigBase cfg;
     const QString sql = config::InstrucaoGravarConfigBase(cfg);
-    EXPECT_TRUE(sql.startsWith("UPDATE ConfigBase SET FormatoBaseQuantidade = '"));
+    EXPECT_TRUE(sql.startsWith("UPDATE ConfigBase SET MargInf = "));
     EXPECT_FALSE(sql.contains("WHERE", Qt::CaseInsensitive));
 
     QStringList escritas;
@@ -38,23 +44,13 @@ TEST(GravarConfigBase, TheStatementWritesEveryWrittenColumnOnceAndHasNoWhere) {
     EXPECT_EQ(escritas, esperadas);
 }
 
-TEST(GravarConfigBase, TheColumnsInTheirOrderAndSpelling) {
-    QStringList esperadas = {"FormatoBaseQuantidade", "FormatoBasePrecoUnitario", "MargSup", "MargEsq", "MargDir", "MargInf",
-                             "FormatobasePercentagem", "FormatoPVPEsc", "FormatoPVPEuro", "FormatoPVPOutras", "TextObs1",
-                             "TextObs2", "TextObs3", "textPVP", "TextPVP1", "TextPVP2", "TextPVP3", "FormatoPMCEsc",
-                             "FormatoPMCEuro", "FormatoPMCOutras", "FormatoVendasEsc", "FormatoVendasEuro",
-                             "FormatoVendasOutras", "AutoEncCliente", "AutoEncFornecedor", "CalcIvaFinal", "TemArmazens",
-                             "IncIvaPvp", "IncIvaPvp1", "IncIvaPvp2", "IncIvaPvp3", "LimiteCredito", "NDiasCredito",
-                             "ExistNegativa", "GestaoStock", "UsaLimiteCredito", "Obs1", "Obs2", "FlagConf1", "CtrPrint",
-                             "DirFiles", "DirImagens", "TpLigCTB", "LigacaoCTB", "FileLogo", "ChaveLogo", "ReservasData",
-                             "FlagConf2", "FlagConf3", "PeriodoDias", "Registo", "ControloUser", "ControloData",
-                             "MargemMinima", "CtrPVPMinimo", "CtrMargemMinima"};
-    for (const char* f : {"DescObs%1Ent", "DescSt%1Ent", "DescObs%1For", "DescSt%1For"})
-        for (int i = 1; i <= (QString(f).startsWith("DescObs") ? 3 : 5); ++i) esperadas << QString(f).arg(i);
-    esperadas << "DescSt1Prod" << "DescSt2Prod" << "TextObs4";
-    for (const char* f : {"DescSt%1Doc", "DescSt%1CC"})
-        for (int i = 1; i <= 3; ++i) esperadas << QString(f).arg(i);
-    esperadas << "UsaLetraCliente";
+TEST(GravarConfigBase, TheColumnsInTheOrderOfTheOneColumnList) {
+    QStringList esperadas;
+    for (const config::ColunaConfigBase& c : config::colunasConfigBase())
+        if (c.escrita != config::Escrita::NaoEscrita) esperadas << c.coluna;
+    ASSERT_EQ(esperadas.size(), 82);
+    EXPECT_EQ(esperadas.first(), "MargInf");
+    EXPECT_EQ(esperadas.mid(esperadas.size() - 3), (QStringList{"UsaLetraCliente", "Registo", "ControloUser"}));
 
     ConfigBase cfg;
     cfg.Inicializar();
@@ -63,7 +59,7 @@ TEST(GravarConfigBase, TheColumnsInTheirOrderAndSpelling) {
     for (const QRegularExpressionMatch& m : QRegularExpression("(?:SET |, )(\\w+) =").globalMatch(sql)) escritas << m.captured(1);
     EXPECT_EQ(escritas, esperadas);
     // The unit-price format's value is followed by a blank; TextObs4 has none before its value.
-    EXPECT_TRUE(sql.contains("FormatoBasePrecoUnitario = '#,##0' , MargSup = ")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("FormatoBasePrecoUnitario = '#,##0' , FormatoBaseQuantidade = ")) << sql.toStdString();
     EXPECT_TRUE(sql.contains(", TextObs4 =' Obs 4', DescSt1Doc = ")) << sql.toStdString();
 }
 
@@ -197,23 +193,109 @@ TEST_P(Gravacao, AChangeOfTheAccountsIsNotSaved) {
     EXPECT_EQ(lido.ContaInt(1), "2111");
 }
 
-TEST_P(Gravacao, AFailedSaveIsShownAndCommitsNoHalfRewrite) {
+TEST_P(Gravacao, AFailedSaveLeavesTheStoredConfigurationAsItWas) {
+    cn.execute("UPDATE ConfigBase SET TextPVP = 'Antigo', PeriodoDias = 15");
     cn.execute("INSERT INTO ConfigParam (FieldCFG, ValueCFG) VALUES ('MARCA', 'antiga')");
-    cfg.Marca = QString(25, 'm');  // wider than ValueCFG
-    cfg.TxtPVP = "Gravado";
+    cn.execute("INSERT INTO ConfigBIG (FieldCFG, ValueCFG) VALUES ('P001', 'grande')");
+    // The last rewrite refuses its rows.
+    const auto recusaConfigBIG = [&](bool recusa) {
+        if (!recusa) {
+            cn.execute(isPg() ? "DROP TRIGGER recusa ON ConfigBIG" : "DROP TRIGGER recusa");
+        } else if (isPg()) {
+            cn.execute("CREATE OR REPLACE FUNCTION recusa_insert() RETURNS trigger LANGUAGE plpgsql AS "
+                       "'BEGIN RAISE EXCEPTION ''recusado''; END'");
+            cn.execute("CREATE TRIGGER recusa BEFORE INSERT ON ConfigBIG FOR EACH ROW EXECUTE FUNCTION recusa_insert()");
+        } else {
+            cn.execute("CREATE TRIGGER recusa BEFORE INSERT ON ConfigBIG BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+        }
+    };
+    struct Caso {
+        const char* falha;
+        std::function<void()> prepara, limpa;
+    };
+    const Caso casos[] = {
+        // The parameter rewrite fails after the row was written: the brand is wider than ValueCFG.
+        {"ConfigParam", [&] { cfg.Marca = QString(25, 'm'); }, [] {}},
+        // The last rewrite fails after the row and ConfigParam were written.
+        {"ConfigBIG", [&] { recusaConfigBIG(true); }, [&] { recusaConfigBIG(false); }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.falha);
+        dialogos.entries.clear();
+        cfg.Inicializar();
+        cfg.TxtPVP = "Gravado";
+        cfg.PeriodoDias = 20;
+        k.prepara();
+        cfg.SaveConfig();
+        k.limpa();
+        ASSERT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+        EXPECT_NE(dialogos.entries[0].number, 0);
+        EXPECT_EQ(valor("TextPVP").toString(), "Antigo");
+        EXPECT_EQ(valor("PeriodoDias").toInt(), 15);
+        EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigParam").toInt(), 1);
+        EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'MARCA'").toString(), "antiga");
+        EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigBIG WHERE FieldCFG = 'P001'").toString(), "grande");
+        EXPECT_FALSE(cfg.Ligacao.isOpen());
+    }
+
+    // An empty table: the row the failing save inserted does not stay either.
+    cn.execute("DELETE FROM ConfigBase");
+    dialogos.entries.clear();
+    cfg.Inicializar();
+    cfg.Marca = QString(25, 'm');
     cfg.SaveConfig();
-    ASSERT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
-    EXPECT_NE(dialogos.entries[0].number, 0);
-    // The row was written before the rewrite failed; the rewrite itself took no effect.
-    EXPECT_EQ(valor("TextPVP").toString(), "Gravado");
-    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigParam").toInt(), 1);
-    EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'MARCA'").toString(), "antiga");
-    EXPECT_FALSE(cfg.Ligacao.isOpen());
+    EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 0);
 
     dialogos.entries.clear();
     cfg.AdoConnection = db->siblingConnectString(isPg() ? db->dbName() + "_nenhuma" : "nenhuma.db");
     cfg.SaveConfig();
     EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+}
+
+TEST(GravarConfigBase, AFrozenServerEndsTheSaveWithinTheConnectionTimeOut) {
+    testsupport::ServidorMudo mudo;
+    ASSERT_GT(mudo.porta(), 0);
+    RecordingPresenter dialogos;
+    Globais::TempoLigacao = Globais::TempoComando = 2;
+    ConfigBase cfg;
+    cfg.AdoConnection = mudo.ligacao();
+    QElapsedTimer t;
+    t.start();
+    cfg.SaveConfig();
+    EXPECT_LT(t.elapsed(), 3 * 2 * 1000);
+    EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+    Globais::TempoLigacao = Globais::TempoComando = 0;
+}
+
+// Two programs saving at once on the server: the second waits for the first's rewrite of the
+// parameter table, then rewrites it in turn, instead of colliding with the keys it inserted.
+TEST_P(Gravacao, TwoSavesAtOnceBothSucceed) {
+    if (!isPg()) GTEST_SKIP() << "the interleaving relies on the server's table locks";
+    ConfigBase primeiro;
+    primeiro.AdoConnection = db->connectString();
+    primeiro.Inicializar();
+    primeiro.Marca = "PRIMEIRA";
+    primeiro.Ligacao.open(db->connectString());
+    platform::Transaction tr(primeiro.Ligacao);
+    primeiro.GravarParametros();  // rewritten, not yet committed
+
+    cfg.Marca = "SEGUNDA";
+    std::thread segundo([&] { cfg.SaveConfig(); });
+    bool espera = false;
+    for (int i = 0; i < 300 && !espera; ++i) {
+        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
+        if (!espera) QThread::msleep(20);
+    }
+    EXPECT_TRUE(espera);
+    tr.commit();
+    segundo.join();
+    primeiro.Ligacao.close();
+
+    EXPECT_EQ(dialogos.entries.size(), 0);
+    EXPECT_EQ(cn.scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'MARCA'").toString(), "SEGUNDA");
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ConfigParam WHERE FieldCFG = 'MARCA'").toInt(), 1);
 }
 
 TEST_P(Gravacao, SaveDataPMCWritesTheLockDateIntoEveryRow) {

@@ -168,6 +168,15 @@ TEST(ConfigBaseObjeto, MudaDataSourceLigacao) {
         {"", "SRV2", ""},
         {"Provider=X;DATA SOURCE=SRV1", "C:\\ctb.mdb", "Provider=X;Data Source=C:\\ctb.mdb"},
         {"Data Source=A;", "B", "Data Source=B;"},
+        // Braced values: the item after a password holding "Data Source=" is the one changed.
+        {"Provider=X;PWD={a;Data Source=q};Data Source=SRV1;UID=u", "SRV2", "Provider=X;PWD={a;Data Source=q};Data Source=SRV2;UID=u"},
+        {"Provider=X;DATA SOURCE={a;b};UID=u", "S", "Provider=X;Data Source=S;UID=u"},
+        // The data source comes from the company database: it can never add items.
+        {"Provider=X;Data Source=A;UID=u", "x;SERVER=127.0.0.2", "Provider=X;Data Source={x;SERVER=127.0.0.2};UID=u"},
+        {"Provider=X;Data Source=A", "a}b", "Provider=X;Data Source={a}}b}"},
+        // Strings the tokenizer refuses give no connection.
+        {"Data Source=A;data source=B", "C", ""},
+        {"Provider={X;Data Source=A", "C", ""},
     };
     for (const Caso& k : casos) EXPECT_EQ(ConfigBase::MudaDataSourceLigacao(k.ligacao, k.fonte), k.esperado) << k.ligacao.toStdString();
 }

@@ -6,6 +6,7 @@
 #include "config/cls2004ListaCfg.h"
 #include "config/clsTreskCfgBase.h"
 #include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
@@ -38,7 +39,7 @@ protected:
                                    {"RegistoCFG", schema::Type::Varchar, 10},
                                    {"UserCFG", schema::Type::Varchar, 10}},
                                   {}};
-        tk.execute(schema::createTableSql(param, tk.engine()));
+        tk.execute(schema::createTableSql(param, MotorSQL(tk)));
         schema::createTable(tk, "ConfigBIG");
         UserFact().CODIGO = "ADM";
         t.AdoConnection = ligacaoTresk;

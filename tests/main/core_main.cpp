@@ -1,4 +1,6 @@
 // Test entry point for engine tests: a core application, a private settings file and program folder.
+#include "app/TabelasEmpresa.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("VELMORA_SETTINGS")) qputenv("VELMORA_SETTINGS", dir.filePath("settings.ini").toUtf8());
     if (qEnvironmentVariableIsEmpty("VELMORA_HOME")) qputenv("VELMORA_HOME", dir.path().toUtf8());
     QCoreApplication app(argc, argv);
+    registaTabelasEmpresa();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,6 @@
 // Test entry point for form tests: a widget application (offscreen), a private settings file and program folder.
+#include "app/TabelasEmpresa.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("VELMORA_HOME")) qputenv("VELMORA_HOME", dir.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registaTabelasEmpresa();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

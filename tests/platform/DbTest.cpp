@@ -142,11 +142,105 @@ TEST(LayerOpen, DsnFromAnOdbcIniFile) {
     qputenv("ODBCINI", old);
 }
 
+// A string whose items the drivers would read otherwise than the program is refused before it
+// reaches them: a second DATABASE (psqlODBC would take it, the program's routines the first), a
+// second DRIVER (the driver manager takes the last: here the SQLite driver, which would create
+// the file), a value with ";" for the SQLite driver (it reads no braces).
+TEST_P(Layer, AStringTheDriversWouldReadOtherwiseIsRefused) {
+    db->createSibling(isPg() ? QStringLiteral("outra_%1").arg(db->dbName()) : QStringLiteral("outra.db"));
+    const QString outra = isPg() ? QStringLiteral("outra_%1").arg(db->dbName()) : db->folder() + "/outra.db";
+    const QString semFicheiro = db->folder() + "/criado.db";
+    const QString existe = db->folder() + "/existe.db";
+    QFile(existe).open(QIODevice::WriteOnly);
+    const QString pg = isPg() ? db->connectString() : QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1");
+    struct Caso {
+        QString ligacao, motivo;
+    };
+    const Caso casos[] = {
+        {db->connectString() + ";DATABASE=" + outra, "DATABASE"},
+        {db->connectString() + ";database=" + outra, "mais de uma vez"},
+        {"DRIVER=SQLite3;" + pg + ";DATABASE=" + semFicheiro, "DRIVER"},
+        {pg + ";DRIVER=SQLite3;DATABASE=" + semFicheiro, "DRIVER"},
+        {"DRIVER=SQLite3;DATABASE=" + existe + ";JournalMode={x;DATABASE=" + semFicheiro + "}", "SQLite"},
+        {"DRIVER=SQLite3;DBQ=" + semFicheiro + ";DATABASE=" + existe, "DBQ"},
+    };
+    for (const Caso& c : casos) {
+        platform::Connection outro;
+        try {
+            outro.open(c.ligacao);
+            ADD_FAILURE() << c.ligacao.toStdString();
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number, platform::ErrDbConnection);
+            EXPECT_TRUE(f.Description.contains(c.motivo)) << f.Description.toStdString();
+        }
+        EXPECT_FALSE(outro.isOpen());
+    }
+    EXPECT_FALSE(QFile::exists(semFicheiro));
+    EXPECT_FALSE(QFile::exists("criado.db"));
+
+    // A braced password with ";" and "=" reaches psqlODBC whole and leaves the database alone.
+    if (isPg()) {
+        platform::Connection c;
+        c.open(db->connectString() + ";PWD={p;DATABASE=" + outra + "}");
+        EXPECT_EQ(c.scalar("SELECT current_database()").toString(), db->dbName());
+    }
+}
+
+// Data sources of odbc.ini that name the SQLite driver: resolved before opening, so that no
+// file is created and no empty temporary database is opened in place of the company's.
+TEST(LayerOpen, ASqliteDataSourceWithoutItsFileIsNotOpened) {
+    ScratchDb db(Motor::SQLite);
+    QTemporaryDir dir;
+    const QString falta = dir.filePath("falta.db");
+    const QString biblioteca = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+    QFile ini(dir.filePath("odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[VELSEMBASE]\nDriver=SQLite3\n"
+                             "[VELSEMFICHEIRO]\nDriver=SQLite3\nDatabase=%1\n"
+                             "[VELBIBLIOTECA]\nDriver=%2\nDatabase=%1\n"
+                             "[VELCRIAR]\nDriver=SQLite3\nDatabase=%1\nNoCreat=0\n"
+                             "[VELBOA]\nDriver=SQLite3\nDatabase=%3\n")
+                  .arg(falta, biblioteca, db.file())
+                  .toUtf8());
+    ini.close();
+    const QByteArray antes = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toUtf8());
+    const QString casos[] = {
+        "VELSEMBASE", "DSN=VELSEMBASE", "VELSEMFICHEIRO", "DSN=VELSEMFICHEIRO;UID=u", "VELCRIAR",
+        "DSN=VELBOA;DATABASE=" + falta,
+        // The driver manager takes the first of DSN and DRIVER: a SQLite DSN first is a SQLite string.
+        "DSN=VELSEMFICHEIRO;DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1",
+    };
+    for (const QString& s : casos) {
+        platform::Connection cn;
+        EXPECT_THROW(cn.open(s), Failure) << s.toStdString();
+        EXPECT_FALSE(cn.isOpen());
+    }
+    if (QFile::exists(biblioteca)) {
+        platform::Connection cn;
+        EXPECT_THROW(cn.open("VELBIBLIOTECA"), Failure);
+    }
+    EXPECT_FALSE(QFile::exists(falta));
+    EXPECT_EQ(platform::engineOfConnectString("VELSEMFICHEIRO"), platform::Engine::SQLite);
+    EXPECT_EQ(platform::engineOfConnectString("DSN=VELBOA;UID=x"), platform::Engine::SQLite);
+    EXPECT_EQ(platform::engineOfConnectString("DSN=NAOEXISTE"), platform::Engine::Unknown);
+
+    // A data source whose file exists opens; one whose file is missing is created only on request.
+    platform::Connection cn;
+    cn.open("VELBOA");
+    EXPECT_TRUE(cn.tableExists("Users"));
+    cn.close();
+    cn.open("VELSEMFICHEIRO", 0, 0, true);
+    cn.close();
+    EXPECT_TRUE(QFile::exists(falta));
+    qputenv("ODBCINI", antes);
+}
+
 TEST(ConnectString, Normalised) {
     EXPECT_EQ(platform::normaliseConnectString("MEUDSN", false, 0), "MEUDSN");
     EXPECT_EQ(platform::normaliseConnectString("UID=a;DSN=X", false, 0), "X;UID=a");
     EXPECT_EQ(platform::normaliseConnectString("DRIVER=SQLite3;DBQ=/a/b.db", false, 5),
-              "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=5000");
+              "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=2500");
     EXPECT_EQ(platform::connectStringItem("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}", "pwd"), "a;b");
 }
 

@@ -1,4 +1,5 @@
 // Money arithmetic, the generator and the text-file helpers.
+#include "common/TestDb.h"
 #include "platform/Failure.h"
 #include "platform/Lcg.h"
 #include "platform/Money.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,6 +30,219 @@ TEST(Money, ArithmeticAndOverflow) {
     EXPECT_EQ((Money::fromInt(3) - Money::fromDouble(0.5)).toSql(), "2.5");
     EXPECT_THROW(Money::fromRaw(INT64_MAX) + Money::fromRaw(1), platform::Failure);
     EXPECT_THROW(Money::fromInt(INT64_MAX / 1000), platform::Failure);
+}
+
+namespace {
+using platform::Rounding;
+Money P(const char* s) { return Money::parse(QString::fromLatin1(s)); }
+const char* nome(Rounding r) {
+    switch (r) {
+    case Rounding::HalfEven: return "HalfEven";
+    case Rounding::HalfAwayFromZero: return "HalfAwayFromZero";
+    case Rounding::HalfUp: return "HalfUp";
+    case Rounding::TowardZero: return "TowardZero";
+    case Rounding::Floor: return "Floor";
+    case Rounding::Ceiling: return "Ceiling";
+    }
+    return "?";
+}
+}  // namespace
+
+TEST(Money, ParsesDecimalTextExactly) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"12.3400", "12.34"}, {"-0.0001", "-0.0001"}, {"0", "0"}, {"-0", "0"}, {"+7", "7"}, {" 5. ", "5"},
+        {".5", "0.5"}, {"000123.4500", "123.45"}, {"1.5E+3", "1500"}, {"25e-5", "0.0002"}, {"1e-20", "0"},
+        {"922337203685477.5807", "922337203685477.5807"}, {"-922337203685477.5808", "-922337203685477.5808"},
+        // A double would turn these into neighbours of the decimal value written.
+        {"0.1", "0.1"}, {"123456789012.3457", "123456789012.3457"}, {"2.675", "2.675"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(P(c.in).toSql(), c.out) << c.in;
+    for (const char* bad : {"", " ", "abc", "1.2.3", "12,5", "1e", "- 3", "0x10", "1 2"}) {
+        EXPECT_FALSE(Money::tryParse(bad).has_value()) << bad;
+        try {
+            Money::parse(bad);
+            ADD_FAILURE() << bad;
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(f.Number, platform::ErrTypeMismatch) << bad;
+        }
+    }
+}
+
+TEST(Money, DigitsBeyondTheFourthDecimalFollowTheMode) {
+    struct Case { const char* in; Rounding mode; const char* out; };
+    const Case cases[] = {
+        {"-0.00005", Rounding::HalfEven, "0"},         {"-0.00005", Rounding::HalfAwayFromZero, "-0.0001"},
+        {"-0.00005", Rounding::HalfUp, "0"},           {"0.00005", Rounding::HalfUp, "0.0001"},
+        {"0.00015", Rounding::HalfEven, "0.0002"},     {"0.000150000001", Rounding::TowardZero, "0.0001"},
+        {"0.000050000001", Rounding::HalfEven, "0.0001"}, {"-1.23456", Rounding::Floor, "-1.2346"},
+        {"-1.23456", Rounding::Ceiling, "-1.2345"},    {"1.00001", Rounding::Ceiling, "1.0001"},
+        {"0.00009999", Rounding::TowardZero, "0"},     {"0.000001", Rounding::Ceiling, "0.0001"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Money::parse(c.in, c.mode).toSql(), c.out) << c.in << " " << nome(c.mode);
+}
+
+TEST(Money, RoundsToDecimalsWithEachMode) {
+    struct Case { const char* v; int n; const char* even; const char* away; const char* up; const char* zero;
+                  const char* floor; const char* ceil; };
+    const Case cases[] = {
+        {"2.675", 2, "2.68", "2.68", "2.68", "2.67", "2.67", "2.68"},
+        {"1.005", 2, "1", "1.01", "1.01", "1", "1", "1.01"},
+        {"-2.675", 2, "-2.68", "-2.68", "-2.67", "-2.67", "-2.68", "-2.67"},
+        {"-1.005", 2, "-1", "-1.01", "-1", "-1", "-1.01", "-1"},
+        {"2.5", 0, "2", "3", "3", "2", "2", "3"},
+        {"-2.5", 0, "-2", "-3", "-2", "-2", "-3", "-2"},
+        {"-0.5", 0, "0", "-1", "0", "0", "-1", "0"},
+        {"2.345", 2, "2.34", "2.35", "2.35", "2.34", "2.34", "2.35"},
+        {"2.3451", 2, "2.35", "2.35", "2.35", "2.34", "2.34", "2.35"},
+        {"125", -1, "120", "130", "130", "120", "120", "130"},
+        {"1.2345", 4, "1.2345", "1.2345", "1.2345", "1.2345", "1.2345", "1.2345"},
+        {"922337203685477.5807", 2, "922337203685477.58", "922337203685477.58", "922337203685477.58",
+         "922337203685477.58", "922337203685477.58", "overflow"},
+        {"-922337203685477.5808", 3, "overflow", "overflow", "overflow", "-922337203685477.58", "overflow",
+         "-922337203685477.58"},
+        {"-922337203685477.5804", 3, "-922337203685477.58", "-922337203685477.58", "-922337203685477.58",
+         "-922337203685477.58", "overflow", "-922337203685477.58"},
+    };
+    const Rounding modes[] = {Rounding::HalfEven, Rounding::HalfAwayFromZero, Rounding::HalfUp,
+                              Rounding::TowardZero, Rounding::Floor, Rounding::Ceiling};
+    for (const Case& c : cases) {
+        const char* expected[] = {c.even, c.away, c.up, c.zero, c.floor, c.ceil};
+        for (int i = 0; i < 6; ++i) {
+            QString got;
+            try {
+                got = P(c.v).round(c.n, modes[i]).toSql();
+            } catch (const platform::Failure& f) {
+                got = f.Number == platform::ErrOverflow ? "overflow" : "failure";
+            }
+            EXPECT_EQ(got, expected[i]) << c.v << " to " << c.n << " " << nome(modes[i]);
+        }
+    }
+}
+
+TEST(Money, MultiplyAndDivideRoundOnceWithTheirMode) {
+    const Money tercoDe1 = P("1").divide(P("3"), Rounding::HalfEven);
+    EXPECT_EQ(tercoDe1.toSql(), "0.3333");
+    EXPECT_EQ(P("2").divide(P("3"), Rounding::HalfEven).toSql(), "0.6667");
+    EXPECT_EQ(P("2").divide(P("3"), Rounding::TowardZero).toSql(), "0.6666");
+    EXPECT_EQ(P("-1").divide(P("3"), Rounding::Floor).toSql(), "-0.3334");
+    EXPECT_EQ(P("1").divide(P("8"), Rounding::HalfEven, 2).toSql(), "0.12");
+    EXPECT_EQ(P("1").divide(P("8"), Rounding::HalfAwayFromZero, 2).toSql(), "0.13");
+    EXPECT_EQ(P("-1").divide(P("-8"), Rounding::HalfUp, 2).toSql(), "0.13");
+    EXPECT_EQ(P("1").divide(P("-8"), Rounding::HalfUp, 2).toSql(), "-0.12");
+    // A product that falls halfway between ten-thousandths.
+    EXPECT_EQ(P("0.0001").multiply(P("0.5"), Rounding::HalfEven).toSql(), "0");
+    EXPECT_EQ(P("0.0003").multiply(P("0.5"), Rounding::HalfEven).toSql(), "0.0002");
+    EXPECT_EQ(P("0.0001").multiply(P("0.5"), Rounding::HalfAwayFromZero).toSql(), "0.0001");
+    EXPECT_EQ((P("-0.0001") * P("0.5")).toSql(), "-0.0001");  // operator* goes away from zero
+    // Rounded once: 0.0099 × 0.5 = 0.00495 is below the half at two decimals (by way of four
+    // decimals it would become 0.0050 and then 0.01).
+    EXPECT_EQ(P("0.0099").multiply(P("0.5"), Rounding::HalfUp, 2).toSql(), "0");
+    EXPECT_EQ(P("10.05").multiply(P("0.23"), Rounding::HalfEven).toSql(), "2.3115");
+    // Products far beyond 64 bits on the way are still exact.
+    EXPECT_EQ(Money::max().multiply(P("0.0001"), Rounding::TowardZero).toSql(), "92233720368.5477");
+    EXPECT_EQ(Money::max().divide(Money::max(), Rounding::HalfEven).toSql(), "1");
+    EXPECT_EQ(Money::min().divide(P("2"), Rounding::HalfEven).toSql(), "-461168601842738.7904");
+    EXPECT_EQ(P("7").times(-3).toSql(), "-21");
+}
+
+TEST(Money, OverflowAndDivisionByZeroRaise) {
+    auto numero = [](auto f) {
+        try {
+            f();
+        } catch (const platform::Failure& e) {
+            return e.Number;
+        }
+        return 0L;
+    };
+    using platform::ErrOverflow;
+    EXPECT_EQ(numero([] { Money::parse("922337203685477.5808"); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::parse("-922337203685477.5809"); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::parse("1e15"); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::parse("99999999999999999999999999"); }), ErrOverflow);
+    // Rounding a value at the limit up past it.
+    EXPECT_EQ(numero([] { Money::parse("922337203685477.58069", Rounding::Ceiling); }), 0);
+    EXPECT_EQ(numero([] { Money::parse("922337203685477.58075", Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::max() + Money::fromRaw(1); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::min() - Money::fromRaw(1); }), ErrOverflow);
+    EXPECT_EQ(numero([] { -Money::min(); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::max().multiply(P("1.0001"), Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::max().divide(P("0.5"), Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::min().times(-1); }), ErrOverflow);
+    EXPECT_EQ(numero([] { P("1").divide(Money(), Rounding::HalfEven); }), platform::ErrDivisionByZero);
+    EXPECT_EQ(numero([] { Money::fromDoubleQuotient(1, 0); }), platform::ErrDivisionByZero);
+    EXPECT_EQ(Money::max().toSql(), "922337203685477.5807");
+    EXPECT_EQ((Money::min() + Money::max()).toSql(), "-0.0001");
+}
+
+TEST(Money, FormatsWithAFixedNumberOfDecimals) {
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    EXPECT_EQ(P("1234.5").toText(2), "1234.50");
+    EXPECT_EQ(P("-0.005").toText(2), "0.00");
+    EXPECT_EQ(P("-0.005").toText(2, Rounding::HalfAwayFromZero), "-0.01");
+    EXPECT_EQ(P("2.675").toText(2), "2.68");
+    EXPECT_EQ(P("7").toText(0), "7");
+    EXPECT_EQ(P("0.1").toText(4), "0.1000");
+    EXPECT_EQ(Money::min().toText(4), "-922337203685477.5808");
+    EXPECT_EQ(Money::max().toText(0, Rounding::TowardZero), "922337203685477");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Money, ColumnValuesWithoutADouble) {
+    EXPECT_EQ(Money::fromVariant(QVariant()).toSql(), "0");
+    EXPECT_EQ(Money::fromVariant(QString()).toSql(), "0");
+    EXPECT_EQ(Money::fromVariant(QStringLiteral("922337203685477.5807")), Money::max());
+    EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(-12))).toSql(), "-12");
+    EXPECT_EQ(Money::fromVariant(QVariant(0.1)).toSql(), "0.1");
+    EXPECT_EQ(Money::fromVariant(QVariant::fromValue(P("3.5"))).toSql(), "3.5");
+}
+
+TEST(Money, FloatingProductsAreBroughtToFourDecimalsTiesToEven) {
+    // The double product 1.005 × 100 is 100.49999999999999: the four decimals give 100.5.
+    EXPECT_EQ(Money::fromDoubleProduct(1.005, 100).toSql(), "100.5");
+    EXPECT_EQ(Money::fromDoubleProduct(0.0625, 0.5).toSql(), "0.0312");  // 0.03125, a true half
+    EXPECT_EQ(Money::fromDoubleProduct(0.1875, 0.5).toSql(), "0.0938");  // 0.09375
+    EXPECT_EQ(Money::fromDoubleQuotient(10, 1.23).toSql(), "8.1301");
+}
+
+namespace {
+class MoneyColumn : public testsupport::DbTest {};
+VELMORA_DB_TEST(MoneyColumn);
+}  // namespace
+
+// NUMERIC(19,4) values written as literals come back as the same text and parse to the same
+// money. The file engine keeps NUMERIC as a binary float, so only the server carries the
+// limits and the long values exactly.
+TEST_P(MoneyColumn, NumericTextReadsBackExactly) {
+    QStringList valores = {"12.3400", "-0.0001", "0.1", "2.675", "-1.005", "0"};
+    if (isPg()) valores << "922337203685477.5807" << "-922337203685477.5808" << "123456789012.3457";
+    int n = 0;
+    for (const QString& v : valores)
+        cn.execute(QStringLiteral("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('U%1', %2)")
+                       .arg(++n)
+                       .arg(Money::parse(v).toSql()));
+    n = 0;
+    for (const QString& v : valores) {
+        auto r = cn.selectOne(QStringLiteral("SELECT MarginLeft FROM Users WHERE CodUsr = 'U%1'").arg(++n));
+        ASSERT_TRUE(r.has_value());
+        if (isPg()) EXPECT_EQ(r->text("MarginLeft"), Money::parse(v).toText(4)) << v.toStdString();
+        EXPECT_EQ(Money::parse(r->text("MarginLeft")), Money::parse(v)) << v.toStdString();
+        EXPECT_EQ(Money::fromVariant(r->value("MarginLeft")), Money::parse(v)) << v.toStdString();
+    }
+}
+
+TEST_P(MoneyColumn, ServerArithmeticOnNumericIsReadWithoutADouble) {
+    if (!isPg()) GTEST_SKIP() << "the file engine has no exact NUMERIC";
+    for (int i = 0; i < 10; ++i)
+        cn.execute(QStringLiteral("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('U%1', 0.1)").arg(i));
+    const QString soma = cn.scalar("SELECT SUM(MarginLeft) FROM Users").toString();
+    EXPECT_EQ(soma, "1.0000");
+    EXPECT_EQ(Money::parse(soma), Money::fromInt(1));
+    // A quotient with more decimals than four is brought to four with the reader's mode.
+    const QString terco = cn.scalar("SELECT CAST(1 AS NUMERIC) / 3").toString();
+    EXPECT_EQ(Money::parse(terco).toSql(), "0.3333");
+    EXPECT_EQ(Money::parse(cn.scalar("SELECT CAST(-0.00005 AS NUMERIC(10,5))").toString()).toSql(), "0");
+    EXPECT_EQ(Money::parse(cn.scalar("SELECT CAST(-0.00015 AS NUMERIC(10,5))").toString()).toSql(), "-0.0002");
 }
 
 TEST(Lcg, SameSeedSameSequenceAndValuesBelowOne) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,18 +112,85 @@ TEST_P(AdminUtilizador, BadInputWritesNothing) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 0);
 }
 
+class AdminEmpresa : public testsupport::DbTest {};
+VELMORA_DB_TEST(AdminEmpresa);
+
+TEST_P(AdminEmpresa, ACompanyIsCreatedUnderTheNameTheDriverOpensAndAFailedRunLeavesNothing) {
+    if (!isPg()) {
+        // A new file is made and filled; a second run leaves it as it is.
+        const QString ligacao = db->siblingConnectString(QStringLiteral("Empresa_Nova.db"));
+        Saida s = admin({"criar-empresa", ligacao, "Nova Lda"});
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        platform::Connection nova;
+        nova.open(ligacao);
+        EXPECT_EQ(nova.scalar("SELECT DesignacaoEmpresa FROM Empresa").toString(), "Nova Lda");
+        s = admin({"criar-empresa", ligacao});
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_TRUE(s.out.contains(QStringLiteral("já tem as tabelas"))) << s.out.toStdString();
+        return;
+    }
+    // Capitals in the name: the server keeps it as written, which is the name the driver asks for.
+    const QString nome = QStringLiteral("Empresa_Nova_%1").arg(QCoreApplication::applicationPid());
+    const QString ligacao = db->siblingConnectString(nome);
+    platform::Connection servidor;
+    servidor.open(testsupport::serverAdminConnectString());
+    auto existe = [&] { return servidor.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {nome}).toInt() > 0; };
+    auto dobrada = [&] { return servidor.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = lower(?)", {nome}).toInt() > 0; };
+    struct Apaga {
+        platform::Connection& s;
+        QString nome;
+        ~Apaga() {
+            try {
+                s.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
+            } catch (...) {
+            }
+        }
+    } apaga{servidor, nome};
+
+    // Filling fails (no schema to create the tables in): the database made for it goes again.
+    Saida s = admin({"criar-empresa", ligacao + ";pqopt={options=-csearch_path=nenhum}"});
+    EXPECT_NE(s.codigo, 0);
+    EXPECT_FALSE(existe());
+    EXPECT_FALSE(dobrada());
+
+    // A run after the failure starts afresh.
+    s = admin({"criar-empresa", ligacao, "Nova Lda"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(existe());
+    EXPECT_FALSE(dobrada());
+    {
+        platform::Connection nova;
+        nova.open(ligacao);
+        EXPECT_EQ(nova.scalar("SELECT DesignacaoEmpresa FROM Empresa").toString(), "Nova Lda");
+    }
+    s = admin({"criar-empresa", ligacao});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("já tem as tabelas"))) << s.out.toStdString();
+}
+
 TEST(AdminLigacao, TheConnectionFileHoldsAScrambledPassword) {
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("VELMORA_HOME");
     qputenv("VELMORA_HOME", dir.path().toUtf8());
     const QString base = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d;UID=u");
-    for (const QString& senha : {QStringLiteral("p@ss; w0rd"), QStringLiteral("Ç€~ ")}) {
+    // A password holding ";", "}" or blanks at its ends is braced when made plain, read back
+    // whole by every routine, and hidden whole by the mask.
+    const QPair<QString, QString> senhas[] = {
+        {"p@ss; w0rd", "{p@ss; w0rd}"}, {"Ç€~ ", "{Ç€~ }"}, {"a}b;DATABASE=x", "{a}}b;DATABASE=x}"}, {"simples", "simples"}};
+    for (const auto& [senha, escrita] : senhas) {
         Saida s = admin({"ligacao", base, "--senha-env", "VELMORA_TESTE_SENHA"}, senha);
         ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
         const QString linha = KV2004RotinasBase::LerLigacao("OBDC");
         EXPECT_TRUE(linha.startsWith(base + ";PWD=[KV]")) << linha.toStdString();
         EXPECT_FALSE(linha.contains(senha));
-        EXPECT_EQ(KV2004RotinasBase::DesencriptaLigacao(linha), base + ";PWD=" + senha);
+        const QString plana = KV2004RotinasBase::DesencriptaLigacao(linha);
+        EXPECT_EQ(plana, base + ";PWD=" + escrita);
+        QString ds, srv, bd, uid, pwd;
+        EXPECT_TRUE(KV2004RotinasBase::PartesLigacao(plana, ds, srv, bd, uid, pwd));
+        EXPECT_EQ(pwd, senha);
+        EXPECT_EQ(bd, "d");
+        const QString mascara = KV2004RotinasBase::OcultaSenha(plana);
+        EXPECT_EQ(mascara, base + ";PWD=*****");
     }
     // A file named with its path: an absolute one as it stands, a relative one from the
     // folder the command runs in.
@@ -147,4 +216,50 @@ TEST(AdminAjuda, TheHelpExplainsTheLevelDigits) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("dezenas"))) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("unidades"))) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QString::fromUtf8("pasta actual"))) << s.err.toStdString();
+}
+
+// What the command refuses: nothing is written and the operator is told why.
+TEST(AdminLigacao, RefusesWhatWouldNotBeReadBack) {
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", dir.path().toUtf8());
+    const QString base = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=d;UID=u");
+    const QString env = QStringLiteral("VELMORA_TESTE_SENHA");
+    struct Caso {
+        QStringList args;
+        QString senha;  // null: no variable
+        QString motivo;
+    };
+    const Caso casos[] = {
+        // A password in the string, in any spelling a driver reads: it would be stored in clear.
+        {{"ligacao", base + ";Password=x", "--sem-senha"}, QString(), "palavra-passe"},
+        {{"ligacao", base + ";pwd=x", "--sem-senha"}, QString(), "palavra-passe"},
+        {{"ligacao", base + ";PASSWORD=", "--sem-senha"}, QString(), "palavra-passe"},
+        {{"ligacao", base + ";PWD =x", "--sem-senha"}, QString(), "PWD"},
+        {{"ligacao", base + "; pwd=x", "--sem-senha"}, QString(), "pwd"},
+        {{"ligacao", "DRIVER={x;PWD=s};UID=u", "--sem-senha"}, QString(), "palavra-passe"},
+        {{"ligacao", base + ";PWD={x;y}", "--sem-senha"}, QString(), "palavra-passe"},
+        // A string the program would read otherwise than the drivers.
+        {{"ligacao", base + ";DATABASE=outra", "--sem-senha"}, QString(), "DATABASE"},
+        {{"ligacao", "DRIVER={PostgreSQL Unicode;SERVER=h", "--sem-senha"}, QString(), "}"},
+        // Characters the file cannot hold, in the string or in the password.
+        {{"ligacao", base + ";X=日本", "--sem-senha"}, QString(), "Windows-1252"},
+        {{"ligacao", base, "--senha-env", env}, QStringLiteral("日本"), "Windows-1252"},
+        // An empty password from the environment.
+        {{"ligacao", base, "--senha-env", env}, QStringLiteral(""), env},
+        // Options: a misspelt one is never a file name; a missing variable name is named.
+        {{"ligacao", base, "--sem-senh"}, QString(), "--sem-senh"},
+        {{"ligacao", base, "--senha-env"}, QStringLiteral("x"), "nome da variável"},
+        {{"ligacao", base, "--senha-env", "--sem-senha"}, QStringLiteral("x"), "nome da variável"},
+        {{"utilizador", base, "ADM", "A", "111", "--senha-env"}, QStringLiteral("x"), "nome da variável"},
+        {{"utilizador", base, "ADM", "A", "111", "--mantr"}, QStringLiteral("x"), "--mantr"},
+    };
+    for (const Caso& c : casos) {
+        const Saida s = admin(c.args, c.senha);
+        EXPECT_EQ(s.codigo, 2) << c.args.join(' ').toStdString() << "\n" << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(c.motivo)) << c.args.join(' ').toStdString() << "\n" << s.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists("--sem-senh"));
+    }
+    qputenv("VELMORA_HOME", antes);
 }

@@ -8,7 +8,14 @@
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/Schema.h"
 #include "shell/cls2004UserFact.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <thread>
 
 using testsupport::RecordingPresenter;
 using R = ControloAcesso::Resultado;
@@ -129,13 +136,69 @@ TEST_P(Login, AnUnreadableLevelIsRefusedButTheMarginsAreRead) {
     EXPECT_EQ(u.BottomMargin, 0.0f);
 }
 
-TEST_P(Login, AConnectionThatDidNotOpenFailsTheCheck) {
-    Globais::LigacaoEmpresa = QStringLiteral("DRIVER=SQLite3;DATABASE=") + db->folder() + QStringLiteral("/nao-existe.db");
-    ControloAcesso c;
-    c.Abrir();
-    EXPECT_TRUE(c.Empresa.DesignacaoEmpresa.isEmpty());
-    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
-    EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido}));
+TEST_P(Login, ADatabaseThatCannotBeReadIsToldAsSuchNotAsAWrongUser) {
+    // Each case breaks the company database its own way; the typed code may or may not exist.
+    struct Caso {
+        const char* nome;
+        std::function<QString()> prepara;  // answers the company connection string
+        const char* codigo;
+    };
+    const QString ficheiroTexto = db->folder() + QStringLiteral("/notas.db");
+    const std::vector<Caso> casos = {
+        {"connection that does not open",
+         [&] { return isPg() ? db->siblingConnectString(QStringLiteral("nao_existe"))
+                             : QStringLiteral("DRIVER=SQLite3;DATABASE=") + db->folder() + QStringLiteral("/nao-existe.db"); },
+         "ana"},
+        {"file that is not a database",
+         [&] {
+             if (isPg()) {
+                 // The server's counterpart: a database that is no company's.
+                 db->createSibling(QStringLiteral("outra_vazia"));
+                 return db->siblingConnectString(QStringLiteral("outra_vazia"));
+             }
+             QFile f(ficheiroTexto);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, 'z'));
+             return QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiroTexto;
+         },
+         "ana"},
+        {"Users without CtrlUsr, known code",
+         [&] {
+             apagaColunas({QStringLiteral("CtrlUsr")});
+             return db->connectString();
+         },
+         "ana"},
+        // The same table as the case above.
+        {"Users without CtrlUsr, unknown code", [&] { return db->connectString(); }, "ninguem"},
+        {"no table Users",
+         [&] {
+             cn.execute(QStringLiteral("DROP TABLE Users"));
+             return db->connectString();
+         },
+         "ana"},
+    };
+    QTemporaryDir home;
+    const QByteArray homeAntes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(home.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        rec.entries.clear();
+        Globais::LigacaoEmpresa = caso.prepara();
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QString::fromLatin1(caso.codigo), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")),
+                  R::BaseIlegivel);
+        EXPECT_FALSE(c.Ok);
+        EXPECT_EQ(c.Tentativas, 0);
+        EXPECT_TRUE(rec.texts("msgbox").isEmpty());
+        // The reason is kept for support in the error log.
+        QFile log(home.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("LER A BASE DE DADOS DA EMPRESA"));
+    }
+    if (homeAntes.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", homeAntes);
 }
 
 TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
@@ -143,7 +206,9 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
                "MoedaBaseEmpresa = 2");
     JanelaFalsa janela;
     shell::setJanelaPrincipal(&janela);
-    platform::saveSetting(QStringLiteral("MotorBaseDados"), 3);
+    // The installation's code stands when it names the connection's kind of engine (3 stays 3;
+    // any code but 2 and 3 is the file engine's).
+    platform::saveSetting(QStringLiteral("MotorBaseDados"), isPg() ? 3 : 7);
     {
         ControloAcesso c;
         c.Abrir();
@@ -152,7 +217,7 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
         EXPECT_EQ(c.Empresa.MoedaBaseEmpresa, 2);
         EXPECT_EQ(janela.titulo, Globais::NomeAplicacao());
         EXPECT_TRUE(janela.euro);
-        EXPECT_EQ(MotorSQL().SQLEngine, 3);
+        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 3 : 1);
         EXPECT_EQ(c.Tentativas, 0);
         EXPECT_FALSE(c.Ok);
     }
@@ -227,8 +292,9 @@ TEST_P(Login, MissingMarginColumnsAreAddedWith566ThenReadAsZero) {
 }
 
 TEST_P(Login, AFailingMarginRepairIsAGeneralFailureThatLeavesNoTransaction) {
-    // MarginTop is still there: the last of the four additions fails.
-    apagaColunas({QStringLiteral("MarginLeft"), QStringLiteral("MarginRight"), QStringLiteral("MarginBottom")});
+    // Users is a view over a table without the margins: the columns cannot be added to it.
+    cn.execute("ALTER TABLE Users RENAME TO UsersBase");
+    cn.execute("CREATE VIEW Users AS SELECT CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes FROM UsersBase");
     ControloAcesso c;
     c.Abrir();
     EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::FalhaGeral);
@@ -236,9 +302,87 @@ TEST_P(Login, AFailingMarginRepairIsAGeneralFailureThatLeavesNoTransaction) {
     EXPECT_EQ(c.Tentativas, 0);
     EXPECT_FALSE(c.Ligacao().inTransaction());
     EXPECT_EQ(rec.entries.size(), 0);
-    // Rolled back: none of the three additions stayed, and the connection still works.
-    EXPECT_FALSE(colunasUsers().contains("marginleft"));
+    // The connection still works.
     EXPECT_EQ(c.Ligacao().scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
+TEST_P(Login, EachMissingMarginIsAddedOnItsOwn) {
+    // An older table with the rights and the left margin but not the other three.
+    apagaColunas({QStringLiteral("MarginTop"), QStringLiteral("MarginRight"), QStringLiteral("MarginBottom")});
+    {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+        EXPECT_EQ(UserFact().TopMargin, 566.0f);
+        EXPECT_EQ(UserFact().LeftMargin, 566.0f);
+        EXPECT_FALSE(c.Ligacao().inTransaction());
+    }
+    for (const char* m : {"marginleft", "margintop", "marginright", "marginbottom"}) EXPECT_TRUE(colunasUsers().contains(m)) << m;
+    // The left margin the table held is kept.
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'ANA'").toString().toDouble(), 566.0);
+    ControloAcesso c;
+    c.Abrir();
+    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    EXPECT_EQ(UserFact().LeftMargin, 566.0f);
+    EXPECT_EQ(UserFact().TopMargin, 0.0f);
+    EXPECT_EQ(rec.entries.size(), 0);
+}
+
+TEST_P(Login, TheInstallationsEngineCodeNeverOverridesTheDriver) {
+    QTemporaryDir home;
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    // Codes that name the other kind of engine; no other test uses them, so nothing was logged yet.
+    platform::saveSetting(QStringLiteral("MotorBaseDados"), isPg() ? 5 : 2);
+    for (int i = 0; i < 2; ++i) {
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 2 : 1);
+        EXPECT_EQ(MotorSQL().TypeText, MotorSQL(c.Ligacao()).TypeText);
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    }
+    platform::removeSetting(QStringLiteral("MotorBaseDados"));
+    QFile log(home.filePath("LOG_ERROS_KV.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(log.readAll());
+    qunsetenv("VELMORA_HOME");
+    EXPECT_EQ(texto.count("MotorBaseDados"), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(isPg() ? "(5)" : "(2)"));
+}
+
+// Two programs logging in at once to an older table: the second finds the column the first
+// added while it waited, and goes on as if it had added it.
+TEST_P(Login, TwoLoginsRepairingTheSameTableBothGetIn) {
+    if (!isPg()) GTEST_SKIP() << "the interleaving relies on the server's table locks";
+    apagaColunas({QStringLiteral("Permissoes")});
+    // The first program holds the table (as its own repair does) after the second has read the row.
+    platform::Connection primeiro;
+    primeiro.open(db->connectString());
+    primeiro.begin();
+    primeiro.select("SELECT * FROM Users");
+
+    ControloAcesso::Resultado resultado = R::Recusado;
+    QString propriedades;
+    std::thread segundo([&] {
+        ControloAcesso c;
+        c.Abrir();
+        resultado = c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010"));
+        propriedades = UserFact().Propriedades;
+    });
+    // Wait until the second program's ALTER TABLE waits for the first's lock.
+    bool espera = false;
+    for (int i = 0; i < 300 && !espera; ++i) {
+        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
+        if (!espera) QThread::msleep(20);
+    }
+    EXPECT_TRUE(espera);
+    primeiro.execute(QStringLiteral("ALTER TABLE Users ADD ") +
+                     schema::columnSql(schema::column("Users", "Permissoes"), MotorSQL(primeiro)));
+    primeiro.execute("UPDATE Users SET Permissoes = ?", {QString(350, QLatin1Char('1'))});
+    primeiro.commit();
+    segundo.join();
+    EXPECT_EQ(resultado, R::Admitido);
+    EXPECT_EQ(propriedades, QString(350, QLatin1Char('1')));
+    EXPECT_EQ(rec.entries.size(), 0);
 }
 
 TEST(LoginData, TheWorkingDateFromTheDateBox) {

@@ -36,6 +36,17 @@ private:
     QByteArray antes_;
 };
 
+QByteArray utf16le(const QString& s) {
+    QByteArray b;
+    for (QChar c : s) b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return b;
+}
+QByteArray utf16be(const QString& s) {
+    QByteArray b;
+    for (QChar c : s) b.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return b;
+}
+
 // A password as the connection files hold it: shift base, shifted password, padding,
 // scrambled under the connection files' key.
 template <class Criptar>
@@ -70,12 +81,46 @@ TEST(LerLigacao, ReadsTheFirstLineOfTheKeywordsFile) {
         {"\r\nDSN=Empresa", "OBDC", "pw", ";PWD=pw"},
         {"DSN=Ger\xeancia\r\n", "OBDC", "", "DSN=Gerência"},  // Windows-1252
         {QByteArray(), "OBDC", "pw", ""},
+        {"DSN=Empresa", "OBDC", "a;b", "DSN=Empresa;PWD={a;b}"},
+        // Windows' "Unicode" files (UTF-16 with its mark) and UTF-8 with its mark.
+        {QByteArray("\xFF\xFE", 2) + utf16le("DSN=Gerência;UID=u\r\nDSN=Outra"), "OBDC", "", "DSN=Gerência;UID=u"},
+        {QByteArray("\xFE\xFF", 2) + utf16be("DSN=Empresa\r\n"), "OBDC", "", "DSN=Empresa"},
+        {"\xEF\xBB\xBF" "DSN=Empresa\r\n", "OBDC", "", "DSN=Empresa"},
+        {utf16le("DSN=Empresa\r\n"), "OBDC", "", ""},  // UTF-16 without its mark cannot be read
     };
     PastaPrograma pasta;
     for (const Caso& c : casos) {
         pasta.apaga("InstKV.txt");
         if (!c.conteudo.isNull()) pasta.escreve("InstKV.txt", c.conteudo);
         EXPECT_EQ(LerLigacao(c.chave, c.senha), c.esperado) << c.conteudo.toStdString() << " " << c.chave.toStdString();
+    }
+}
+
+TEST(LerLigacao, SaysWhyAFileGivesNoConnection) {
+    struct Caso {
+        QByteArray conteudo;  // null: no file
+        QString motivo;       // "" when the file gives a connection string
+    };
+    const Caso casos[] = {
+        {QByteArray(), "não existe"},
+        {"", "está vazio"},
+        {"\r\nDSN=Empresa", "primeira linha"},
+        {"   \r\n", "primeira linha"},
+        {utf16le("DSN=Empresa\r\n"), "não pode ser lido"},
+        {QByteArray("\xFF\xFE", 2) + utf16le("DSN=Empresa"), ""},
+        {"DSN=Empresa\r\n", ""},
+    };
+    PastaPrograma pasta;
+    for (const Caso& c : casos) {
+        pasta.apaga("InstKV.txt");
+        if (!c.conteudo.isNull()) pasta.escreve("InstKV.txt", c.conteudo);
+        const QString problema = ProblemaLigacao("OBDC");
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(problema, "") << c.conteudo.toStdString();
+        } else {
+            EXPECT_TRUE(problema.contains(c.motivo)) << problema.toStdString();
+            EXPECT_TRUE(problema.contains(pasta.caminho("InstKV.txt"))) << problema.toStdString();
+        }
     }
 }
 
@@ -104,9 +149,16 @@ TEST(DesencriptaLigacao, ReplacesAScrambledPassword) {
         {QStringLiteral("DSN=Empresa"), QStringLiteral("DSN=Empresa")},
         {base + "PWD=plana", base + "PWD=plana"},
         {base + "PWD=[kv]" + kv.mid(4), base + "PWD=[kv]" + kv.mid(4)},  // the marker is case-sensitive
-        {base + "PWD=" + kv, base + "PWD=Segredo;1 é"},
-        {base + "pwd=" + kv, base + "PWD=Segredo;1 é"},
-        {base + "PWD=" + kv + ";DATABASE=d1", base + "PWD=Segredo;1 é"},  // items after it are dropped
+        // A password holding ";" goes in braces; the items after it stay.
+        {base + "PWD=" + kv, base + "PWD={Segredo;1 é}"},
+        {base + "pwd=" + kv, base + "PWD={Segredo;1 é}"},
+        {base + "Password=" + kv, base + "PWD={Segredo;1 é}"},
+        {base + "PWD=" + kv + ";DATABASE=d1;PORT=5433", base + "PWD={Segredo;1 é};DATABASE=d1;PORT=5433"},
+        {base + "PWD=" + senhaKV<Cls2001Criptar>(QStringLiteral("abc")) + ";DATABASE=d1", base + "PWD=abc;DATABASE=d1"},
+        {base + "PWD={" + QString(kv).replace("}", "}}") + "};DATABASE=d1", base + "PWD={Segredo;1 é};DATABASE=d1"},
+        // A string the tokenizer refuses comes back as it was (opening it says why).
+        {base + "PWD=" + kv + ";PWD=x", base + "PWD=" + kv + ";PWD=x"},
+        {base + "PWD=" + kv + "; DATABASE=d1", base + "PWD=" + kv + "; DATABASE=d1"},
         {base + "PWD=" + senhaKV<cls0000Criptar>(QStringLiteral("velho")), base + "PWD=velho"},
         {base + "PWD=" + senhaKV<Cls2001Criptar>(QStringLiteral("abc"), QStringLiteral("-5")), base + "PWD=abc"},
         {base + "PWD=[KV]!!nada!!", base + "PWD="},  // neither scrambler reads it
@@ -157,6 +209,68 @@ TEST(MudaBaseDadosLigacao, SetsTheDatabaseItem) {
         {"", ""},
     };
     for (const auto& [entrada, esperado] : casos) EXPECT_EQ(MudaBaseDadosLigacao(entrada, "D2"), esperado) << entrada.toStdString();
+}
+
+// Connection strings of every shape through every routine that reads or changes one. The
+// password is always "s3g;r3do" or "s3gr3do": the mask must show no part of it.
+TEST(RotinasLigacao, EveryRoutineReadsTheStringTheSameWay) {
+    struct Caso {
+        QString ligacao;
+        bool valida;
+        QString base, senha, servidor;  // as PartesLigacao reads them
+        QString mudada;                 // MudaBaseDadosLigacao(ligacao, "docs")
+    };
+    const QString pg = QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=h;UID=u");
+    const Caso casos[] = {
+        // The database is the item after the password, not the text inside it.
+        {pg + ";PWD={s3g;DATABASE=x};DATABASE=empresa", true, "empresa", "s3g;DATABASE=x", "h",
+         pg + ";PWD={s3g;DATABASE=x};DATABASE=docs"},
+        {pg + ";PWD={s3g;r3do}}=1};Database=e1", true, "e1", "s3g;r3do}=1", "h", pg + ";PWD={s3g;r3do}}=1};DATABASE=docs"},
+        {pg + ";PWD={s3g;r3do}", true, "", "s3g;r3do", "h", pg + ";PWD={s3g;r3do};DATABASE=docs"},
+        {"dsn=Empresa;pwd=s3gr3do;server=s;database=e", true, "e", "s3gr3do", "s", "dsn=Empresa;pwd=s3gr3do;server=s;DATABASE=docs"},
+        {"Driver={PostgreSQL Unicode};Servername=s;Password=s3gr3do", true, "", "s3gr3do", "s",
+         "Driver={PostgreSQL Unicode};Servername=s;Password=s3gr3do;DATABASE=docs"},
+        {"Empresa", true, "", "", "", "Empresa;DATABASE=docs"},
+        {"DSN=Empresa;UID=u;", true, "", "", "", "DSN=Empresa;UID=u;DATABASE=docs"},
+        // Refused: each routine fails rather than read one occurrence while the driver takes another.
+        {"DSN=Empresa;DATABASE=a;PWD=s3gr3do;DATABASE=b", false, "", "", "", ""},
+        {"DSN=Empresa;PWD=s3gr3do;Password=s3gr3do", false, "", "", "", ""},
+        {"DRIVER=SQLite3;DRIVER={PostgreSQL Unicode};DATABASE=e;PWD=s3gr3do", false, "", "", "", ""},
+        {"DRIVER={PostgreSQL Unicode;PWD=s3gr3do;DATABASE=e", false, "", "", "", ""},
+        {pg + ";PWD=s3g;r3do;DATABASE=e", false, "", "", "", ""},
+        {pg + "; DATABASE=e;PWD=s3gr3do", false, "", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        const std::string nome = c.ligacao.toStdString();
+        QString ds = "x", srv = "x", bd = "x", uid = "x", pwd = "x";
+        EXPECT_EQ(PartesLigacao(c.ligacao, ds, srv, bd, uid, pwd), c.valida) << nome;
+        EXPECT_EQ(bd, c.base) << nome;
+        EXPECT_EQ(pwd, c.senha) << nome;
+        EXPECT_EQ(srv, c.servidor) << nome;
+        EXPECT_EQ(MudaBaseDadosLigacao(c.ligacao, "docs"), c.mudada) << nome;
+        EXPECT_EQ(DesencriptaLigacao(c.ligacao), c.ligacao) << nome;  // no scrambled password here
+        QString f = "x";
+        EXPECT_FALSE(NomeBaseDadosLigacao(c.ligacao, f)) << nome;
+        const QString mascara = OcultaSenha(c.ligacao);
+        for (const char* parte : {"s3g", "r3do"}) EXPECT_FALSE(mascara.contains(parte)) << nome << " -> " << mascara.toStdString();
+    }
+    // A name that would need braces cannot be given as a database: the drivers read none there.
+    for (const QString& nome : {QStringLiteral("e;SERVER=127.0.0.2"), QStringLiteral("{x}"), QStringLiteral(" docs")})
+        EXPECT_EQ(MudaBaseDadosLigacao(pg + ";DATABASE=e", nome), "") << nome.toStdString();
+    QString f;
+    EXPECT_TRUE(NomeBaseDadosLigacao("DRIVER=SQLite3;DBQ={/dados/a;b.db}", f));
+    EXPECT_EQ(f, "/dados/a;b.db");
+    EXPECT_FALSE(NomeBaseDadosLigacao("DRIVER=SQLite3;DBQ=/a.db;DBQ=/b.db", f));
+}
+
+TEST(RotinasLigacao, PlainDatabaseNames) {
+    for (const char* n : {"Sorvane", "kv_doc-2010", "2010docs"}) EXPECT_TRUE(NomeBaseDadosSimples(n, false)) << n;
+    for (const char* n : {"", "e;SERVER=127.0.0.2", "a b", "{x}", "docs.db", "/x", "a=b", "é"})
+        EXPECT_FALSE(NomeBaseDadosSimples(QString::fromUtf8(n), false)) << n;
+    for (const char* n : {"tresk.db", "Docs 2010.db", "/outros/tresk.db", "Sorvane"})
+        EXPECT_TRUE(NomeBaseDadosSimples(n, true)) << n;
+    for (const char* n : {"", "a;b.db", "{x}.db", " tresk.db", "tresk.db ", "a\tb"})
+        EXPECT_FALSE(NomeBaseDadosSimples(n, true)) << n;
 }
 
 TEST(NomeBaseDadosLigacao, FindsTheFileBehindTheString) {

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <climits>
 #include <functional>
@@ -32,10 +35,12 @@ public:
     QString instalacao;                 // first line of InstKV.txt
     QQueue<RespostaEntrada> entradas;   // the picker's answers, one per showing
     QStringList alcancaveis;            // connection strings that pass the test
+    QString problema;                   // why InstKV.txt gives no connection string
     std::function<bool()> login = [] { return true; };
 
     QStringList registo;                // what the loop did, in order
     QStringList motivos;                // the driver's reasons the failure window was given
+    QPair<int, int> temposNoTeste;      // the session's time-outs when the connection was tested
     QVector<bool> menus;                // the supervisor entries' visibility, each time set
     bool terminou = false;
 
@@ -60,6 +65,10 @@ public:
     QString LerLigacao(const QString& palavra) override {
         return palavra == QLatin1String("GRUPO") ? grupo : palavra == QLatin1String("OBDC") ? instalacao : QString();
     }
+    QString ProblemaLigacao(const QString& palavra) override {
+        registo << QStringLiteral("problema:") + palavra;
+        return problema;
+    }
     QString DesencriptaLigacao(const QString& ligacao) override {
         QString l = ligacao;
         return l.replace(QStringLiteral("PWD=[KV]abc"), QStringLiteral("PWD=segredo"));
@@ -67,6 +76,7 @@ public:
     bool TestaLigacao(const QString& ligacao, QString& motivo) override {
         registo << QStringLiteral("teste:") + ligacao;
         motivo = QStringLiteral("o servidor não responde");
+        temposNoTeste = {Globais::TempoLigacao, Globais::TempoComando};
         return alcancaveis.contains(ligacao);
     }
     void LigacaoConfiguracao(const QString& ligacao) override { registo << QStringLiteral("config:") + ligacao; }
@@ -80,7 +90,7 @@ public:
     }
 };
 
-const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:0/0"), QStringLiteral("tabelas"),
+const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:240/240"), QStringLiteral("tabelas"),
                              QStringLiteral("refazer"), QStringLiteral("listagens")};
 
 }  // namespace
@@ -147,10 +157,15 @@ TEST(Principal, FailuresWithoutPickerEndTheProgram) {
         bool alcancavel;
         bool login;
         QStringList esperado;
+        const char* problema = "";
     };
     const Caso casos[] = {
-        // No list and no usable InstKV.txt line: the failure window shows the label alone.
-        {"sem ligacao", "", false, true, {"janela", "teste:", "erro:DSN(ODBC)=", "termina"}},
+        // No list and no usable InstKV.txt line: the failure window shows the label alone, and
+        // under it why InstKV.txt gave nothing.
+        {"sem ligacao", "", false, true, {"janela", "problema:OBDC", "teste:", "erro:DSN(ODBC)=", "termina"}},
+        {"ficheiro em falta", "", false, true,
+         {"janela", "problema:OBDC", "teste:", "erro:DSN(ODBC)=\nO ficheiro de ligação /p/InstKV.txt não existe.", "termina"},
+         "O ficheiro de ligação /p/InstKV.txt não existe."},
         {"teste falhado", "DSN=X;Pwd=p", false, true, {"janela", "teste:DSN=X;Pwd=p", "erro:DSN(ODBC)=DSN=X;Pwd=*****", "termina"}},
         {"login falhado", "DSN=X", true, false, {"janela", "teste:DSN=X", "config:DSN=X", "login:DSN=X", "termina"}},
     };
@@ -158,6 +173,7 @@ TEST(Principal, FailuresWithoutPickerEndTheProgram) {
         SCOPED_TRACE(c.nome);
         Arranque a;
         a.instalacao = QLatin1String(c.instalacao);
+        a.problema = QString::fromUtf8(c.problema);
         if (c.alcancavel) a.alcancaveis << QLatin1String(c.instalacao);
         const bool ok = c.login;
         a.login = [ok] { return ok; };
@@ -200,8 +216,8 @@ TEST(Principal, SecondSessionThroughPickerSetsSupervisorMenuForNewUser) {
     Principal::Main();
     EXPECT_FALSE(a.terminou);
     EXPECT_FALSE(a.menus.last());
-    // No new main window; the load ran with the previous session's time-outs.
-    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:240/240",
+    // No new main window; the load ran with the setting's time-outs as they are now.
+    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:300/300",
                                       "tabelas", "refazer", "listagens"}));
     EXPECT_EQ(Globais::TempoLigacao, 300);
 }
@@ -222,6 +238,47 @@ TEST(Principal, ConnectionSettingGivesTheTimeOuts) {
         EXPECT_EQ(Globais::TempoLigacao, c.esperado);
         EXPECT_EQ(Globais::TempoComando, c.esperado);
     }
+}
+
+TEST(Principal, TheFirstConnectionTestIsBoundedByTheSetting) {
+    Arranque a;
+    platform::saveSetting(QStringLiteral("Connection"), QStringLiteral("5"));
+    a.instalacao = QStringLiteral("DSN=A");
+    a.alcancaveis << QStringLiteral("DSN=A");
+    Principal::Main();
+    // From the first pass on: a server that stops answering ends the test, the login and the
+    // configuration load in about that time.
+    EXPECT_EQ(a.temposNoTeste, qMakePair(5, 5));
+    EXPECT_TRUE(a.registo.contains(QStringLiteral("carrega:5/5")));
+}
+
+TEST(Principal, AnUnreadableSettingsFileIsWrittenToTheErrorLogOnce) {
+    QTemporaryDir dir;
+    const QByteArray definicoes = qgetenv("VELMORA_SETTINGS"), pasta = qgetenv("VELMORA_HOME");
+    const QString ficheiro = dir.filePath(QStringLiteral("definicoes.ini"));
+    ASSERT_TRUE(QDir().mkpath(ficheiro));  // a folder where the file should be
+    qputenv("VELMORA_SETTINGS", ficheiro.toUtf8());
+    qputenv("VELMORA_HOME", dir.path().toUtf8());
+    platform::forgetSettingsProblems();
+    {
+        Arranque a;
+        a.instalacao = QStringLiteral("DSN=A");
+        a.alcancaveis << QStringLiteral("DSN=A");
+        Principal::Main();
+        Principal::Main();
+        // The defaults serve.
+        EXPECT_EQ(Globais::TempoLigacao, 240);
+    }
+    QFile log(dir.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    EXPECT_EQ(texto.count("ler o ficheiro de defini"), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(ficheiro.toUtf8()));
+    qputenv("VELMORA_SETTINGS", definicoes);
+    if (pasta.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", pasta);
+    platform::setSettingsProblemHandler({});
+    platform::forgetSettingsProblems();
 }
 
 TEST(Principal, TimeOutTextReadsItsLeadingNumber) {

@@ -10,7 +10,7 @@ using namespace KV2004RotinasBase;
 using platform::Money;
 
 namespace {
-Money M(const char* s) { return Money::fromRaw(qRound64(QString::fromLatin1(s).toDouble() * 10000)); }
+Money M(const char* s) { return Money::parse(QString::fromLatin1(s)); }
 QString S(Money m) { return m.toSql(); }
 }  // namespace
 
@@ -48,6 +48,25 @@ TEST(Leitura, TextoParaValor) {
                           {"abc", "0"}, {"7\t8", "78"}, {"+2", "2"}, {"1.2.3", "1.2"}};
     for (const Case& c : cases) EXPECT_EQ(S(TextoParaValor(c.in)), c.out) << c.in;
     EXPECT_THROW(TextoParaValor("99999999999999999"), platform::Failure);
+}
+
+TEST(Leitura, TextoParaValorIsExact) {
+    // No double on the way: the decimal digits written are the value read, and digits beyond
+    // the fourth decimal go to the nearest ten-thousandth, halves to the even one.
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"12.3400", "12.34"},   {"0,00005", "0"},           {"0.00015", "0.0002"}, {"-0,00015", "-0.0002"},
+        {"1.00005", "1"},       {"1.000050001", "1.0001"},  {"12.34567x", "12.3457"},
+        {"922337203685477.5807", "922337203685477.5807"},   {"-922337203685477.5808", "-922337203685477.5808"},
+        {"123456789012.3456", "123456789012.3456"},         {"0.1", "0.1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(TextoParaValor(c.in)), c.out) << c.in;
+    try {
+        TextoParaValor("922337203685477.5808");
+        ADD_FAILURE();
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.Number, platform::ErrOverflow);
+    }
 }
 
 TEST(Leitura, TextoParaData) {
@@ -91,12 +110,29 @@ TEST(Arredondamento, ArredondaValorAndTruncaValor) {
         {"2.345", 2, "2.35", "2.34"}, {"-2.345", 2, "-2.34", "-2.35"}, {"1.005", 2, "1.01", "1"},
         {"2.5", 0, "3", "2"},         {"-2.5", 0, "-2", "-3"},         {"0.125", 2, "0.13", "0.12"},
         {"2.349", 2, "2.35", "2.34"}, {"-2.341", 2, "-2.34", "-2.35"},
+        {"-1.4985", 2, "-1.5", "-1.5"},  {"2.675", 2, "2.68", "2.67"},  {"-2.675", 2, "-2.67", "-2.68"},
+        {"1.2345", 4, "1.2345", "1.2345"}, {"1.2345", 6, "1.2345", "1.2345"}, {"0", 30, "0", "0"},
+        {"922337203685.4775", 3, "922337203685.478", "922337203685.477"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(S(ArredondaValor(M(c.v), c.n)), c.up) << c.v;
         EXPECT_EQ(S(KV2004CommonDlg::TruncaValor(M(c.v), c.n)), c.down) << c.v;
     }
     EXPECT_THROW(ArredondaValor(M("900000000000000"), 2), platform::Failure);
+    // The value times 10^n must fit, whether or not the rounded result would.
+    EXPECT_THROW(KV2004CommonDlg::TruncaValor(M("92233720368.548"), 4), platform::Failure);
+    EXPECT_EQ(S(KV2004CommonDlg::TruncaValor(M("92233720368.547"), 4)), "92233720368.547");
+}
+
+TEST(Arredondamento, ArredondaParTakesHalvesToTheEvenNeighbour) {
+    struct Case { const char* v; int n; const char* out; };
+    const Case cases[] = {
+        {"2.345", 2, "2.34"}, {"2.355", 2, "2.36"}, {"-2.345", 2, "-2.34"}, {"-2.355", 2, "-2.36"},
+        {"2.675", 2, "2.68"}, {"1.005", 2, "1"},    {"0.125", 2, "0.12"},   {"0.135", 2, "0.14"},
+        {"2.5", 0, "2"},      {"3.5", 0, "4"},      {"-0.5", 0, "0"},       {"2.3451", 2, "2.35"},
+        {"1.2345", 4, "1.2345"}, {"1.2345", 9, "1.2345"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(ArredondaPar(M(c.v), c.n)), c.out) << c.v << " " << c.n;
 }
 
 TEST(Arredondamento, Iva) {
@@ -117,6 +153,13 @@ TEST(Arredondamento, FormatosEuroEspacos) {
     EXPECT_EQ(S(ConverteEuro(M("1"), 1, "#,##0.00")), "200.48");
     EXPECT_EQ(S(ConverteEuro(M("2.345"), 0, "0.00")), "2.34");
     EXPECT_EQ(S(ConverteEuro(M("2.355"), 0, "0.00")), "2.36");
+    EXPECT_EQ(S(ConverteEuro(M("10"), 1, "0")), "2005");
+    EXPECT_EQ(S(ConverteEuro(M("2.345"), 0, "0.000000")), "2.345");
+    // One rounding of the exact result: 0.0104 × 200.482 = 2.0850128 and 1.0025 ÷ 200.482 =
+    // 0.0050004… are above the half (by way of four decimals they would be ties going down).
+    EXPECT_EQ(S(ConverteEuro(M("0.0104"), 1, "0.00")), "2.09");
+    EXPECT_EQ(S(ConverteEuro(M("1.0025"), 2, "0.00")), "0.01");
+    EXPECT_EQ(S(ConverteEuro(M("-1000"), 2, "#,##0.00")), "-4.99");
     EXPECT_EQ(RetiraEspacos("  a b\tc  "), "ab\tc");
 }
 

@@ -365,4 +365,28 @@ TEST(UsersConnection, AnotherDatabaseOnTheSameServerOrBesideTheCompanyFile) {
         {"DSN=Empresa", "D2", "DSN=Empresa;DATABASE=D2"},
     };
     for (const Case& c : cases) EXPECT_EQ(LigacaoOutraBase(c.ligacao, c.base), c.esperado) << c.ligacao;
+
+    // The name comes from the company database: one that is not a plain database name is
+    // refused, so it can never add items (another server) to the company's credentials.
+    const Case recusados[] = {
+        {"DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=empresa;UID=u;PWD=p", "e;SERVER=127.0.0.2", ""},
+        {"DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=empresa", "{e};SERVER=127.0.0.2", ""},
+        {"DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=empresa", "docs db", ""},
+        {"DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=empresa", "", ""},
+        {"DRIVER=SQLite3;DATABASE=/dados/empresa.db", "t.db;DATABASE=/etc/outro.db", ""},
+        {"DRIVER=SQLite3;DATABASE=/dados/empresa.db", "{t}.db", ""},
+    };
+    for (const Case& c : recusados) {
+        try {
+            const QString l = LigacaoOutraBase(c.ligacao, c.base);
+            ADD_FAILURE() << c.base << " -> " << l.toStdString();
+        } catch (const platform::Failure& f) {
+            EXPECT_TRUE(f.Description.contains("gestor documental")) << f.Description.toStdString();
+        }
+    }
+    // Blanks around the name do not count; a file name may hold blanks.
+    EXPECT_EQ(LigacaoOutraBase("DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=e", " sorvane "),
+              "DRIVER={PostgreSQL Unicode};SERVER=s;DATABASE=sorvane");
+    EXPECT_EQ(LigacaoOutraBase("DRIVER=SQLite3;DATABASE=/dados/empresa.db", "Docs 2010.db"),
+              "DRIVER=SQLite3;DATABASE=/dados/Docs 2010.db");
 }

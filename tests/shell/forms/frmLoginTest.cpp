@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,9 +247,9 @@ TEST_P(LoginForm, ThePickerTakesAndGivesBackTheBoxsDate) {
 }
 
 TEST_P(LoginForm, AGeneralFailureLeavesOnlyAbandonar) {
-    // MarginTop is still there: the margin repair fails on it.
-    for (const char* c : {"MarginLeft", "MarginRight", "MarginBottom"})
-        cn.execute(QStringLiteral("ALTER TABLE Users DROP COLUMN ") + QString::fromLatin1(c));
+    // Users is a view without the margins: the margin repair cannot add them.
+    cn.execute("ALTER TABLE Users RENAME TO UsersBase");
+    cn.execute("CREATE VIEW Users AS SELECT CodUsr, NumUsr, PwdUsr, CtrlUsr, NomeUsr, NivelUsr, Permissoes FROM UsersBase");
     frmLogin f;
     mostra(f);
     f.txtUsername->setText(QStringLiteral("ana"));
@@ -269,6 +271,31 @@ TEST_P(LoginForm, AGeneralFailureLeavesOnlyAbandonar) {
     QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Ok());
+}
+
+TEST_P(LoginForm, ACompanyDatabaseThatCannotBeReadSaysSoAndLeavesOnlyAbandonar) {
+    QTemporaryDir home;  // the error log's folder
+    const QByteArray antes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    cn.execute("ALTER TABLE Users DROP COLUMN CtrlUsr");
+    {
+        frmLogin f;
+        mostra(f);
+        f.txtUsername->setText(QStringLiteral("ana"));
+        f.txtPassword->setText(QStringLiteral("Segredo1"));
+        QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.lbMensErro->isVisible());
+        EXPECT_EQ(f.lbMensErro->text(), QString::fromUtf8("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA"));
+        EXPECT_FALSE(f.cmdOK->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.cmdCancel);
+        EXPECT_TRUE(rec.texts("msgbox").isEmpty());  // never "Utilizador inválido!"
+        EXPECT_EQ(f.Controlo().Tentativas, 0);
+        EXPECT_FALSE(f.Ok());
+    }
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("LOG_ERROS_KV.txt"))));
+    if (antes.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", antes);
 }
 
 TEST_P(LoginForm, AbandonarLeavesWithoutAUser) {

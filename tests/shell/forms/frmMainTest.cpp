@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTest>
@@ -104,6 +106,45 @@ TEST(frmMain, FirstStartOpensAtDefaultsWidenedToMinimum) {
     EXPECT_GE(TwipsDePixels(w.height()), 8500);
 }
 
+TEST(frmMain, PlacementValuesOutOfRangeAreClampedToTheScreenOrTakeTheirDefaults) {
+    // Two screens side by side; the first is the primary one.
+    const QList<QRect> ecras = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const struct {
+        const char *esquerda, *topo, *largura, *altura;
+        QRect esperado;
+    } casos[] = {
+        {"", "", "", "", QRect(67, 67, 433, 433)},                        // no settings: the defaults
+        {"-99999999999", "1000", "6500", "6500", QRect(67, 67, 433, 433)},  // absurd: its default
+        {"1000", "1000", "1e308", "6500", QRect(67, 67, 433, 433)},
+        {"nan", "inf", "-inf", "abc", QRect(67, 67, 433, 433)},
+        {"1000", "1000", "0", "-6500", QRect(67, 67, 433, 433)},          // no size at all
+        {"60000", "1000", "6500", "6500", QRect(1487, 67, 433, 433)},     // beyond every screen: back onto the first
+        {"-3000", "-3000", "6500", "6500", QRect(0, 0, 433, 433)},
+        {"1000", "1000", "90000", "90000", QRect(0, 0, 1920, 1040)},      // larger than the screen
+        {"30000", "1500", "15000", "9000", QRect(2000, 100, 1000, 600)},  // on the second screen, whole
+        {"45000", "1500", "15000", "9000", QRect(2200, 100, 1000, 600)},  // its right edge kept on it
+        {" 1500.4 ", "1800", "13500", "9000", QRect(100, 120, 900, 600)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.esquerda) + " " + c.topo + " " + c.largura + " " + c.altura);
+        EXPECT_EQ(frmMain::Colocacao(QLatin1String(c.esquerda), QLatin1String(c.topo), QLatin1String(c.largura),
+                                     QLatin1String(c.altura), ecras),
+                  c.esperado);
+    }
+}
+
+TEST(frmMain, AbsurdSavedPlacementOpensOnTheScreen) {
+    limpaPosicao();
+    platform::saveSetting(QStringLiteral("MainLeft"), QStringLiteral("-99999999999"));
+    platform::saveSetting(QStringLiteral("MainWidth"), QStringLiteral("1e308"));
+    Programa p;
+    frmMain& w = p.Arranca();
+    const QRect ecra = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(ecra.contains(w.pos())) << w.x() << "," << w.y();
+    EXPECT_LE(w.width(), qMax(ecra.width(), PixelsDeTwips(12000)));
+    limpaPosicao();
+}
+
 TEST(frmMain, ClosingSavesPlacementAndStartsNextSession) {
     limpaPosicao();
     Programa p;
@@ -123,14 +164,15 @@ TEST(frmMain, AMaximisedWindowKeepsItsNormalPlacementAndOpensMaximised) {
     {
         Programa p;
         frmMain& w = p.Arranca();
-        w.move(PixelsDeTwips(150), PixelsDeTwips(300));
-        w.resize(PixelsDeTwips(12150), PixelsDeTwips(8700));
+        // A placement that fits the test's screen (800 by 800 pixels) as it stands.
+        w.move(0, PixelsDeTwips(300));
+        w.resize(PixelsDeTwips(12000), PixelsDeTwips(8700));
         w.showMaximized();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.isMaximized());
-        ASSERT_NE(w.size(), QSize(PixelsDeTwips(12150), PixelsDeTwips(8700)));
+        ASSERT_NE(w.size(), QSize(PixelsDeTwips(12000), PixelsDeTwips(8700)));
         w.close();
-        EXPECT_EQ(posicao(), QStringList({"150", "300", "12150", "8700"}));
+        EXPECT_EQ(posicao(), QStringList({"0", "300", "12000", "8700"}));
         EXPECT_EQ(platform::getSetting(QStringLiteral("MainMaximized")).toString(), "1");
     }
     {
@@ -141,10 +183,10 @@ TEST(frmMain, AMaximisedWindowKeepsItsNormalPlacementAndOpensMaximised) {
         EXPECT_TRUE(w.isMaximized());
         w.showNormal();
         QCoreApplication::processEvents();
-        EXPECT_EQ(posicao(), QStringList({"150", "300", "12150", "8700"}));
-        EXPECT_NEAR(TwipsDePixels(w.x()), 150, TwipsPorPixel);
+        EXPECT_EQ(posicao(), QStringList({"0", "300", "12000", "8700"}));
+        EXPECT_NEAR(TwipsDePixels(w.x()), 0, TwipsPorPixel);
         EXPECT_NEAR(TwipsDePixels(w.y()), 300, TwipsPorPixel);
-        EXPECT_EQ(TwipsDePixels(w.width()), 12150);
+        EXPECT_EQ(TwipsDePixels(w.width()), 12000);
         EXPECT_EQ(TwipsDePixels(w.height()), 8700);
         // Closed in the normal state, it opens normal the next time.
         w.close();

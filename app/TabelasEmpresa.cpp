@@ -1,0 +1,15 @@
+// Every library's table registration, called in one place: a library's registration is an
+// explicit call rather than a static object, which the linker would drop from a static library.
+#include "app/TabelasEmpresa.h"
+
+#include "accounts/Tabelas.h"
+#include "config/Tabelas.h"
+#include "doctypes/Tabelas.h"
+#include "shell/Tabelas.h"
+
+void registaTabelasEmpresa() {
+    shell::registaTabelas();
+    config::registaTabelas();
+    doctypes::registaTabelas();
+    accounts::registaTabelas();
+}

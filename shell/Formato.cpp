@@ -1,0 +1,142 @@
+// The number mask formatter: the mask is read into positions and literal text, then the
+// number's digits are laid into the positions.
+#include "shell/Formato.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+enum class Tipo { Texto, Zero, Cardinal, Ponto };
+
+struct Elemento {
+    Tipo tipo;
+    QString texto;  // for Texto
+};
+
+struct Mascara {
+    std::vector<Elemento> elementos;
+    int inteiras = 0;   // integer positions
+    int decimais = 0;   // fraction positions
+    bool agrupa = false;
+    bool temPonto = false;
+};
+
+Mascara le(const QString& m) {
+    Mascara r;
+    auto texto = [&r](const QString& t) {
+        if (!r.elementos.empty() && r.elementos.back().tipo == Tipo::Texto)
+            r.elementos.back().texto += t;
+        else
+            r.elementos.push_back({Tipo::Texto, t});
+    };
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype fim = m.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype ate = fim < 0 ? m.size() : fim;
+            texto(m.mid(i + 1, ate - i - 1));
+            i = ate;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < m.size()) texto(m.at(++i));
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            r.elementos.push_back({c == QLatin1Char('0') ? Tipo::Zero : Tipo::Cardinal, {}});
+            ++(r.temPonto ? r.decimais : r.inteiras);
+        } else if (c == QLatin1Char('.') && !r.temPonto) {
+            r.elementos.push_back({Tipo::Ponto, {}});
+            r.temPonto = true;
+        } else if (c == QLatin1Char(',') && !r.temPonto && r.inteiras > 0) {
+            r.agrupa = true;
+        } else {
+            texto(c);
+        }
+    }
+    return r;
+}
+
+// The number as its digits: the integer part without leading zeros (empty for 0) and the
+// fraction with exactly as many digits as the mask has fraction positions.
+struct Digitos {
+    bool negativo = false;
+    QString inteiros;
+    QString fraccao;
+};
+
+Digitos digitos(uint64_t magnitude, bool negativo, uint64_t fraccao4, int decimais) {
+    Digitos d;
+    if (magnitude > 0) d.inteiros = QString::number(magnitude);
+    d.fraccao = QStringLiteral("%1").arg(fraccao4, 4, 10, QLatin1Char('0')).left(decimais);
+    while (d.fraccao.size() < decimais) d.fraccao += QLatin1Char('0');
+    d.negativo = negativo && (magnitude > 0 || fraccao4 > 0);
+    return d;
+}
+
+QString aplica(const Mascara& m, const Digitos& d, const QLocale& local) {
+    QString r;
+    const QString grupo = local.groupSeparator();
+    const qsizetype n = d.inteiros.size();
+    // The digit at integer position q (0 = units) is written; a group separator follows it
+    // where a group of three ends.
+    auto escreve = [&](QChar digito, qsizetype q) {
+        r += digito;
+        if (m.agrupa && q > 0 && q % 3 == 0) r += grupo;
+    };
+    auto excedentes = [&](qsizetype posicoes) {
+        for (qsizetype k = 0; k + posicoes < n; ++k) escreve(d.inteiros.at(k), n - 1 - k);
+    };
+    int inteira = 0, fraccao = 0;
+    for (size_t e = 0; e < m.elementos.size(); ++e) {
+        const Elemento& el = m.elementos[e];
+        switch (el.tipo) {
+        case Tipo::Texto:
+            r += el.texto;
+            break;
+        case Tipo::Ponto:
+            if (m.inteiras == 0) excedentes(0);
+            r += local.decimalPoint();
+            break;
+        case Tipo::Zero:
+        case Tipo::Cardinal:
+            if (inteira < m.inteiras) {
+                if (inteira == 0) excedentes(m.inteiras);
+                const qsizetype q = m.inteiras - 1 - inteira++;
+                if (q < n)
+                    escreve(d.inteiros.at(n - 1 - q), q);
+                else if (el.tipo == Tipo::Zero)
+                    escreve(QLatin1Char('0'), q);
+            } else {
+                const int k = fraccao++;
+                // A "#" after the point stays out only when it and everything after it would
+                // show nothing but zeros.
+                bool mostra = el.tipo == Tipo::Zero;
+                for (qsizetype j = k; !mostra && j < d.fraccao.size(); ++j) mostra = d.fraccao.at(j) != QLatin1Char('0');
+                for (size_t f = e + 1; !mostra && f < m.elementos.size(); ++f) mostra = m.elementos[f].tipo == Tipo::Zero;
+                if (mostra) r += d.fraccao.at(k);
+            }
+            break;
+        }
+    }
+    return d.negativo ? QLatin1Char('-') + r : r;
+}
+
+uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+}  // namespace
+
+QString Formato(platform::Money valor, const QString& mascara, platform::Rounding modo, const QLocale& local) {
+    if (mascara.isEmpty()) return valor.toSql().replace(QLatin1Char('.'), local.decimalPoint());
+    const Mascara m = le(mascara);
+    const platform::Money v = valor.round(m.decimais, modo);
+    const uint64_t mag = magnitude(v.raw());
+    return aplica(m, digitos(mag / platform::Money::Scale, v.raw() < 0, mag % platform::Money::Scale, m.decimais), local);
+}
+
+QString Formato(long long valor, const QString& mascara, const QLocale& local) {
+    if (mascara.isEmpty()) return QString::number(valor);
+    const Mascara m = le(mascara);
+    return aplica(m, digitos(magnitude(valor), valor < 0, 0, m.decimais), local);
+}
+
+}  // namespace shell
