@@ -31,6 +31,20 @@ Failure dbFailure(long number, const QSqlError& e, const QString& context = QStr
     return Failure(number, text);
 }
 
+// The failure of a call that the server left unanswered beyond its bound.
+Failure noAnswer(int seconds) {
+    return Failure(ErrDbConnection,
+                   QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.")
+                       .arg(seconds));
+}
+
+// The SQLite driver's wait for a locked file, per attempt. A write that finds the file locked
+// is attempted twice by the driver, each attempt waiting this long (measured): half the command
+// time-out each bounds the whole wait by it. 0 is no limit (the longest wait the driver takes).
+qint64 sqliteBusyMilliseconds(int commandTimeout) {
+    return commandTimeout > 0 ? qMax<qint64>(1, qint64(commandTimeout) * 500) : qint64(2147483647);
+}
+
 bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
 
 }  // namespace
@@ -68,8 +82,9 @@ QString Record::text(const QString& name) const {
 
 // ---------------------------------------------------------------- Cursor
 
-Cursor::Cursor(std::unique_ptr<QSqlQuery> q, const QString& serverCursor, int page)
-    : q_(std::move(q)), serverCursor_(serverCursor), page_(page), lastPage_(false) {
+Cursor::Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket, const QString& serverCursor,
+               int page)
+    : q_(std::move(q)), socket_(std::move(socket)), serverCursor_(serverCursor), page_(page), lastPage_(false) {
     try {
         fetchPage();
     } catch (...) {
@@ -82,6 +97,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         closeServerCursor();
         q_ = std::move(other.q_);
+        socket_ = std::move(other.socket_);
         serverCursor_ = std::move(other.serverCursor_);
         page_ = other.page_;
         inPage_ = other.inPage_;
@@ -95,8 +111,11 @@ Cursor::~Cursor() { closeServerCursor(); }
 
 void Cursor::fetchPage() {
     inPage_ = 0;
-    if (!q_->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page_).arg(serverCursor_)))
+    CallDeadline deadline(socket_.get());
+    if (!q_->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page_).arg(serverCursor_))) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
         throw dbFailure(ErrDbStatement, q_->lastError(), QStringLiteral("Falha na leitura do cursor"));
+    }
     if (names_.isEmpty()) {
         const QSqlRecord r = q_->record();
         for (int i = 0; i < r.count(); ++i) names_ << r.fieldName(i);
@@ -108,6 +127,7 @@ void Cursor::closeServerCursor() noexcept {
     const QString name = std::exchange(serverCursor_, QString());
     lastPage_ = true;
     try {
+        CallDeadline deadline(socket_.get());
         // A cursor of a transaction that has ended is gone with it: a CLOSE would fail, and a
         // failed statement must not reach a transaction the caller has open now.
         q_->prepare(QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name = ?"));
@@ -122,7 +142,13 @@ bool Cursor::next(Record& row) {
     row = Record();
     if (!q_) return false;
     if (serverCursor_.isEmpty()) {
-        if (!q_->next()) return false;
+        bool more;
+        {
+            CallDeadline deadline(socket_.get());
+            more = q_->next();
+            if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+        }
+        if (!more) return false;
     } else {
         while (!q_->next()) {
             // A page shorter than asked for was the last one.
@@ -228,9 +254,7 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
     }
     if (sqlite) {
         parts << QStringLiteral("NoCreat=") + (createFile ? QLatin1Char('0') : QLatin1Char('1'));
-        if (!hasTimeout)
-            parts << QStringLiteral("Timeout=") +
-                         QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647));
+        if (!hasTimeout) parts << QStringLiteral("Timeout=") + QString::number(sqliteBusyMilliseconds(commandTimeout));
     }
     // Qt's driver takes a text without "DRIVER=" or "SERVER=" for a DSN name and puts "DSN=" before
     // it: such a text starts with the DSN's name, without its key. Any other text goes as it stands,
@@ -278,8 +302,11 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     db_.setDatabaseName(normaliseConnectString(connectString, createFile, commandTimeout));
+    // psqlODBC hands the login time-out to libpq as its connect_timeout, which bounds the whole
+    // start of the session (a server that accepts and never answers included).
     if (connectTimeout > 0)
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
+    const SocketSnapshot socketsBefore;
     if (!db_.open()) {
         Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
         db_ = QSqlDatabase();
@@ -301,6 +328,9 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
         }
     }
     if (engine_ == Engine::PostgreSQL) {
+        WatchedSocket watched = socketsBefore.openedSince();
+        watched.seconds = commandTimeout > 0 ? commandTimeout : 0;
+        socket_ = std::make_shared<WatchedSocket>(watched);
         try {
             execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout > 0 ? commandTimeout : 0) * 1000));
         } catch (...) {
@@ -311,6 +341,10 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    if (socket_) {
+        socket_->fd = -1;  // cursors left over bound nothing more
+        socket_.reset();
+    }
     if (db_.isValid()) {
         if (inTransaction_ && db_.isOpen()) db_.rollback();
         db_.close();
@@ -334,6 +368,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
+    CallDeadline deadline(socket_.get());
     if (binds.isEmpty()) {
         ok = q->exec(sql);
     } else {
@@ -343,6 +378,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             ok = q->exec();
         }
     }
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
     return q;
 }
@@ -375,7 +411,7 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
-    if (engine_ != Engine::PostgreSQL) return Cursor(run(sql, binds));
+    if (engine_ != Engine::PostgreSQL) return Cursor(run(sql, binds), socket_);
     // A server cursor read a page at a time. Inside a transaction it lives as long as the
     // transaction; outside one it is held (WITH HOLD), the server keeping its rows until it is
     // closed, so that the statements the caller runs meanwhile on this connection are free.
@@ -385,19 +421,25 @@ Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
     auto q = run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR %2FOR %3")
                      .arg(name, inTransaction_ ? QString() : QStringLiteral("WITH HOLD "), query),
                  binds);
-    return Cursor(std::move(q), name, 1000);
+    return Cursor(std::move(q), socket_, name, 1000);
 }
 
 void Connection::begin() {
     ensureOpen();
-    if (!db_.transaction()) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    CallDeadline deadline(socket_.get());
+    if (!db_.transaction()) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    }
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
-        Failure f = dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
+        Failure f = deadline.expired() ? noAnswer(deadline.seconds())
+                                       : dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
         db_.rollback();
         inTransaction_ = false;
         throw f;
@@ -407,8 +449,10 @@ void Connection::commit() {
 
 void Connection::rollback() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 
@@ -418,6 +462,7 @@ void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral(
 
 QStringList Connection::columnNames(const QString& table) {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
     QStringList names;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/StatementWatch.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -49,13 +50,15 @@ private:
 
 // A forward-only cursor over a query's rows. On PostgreSQL it reads a server cursor a page at
 // a time, so a large read takes the memory of one page, however many rows it has (psqlODBC
-// would otherwise load the whole result); elsewhere it reads the result the driver gives.
+// would otherwise load the whole result); elsewhere it reads the result the driver gives. A
+// fetch from a server is bounded as the statement is.
 class Cursor {
 public:
-    explicit Cursor(std::unique_ptr<QSqlQuery> q) : q_(std::move(q)) {}
+    explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {})
+        : q_(std::move(q)), socket_(std::move(socket)) {}
     // A server cursor already declared under that name, read through q page rows at a time;
     // the first page is read here (raises Failure).
-    Cursor(std::unique_ptr<QSqlQuery> q, const QString& serverCursor, int page);
+    Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket, const QString& serverCursor, int page);
     Cursor(Cursor&& other) noexcept = default;
     Cursor& operator=(Cursor&& other) noexcept;
     // Closes a server cursor not read to its end; never raises.
@@ -69,10 +72,11 @@ private:
     void closeServerCursor() noexcept;
 
     std::unique_ptr<QSqlQuery> q_;
+    std::shared_ptr<const WatchedSocket> socket_;
     QString serverCursor_;  // empty: q_ holds the whole result
     int page_ = 0;
-    int inPage_ = 0;           // rows read from the current page
-    bool lastPage_ = true;     // the server has no rows beyond the current page
+    int inPage_ = 0;        // rows read from the current page
+    bool lastPage_ = true;  // the server has no rows beyond the current page
     QStringList names_;
 };
 
@@ -94,10 +98,13 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens on a DSN name or a full ODBC connection string. Time-outs in seconds, 0 for
-    // no limit: the first bounds the login, the second every statement. A SQLite file (named by
-    // the string or by its DSN's odbc.ini entry) is opened only when it exists unless createFile
-    // is set. A string that the tokenizer refuses (a repeated key, an unclosed "{") is refused
-    // here with its message. Raises Failure.
+    // no limit: the first bounds the login, the second every statement (on a server its own
+    // statement time-out, and a call that outlives it by a margin because the server stopped
+    // answering is cut off here, which loses the connection; on SQLite the wait for a file
+    // another connection has locked). A SQLite file (named by the string or by its DSN's
+    // odbc.ini entry) is opened only when it exists unless createFile is set. A string that the
+    // tokenizer refuses (a repeated key, an unclosed "{") is refused here with its message.
+    // Raises Failure.
     void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0, bool createFile = false);
     void close();
     bool isOpen() const;
@@ -146,6 +153,8 @@ private:
     QSqlDatabase db_;
     QString connectString_;
     Engine engine_ = Engine::Unknown;
+    // The server connection's socket and command time-out, shared with its cursors.
+    std::shared_ptr<WatchedSocket> socket_;
     bool inTransaction_ = false;
 };
 
