@@ -138,6 +138,22 @@ void registaTabelas() {
                             col("ControloUser", Type::Text, 10)},
                            {},
                            {indice("IX_Letra_CC", {QStringLiteral("IdMovCC")})}});
+
+    // The treasury data held for a document (IdDocumento) or a current-account entry without
+    // one (IdMovCC) whose movement does not exist at the moment, to be picked up by a later
+    // posting. An owner may hold several rows; IdSacoTes gives them the order they were held in.
+    schema::registerTable({QStringLiteral("SacoTes"),
+                           {key("IdSacoTes"), col("IdMovConta", Type::Integer), col("IdContaDest", Type::Integer),
+                            col("DtMovConta", Type::Date), col("IdTipoMovInterno", Type::Integer),
+                            col("DescMovInterno", Type::Text, 50), col("NumDocInterno", Type::Text, 20),
+                            col("Banco", Type::Text, 20), col("Balcao", Type::Text, 30), col("TrocoMov", Type::Money),
+                            col("TotalMov", Type::Money), col("ObsMovConta", Type::Text), col("IdCCusto", Type::Integer),
+                            col("IdCategoria", Type::Integer), col("SituacaoMov", Type::SmallInt),
+                            col("PendenteMov", Type::SmallInt), col("IdSessao", Type::Integer), col("IdMovCC", Type::Integer),
+                            col("IdDocumento", Type::Integer)},
+                           {},
+                           {indice("IX_SacoTes_Documento", {QStringLiteral("IdDocumento")}),
+                            indice("IX_SacoTes_CC", {QStringLiteral("IdMovCC")})}});
 }
 
 }  // namespace accounts

@@ -1,9 +1,11 @@
 // The treasury class: movements, account totals and limits, cash sessions and transfers.
 #include "accounts/clsTesouraria.h"
 
+#include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QStringList>
@@ -20,6 +22,18 @@ using KV2004RotinasBase::TextoSQLTam;
 
 const QString kTabSessao = QStringLiteral("Sessao");
 const QString kTabLetra = QStringLiteral("Letra");
+const QString kTabSaco = QStringLiteral("SacoTes");
+
+// The columns of a held row, in the order both stores list them.
+const QString kColunasSaco = QStringLiteral(
+    "IdMovConta, IdContaDest, DtMovConta, IdTipoMovInterno, DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, "
+    "TotalMov, ObsMovConta, IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, IdDocumento");
+
+// The held rows of an owner: a document (QuemUsa 0) or a current-account entry.
+QString donoSaco(short QuemUsa, int QuemUsaID) {
+    return (QuemUsa != 0 ? QStringLiteral(" WHERE IdMovCC = ") : QStringLiteral(" WHERE IdDocumento = ")) +
+           NumeroSQL(QuemUsaID);
+}
 
 // The balance of an account: debits less credits, effective and pending together.
 const QString kSaldo = QStringLiteral("((AcumDebContaB + AcumDebPendente) - (AcumCreContaB + AcumCrePendente))");
@@ -441,4 +455,120 @@ bool clsTesouraria::LigarMovAssociado(int a, int b) {
 bool clsTesouraria::DesbloquearReferenciados(int a, int b) {
     return ligacao().execute(QStringLiteral("UPDATE %1 SET BloqueadoMov = 0, IdMovRef = 0 WHERE (IdMovRef = %2 OR IdMovRef = %3)")
                                  .arg(NomeTabMovimentoContaB, num(a), num(b))) >= 1;
+}
+
+bool clsTesouraria::CopiarMovimentoSaco(int MovID, int DocumentoId) {
+    try {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT IdMovConta, IdContaDest, DtMovConta, IdTipoMovInterno, "
+                                           "DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, TotalMov, ObsMovConta, "
+                                           "IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, %3 "
+                                           "FROM %4 WHERE IdMovBanco = %5")
+                                .arg(kTabSaco, kColunasSaco, num(DocumentoId), NomeTabMovimentoContaB, num(MovID));
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Falha ao copiar movimento para Saco");
+        return false;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(COPY-MOV-01):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados) {
+    try {
+        const QStringList valores = {num(Dados.MovConta),
+                                     QStringLiteral("0"),
+                                     data(Dados.DataLancamento),
+                                     num(Dados.MovInterno),
+                                     TextoSQL(Dados.DescMovInterno),
+                                     TextoSQL(Dados.TxtNumDoc),
+                                     TextoSQL(Dados.Banco),
+                                     TextoSQL(Dados.Balcao),
+                                     num(Dados.Troco),
+                                     num(Dados.ValorEntregue),
+                                     TextoSQL(Dados.Observacoes),
+                                     num(Dados.CentroCusto),
+                                     num(Dados.Categoria),
+                                     num(Dados.Situacao),
+                                     num(Dados.Pendente),
+                                     num(Dados.Sessao),
+                                     QStringLiteral("0"),
+                                     num(DocumentoId)};
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kTabSaco, kColunasSaco, valores.join(QStringLiteral(", ")));
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Falha ao guardar movimento de tesouraria importado para Saco");
+        return false;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(COPY-MOV-02):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::EliminarMovimentoSaco(short QuemUsa, int QuemUsaID) {
+    ligacao().execute(QStringLiteral("DELETE FROM ") + kTabSaco + donoSaco(QuemUsa, QuemUsaID));
+    return true;
+}
+
+bool clsTesouraria::ConsultaMovimentoSaco(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados) {
+    try {
+        platform::Connection& cn = ligacao();
+        // An owner held twice gives its earliest row.
+        const auto r = cn.selectOne(QStringLiteral("SELECT * FROM ") + kTabSaco + donoSaco(QuemUsa, QuemUsaID) +
+                                    QStringLiteral(" ORDER BY IdSacoTes") + MotorSQL(cn).Limite(1));
+        if (!r) return false;
+        PreencheDados(*r, true, Dados);
+        return true;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(CONS-SACO-01):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados) {
+    try {
+        platform::Connection& cn = ligacao();
+        QString sql;
+        if (QuemUsa != 0) {
+            sql = QStringLiteral("SELECT M.* FROM %1 AS CC INNER JOIN %2 AS M ON CC.IdCC = M.IdMovCC WHERE CC.IdCC = %3")
+                      .arg(NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+        } else {
+            sql = QStringLiteral("SELECT M.* FROM %1 AS D INNER JOIN %2 AS CC ON D.IdDocumento = CC.IdDocumento "
+                                 "INNER JOIN %3 AS M ON CC.IdCC = M.IdMovCC WHERE D.IdDocumento = %4")
+                      .arg(NomeTabDocumento, NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+        }
+        // Several entries or movements: the first in the order they were written.
+        const auto r = cn.selectOne(sql + QStringLiteral(" ORDER BY CC.IdCC, M.IdMovBanco") + MotorSQL(cn).Limite(1));
+        if (!r) return false;
+        PreencheDados(*r, false, Dados);
+        return true;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(CONS-SACO-01):") + f.Description;
+        return false;
+    }
+}
+
+void clsTesouraria::PreencheDados(const platform::Record& r, bool comEstado, clsDadTesouraria& Dados) {
+    using KV2004RotinasBase::SemBrancos;
+    using KV2004RotinasBase::TextoParaValor;
+    const auto longo = [&r](const char* c) { return platform::clng(platform::val(r.text(QString::fromLatin1(c)))); };
+    const auto curto = [&r](const char* c) { return platform::cint(platform::val(r.text(QString::fromLatin1(c)))); };
+    // Read whole into a copy first: a value that cannot be read leaves the caller's record as it was.
+    clsDadTesouraria d = Dados;
+    d.TxtNumDoc = SemBrancos(r.text(QStringLiteral("NumDocInterno")));
+    d.Balcao = SemBrancos(r.text(QStringLiteral("Balcao")));
+    d.Banco = SemBrancos(r.text(QStringLiteral("Banco")));
+    d.Categoria = longo("IdCategoria");
+    d.CentroCusto = longo("IdCCusto");
+    d.DescMovInterno = SemBrancos(r.text(QStringLiteral("DescMovInterno")));
+    d.Observacoes = SemBrancos(r.text(QStringLiteral("ObsMovConta")));
+    d.ValorEntregue = TextoParaValor(r.text(QStringLiteral("TotalMov")));
+    d.Troco = TextoParaValor(r.text(QStringLiteral("TrocoMov")));
+    d.MovInterno = longo("IdTipoMovInterno");
+    d.MovConta = longo("IdMovConta");
+    if (comEstado) {
+        d.Sessao = longo("IdSessao");
+        d.Pendente = curto("PendenteMov");
+        d.Situacao = curto("SituacaoMov");
+    }
+    Dados = d;
 }

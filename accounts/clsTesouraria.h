@@ -2,6 +2,7 @@
 // totals of the cash sessions, and transfers between accounts.
 #pragma once
 
+#include "accounts/clsDadTesouraria.h"
 #include "platform/Db.h"
 #include "platform/Money.h"
 #include "shell/clsControloLog.h"
@@ -112,6 +113,25 @@ public:
     // A database failure reaches the caller.
     int ProcuraIDMovimento(int IdConta);
 
+    // The holding table of treasury data. An owner is (QuemUsa, QuemUsaID): QuemUsa 0 the
+    // document QuemUsaID, otherwise the current-account entry QuemUsaID. A success does not
+    // clear an earlier message.
+
+    // Copies movement MovID into the holding table under document DocumentoId (keeping its
+    // entry). True when exactly one row was copied.
+    bool CopiarMovimentoSaco(int MovID, int DocumentoId);
+    // Holds the record's movement data under document DocumentoId (the record's owner fields
+    // are not used). True when exactly one row went in.
+    bool GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados);
+    // Deletes every held row of the owner. Always true; a database failure reaches the caller.
+    bool EliminarMovimentoSaco(short QuemUsa, int QuemUsaID);
+    // Fills the record's movement data from the owner's earliest held row. False without a
+    // row, the record and MsgErro unchanged.
+    bool ConsultaMovimentoSaco(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
+    // Fills the record's movement data (not its session, pending state or situation) from the
+    // posted movement of the owner's current-account entry. False without one, as above.
+    bool ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
+
 private:
     // The values of one row of a transfer.
     struct LinhaTransf {
@@ -149,6 +169,8 @@ private:
     bool LigarMovAssociado(int a, int b);
 
     platform::Connection& ligacao() const;
+    // The movement data of a held or posted row into the record, all or nothing.
+    static void PreencheDados(const platform::Record& r, bool comEstado, clsDadTesouraria& Dados);
 
     platform::Connection* adoCn_ = nullptr;
     int lastIDMov_ = 0;
