@@ -1,6 +1,7 @@
 // The document types' tables in the schema registry.
 #include "doctypes/Tabelas.h"
 
+#include "doctypes/TabelasDocumento.h"
 #include "shell/Schema.h"
 
 namespace doctypes {
@@ -18,6 +19,8 @@ void registaTabelas() {
                             {QStringLiteral("CodMoeda"), Type::Text},
                             {QStringLiteral("TxConvEsc"), Type::Money},
                             {QStringLiteral("TxConvEuro"), Type::Money}}});
+
+    registaTabelasDocumento();
 }
 
 }  // namespace doctypes
