@@ -3,15 +3,18 @@
 #include "app/TabelasEmpresa.h"
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
+#include "platform/Settings.h"
 #include "platform/Transaction.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
 #include "shell/KV2004Ligacao.h"
+#include "shell/Principal.h"
 #include "shell/Schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -46,33 +49,70 @@ void usage() {
     err.flush();
 }
 
+// The connection and command time-outs of every connection the command opens: the program's
+// setting "Connection", so that a server that stops answering ends the command in time.
+int tempoLigacao() {
+    return Principal::TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+}
+
 int criarEmpresa(const QString& ligacao, const QString& designacao) {
+    const int tempo = tempoLigacao();
     platform::Connection cn;
-    const bool sqlite = platform::engineFromDriverName(ligacao) == platform::Engine::SQLite;
+    // What this run created, removed again when filling it fails: a failed run leaves nothing
+    // behind, and running the command again starts afresh.
+    QString ficheiroCriado, baseCriada, ligacaoManutencao;
+    const bool sqlite = platform::engineOfConnectString(ligacao) == platform::Engine::SQLite;
     if (sqlite) {
-        cn.open(ligacao, 0, 0, true);
+        QString ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
+        if (ficheiro.isEmpty()) ficheiro = platform::connectStringItem(ligacao, QStringLiteral("DBQ"));
+        const bool existia = QFileInfo::exists(ficheiro);
+        cn.open(ligacao, tempo, tempo, true);
+        if (!existia) ficheiroCriado = ficheiro;
     } else {
         try {
-            cn.open(ligacao);
+            cn.open(ligacao, tempo, tempo);
         } catch (const platform::Failure&) {
-            // The database does not exist yet: create it through the server's maintenance database.
-            const QString name = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
-            static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-            if (!ok.match(name).hasMatch()) throw;
+            // The database may not exist yet: create it through the server's maintenance database.
+            const QString nome = platform::connectStringItem(ligacao, QStringLiteral("DATABASE"));
+            static const QRegularExpression ok(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+            if (!ok.match(nome).hasMatch()) throw;
+            ligacaoManutencao = KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, QStringLiteral("postgres"));
             platform::Connection admin;
-            admin.open(KV2004RotinasBase::MudaBaseDadosLigacao(ligacao, QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-            admin.close();
-            cn.open(ligacao);
+            admin.open(ligacaoManutencao, tempo, tempo);
+            // One that exists failed for another reason (a password, a right): that failure stands.
+            if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {nome}).toInt() > 0) throw;
+            // The driver asks the server for the name as written, letter case and all, while an
+            // unquoted name in SQL is folded to lower case: the name is quoted, so that the
+            // database created is the one the connection string opens.
+            admin.execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(nome));
+            baseCriada = nome;
         }
     }
-    if (cn.tableExists(QStringLiteral("Users"))) {
-        out << "A base de dados já tem as tabelas da empresa.\n";
-        return 0;
+    try {
+        if (!cn.isOpen()) cn.open(ligacao, tempo, tempo);
+        if (cn.tableExists(QStringLiteral("Users"))) {
+            out << "A base de dados já tem as tabelas da empresa.\n";
+            return 0;
+        }
+        schema::createCompanyDatabase(cn);
+        if (!designacao.isEmpty()) cn.execute(QStringLiteral("UPDATE Empresa SET DesignacaoEmpresa = ?"), {designacao});
+    } catch (...) {
+        cn.close();
+        if (!ficheiroCriado.isEmpty()) {
+            QFile::remove(ficheiroCriado);
+            QFile::remove(ficheiroCriado + QStringLiteral("-journal"));
+        }
+        if (!baseCriada.isEmpty()) {
+            try {
+                platform::Connection admin;
+                admin.open(ligacaoManutencao, tempo, tempo);
+                admin.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(baseCriada));
+            } catch (const platform::Failure& f) {
+                err << "Não foi possível apagar a base de dados " << baseCriada << " criada: " << f.Description << "\n";
+            }
+        }
+        throw;
     }
-    schema::createCompanyDatabase(cn);
-    if (!designacao.isEmpty())
-        cn.execute(QStringLiteral("UPDATE Empresa SET DesignacaoEmpresa = ?"), {designacao});
     out << "Base de dados da empresa criada.\n";
     return 0;
 }
@@ -197,7 +237,7 @@ int utilizador(QStringList args) {
     }
 
     platform::Connection cn;
-    cn.open(KV2004RotinasBase::DesencriptaLigacao(ligacao));
+    cn.open(KV2004RotinasBase::DesencriptaLigacao(ligacao), tempoLigacao(), tempoLigacao());
     const bool existe = cn.selectOne(QStringLiteral("SELECT CodUsr FROM Users WHERE CodUsr = ?"), {codigo}).has_value();
     if (existe && manter) {
         out << "O utilizador " << codigo << " já existe: fica como está.\n";

@@ -32,7 +32,7 @@ QString InstrucaoGravarConfigBase(const ConfigBase& cfg) {
 
 void ConfigBase::SaveConfig() {
     try {
-        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection));
+        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         {
             // One transaction: a failure anywhere leaves the stored configuration as it was.
             platform::Transaction tr(Ligacao);
@@ -57,7 +57,7 @@ void ConfigBase::SaveConfig() {
 
 void ConfigBase::SaveDataPMC() {
     try {
-        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection));
+        Ligacao.open(KV2004RotinasBase::DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + KV2004RotinasBase::TextoSQL(PmcData));
         Ligacao.close();
     } catch (const std::exception&) {

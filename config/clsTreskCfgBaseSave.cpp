@@ -34,7 +34,7 @@ QString caudaLinha() {
 
 void clsTreskCfgBase::SaveConfig() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         {
             // One transaction: a failure leaves the stored settings as they were.
             platform::Transaction tr(ligacao_);
@@ -79,7 +79,7 @@ void clsTreskCfgBase::GravarParametros() {
 
 void clsTreskCfgBase::GravarGrandesParametros() {
     try {
-        ligacao_.open(DesencriptaLigacao(AdoConnection));
+        ligacao_.open(DesencriptaLigacao(AdoConnection), Globais::TempoLigacao, Globais::TempoComando);
         const QString cauda = caudaLinha();
         QStringList insercoes;
         for (short i = 1; i <= 10; ++i)

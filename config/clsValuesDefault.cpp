@@ -14,7 +14,7 @@ bool clsValuesDefault::LoadValues() {
     std::optional<platform::Record> rs;
     bool lido = false;
     try {
-        cn.open(Globais::LigacaoEmpresa);
+        cn.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
     } catch (...) {
     }
     try {

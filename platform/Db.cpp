@@ -28,6 +28,20 @@ Failure dbFailure(long number, const QSqlError& e, const QString& context = QStr
     return Failure(number, text);
 }
 
+// The failure of a call that the server left unanswered beyond its bound.
+Failure noAnswer(int seconds) {
+    return Failure(ErrDbConnection,
+                   QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.")
+                       .arg(seconds));
+}
+
+// The SQLite driver's wait for a locked file, per attempt. A write that finds the file locked
+// is attempted twice by the driver, each attempt waiting this long (measured): half the command
+// time-out each bounds the whole wait by it. 0 is no limit (the longest wait the driver takes).
+qint64 sqliteBusyMilliseconds(int commandTimeout) {
+    return commandTimeout > 0 ? qMax<qint64>(1, qint64(commandTimeout) * 500) : qint64(2147483647);
+}
+
 bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
 
 }  // namespace
@@ -67,7 +81,14 @@ QString Record::text(const QString& name) const {
 
 bool Cursor::next(Record& row) {
     row = Record();
-    if (!q_ || !q_->next()) return false;
+    if (!q_) return false;
+    bool more;
+    {
+        CallDeadline deadline(socket_.get());
+        more = q_->next();
+        if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+    }
+    if (!more) return false;
     QSqlRecord r = q_->record();
     for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
     return true;
@@ -160,9 +181,7 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
     }
     if (sqlite) {
         parts << QStringLiteral("NoCreat=") + (createFile ? QLatin1Char('0') : QLatin1Char('1'));
-        if (!hasTimeout)
-            parts << QStringLiteral("Timeout=") +
-                         QString::number(commandTimeout > 0 ? qint64(commandTimeout) * 1000 : qint64(2147483647));
+        if (!hasTimeout) parts << QStringLiteral("Timeout=") + QString::number(sqliteBusyMilliseconds(commandTimeout));
     }
     // Qt's driver takes a text without "DRIVER=" or "SERVER=" for a DSN name and puts "DSN=" before
     // it: such a text starts with the DSN's name, without its key. Any other text goes as it stands,
@@ -210,8 +229,11 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
     db_.setDatabaseName(normaliseConnectString(connectString, createFile, commandTimeout));
+    // psqlODBC hands the login time-out to libpq as its connect_timeout, which bounds the whole
+    // start of the session (a server that accepts and never answers included).
     if (connectTimeout > 0)
         db_.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectTimeout));
+    const SocketSnapshot socketsBefore;
     if (!db_.open()) {
         Failure f = dbFailure(ErrDbConnection, db_.lastError(), QStringLiteral("Falha na ligação"));
         db_ = QSqlDatabase();
@@ -233,6 +255,9 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
         }
     }
     if (engine_ == Engine::PostgreSQL) {
+        WatchedSocket watched = socketsBefore.openedSince();
+        watched.seconds = commandTimeout > 0 ? commandTimeout : 0;
+        socket_ = std::make_shared<WatchedSocket>(watched);
         try {
             execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(commandTimeout > 0 ? commandTimeout : 0) * 1000));
         } catch (...) {
@@ -243,6 +268,10 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    if (socket_) {
+        socket_->fd = -1;  // cursors left over bound nothing more
+        socket_.reset();
+    }
     if (db_.isValid()) {
         if (inTransaction_ && db_.isOpen()) db_.rollback();
         db_.close();
@@ -266,6 +295,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
+    CallDeadline deadline(socket_.get());
     if (binds.isEmpty()) {
         ok = q->exec(sql);
     } else {
@@ -275,6 +305,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             ok = q->exec();
         }
     }
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
     return q;
 }
@@ -306,18 +337,24 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     return r->value(0);
 }
 
-Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds)); }
+Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds), socket_); }
 
 void Connection::begin() {
     ensureOpen();
-    if (!db_.transaction()) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    CallDeadline deadline(socket_.get());
+    if (!db_.transaction()) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
+    }
     inTransaction_ = true;
 }
 
 void Connection::commit() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
-        Failure f = dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
+        Failure f = deadline.expired() ? noAnswer(deadline.seconds())
+                                       : dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
         db_.rollback();
         inTransaction_ = false;
         throw f;
@@ -327,8 +364,10 @@ void Connection::commit() {
 
 void Connection::rollback() {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;
+    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 
@@ -338,6 +377,7 @@ void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral(
 
 QStringList Connection::columnNames(const QString& table) {
     ensureOpen();
+    CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
     QStringList names;

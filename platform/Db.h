@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/StatementWatch.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -47,16 +48,18 @@ private:
     QVector<QVariant> values_;
 };
 
-// A forward-only cursor over a query's rows.
+// A forward-only cursor over a query's rows. A fetch from a server is bounded as the statement is.
 class Cursor {
 public:
-    explicit Cursor(std::unique_ptr<QSqlQuery> q) : q_(std::move(q)) {}
+    explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {})
+        : q_(std::move(q)), socket_(std::move(socket)) {}
     // Reads the next row into row; false at the end.
     bool next(Record& row);
     QStringList columnNames() const;
 
 private:
     std::unique_ptr<QSqlQuery> q_;
+    std::shared_ptr<const WatchedSocket> socket_;
 };
 
 // A column of a table as the engine's catalogue describes it.
@@ -77,10 +80,13 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens on a DSN name or a full ODBC connection string. Time-outs in seconds, 0 for
-    // no limit: the first bounds the login, the second every statement. A SQLite file (named by
-    // the string or by its DSN's odbc.ini entry) is opened only when it exists unless createFile
-    // is set. A string that the tokenizer refuses (a repeated key, an unclosed "{") is refused
-    // here with its message. Raises Failure.
+    // no limit: the first bounds the login, the second every statement (on a server its own
+    // statement time-out, and a call that outlives it by a margin because the server stopped
+    // answering is cut off here, which loses the connection; on SQLite the wait for a file
+    // another connection has locked). A SQLite file (named by the string or by its DSN's
+    // odbc.ini entry) is opened only when it exists unless createFile is set. A string that the
+    // tokenizer refuses (a repeated key, an unclosed "{") is refused here with its message.
+    // Raises Failure.
     void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0, bool createFile = false);
     void close();
     bool isOpen() const;
@@ -128,6 +134,8 @@ private:
     QSqlDatabase db_;
     QString connectString_;
     Engine engine_ = Engine::Unknown;
+    // The server connection's socket and command time-out, shared with its cursors.
+    std::shared_ptr<WatchedSocket> socket_;
     bool inTransaction_ = false;
 };
 

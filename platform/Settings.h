@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace platform {
 
@@ -13,5 +14,12 @@ bool hasSetting(const QString& key);
 void saveSetting(const QString& key, const QVariant& value);
 void removeSetting(const QString& key);
 QString settingsFile();
+
+// Called once for each settings file that cannot be read (or written) as it should, with a
+// Portuguese text naming it: the program writes it to its error log. Problems found before a
+// handler is installed are handed to it when it is.
+void setSettingsProblemHandler(std::function<void(const QString& text)> handler);
+// Forgets the problems reported so far, so that each is reported again (tests start afresh).
+void forgetSettingsProblems();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "shell/Cls2001Criptar.h"
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
 #include "shell/Schema.h"
@@ -15,6 +16,7 @@
 
 const QString ControloAcesso::TituloMensagens = QStringLiteral("Controlo de Acesso");
 const QString ControloAcesso::TextoFalhaGeral = QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES");
+const QString ControloAcesso::TextoBaseIlegivel = QStringLiteral("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA");
 
 namespace {
 
@@ -36,8 +38,32 @@ QString desencripta(const QString& texto, const QString& chave, bool* valido = n
     return c.Texto;
 }
 
+// The columns the check reads: a table without one of them is not a Users table the program can read.
+const char* const kColunasVerificacao[] = {"NumUsr", "CtrlUsr", "PwdUsr", "NomeUsr", "NivelUsr"};
+
 // The columns the margin repair adds, in the order it adds them, and the user's fields they fill.
 const char* const kMargensCriadas[] = {"MarginLeft", "MarginBottom", "MarginRight", "MarginTop"};
+
+// The row of the user check, if any. The query and its columns tell whether the database can be
+// read at all, before the row says anything of the user: a failing query (no connection, not a
+// database, no table Users) or a table without a column of the check raises FalhaBaseIlegivel.
+std::optional<platform::Record> LinhaUtilizador(platform::Connection& cn, const QString& sql) {
+    try {
+        platform::Cursor consulta = cn.cursor(sql);
+        const QStringList colunas = consulta.columnNames();
+        for (const char* c : kColunasVerificacao)
+            if (!colunas.contains(QString::fromLatin1(c), Qt::CaseInsensitive))
+                throw ControloAcesso::FalhaBaseIlegivel(
+                    platform::ErrDbNoColumn, QStringLiteral("A tabela Users não tem a coluna %1.").arg(QString::fromLatin1(c)));
+        platform::Record row;
+        if (!consulta.next(row)) return std::nullopt;
+        return row;
+    } catch (const ControloAcesso::FalhaBaseIlegivel&) {
+        throw;
+    } catch (const platform::Failure& f) {
+        throw ControloAcesso::FalhaBaseIlegivel(f.Number, f.Description);
+    }
+}
 
 }  // namespace
 
@@ -45,7 +71,7 @@ ControloAcesso::~ControloAcesso() { Fechar(); }
 
 void ControloAcesso::Abrir() {
     try {
-        cn_.open(Globais::LigacaoEmpresa);
+        cn_.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
     } catch (const platform::Failure&) {
         // The first check then fails as an invalid user.
     }
@@ -96,6 +122,11 @@ ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, cons
             Ok = true;
             return Resultado::Admitido;
         }
+    } catch (const FalhaBaseIlegivel& f) {
+        // Not the operator's fault, and not one a new attempt mends: the reason goes to the error log.
+        Ok = false;
+        KV2004RotinasBase::GravarLogErros(TextoBaseIlegivel, {f.Number, f.Description});
+        return Resultado::BaseIlegivel;
     } catch (const std::exception&) {
         // A failing repair (already rolled back) or a failure after a valid check.
         Ok = false;
@@ -133,7 +164,7 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
         bool valido = false;
         bool semPermissoes = false;
         try {
-            const auto lida = cn_.selectOne(sql);
+            const auto lida = LinhaUtilizador(cn_, sql);
             if (!lida) return false;
             row = *lida;
 
@@ -156,6 +187,8 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
                     semPermissoes = true;
                 }
             }
+        } catch (const FalhaBaseIlegivel&) {
+            throw;
         } catch (const platform::Failure&) {
             return false;
         }

@@ -24,12 +24,21 @@ public:
         Admitido,    // the user of the session is filled; Ok is true
         Recusado,    // "Utilizador inválido!" was shown; try again
         Esgotado,    // the last attempt failed: "Esgotou o número de tentativas." was shown
-        FalhaGeral,  // the Users table could not be read or repaired: only leaving is left
+        FalhaGeral,  // the Users table could not be repaired: only leaving is left
+        BaseIlegivel,  // the company database could not be read (no connection, not a database,
+                       // no Users table or one without the columns of the check): logged, only
+                       // leaving is left
+    };
+
+    // The failure of a company database that cannot be read as one.
+    struct FalhaBaseIlegivel : platform::Failure {
+        using platform::Failure::Failure;
     };
 
     // The title of the login's message boxes and the text of its error line.
     static const QString TituloMensagens;
     static const QString TextoFalhaGeral;
+    static const QString TextoBaseIlegivel;
     static constexpr short MaximoTentativas = 3;
 
     ControloAcesso() = default;
@@ -37,8 +46,8 @@ public:
     ControloAcesso(const ControloAcesso&) = delete;
     ControloAcesso& operator=(const ControloAcesso&) = delete;
 
-    // Opens the connection on the company connection string (no time-outs; a connection that
-    // does not open makes the checks fail), sets the alternative connection string and the SQL
+    // Opens the connection on the company connection string with the session's time-outs (a
+    // connection that does not open makes the checks fail), sets the alternative connection string and the SQL
     // dialect, reads the company data and sets the main window's caption and euro picture.
     // Each step goes on when the one before failed.
     void Abrir();
@@ -54,8 +63,9 @@ public:
     // The user check: fills the user of the session from the row of the typed code and answers
     // whether code and password match and the level could be read. Adds the rights column or
     // the margin columns that an older Users table lacks (a column another program added
-    // meanwhile counts as added); a failing repair is rolled back and raised to the caller.
-    // Every other failure answers False.
+    // meanwhile counts as added); a failing repair is rolled back and raised to the caller. A
+    // database that cannot be read as a company's raises FalhaBaseIlegivel. Every other failure
+    // answers False.
     bool ValidaUtilizador(const QString& utilizador, const QString& senha);
 
     // The working date spelt by characters 1-2, 4-5 and 7-10 of the date box, out-of-range

@@ -17,7 +17,8 @@ QString TituloAplicacao();
 // "Velmora - " + TituloAplicacao().
 QString NomeAplicacao();
 
-// Set by the start-up loop.
+// Set by the start-up loop; the time-outs (seconds, 0 for none) from the setting "Connection"
+// when the loop starts, so that every connection it opens is bounded.
 inline QString LigacaoEmpresa;
 inline int TempoLigacao = 0;
 inline int TempoComando = 0;

@@ -2,15 +2,13 @@
 #include "shell/KV2004Ficheiros.h"
 
 #include "platform/Db.h"
+#include "shell/Globais.h"
 #include "shell/Presenter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-
-#include <filesystem>
 
 namespace {
 
@@ -67,9 +65,6 @@ QFileInfoList procura(const QString& caminho, bool soPrimeiro) {
 }
 
 constexpr QChar NUL = QChar(0);
-
-// How long the compaction waits for a database another user is writing.
-constexpr int EsperaCompactacao = 3;
 
 }  // namespace
 
@@ -143,36 +138,22 @@ void ApagaFicheiro(const QString& caminho) {
 
 bool CompactaBaseDados(const QString& caminho) {
     bool ok = false;
-    QString temporario;
     try {
         const QFileInfo original(caminho);
         if (!original.isFile()) throw platform::Failure(platform::ErrDatabase, QStringLiteral("missing file"));
-
-        // The compacted copy is written beside the original, so that it can take its
-        // place by a rename; the original stays whole until then.
-        QTemporaryFile tmp(original.absolutePath() + QStringLiteral("/Temp_KV-XXXXXX.db"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) throw platform::Failure(platform::ErrDatabase, tmp.errorString());
-        temporario = tmp.fileName();
-        tmp.close();
-
-        {
-            platform::Connection cn;
-            cn.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + original.absoluteFilePath(), EsperaCompactacao, EsperaCompactacao);
-            cn.execute(QStringLiteral("VACUUM INTO '%1'").arg(QString(temporario).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        }
-
-        QFile::setPermissions(temporario, original.permissions());
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(temporario).toStdString(),
-                                QFile::encodeName(original.absoluteFilePath()).toStdString(), ec);
-        if (ec) throw platform::Failure(platform::ErrDatabase, QString::fromStdString(ec.message()));
-        temporario.clear();
+        // In place, with SQLite's own VACUUM: it runs as one transaction under an exclusive lock,
+        // so a row another connection committed is never lost, a connection left open keeps
+        // working on the same file, and a file another connection holds locked beyond the wait
+        // is refused whole. A copy renamed over the file would cut those connections off.
+        platform::Connection cn;
+        cn.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + original.absoluteFilePath(), Globais::TempoLigacao,
+                Globais::TempoComando);
+        if (cn.engine() != platform::Engine::SQLite) throw platform::Failure(platform::ErrDatabase, QStringLiteral("not SQLite"));
+        cn.execute(QStringLiteral("VACUUM"));
         ok = true;
     } catch (...) {
         ok = false;
     }
-    if (!temporario.isEmpty()) QFile::remove(temporario);
     if (!ok)
         shell::presenter().MsgBox(QStringLiteral("(C:0020)Esta Operação não pode ser efectuada.\n"
                                                  "Base de Dados não encontrada ou em uso por outro utilizador."),

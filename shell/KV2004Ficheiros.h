@@ -50,8 +50,9 @@ namespace OpBds {
 
 // Deletes every file that matches the path (wildcards allowed), ignoring every failure.
 void ApagaFicheiro(const QString& caminho);
-// Compacts a SQLite database file in place. On failure shows the warning box and answers
-// False, leaving the original untouched and no temporary file behind.
+// Compacts a SQLite database file in place (VACUUM), waiting up to the session's command
+// time-out for a file another connection has locked. On failure (no file, not a database, in
+// use, no room) shows the warning box and answers False, leaving the file as it was.
 bool CompactaBaseDados(const QString& caminho);
 
 }  // namespace OpBds

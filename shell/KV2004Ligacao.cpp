@@ -7,6 +7,7 @@
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
+#include "shell/Globais.h"
 #include "shell/cls0000Criptar.h"
 
 #include <QFile>
@@ -193,7 +194,7 @@ bool NomeBaseDadosSimples(const QString& sNome, bool bFicheiro) {
 bool TestaLigacao(const QString& sLigacao) {
     try {
         platform::Connection cn;
-        cn.open(sLigacao);
+        cn.open(sLigacao, Globais::TempoLigacao, Globais::TempoComando);
         cn.close();
         return true;
     } catch (...) {
@@ -220,7 +221,8 @@ bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro) {
     // A data source: the file of its main database, when its engine keeps one.
     try {
         platform::Connection cn;
-        cn.open(platform::ConnectString::write(QStringLiteral("DSN"), ligacao.value(QStringLiteral("Data Source"))));
+        cn.open(platform::ConnectString::write(QStringLiteral("DSN"), ligacao.value(QStringLiteral("Data Source"))),
+                Globais::TempoLigacao, Globais::TempoComando);
         if (cn.engine() != platform::Engine::SQLite) return false;
         QString ficheiro;
         for (const auto& r : cn.select(QStringLiteral("PRAGMA database_list")))

@@ -35,7 +35,7 @@ QString MudaBaseDadosLigacao(const QString& sLigacao, const QString& sBaseDados)
 // a server database's plain name (letters, digits, "_", "-"; at most 63), or, for a file
 // (bFicheiro), a file name or path without ";", braces, control characters or blanks at its ends.
 bool NomeBaseDadosSimples(const QString& sNome, bool bFicheiro);
-// True when a connection opens on the string (no time-outs set).
+// True when a connection opens on the string within the session's time-outs.
 bool TestaLigacao(const QString& sLigacao);
 // The database file behind the connection string; true when found.
 bool NomeBaseDadosLigacao(const QString& sLigacao, QString& sFicheiro);

@@ -15,10 +15,14 @@ public:
     // Kept from one reading to the next: a file without "AP=" or "EP=" leaves them as they were.
     QString Titulo;
     QString Cabecalho;
-    // Rebuilt at every reading.
+    // Rebuilt at every reading. Names may repeat: each entry keeps its own connection string.
     QVector<Empresa> Empresas;
+    // The lines (from 1) of the last reading that begin with "BD=" and were left out because
+    // they give no name or no connection string (blanks only count as none).
+    QVector<int> LinhasIgnoradas;
 
     // Empties the companies and reads the file; a missing or unreadable file gives no company.
+    // Each entry left out is written to the error log with its line.
     void LerListaEmpresas(const QString& ficheiro);
     // Reads lines already in memory, with the same rules.
     void LerLinhas(const QStringList& linhas);

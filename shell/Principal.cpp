@@ -2,6 +2,7 @@
 #include "shell/Principal.h"
 
 #include "shell/KV2004Ligacao.h"
+#include "shell/KV2004Mensagens.h"
 
 #include "platform/Conversao.h"
 #include "platform/Settings.h"
@@ -51,6 +52,15 @@ int TempoDaLigacao(const QString& texto) {
     return platform::clng(valor);
 }
 
+namespace {
+// The session's connection and command time-outs from the setting "Connection".
+void LerTempos() {
+    const int tempo = TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+    Globais::TempoLigacao = tempo;
+    Globais::TempoComando = tempo;
+}
+}  // namespace
+
 void Main() {
     if (!gJanelas || !gServicos) return;
     Janelas& janelas = *gJanelas;
@@ -60,7 +70,13 @@ void Main() {
     Globais::AjudaActual = Globais::AjudaPrograma;
     Globais::AjudaGeral = platform::inProgramFolder(QStringLiteral("KVGeralHelp.chm"));
     Globais::CodigoFundo = QStringLiteral("PT");
+    // A settings file that cannot be read leaves every setting at its default: the error log
+    // says so, once.
+    platform::setSettingsProblemHandler([](const QString& texto) { KV2004RotinasBase::GravarLogErros(texto, {}); });
     Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
+    // Every connection of the session, from the connection test on, is bounded by the setting: a
+    // server that stops answering ends the test, the login and the configuration load in time.
+    LerTempos();
 
     UsaListaEmpresas = false;
     if (NumPassagens == 0) janelas.MostraJanelaPrincipal();
@@ -119,9 +135,7 @@ void Main() {
     servicos.CarregaConfiguracao();
     servicos.IniciaNomesTabelas();
     AjustaMenusSupervisor();
-    const int tempo = TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
-    Globais::TempoLigacao = tempo;
-    Globais::TempoComando = tempo;
+    LerTempos();
     janelas.RefazerMenuListagens();
     janelas.ConfiguraListagens();
 }

@@ -46,7 +46,7 @@ public:
     }
     // The connection string with a password held behind "[KV]" made plain.
     virtual QString DesencriptaLigacao(const QString& ligacao) = 0;
-    // True when a connection opens and closes on the string (no time-outs).
+    // True when a connection opens and closes on the string, within the session's time-outs.
     virtual bool TestaLigacao(const QString& ligacao) = 0;
     // Hands the session's connection string to the configuration.
     virtual void LigacaoConfiguracao(const QString& ligacao) = 0;

@@ -18,6 +18,6 @@ void cls2004User::GuardaValores() { guardados_ = *this; }
 void cls2004User::ReporValores() { static_cast<cls2004UserEstado&>(*this) = guardados_; }
 
 void cls2004User::SaveConfigUsr() {
-    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, false,
+    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin},
                      QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
 }

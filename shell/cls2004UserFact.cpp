@@ -88,7 +88,7 @@ void cls2004UserFact::ReporValores() {
 }
 
 void cls2004UserFact::SaveConfigUsr() {
-    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, true,
+    GravaMargensUser(QStringLiteral("Users"), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin},
                      QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
 }
 
@@ -220,16 +220,14 @@ QString InstrucaoMargensUser(const QString& tabela, const QString& codigo, const
            QStringLiteral(" WHERE CodUsr = ") + KV2004RotinasBase::TextoSQL(codigo);
 }
 
-void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, bool comTempos,
-                      const QString& mensagemErro) {
+void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, const QString& mensagemErro) {
     try {
         // A qualified name ("[db]..table") has no portable form: it is never sent to the server.
         if (!IdentificadorValido(tabela))
             throw platform::Failure(platform::ErrDatabase, QStringLiteral("Nome de tabela inválido: ") + tabela);
         const QString sql = InstrucaoMargensUser(tabela, codigo, m);
         platform::Connection cn;
-        if (comTempos) cn.open(Globais::LigacaoAlternativa, Globais::TempoLigacao, Globais::TempoComando);
-        else cn.open(Globais::LigacaoAlternativa);
+        cn.open(Globais::LigacaoAlternativa, Globais::TempoLigacao, Globais::TempoComando);
         cn.execute(sql);
         cn.close();
     } catch (const platform::Failure& f) {

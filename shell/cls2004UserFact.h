@@ -103,11 +103,10 @@ struct MargensUser {
 QString TextoSingle(float valor);
 // "UPDATE <tabela> SET MarginLeft = ... WHERE CodUsr = '<codigo>'", the numbers with a point.
 QString InstrucaoMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m);
-// Writes the margins on a connection of its own opened on LigacaoAlternativa (with the
-// session's time-outs when comTempos); any failure drops the connection and shows
-// mensagemErro in the error dialog.
-void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, bool comTempos,
-                      const QString& mensagemErro);
+// Writes the margins on a connection of its own opened on LigacaoAlternativa with the
+// session's time-outs; any failure drops the connection and shows mensagemErro in the error
+// dialog.
+void GravaMargensUser(const QString& tabela, const QString& codigo, const MargensUser& m, const QString& mensagemErro);
 
 // The connection string sConn with its database set to bDados. On SQLite the database is a
 // file: a relative name is the file of that name in the folder of sConn's database file.

@@ -2,12 +2,13 @@
 #include "shell/clsTesteOBDC.h"
 
 #include "platform/Db.h"
+#include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 
 bool clsTesteOBDC::Connect(const QString& sConnect) {
     try {
         platform::Connection cn;
-        cn.open(sConnect);
+        cn.open(sConnect, Globais::TempoLigacao, Globais::TempoComando);
         cn.close();
         MsgErro = QStringLiteral("LIGAÇÃO ESTABELECIDA C/ SUCESSO");
         return true;

@@ -5,7 +5,8 @@
 
 class clsTesteOBDC {
 public:
-    // Opens and closes a connection on sConnect as given, with no time-outs. Never raises:
+    // Opens and closes a connection on sConnect as given, within the session's time-outs (a
+    // server that accepts and never answers fails the test in about that time). Never raises:
     // the outcome is the result and MsgErro (a password in the string is masked there).
     bool Connect(const QString& sConnect);
 

@@ -31,6 +31,6 @@ void clsTreskUsr::GuardaValores() { guardados_ = *this; }
 void clsTreskUsr::ReporValores() { static_cast<clsTreskUsrEstado&>(*this) = guardados_; }
 
 void clsTreskUsr::SaveConfigUsr() {
-    GravaMargensUser(TreskTabelas().User(), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin}, false,
+    GravaMargensUser(TreskTabelas().User(), CODIGO, {LeftMargin, RightMargin, TopMargin, BottomMargin},
                      QStringLiteral("FALHA AO ACTUALIZAR DADOS DO UTILIZADOR"));
 }

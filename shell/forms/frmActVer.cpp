@@ -47,7 +47,7 @@ frmActVer::frmActVer(QWidget* parent)
 
 void frmActVer::Form_Load() {
     try {
-        cn_.open(Globais::LigacaoEmpresa);
+        cn_.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
     } catch (const platform::Failure& f) {
         falhaLigacao_ = shell::ErrorInfo{f.Number, f.Description};
     }

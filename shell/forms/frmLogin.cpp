@@ -187,6 +187,10 @@ void frmLogin::cmdOK_Click() {
         MostraErroAcesso(ControloAcesso::TextoFalhaGeral);
         cmdCancel->setFocus();
         break;
+    case ControloAcesso::Resultado::BaseIlegivel:
+        MostraErroAcesso(ControloAcesso::TextoBaseIlegivel);
+        cmdCancel->setFocus();
+        break;
     }
 }
 

@@ -13,6 +13,8 @@
 #include "shell/forms/frmLogo.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -21,6 +23,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -38,11 +42,18 @@ QAction* separador(QMenu* menu, const char* nome) {
     return a;
 }
 
-// A placement setting in twips, read back as a number.
-int twips(const char* chave, int omissao) {
+// A placement setting's text; "" when absent.
+QString colocacao(const char* chave) { return platform::getSetting(QLatin1String(chave)).toString(); }
+
+// Beyond this many twips (over 66 000 pixels) a placement value is no screen's: a damaged setting.
+constexpr double TwipsAbsurdos = 1000000;
+
+// A placement value in twips as a whole number, or the default when it is not a sound one.
+int twipsOuOmissao(const QString& texto, int omissao, bool tamanho) {
     bool ok = false;
-    const double v = platform::getSetting(QLatin1String(chave), omissao).toString().trimmed().toDouble(&ok);
-    return ok ? static_cast<int>(v) : omissao;
+    const double v = texto.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > TwipsAbsurdos || (tamanho && v <= 0)) return omissao;
+    return static_cast<int>(std::lround(v));
 }
 
 }  // namespace
@@ -177,14 +188,36 @@ frmLogo* frmMain::Logo() {
 }
 
 void frmMain::MDIForm_Load() {
-    move(PixelsDeTwips(twips("MainLeft", 1000)), PixelsDeTwips(twips("MainTop", 1000)));
-    resize(PixelsDeTwips(twips("MainWidth", 6500)), PixelsDeTwips(twips("MainHeight", 6500)));
+    QList<QRect> ecras;
+    if (QScreen* principal = QGuiApplication::primaryScreen()) ecras << principal->availableGeometry();
+    for (QScreen* s : QGuiApplication::screens()) ecras << s->availableGeometry();
+    const QRect g = Colocacao(colocacao("MainLeft"), colocacao("MainTop"), colocacao("MainWidth"), colocacao("MainHeight"), ecras);
+    move(g.topLeft());
+    resize(g.size());
     setWindowTitle(TextoTitulo());
     Principal::AjustaMenusSupervisor();
     Panels[0]->setText(Config().DesignacaoEmpresa);
     Panels[1]->setText(Globais::IdInstalacao);
     RePaintLogo();
     MDIForm_Resize();
+}
+
+QRect frmMain::Colocacao(const QString& esquerda, const QString& topo, const QString& largura, const QString& altura,
+                         const QList<QRect>& ecras) {
+    QRect g(PixelsDeTwips(twipsOuOmissao(esquerda, 1000, false)), PixelsDeTwips(twipsOuOmissao(topo, 1000, false)),
+            PixelsDeTwips(twipsOuOmissao(largura, 6500, true)), PixelsDeTwips(twipsOuOmissao(altura, 6500, true)));
+    if (ecras.isEmpty()) return g;
+    QRect ecra = ecras.first();
+    for (const QRect& e : ecras)
+        if (e.contains(g.topLeft())) {
+            ecra = e;
+            break;
+        }
+    g.setWidth(qMin(g.width(), ecra.width()));
+    g.setHeight(qMin(g.height(), ecra.height()));
+    g.moveLeft(qBound(ecra.left(), g.left(), ecra.left() + ecra.width() - g.width()));
+    g.moveTop(qBound(ecra.top(), g.top(), ecra.top() + ecra.height() - g.height()));
+    return g;
 }
 
 void frmMain::MDIForm_Activate() {

@@ -88,6 +88,13 @@ public:
     // "<TituloPrograma> - Versão 2010.1.3".
     static QString TextoTitulo();
 
+    // The window's place and size in pixels from the placement settings' texts (twips). A value
+    // that is not a number, or one so far out that no screen has it (a size of 0 or less
+    // included), takes its default (1000, 1000, 6500, 6500); the window is then kept on the
+    // screen that holds its corner (the first screen when none does), no larger than it.
+    static QRect Colocacao(const QString& esquerda, const QString& topo, const QString& largura, const QString& altura,
+                           const QList<QRect>& ecras);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

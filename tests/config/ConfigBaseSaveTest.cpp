@@ -1,6 +1,7 @@
 // Saving the configuration to table ConfigBase, the lock date, the report sequence number and
 // the document manager reached from the configuration load, on both engines.
 #include "common/RecordingPresenter.h"
+#include "common/ServidorMudo.h"
 #include "common/TestDb.h"
 #include "config/ColunasConfigBase.h"
 #include "config/ConfigBase.h"
@@ -11,6 +12,7 @@
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -249,6 +251,22 @@ TEST_P(Gravacao, AFailedSaveLeavesTheStoredConfigurationAsItWas) {
     cfg.AdoConnection = db->siblingConnectString(isPg() ? db->dbName() + "_nenhuma" : "nenhuma.db");
     cfg.SaveConfig();
     EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+}
+
+TEST(GravarConfigBase, AFrozenServerEndsTheSaveWithinTheConnectionTimeOut) {
+    testsupport::ServidorMudo mudo;
+    ASSERT_GT(mudo.porta(), 0);
+    RecordingPresenter dialogos;
+    Globais::TempoLigacao = Globais::TempoComando = 2;
+    ConfigBase cfg;
+    cfg.AdoConnection = mudo.ligacao();
+    QElapsedTimer t;
+    t.start();
+    cfg.SaveConfig();
+    EXPECT_LT(t.elapsed(), 3 * 2 * 1000);
+    EXPECT_EQ(dialogos.texts("erro"), QStringList{kFalhaGravar});
+    EXPECT_FALSE(cfg.Ligacao.isOpen());
+    Globais::TempoLigacao = Globais::TempoComando = 0;
 }
 
 // Two programs saving at once on the server: the second waits for the first's rewrite of the

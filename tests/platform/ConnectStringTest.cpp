@@ -176,9 +176,10 @@ TEST(ConnectStringDriver, TheStringTheDriversAreGiven) {
     const Caso casos[] = {
         {"MEUDSN", "MEUDSN"},
         {"UID=a;DSN=X", "X;UID=a"},
-        {"DRIVER=SQLite3;DBQ=/a/b.db", "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=5000"},
+        // The SQLite driver tries a write on a locked file twice: each try waits half the command time-out.
+        {"DRIVER=SQLite3;DBQ=/a/b.db", "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=2500"},
         // The SQLite driver reads no braces: its values go without them; NoCreat is the caller's.
-        {"DRIVER={SQLite3};DATABASE={/a/b}}.db};NoCreat=0", "DRIVER={SQLite3};DATABASE=/a/b}.db;NoCreat=1;Timeout=5000"},
+        {"DRIVER={SQLite3};DATABASE={/a/b}}.db};NoCreat=0", "DRIVER={SQLite3};DATABASE=/a/b}.db;NoCreat=1;Timeout=2500"},
         // Server strings go as they were written (psqlODBC reads braces only in a password).
         {"DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=a}b;PWD={p;q}", "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=a}b;PWD={p;q}"},
         // Qt's driver takes a text with "SERVER=" anywhere as a full string: the DSN keeps its key.

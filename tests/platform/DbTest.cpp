@@ -240,7 +240,7 @@ TEST(ConnectString, Normalised) {
     EXPECT_EQ(platform::normaliseConnectString("MEUDSN", false, 0), "MEUDSN");
     EXPECT_EQ(platform::normaliseConnectString("UID=a;DSN=X", false, 0), "X;UID=a");
     EXPECT_EQ(platform::normaliseConnectString("DRIVER=SQLite3;DBQ=/a/b.db", false, 5),
-              "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=5000");
+              "DRIVER=SQLite3;DATABASE=/a/b.db;NoCreat=1;Timeout=2500");
     EXPECT_EQ(platform::connectStringItem("DRIVER={PostgreSQL Unicode};SERVER=h;PWD={a;b}", "pwd"), "a;b");
 }
 

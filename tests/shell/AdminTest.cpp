@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -102,6 +103,62 @@ TEST_P(AdminUtilizador, BadInputWritesNothing) {
     for (const QStringList& a : casos) EXPECT_NE(admin(a, "pw").codigo, 0) << a.join(' ').toStdString();
     EXPECT_NE(admin({"utilizador", l, "ADM", "A", "111", "--senha-env", "VELMORA_TESTE_SENHA"}, "   ").codigo, 0);
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 0);
+}
+
+class AdminEmpresa : public testsupport::DbTest {};
+VELMORA_DB_TEST(AdminEmpresa);
+
+TEST_P(AdminEmpresa, ACompanyIsCreatedUnderTheNameTheDriverOpensAndAFailedRunLeavesNothing) {
+    if (!isPg()) {
+        // A new file is made and filled; a second run leaves it as it is.
+        const QString ligacao = db->siblingConnectString(QStringLiteral("Empresa_Nova.db"));
+        Saida s = admin({"criar-empresa", ligacao, "Nova Lda"});
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        platform::Connection nova;
+        nova.open(ligacao);
+        EXPECT_EQ(nova.scalar("SELECT DesignacaoEmpresa FROM Empresa").toString(), "Nova Lda");
+        s = admin({"criar-empresa", ligacao});
+        EXPECT_EQ(s.codigo, 0);
+        EXPECT_TRUE(s.out.contains(QStringLiteral("já tem as tabelas"))) << s.out.toStdString();
+        return;
+    }
+    // Capitals in the name: the server keeps it as written, which is the name the driver asks for.
+    const QString nome = QStringLiteral("Empresa_Nova_%1").arg(QCoreApplication::applicationPid());
+    const QString ligacao = db->siblingConnectString(nome);
+    platform::Connection servidor;
+    servidor.open(testsupport::serverAdminConnectString());
+    auto existe = [&] { return servidor.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {nome}).toInt() > 0; };
+    auto dobrada = [&] { return servidor.scalar("SELECT COUNT(*) FROM pg_database WHERE datname = lower(?)", {nome}).toInt() > 0; };
+    struct Apaga {
+        platform::Connection& s;
+        QString nome;
+        ~Apaga() {
+            try {
+                s.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
+            } catch (...) {
+            }
+        }
+    } apaga{servidor, nome};
+
+    // Filling fails (no schema to create the tables in): the database made for it goes again.
+    Saida s = admin({"criar-empresa", ligacao + ";pqopt={options=-csearch_path=nenhum}"});
+    EXPECT_NE(s.codigo, 0);
+    EXPECT_FALSE(existe());
+    EXPECT_FALSE(dobrada());
+
+    // A run after the failure starts afresh.
+    s = admin({"criar-empresa", ligacao, "Nova Lda"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(existe());
+    EXPECT_FALSE(dobrada());
+    {
+        platform::Connection nova;
+        nova.open(ligacao);
+        EXPECT_EQ(nova.scalar("SELECT DesignacaoEmpresa FROM Empresa").toString(), "Nova Lda");
+    }
+    s = admin({"criar-empresa", ligacao});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("já tem as tabelas"))) << s.out.toStdString();
 }
 
 TEST(AdminLigacao, TheConnectionFileHoldsAScrambledPassword) {

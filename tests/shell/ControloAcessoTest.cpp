@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <thread>
 
 using testsupport::RecordingPresenter;
@@ -134,13 +135,69 @@ TEST_P(Login, AnUnreadableLevelIsRefusedButTheMarginsAreRead) {
     EXPECT_EQ(u.BottomMargin, 0.0f);
 }
 
-TEST_P(Login, AConnectionThatDidNotOpenFailsTheCheck) {
-    Globais::LigacaoEmpresa = QStringLiteral("DRIVER=SQLite3;DATABASE=") + db->folder() + QStringLiteral("/nao-existe.db");
-    ControloAcesso c;
-    c.Abrir();
-    EXPECT_TRUE(c.Empresa.DesignacaoEmpresa.isEmpty());
-    EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
-    EXPECT_EQ(rec.texts("msgbox"), QStringList({kInvalido}));
+TEST_P(Login, ADatabaseThatCannotBeReadIsToldAsSuchNotAsAWrongUser) {
+    // Each case breaks the company database its own way; the typed code may or may not exist.
+    struct Caso {
+        const char* nome;
+        std::function<QString()> prepara;  // answers the company connection string
+        const char* codigo;
+    };
+    const QString ficheiroTexto = db->folder() + QStringLiteral("/notas.db");
+    const std::vector<Caso> casos = {
+        {"connection that does not open",
+         [&] { return isPg() ? db->siblingConnectString(QStringLiteral("nao_existe"))
+                             : QStringLiteral("DRIVER=SQLite3;DATABASE=") + db->folder() + QStringLiteral("/nao-existe.db"); },
+         "ana"},
+        {"file that is not a database",
+         [&] {
+             if (isPg()) {
+                 // The server's counterpart: a database that is no company's.
+                 db->createSibling(QStringLiteral("outra_vazia"));
+                 return db->siblingConnectString(QStringLiteral("outra_vazia"));
+             }
+             QFile f(ficheiroTexto);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray(4096, 'z'));
+             return QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiroTexto;
+         },
+         "ana"},
+        {"Users without CtrlUsr, known code",
+         [&] {
+             apagaColunas({QStringLiteral("CtrlUsr")});
+             return db->connectString();
+         },
+         "ana"},
+        // The same table as the case above.
+        {"Users without CtrlUsr, unknown code", [&] { return db->connectString(); }, "ninguem"},
+        {"no table Users",
+         [&] {
+             cn.execute(QStringLiteral("DROP TABLE Users"));
+             return db->connectString();
+         },
+         "ana"},
+    };
+    QTemporaryDir home;
+    const QByteArray homeAntes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(home.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        rec.entries.clear();
+        Globais::LigacaoEmpresa = caso.prepara();
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(QString::fromLatin1(caso.codigo), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")),
+                  R::BaseIlegivel);
+        EXPECT_FALSE(c.Ok);
+        EXPECT_EQ(c.Tentativas, 0);
+        EXPECT_TRUE(rec.texts("msgbox").isEmpty());
+        // The reason is kept for support in the error log.
+        QFile log(home.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("LER A BASE DE DADOS DA EMPRESA"));
+    }
+    if (homeAntes.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", homeAntes);
 }
 
 TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {

@@ -3,6 +3,7 @@
 
 #include "common/RecordingPresenter.h"
 #include "platform/Db.h"
+#include "shell/Globais.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <unistd.h>
 
@@ -117,7 +121,9 @@ protected:
                                   "INSERT INTO Artigo SELECT i, hex(randomblob(200)) FROM n"));
         cn.execute(QStringLiteral("DELETE FROM Artigo WHERE Id > 100"));
     }
+    void TearDown() override { Globais::TempoLigacao = Globais::TempoComando = 0; }
     QStringList conteudo() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QString ligacao() const { return QStringLiteral("DRIVER=SQLite3;DATABASE=") + base; }
 
     QTemporaryDir dir;
     QString base;
@@ -180,4 +186,58 @@ TEST_F(Compactacao, PastaSemEscritaDeixaOOriginalIntacto) {
     EXPECT_EQ(le(base), original);
     EXPECT_EQ(conteudo(), QStringList{"DadosSede.db"});
     EXPECT_EQ(ecra.count(QStringLiteral("msgbox")), 1);
+}
+
+TEST_F(Compactacao, CompactingWhileAnotherConnectionWritesLosesNoCommittedRow) {
+    Globais::TempoLigacao = Globais::TempoComando = 20;
+    std::atomic<bool> parar{false};
+    std::atomic<int> gravadas{0};
+    QString falha;
+    // Another program writing one committed row after another, on a connection it keeps open.
+    std::thread escritor([&] {
+        try {
+            platform::Connection w;
+            w.open(ligacao(), 20, 20);
+            while (!parar) {
+                w.execute(QStringLiteral("INSERT INTO Artigo (Nome) VALUES ('novo')"));
+                ++gravadas;
+            }
+            // Still working after every compaction.
+            w.execute(QStringLiteral("INSERT INTO Artigo (Nome) VALUES ('depois')"));
+            ++gravadas;
+        } catch (const platform::Failure& f) {
+            falha = f.Description;
+        }
+    });
+    while (gravadas == 0 && falha.isEmpty()) std::this_thread::yield();
+    int compactadas = 0;
+    for (int i = 0; i < 25; ++i) compactadas += OpBds::CompactaBaseDados(base) ? 1 : 0;
+    parar = true;
+    escritor.join();
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+    EXPECT_EQ(compactadas, 25);
+    EXPECT_EQ(ecra.entries.size(), 0);
+    platform::Connection cn;
+    cn.open(ligacao());
+    EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Artigo")).toInt(), 100 + gravadas);
+    EXPECT_EQ(cn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(conteudo(), QStringList{"DadosSede.db"});
+}
+
+TEST_F(Compactacao, AFileAnotherConnectionHoldsIsRefusedAndItsWorkKept) {
+    Globais::TempoLigacao = Globais::TempoComando = 1;
+    platform::Connection outra;
+    outra.open(ligacao(), 1, 1);
+    outra.begin();
+    outra.execute(QStringLiteral("INSERT INTO Artigo (Nome) VALUES ('por confirmar')"));
+    EXPECT_FALSE(OpBds::CompactaBaseDados(base));
+    EXPECT_EQ(ecra.texts(QStringLiteral("msgbox")),
+              QStringList{QStringLiteral("(C:0020)Esta Operação não pode ser efectuada.\n"
+                                         "Base de Dados não encontrada ou em uso por outro utilizador.")});
+    outra.commit();
+    EXPECT_EQ(outra.scalar(QStringLiteral("SELECT COUNT(*) FROM Artigo")).toInt(), 101);
+    // Free again, the file compacts, and the connection left open goes on.
+    EXPECT_TRUE(OpBds::CompactaBaseDados(base));
+    EXPECT_EQ(outra.execute(QStringLiteral("INSERT INTO Artigo (Nome) VALUES ('depois')")), 1);
+    EXPECT_EQ(outra.scalar(QStringLiteral("SELECT COUNT(*) FROM Artigo")).toInt(), 102);
 }

@@ -7,6 +7,21 @@
 #include <QTemporaryDir>
 
 namespace {
+// The program folder, where the error log goes, in a temporary folder for the test's life.
+struct PastaPrograma {
+    QTemporaryDir dir;
+    QByteArray antes = qgetenv("VELMORA_HOME");
+    PastaPrograma() { qputenv("VELMORA_HOME", dir.path().toUtf8()); }
+    ~PastaPrograma() {
+        if (antes.isNull()) qunsetenv("VELMORA_HOME");
+        else qputenv("VELMORA_HOME", antes);
+    }
+    QString log() const {
+        QFile f(dir.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
 QString escreve(const QTemporaryDir& dir, const QByteArray& conteudo) {
     const QString f = dir.filePath(QStringLiteral("GrupoKV.txt"));
     QFile ficheiro(f);
@@ -17,6 +32,7 @@ QString escreve(const QTemporaryDir& dir, const QByteArray& conteudo) {
 }  // namespace
 
 TEST(ListaEmpresas, ReadsTagsWithoutCaseAndKeepsOrder) {
+    PastaPrograma programa;
     QTemporaryDir dir;
     ListaEmpresas l;
     l.LerListaEmpresas(escreve(dir,
@@ -68,4 +84,50 @@ TEST(ListaEmpresas, OnlyCaptionAndHeadingGiveNoCompany) {
     EXPECT_TRUE(l.Empresas.isEmpty());
     EXPECT_EQ(l.Titulo, "Grupo");
     EXPECT_EQ(l.Cabecalho, "Empresas");
+}
+
+TEST(ListaEmpresas, AnEntryWithoutNameOrConnectionIsLeftOutAndLoggedWithItsLine) {
+    const struct {
+        const char* linha;
+        const char* nome;  // nullptr: left out
+        const char* ligacao;
+    } casos[] = {
+        {"BD=Vazia=", nullptr, nullptr},
+        {"BD=Brancos=   ", nullptr, nullptr},
+        {"BD==DSN=SEMNOME", nullptr, nullptr},
+        {"BD=  =DSN=BRANCO", nullptr, nullptr},
+        {"BD=Loja", nullptr, nullptr},
+        {"BD=", nullptr, nullptr},
+        {"BD=Norte=DSN=N", "Norte", "DSN=N"},
+        {"BD= Sul =DSN=S", " Sul ", "DSN=S"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        PastaPrograma programa;
+        QTemporaryDir dir;
+        ListaEmpresas l;
+        l.LerListaEmpresas(escreve(dir, QByteArray("AP=Grupo\r\n") + c.linha + "\r\nBD=Outra=DSN=O\r\n"));
+        if (c.nome) {
+            ASSERT_EQ(l.Empresas.size(), 2);
+            EXPECT_EQ(l.Empresas[0].Nome, QString::fromLatin1(c.nome));
+            EXPECT_EQ(l.Empresas[0].Ligacao, QString::fromLatin1(c.ligacao));
+            EXPECT_TRUE(l.LinhasIgnoradas.isEmpty());
+            EXPECT_TRUE(programa.log().isEmpty());
+        } else {
+            ASSERT_EQ(l.Empresas.size(), 1);
+            EXPECT_EQ(l.Empresas[0].Nome, "Outra");
+            EXPECT_EQ(l.LinhasIgnoradas, QVector<int>{2});
+            EXPECT_TRUE(programa.log().contains(QStringLiteral("GrupoKV.txt, linha 2:"))) << programa.log().toStdString();
+        }
+    }
+}
+
+TEST(ListaEmpresas, DuplicateNamesStayAsTheFileHasThemEachWithItsOwnConnection) {
+    ListaEmpresas l;
+    l.LerLinhas({QStringLiteral("BD=Loja=DSN=A"), QStringLiteral("BD=Loja=DSN=B"), QStringLiteral("BD=Loja=DSN=C")});
+    ASSERT_EQ(l.Empresas.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(l.Empresas[i].Nome, "Loja");
+        EXPECT_EQ(l.Empresas[i].Ligacao, QStringLiteral("DSN=") + QChar('A' + i));
+    }
 }

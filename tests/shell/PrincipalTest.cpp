@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <climits>
 #include <functional>
@@ -36,6 +39,7 @@ public:
     std::function<bool()> login = [] { return true; };
 
     QStringList registo;                // what the loop did, in order
+    QPair<int, int> temposNoTeste;      // the session's time-outs when the connection was tested
     QVector<bool> menus;                // the supervisor entries' visibility, each time set
     bool terminou = false;
 
@@ -67,6 +71,7 @@ public:
     }
     bool TestaLigacao(const QString& ligacao) override {
         registo << QStringLiteral("teste:") + ligacao;
+        temposNoTeste = {Globais::TempoLigacao, Globais::TempoComando};
         return alcancaveis.contains(ligacao);
     }
     void LigacaoConfiguracao(const QString& ligacao) override { registo << QStringLiteral("config:") + ligacao; }
@@ -80,7 +85,7 @@ public:
     }
 };
 
-const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:0/0"), QStringLiteral("tabelas"),
+const QStringList kSessao = {QStringLiteral("logo"), QStringLiteral("carrega:240/240"), QStringLiteral("tabelas"),
                              QStringLiteral("refazer"), QStringLiteral("listagens")};
 
 }  // namespace
@@ -204,8 +209,8 @@ TEST(Principal, SecondSessionThroughPickerSetsSupervisorMenuForNewUser) {
     Principal::Main();
     EXPECT_FALSE(a.terminou);
     EXPECT_FALSE(a.menus.last());
-    // No new main window; the load ran with the previous session's time-outs.
-    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:240/240",
+    // No new main window; the load ran with the setting's time-outs as they are now.
+    EXPECT_EQ(a.registo, QStringList({"logo", "entrada", "teste:DSN=B", "config:DSN=B", "login:DSN=B", "logo", "carrega:300/300",
                                       "tabelas", "refazer", "listagens"}));
     EXPECT_EQ(Globais::TempoLigacao, 300);
 }
@@ -226,6 +231,47 @@ TEST(Principal, ConnectionSettingGivesTheTimeOuts) {
         EXPECT_EQ(Globais::TempoLigacao, c.esperado);
         EXPECT_EQ(Globais::TempoComando, c.esperado);
     }
+}
+
+TEST(Principal, TheFirstConnectionTestIsBoundedByTheSetting) {
+    Arranque a;
+    platform::saveSetting(QStringLiteral("Connection"), QStringLiteral("5"));
+    a.instalacao = QStringLiteral("DSN=A");
+    a.alcancaveis << QStringLiteral("DSN=A");
+    Principal::Main();
+    // From the first pass on: a server that stops answering ends the test, the login and the
+    // configuration load in about that time.
+    EXPECT_EQ(a.temposNoTeste, qMakePair(5, 5));
+    EXPECT_TRUE(a.registo.contains(QStringLiteral("carrega:5/5")));
+}
+
+TEST(Principal, AnUnreadableSettingsFileIsWrittenToTheErrorLogOnce) {
+    QTemporaryDir dir;
+    const QByteArray definicoes = qgetenv("VELMORA_SETTINGS"), pasta = qgetenv("VELMORA_HOME");
+    const QString ficheiro = dir.filePath(QStringLiteral("definicoes.ini"));
+    ASSERT_TRUE(QDir().mkpath(ficheiro));  // a folder where the file should be
+    qputenv("VELMORA_SETTINGS", ficheiro.toUtf8());
+    qputenv("VELMORA_HOME", dir.path().toUtf8());
+    platform::forgetSettingsProblems();
+    {
+        Arranque a;
+        a.instalacao = QStringLiteral("DSN=A");
+        a.alcancaveis << QStringLiteral("DSN=A");
+        Principal::Main();
+        Principal::Main();
+        // The defaults serve.
+        EXPECT_EQ(Globais::TempoLigacao, 240);
+    }
+    QFile log(dir.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray texto = log.readAll();
+    EXPECT_EQ(texto.count("ler o ficheiro de defini"), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(ficheiro.toUtf8()));
+    qputenv("VELMORA_SETTINGS", definicoes);
+    if (pasta.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", pasta);
+    platform::setSettingsProblemHandler({});
+    platform::forgetSettingsProblems();
 }
 
 TEST(Principal, TimeOutTextReadsItsLeadingNumber) {

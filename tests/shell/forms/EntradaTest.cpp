@@ -114,6 +114,19 @@ TEST_F(Entrada, ListWithoutCompaniesAnswersEmptyConnection) {
     EXPECT_TRUE(Frm2004Entrada::myOBDC.isEmpty());
 }
 
+TEST_F(Entrada, DuplicateNamesEachOpenTheirOwnAndEmptyEntriesAreNotShown) {
+    lista("AP=Grupo\r\nBD=Vazia=\r\nBD=Loja=DSN=PRIMEIRA\r\nBD==DSN=SEMNOME\r\nBD=Loja=DSN=SEGUNDA\r\n");
+    Frm2004Entrada d;
+    abre(d);
+    ASSERT_EQ(d.List1->count(), 2);
+    EXPECT_EQ(d.List1->item(0)->text(), "Loja");
+    EXPECT_EQ(d.List1->item(1)->text(), "Loja");
+    d.List1->setCurrentRow(1);
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    EXPECT_FALSE(d.bSaida);
+    EXPECT_EQ(Frm2004Entrada::myOBDC, "DSN=SEGUNDA");
+}
+
 TEST(frm2004Erro, TextsAndEveryWayOfClosing) {
     const struct {
         const char* nome;

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,6 +228,31 @@ TEST_P(LoginForm, AGeneralFailureLeavesOnlyAbandonar) {
     QTest::mouseClick(f.cmdCancel, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.Ok());
+}
+
+TEST_P(LoginForm, ACompanyDatabaseThatCannotBeReadSaysSoAndLeavesOnlyAbandonar) {
+    QTemporaryDir home;  // the error log's folder
+    const QByteArray antes = qgetenv("VELMORA_HOME");
+    qputenv("VELMORA_HOME", home.path().toUtf8());
+    cn.execute("ALTER TABLE Users DROP COLUMN CtrlUsr");
+    {
+        frmLogin f;
+        mostra(f);
+        f.txtUsername->setText(QStringLiteral("ana"));
+        f.txtPassword->setText(QStringLiteral("Segredo1"));
+        QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.lbMensErro->isVisible());
+        EXPECT_EQ(f.lbMensErro->text(), QString::fromUtf8("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA"));
+        EXPECT_FALSE(f.cmdOK->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.cmdCancel);
+        EXPECT_TRUE(rec.texts("msgbox").isEmpty());  // never "Utilizador inválido!"
+        EXPECT_EQ(f.Controlo().Tentativas, 0);
+        EXPECT_FALSE(f.Ok());
+    }
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("LOG_ERROS_KV.txt"))));
+    if (antes.isNull()) qunsetenv("VELMORA_HOME");
+    else qputenv("VELMORA_HOME", antes);
 }
 
 TEST_P(LoginForm, AbandonarLeavesWithoutAUser) {

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTest>
@@ -101,6 +103,45 @@ TEST(frmMain, FirstStartOpensAtDefaultsWidenedToMinimum) {
     QCoreApplication::processEvents();
     EXPECT_EQ(TwipsDePixels(w.width()), 12000);
     EXPECT_GE(TwipsDePixels(w.height()), 8500);
+}
+
+TEST(frmMain, PlacementValuesOutOfRangeAreClampedToTheScreenOrTakeTheirDefaults) {
+    // Two screens side by side; the first is the primary one.
+    const QList<QRect> ecras = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    const struct {
+        const char *esquerda, *topo, *largura, *altura;
+        QRect esperado;
+    } casos[] = {
+        {"", "", "", "", QRect(67, 67, 433, 433)},                        // no settings: the defaults
+        {"-99999999999", "1000", "6500", "6500", QRect(67, 67, 433, 433)},  // absurd: its default
+        {"1000", "1000", "1e308", "6500", QRect(67, 67, 433, 433)},
+        {"nan", "inf", "-inf", "abc", QRect(67, 67, 433, 433)},
+        {"1000", "1000", "0", "-6500", QRect(67, 67, 433, 433)},          // no size at all
+        {"60000", "1000", "6500", "6500", QRect(1487, 67, 433, 433)},     // beyond every screen: back onto the first
+        {"-3000", "-3000", "6500", "6500", QRect(0, 0, 433, 433)},
+        {"1000", "1000", "90000", "90000", QRect(0, 0, 1920, 1040)},      // larger than the screen
+        {"30000", "1500", "15000", "9000", QRect(2000, 100, 1000, 600)},  // on the second screen, whole
+        {"45000", "1500", "15000", "9000", QRect(2200, 100, 1000, 600)},  // its right edge kept on it
+        {" 1500.4 ", "1800", "13500", "9000", QRect(100, 120, 900, 600)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.esquerda) + " " + c.topo + " " + c.largura + " " + c.altura);
+        EXPECT_EQ(frmMain::Colocacao(QLatin1String(c.esquerda), QLatin1String(c.topo), QLatin1String(c.largura),
+                                     QLatin1String(c.altura), ecras),
+                  c.esperado);
+    }
+}
+
+TEST(frmMain, AbsurdSavedPlacementOpensOnTheScreen) {
+    limpaPosicao();
+    platform::saveSetting(QStringLiteral("MainLeft"), QStringLiteral("-99999999999"));
+    platform::saveSetting(QStringLiteral("MainWidth"), QStringLiteral("1e308"));
+    Programa p;
+    frmMain& w = p.Arranca();
+    const QRect ecra = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(ecra.contains(w.pos())) << w.x() << "," << w.y();
+    EXPECT_LE(w.width(), qMax(ecra.width(), PixelsDeTwips(12000)));
+    limpaPosicao();
 }
 
 TEST(frmMain, ClosingSavesPlacementAndStartsNextSession) {

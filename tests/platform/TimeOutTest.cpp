@@ -1,0 +1,90 @@
+// Time-outs that hold on both engines: the login against a server that never answers, a
+// statement that cannot go on (a frozen server backend, a SQLite file another connection
+// holds locked).
+#include "common/ServidorMudo.h"
+#include "common/TestDb.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+using platform::Failure;
+
+namespace {
+constexpr int kTempo = 2;
+// Loose on purpose: a time-out of kTempo seconds ends the wait well within three times as long.
+constexpr qint64 kLimiteMs = 3 * kTempo * 1000;
+}  // namespace
+
+TEST(TimeOuts, TheLoginTimeOutEndsTheWaitForAServerThatNeverAnswers) {
+    ServidorMudo mudo;
+    ASSERT_GT(mudo.porta(), 0);
+    platform::Connection cn;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(cn.open(mudo.ligacao(), kTempo, kTempo), Failure);
+    EXPECT_LT(t.elapsed(), kLimiteMs);
+    EXPECT_FALSE(cn.isOpen());
+}
+
+class TimeOutDeComando : public DbTest {};
+VELMORA_DB_TEST(TimeOutDeComando);
+
+TEST_P(TimeOutDeComando, AStatementThatCannotGoOnEndsWithinTheCommandTimeOut) {
+    platform::Connection lenta;
+    lenta.open(db->connectString(), kTempo, kTempo);
+    std::unique_ptr<ProcessoParado> parado;
+    if (isPg()) {
+        // The server's own statement time-out cannot end a statement on a frozen backend.
+        parado = std::make_unique<ProcessoParado>(lenta.scalar("SELECT pg_backend_pid()").toLongLong());
+    } else {
+        cn.begin();
+        cn.execute("UPDATE ConfigBase SET IdConf = IdConf");
+    }
+    QElapsedTimer t;
+    t.start();
+    try {
+        lenta.execute("UPDATE ConfigBase SET IdConf = IdConf");
+        ADD_FAILURE() << "the statement went through";
+    } catch (const Failure& f) {
+        if (isPg()) EXPECT_TRUE(f.Description.contains(QStringLiteral("não respondeu"))) << f.Description.toStdString();
+    }
+    EXPECT_LT(t.elapsed(), kLimiteMs);
+    parado.reset();
+    if (!isPg()) {
+        cn.rollback();
+        // Once the lock is gone the same connection goes on.
+        EXPECT_EQ(lenta.execute("UPDATE ConfigBase SET IdConf = IdConf"), 1);
+    }
+}
+
+TEST_P(TimeOutDeComando, ALiveServerIsNotCutOffWithinItsTimeOut) {
+    platform::Connection cn2;
+    cn2.open(db->connectString(), kTempo, kTempo);
+    const QString espera = isPg() ? QStringLiteral("SELECT pg_sleep(1)") : QStringLiteral("SELECT 1");
+    EXPECT_NO_THROW(cn2.scalar(espera));
+    EXPECT_EQ(cn2.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 1);
+}
+
+TEST(TimeOuts, ASqliteDataSourceWaitsForALockedFileNoLongerThanTheCommandTimeOut) {
+    ScratchDb db(Motor::SQLite);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("odbc.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(("[LOJALENTA]\nDriver=SQLite3\nDatabase=" + db.file() + "\n").toUtf8());
+    ini.close();
+    const QByteArray antes = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toUtf8());
+    platform::Connection dono, lenta;
+    dono.open(db.connectString());
+    dono.begin();
+    dono.execute("UPDATE ConfigBase SET IdConf = IdConf");
+    lenta.open("LOJALENTA", kTempo, kTempo);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(lenta.execute("UPDATE ConfigBase SET IdConf = IdConf"), Failure);
+    EXPECT_LT(t.elapsed(), kLimiteMs);
+    dono.rollback();
+    qputenv("ODBCINI", antes);
+}
