@@ -2,6 +2,7 @@
 // explicit call rather than a static object, which the linker would drop from a static library.
 #include "app/TabelasEmpresa.h"
 
+#include "accounts/Tabelas.h"
 #include "config/Tabelas.h"
 #include "doctypes/Tabelas.h"
 #include "shell/Tabelas.h"
@@ -10,4 +11,5 @@ void registaTabelasEmpresa() {
     shell::registaTabelas();
     config::registaTabelas();
     doctypes::registaTabelas();
+    accounts::registaTabelas();
 }

@@ -64,6 +64,8 @@ QString NumeroSQL(long long valor) { return QString::number(valor); }
 
 QString DataSQL(const QDate& data) { return kApostrofo + data.toString(QStringLiteral("yyyy-MM-dd")) + kApostrofo; }
 
+QString DataSQLNula(const QDate& data) { return data.isValid() ? DataSQL(data) : QStringLiteral("NULL"); }
+
 QString DataHoraSQL(const QDateTime& dataHora) {
     return kApostrofo + dataHora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + kApostrofo;
 }

@@ -31,6 +31,9 @@ QString NumeroSQL(long long valor);
 inline QString NumeroSQL(int valor) { return NumeroSQL(static_cast<long long>(valor)); }
 
 QString DataSQL(const QDate& data);
+// The literal of a date for a date column: NULL for the zero date (a null or invalid QDate),
+// which a date column cannot hold as '', else as DataSQL.
+QString DataSQLNula(const QDate& data);
 QString DataHoraSQL(const QDateTime& dataHora);
 
 // Money from the leading number of a text (the first "," read as the decimal point), read

@@ -1,0 +1,574 @@
+// The treasury class: movements, account totals and limits, cash sessions and transfers.
+#include "accounts/clsTesouraria.h"
+
+#include "platform/Conversao.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+#include <QStringList>
+
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+using KV2004RotinasBase::DataSQLNula;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
+using KV2004RotinasBase::TextoSQLTam;
+
+const QString kTabSessao = QStringLiteral("Sessao");
+const QString kTabLetra = QStringLiteral("Letra");
+const QString kTabSaco = QStringLiteral("SacoTes");
+
+// The columns of a held row, in the order both stores list them.
+const QString kColunasSaco = QStringLiteral(
+    "IdMovConta, IdContaDest, DtMovConta, IdTipoMovInterno, DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, "
+    "TotalMov, ObsMovConta, IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, IdDocumento");
+
+// The held rows of an owner: a document (QuemUsa 0) or a current-account entry.
+QString donoSaco(short QuemUsa, int QuemUsaID) {
+    return (QuemUsa != 0 ? QStringLiteral(" WHERE IdMovCC = ") : QStringLiteral(" WHERE IdDocumento = ")) +
+           NumeroSQL(QuemUsaID);
+}
+
+// The balance of an account: debits less credits, effective and pending together.
+const QString kSaldo = QStringLiteral("((AcumDebContaB + AcumDebPendente) - (AcumCreContaB + AcumCrePendente))");
+
+// An amount held as a double, written as the nearest ten-thousandth (the columns' precision).
+Money valor(double v) { return Money::fromDouble(v); }
+QString num(double v) { return NumeroSQL(valor(v)); }
+QString num(Money v) { return NumeroSQL(v); }
+QString num(int v) { return NumeroSQL(v); }
+QString num(short v) { return NumeroSQL(static_cast<int>(v)); }
+QString data(const QDate& d) { return DataSQLNula(d); }
+
+// Column and value lists of an INSERT, kept side by side.
+class Insercao {
+public:
+    void add(const char* coluna, const QString& valor) {
+        colunas_ << QString::fromLatin1(coluna);
+        valores_ << valor;
+    }
+    QString sql(const QString& tabela) const {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabela, colunas_.join(QStringLiteral(", ")), valores_.join(QStringLiteral(", ")));
+    }
+
+private:
+    QStringList colunas_, valores_;
+};
+
+}  // namespace
+
+clsTesouraria::clsTesouraria() = default;
+
+void clsTesouraria::setAdoCn(platform::Connection* cn) {
+    adoCn_ = cn;
+    log_.AdoCn = cn;
+}
+
+platform::Connection& clsTesouraria::ligacao() const {
+    if (!adoCn_) throw Failure(platform::ErrDbNotOpen, QStringLiteral("Ligação à Base dados não estabelecida."));
+    return *adoCn_;
+}
+
+bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, const QDate& DtUltmov, double ValUltMov,
+                                         short PendMov) {
+    MsgErro = QStringLiteral("(INS-AC) Conta não encontrada.");
+    try {
+        const Money deb = valor(Deb);
+        const Money cre = valor(Cre);
+        // The limits are part of the WHERE of the one UPDATE: the test and the change are one
+        // statement, judged on the row's values before the change.
+        QString sql = QStringLiteral("UPDATE %1 SET UValMovContaB = %2, DtUltMovContaB = %3, ")
+                          .arg(NomeTabContabanco, num(ValUltMov), data(DtUltmov));
+        if (PendMov == 0) {
+            sql += QStringLiteral("AcumDebContaB = AcumDebContaB + %1, AcumCreContaB = AcumCreContaB + %2 WHERE idContaB = %3")
+                       .arg(num(deb), num(cre), num(IdConta));
+            // A movement without a credit takes nothing out: it is never refused for the balance.
+            if (cre > Money()) {
+                sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, num(cre));
+            }
+            if (ligacao().execute(sql) == 1) return true;
+            MsgErro = QStringLiteral("Conta sem saldo efectivo para registo do movimento");
+            return false;
+        }
+        sql += QStringLiteral("AcumDebPendente = AcumDebPendente + %1, AcumCrePendente = AcumCrePendente + %2 "
+                              "WHERE idContaB = %3 AND (%4 + MaxSaldoContaB >= AcumCrePendente + %2 OR CtrSaldoContaB = 0) "
+                              "AND (CtrPendContaB = 0 OR AcumDebPendente + %1 <= MaxPendContaB "
+                              "OR (AcumCrePendente + %2 <= MaxPendContaB AND CtrCreContaB = 1))")
+                   .arg(num(deb), num(cre), num(IdConta), kSaldo);
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
+        return false;
+    } catch (const Failure&) {
+        MsgErro = QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
+        return false;
+    }
+}
+
+bool clsTesouraria::ActualizaContaDELETE(int IdConta, double VDEb, double VCre, short PendMov, bool Controlo) {
+    MsgErro = QStringLiteral("(DEL-AC) Conta não encontrada.");
+    try {
+        const Money deb = valor(VDEb);
+        const Money cre = valor(VCre);
+        const QString debCol = PendMov == 0 ? QStringLiteral("AcumDebContaB") : QStringLiteral("AcumDebPendente");
+        const QString creCol = PendMov == 0 ? QStringLiteral("AcumCreContaB") : QStringLiteral("AcumCrePendente");
+        QString sql = QStringLiteral("UPDATE %1 SET %2 = %2 - %3, %4 = %4 - %5 WHERE idContaB = %6")
+                          .arg(NomeTabContabanco, debCol, num(deb), creCol, num(cre), num(IdConta));
+        // Removing a debit may not take the balance below the account's limit.
+        if (Controlo) sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, num(deb));
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Controlo de saldo ") + QChar(13) + QStringLiteral("não permite eliminar movimento!");
+        return false;
+    } catch (const Failure&) {
+        MsgErro = QStringLiteral("(DEL-AC)Contas em Uso por Outro Utilizador.");
+        return false;
+    }
+}
+
+bool clsTesouraria::RegistarMovimento(int ContaID, int ContaDestID, int TipoMovID, const QString& NumTxtMov,
+                                      const QString& DescTxtMov, const QString& ObsTxtMov, const QString& BancoTxt,
+                                      const QString& BalcaoTxt, const QDate& DataMov, const QDate& DataValor,
+                                      const QDate& DataVenc, Money Debito, Money Credito, short Bloqueado,
+                                      int MovCCorrenteID, int CategoriaID, int CCustoID, int EntidadeID, short EntidadeTipo,
+                                      short Pendente, short Situacao, int SessaoID, Money ValorEntregue, Money Troco,
+                                      int IdOldMov, short OrigemMov, int DocTesID, int LinDocTesID,
+                                      const QString& RefInterna, const QString& RefExterna) {
+    ArgumentosMov a;
+    a.IdConta = ContaID;
+    a.IdContaDest = ContaDestID;
+    a.NumMov = NumTxtMov;
+    a.TipoCodMov = TipoMovID;
+    a.DescMov = DescTxtMov;
+    a.Banco = BancoTxt;
+    a.Balcao = BalcaoTxt;
+    a.dtLanc = DataMov;
+    a.DtVenc = DataVenc;
+    a.DtValor = DataValor;
+    a.TipoEnt = EntidadeTipo;
+    a.IdEnt = EntidadeID;
+    a.Debito = Debito.toDouble();
+    a.Credito = Credito.toDouble();
+    a.ObsMov = ObsTxtMov;
+    a.Bloqueado = Bloqueado;
+    a.MovCC = MovCCorrenteID;
+    a.ControloData = QDate::currentDate();
+    a.ControloUser = UserFact().CODIGO;
+    a.DtUltmov = DataMov;
+    a.ValUltMov = (Debito - Credito).toDouble();
+    a.IDCC = CCustoID;
+    a.IdCat = CategoriaID;
+    a.PendMov = Pendente;
+    a.Situacao = Situacao;
+    a.nSessao = SessaoID;
+    a.vEntregue = ValorEntregue;
+    a.vTroco = Troco;
+    a.OldMov = IdOldMov;
+    a.OrigemMov = OrigemMov;
+    a.DocTesID = DocTesID;
+    a.LinDocTesID = LinDocTesID;
+    a.RefInterna = RefInterna;
+    a.RefExterna = RefExterna;
+    return InserirMov(a);
+}
+
+bool clsTesouraria::InserirMov(const ArgumentosMov& a) {
+    if (a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2)) return InserirMovSimples(a);
+    // A transfer carries no bill of exchange and no bill status date.
+    if (a.IdContaDest > 0 && a.Situacao >= 2) return InserirMovTransferencia(a, 0, QDate(), a.nSessao);
+    MsgErro = QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA.");
+    return false;
+}
+
+bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
+    try {
+        Insercao ins;
+        ins.add("IdMovConta", num(a.IdConta));
+        ins.add("IdTipoMovInterno", num(a.TipoCodMov));
+        ins.add("NumDocInterno", TextoSQLTam(a.NumMov, 20));
+        ins.add("DescMovInterno", TextoSQLTam(a.DescMov, 50));
+        ins.add("Banco", TextoSQLTam(a.Banco, 20));
+        ins.add("Balcao", TextoSQLTam(a.Balcao, 30));
+        ins.add("DtMovConta", data(a.dtLanc));
+        ins.add("DtBaseMov", data(a.DtVenc));
+        ins.add("DtVencInterno", data(a.DtVenc));
+        ins.add("DtValorConta", data(a.DtValor));
+        ins.add("TipoEntMovConta", num(a.TipoEnt));
+        ins.add("IdEntidade", num(a.IdEnt));
+        ins.add("DebMovConta", num(a.Debito));
+        ins.add("CreMovConta", num(a.Credito));
+        ins.add("ObsMovConta", TextoSQL(a.ObsMov));
+        ins.add("IdTipoMovBanco", num(a.TipoMovBanco));
+        ins.add("DescMovBanco", TextoSQLTam(a.DescMovBanco, 50));
+        ins.add("NExtrConta", TextoSQL(a.Extracto));
+        ins.add("DtConsConta", TextoSQL(a.DtReconciliacao));
+        ins.add("VerificadoMov", num(a.verificado));
+        ins.add("ActualizadoMov", num(a.Actualizado));
+        ins.add("BloqueadoMov", num(a.Bloqueado));
+        // A simple movement is associated with nothing and taken by no deposit yet.
+        ins.add("IdMovAss", QStringLiteral("0"));
+        ins.add("IdMovRef", QStringLiteral("0"));
+        ins.add("IdMovCC", num(a.MovCC));
+        ins.add("IdCCusto", num(a.IDCC));
+        ins.add("IdCategoria", num(a.IdCat));
+        ins.add("ControloData", data(a.ControloData));
+        ins.add("ControloUser", TextoSQL(a.ControloUser));
+        ins.add("PendenteMov", num(a.PendMov));
+        ins.add("StatusLetraMov", num(a.LetraMov));
+        ins.add("IdLetra", num(a.IdLetra));
+        ins.add("SituacaoMov", num(a.Situacao));
+        if (a.nSessao > 0) ins.add("IdSessao", num(a.nSessao));
+        ins.add("TotalMov", num(a.vEntregue));
+        ins.add("TrocoMov", num(a.vTroco));
+        ins.add("FlagImpMov", a.OldMov > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        ins.add("IdMovOld", num(a.OldMov));
+        ins.add("OriTesMov", num(a.OrigemMov));
+        ins.add("IdDocTes", num(a.DocTesID));
+        ins.add("IdLinDocTes", num(a.LinDocTesID));
+        ins.add("RefIntMov", TextoSQLTam(a.RefInterna, 50));
+        ins.add("RefExtMov", TextoSQLTam(a.RefExterna, 50));
+        if (ligacao().execute(ins.sql(NomeTabMovimentoContaB)) != 1) {
+            MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
+            return false;
+        }
+
+        // A refusal leaves the row for the caller's transaction to undo.
+        if (!ActualizaContaINSERT(a.IdConta, a.Debito, a.Credito, a.DtUltmov, a.ValUltMov, a.PendMov)) return false;
+
+        if (a.nSessao > 0) {
+            // An open session only adds up; a closed one's closing value follows its new totals
+            // (the ELSE reads the totals before this statement). A missing session is no failure.
+            const Money deb = valor(a.Debito);
+            const Money cre = valor(a.Credito);
+            ligacao().execute(
+                QStringLiteral("UPDATE %1 SET FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0) "
+                               "ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + (%2 - %3) END, "
+                               "CreditoSessao = COALESCE(CreditoSessao, 0) + %3, DebitoSessao = COALESCE(DebitoSessao, 0) + %2 "
+                               "WHERE IdSessao = %4")
+                    .arg(kTabSessao, num(deb), num(cre), num(a.nSessao)));
+        }
+        return true;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(INS-MOV):") + f.Description;
+        return false;
+    }
+}
+
+int clsTesouraria::ProcuraIDMovimento(int IdConta) {
+    lastIDMov_ = 0;
+    const QVariant v = ligacao().scalar(QStringLiteral("SELECT MAX(IdMovBanco) AS LastIdMov FROM %1 WHERE IdMovConta = %2")
+                                            .arg(NomeTabMovimentoContaB, num(IdConta)));
+    if (!v.isNull()) lastIDMov_ = v.toInt();
+    return lastIDMov_;
+}
+
+bool clsTesouraria::InserirMovTransferencia(const ArgumentosMov& a, int IdAssTesMov, const QDate& DtStLetra, int nSessao) {
+    // The origin row is pending only for a transfer of pending values; the destination never.
+    const short P = a.Situacao == 7 ? 1 : 0;
+
+    LinhaTransf o;
+    o.ControloUser = UserFact().CODIGO;
+    o.NumMov = a.NumMov;
+    o.DescMov = a.DescMov;
+    o.ObsMov = a.ObsMov;
+    o.ControloData = QDate::currentDate();
+    o.dtLanc = a.dtLanc;
+    o.DtVenc = a.DtVenc;
+    o.DtValor = a.DtValor;
+    o.Debito = a.Debito;
+    o.Credito = a.Credito;
+    o.TipoMov = a.TipoCodMov;
+    o.IdConta = a.IdConta;
+    o.TipoEnt = a.TipoEnt;
+    o.IdEnt = a.IdEnt;
+    o.Bloqueado = a.Bloqueado;
+    o.IdMovAss = a.MovAss;
+    o.IdMovRef = a.MovRef;
+    o.IdContaDest = a.IdContaDest;
+    o.IDCC = a.IDCC;
+    o.IdCat = a.IdCat;
+    o.Situacao = a.Situacao;
+    o.Pendente = P;
+    o.IdAssTesMov = IdAssTesMov;
+    o.StatusLetra = a.LetraMov;
+    o.IdLetra = a.IdLetra;
+    o.DtStLetra = DtStLetra;
+    o.nSessao = nSessao;
+    o.OrigemMov = a.OrigemMov;
+    o.DocTesID = a.DocTesID;
+    o.LinDocTesID = a.LinDocTesID;
+
+    LinhaTransf d = o;
+    d.Pendente = 0;
+    d.StatusLetra = 0;
+    if (!EscreveTransferencia(o, d)) return false;
+
+    if (!ActualizaContaINSERT(a.IdContaDest, a.Credito, a.Debito, a.DtUltmov, a.ValUltMov, 0)) return false;
+    return ActualizaContaINSERT(a.IdConta, a.Debito, a.Credito, a.DtUltmov, a.ValUltMov, P);
+}
+
+bool clsTesouraria::InserirMovTransfLetras(const QString& /*SQLid*/, int IdContaOrigem, int IdContaDestino,
+                                           const QString& NumDoc, const QString& DescMov, const QString& ObsMov,
+                                           const QDate& DtMov, const QDate& DtVenc, const QDate& DtValor, double ValDeb,
+                                           double ValCre, int IdTipoMov, short TipoEnt, int IDEntidade, short Bloqueado,
+                                           int IdMovAss, int IdMovRef, const QDate& DtUltmov, double ValUltMov,
+                                           short PendMov, short /*LetraMov*/, int IdLetra, int IDCC, int IdCat,
+                                           short /*Situacao*/, int IdMovLetra, const QDate& DtMovLetra, int nSessao) {
+    // Only a bill still in its first state moves; nothing else is written otherwise.
+    const long long n = ligacao().execute(QStringLiteral("UPDATE %1 SET IdContaLetra = %2 WHERE IdLetra = %3 AND EstadoLetra = 0")
+                                              .arg(kTabLetra, num(IdContaDestino), num(IdLetra)));
+    if (n != 1) {
+        MsgErro = QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA");
+        return false;
+    }
+
+    LinhaTransf o;
+    o.ControloUser = UserFact().CODIGO;
+    o.NumMov = NumDoc;
+    o.DescMov = DescMov;
+    o.ObsMov = ObsMov;
+    o.ControloData = QDate::currentDate();
+    o.dtLanc = DtMov;
+    o.DtVenc = DtVenc;
+    o.DtValor = DtValor;
+    o.Debito = ValDeb;
+    o.Credito = ValCre;
+    o.TipoMov = IdTipoMov;
+    o.IdConta = IdContaOrigem;
+    o.TipoEnt = TipoEnt;
+    o.IdEnt = IDEntidade;
+    o.Bloqueado = Bloqueado;
+    o.IdMovAss = IdMovAss;
+    o.IdMovRef = IdMovRef;
+    o.IdContaDest = IdContaDestino;
+    o.IDCC = IDCC;
+    o.IdCat = IdCat;
+    o.Situacao = 7;
+    o.Pendente = 0;
+    o.IdAssTesMov = IdMovLetra;
+    o.StatusLetra = 0;
+    o.IdLetra = IdLetra;
+    o.DtStLetra = DtMovLetra;
+    o.nSessao = nSessao;
+    if (!EscreveTransferencia(o, o)) return false;
+
+    // Both accounts take the caller's pending flag, though both rows are written effective.
+    if (!ActualizaContaINSERT(IdContaDestino, ValCre, ValDeb, DtUltmov, ValUltMov, PendMov)) return false;
+    return ActualizaContaINSERT(IdContaOrigem, ValDeb, ValCre, DtUltmov, ValUltMov, PendMov);
+}
+
+bool clsTesouraria::EscreveTransferencia(const LinhaTransf& origem, LinhaTransf destino) {
+    const int e = InserirMovOrigem(origem);
+    if (e <= 0) return false;
+    lastIDMov_ = e;
+
+    // The destination row: the other account, debit and credit swapped, pointing back.
+    destino.IdConta = origem.IdContaDest;
+    destino.IdContaDest = origem.IdConta;
+    destino.Debito = origem.Credito;
+    destino.Credito = origem.Debito;
+    destino.IdMovAss = e;
+    const int d = InserirMovDestino(destino);
+    if (d <= 0) return false;
+    lastIDMov_ = d;
+
+    if (!LigarMovAssociado(d, e)) {
+        MsgErro = QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Origem vs Destino");
+        return false;
+    }
+    if (!LigarMovAssociado(e, d)) {
+        MsgErro = QStringLiteral("FALHA NA TRANSFERÊNCIA - Ligação Destino vs Origem");
+        return false;
+    }
+    return true;
+}
+
+int clsTesouraria::InserirMovOrigem(const LinhaTransf& l) {
+    return InserirLinhaTransf(l, QStringLiteral("FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA"),
+                              QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE ORIGEM DE TESOURARIA."));
+}
+
+int clsTesouraria::InserirMovDestino(const LinhaTransf& l) {
+    // The destination row's user code is held to the column's ten characters.
+    LinhaTransf d = l;
+    d.ControloUser = d.ControloUser.left(10);
+    return InserirLinhaTransf(d, QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA."),
+                              QStringLiteral("(INS-MOV)FALHA AO INSERIR MOVIMENTO DE DESTINO DE TESOURARIA."));
+}
+
+int clsTesouraria::InserirLinhaTransf(const LinhaTransf& l, const QString& textoErro, const QString& mensagem) {
+    try {
+        Insercao ins;
+        ins.add("ControloUser", TextoSQL(l.ControloUser));
+        ins.add("NumDocInterno", TextoSQLTam(l.NumMov, 20));
+        ins.add("DescMovInterno", TextoSQLTam(l.DescMov, 50));
+        ins.add("ObsMovConta", TextoSQLTam(l.ObsMov, 250));
+        ins.add("ControloData", data(l.ControloData));
+        ins.add("DtMovConta", data(l.dtLanc));
+        ins.add("DtBaseMov", data(l.DtVenc));
+        ins.add("DtVencInterno", data(l.DtVenc));
+        ins.add("DtValorConta", data(l.DtValor));
+        ins.add("DebMovConta", num(l.Debito));
+        ins.add("CreMovConta", num(l.Credito));
+        ins.add("IdTipoMovInterno", num(l.TipoMov));
+        ins.add("IdMovConta", num(l.IdConta));
+        ins.add("TipoEntMovConta", num(l.TipoEnt));
+        ins.add("IdEntidade", num(l.IdEnt));
+        ins.add("BloqueadoMov", num(l.Bloqueado));
+        ins.add("IdMovAss", num(l.IdMovAss));
+        ins.add("IdMovRef", num(l.IdMovRef));
+        ins.add("IdContaDest", num(l.IdContaDest));
+        ins.add("IdCCusto", num(l.IDCC));
+        ins.add("IdCategoria", num(l.IdCat));
+        ins.add("SituacaoMov", num(l.Situacao));
+        ins.add("PendenteMov", num(l.Pendente));
+        ins.add("IdAssTesMov", num(l.IdAssTesMov));
+        ins.add("StatusLetraMov", num(l.StatusLetra));
+        ins.add("IdLetra", num(l.IdLetra));
+        ins.add("DtStLetraMov", data(l.DtStLetra));
+        if (l.nSessao != 0) ins.add("IdSessao", num(l.nSessao));
+        ins.add("OriTesMov", num(l.OrigemMov));
+        ins.add("IdDocTes", num(l.DocTesID));
+        ins.add("IdLinDocTes", num(l.LinDocTesID));
+        // The id the insert generated, read back with the row: another writer on the server
+        // cannot slip a movement of the same account in between.
+        const QVariant id = ligacao().scalar(ins.sql(NomeTabMovimentoContaB) + QStringLiteral(" RETURNING IdMovBanco"));
+        return id.isNull() ? 0 : id.toInt();
+    } catch (const Failure& f) {
+        // Logged as the error window would log it; the caller reports the message.
+        KV2004RotinasBase::GravarLogErros(textoErro, {f.Number, f.Description});
+        MsgErro = mensagem;
+        return 0;
+    }
+}
+
+bool clsTesouraria::LigarMovAssociado(int a, int b) {
+    return ligacao().execute(QStringLiteral("UPDATE %1 SET IdMovAss = %2 WHERE IdMovBanco = %3")
+                                 .arg(NomeTabMovimentoContaB, num(a), num(b))) == 1;
+}
+
+bool clsTesouraria::DesbloquearReferenciados(int a, int b) {
+    return ligacao().execute(QStringLiteral("UPDATE %1 SET BloqueadoMov = 0, IdMovRef = 0 WHERE (IdMovRef = %2 OR IdMovRef = %3)")
+                                 .arg(NomeTabMovimentoContaB, num(a), num(b))) >= 1;
+}
+
+bool clsTesouraria::CopiarMovimentoSaco(int MovID, int DocumentoId) {
+    try {
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT IdMovConta, IdContaDest, DtMovConta, IdTipoMovInterno, "
+                                           "DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, TotalMov, ObsMovConta, "
+                                           "IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, %3 "
+                                           "FROM %4 WHERE IdMovBanco = %5")
+                                .arg(kTabSaco, kColunasSaco, num(DocumentoId), NomeTabMovimentoContaB, num(MovID));
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Falha ao copiar movimento para Saco");
+        return false;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(COPY-MOV-01):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados) {
+    try {
+        const QStringList valores = {num(Dados.MovConta),
+                                     QStringLiteral("0"),
+                                     data(Dados.DataLancamento),
+                                     num(Dados.MovInterno),
+                                     TextoSQL(Dados.DescMovInterno),
+                                     TextoSQL(Dados.TxtNumDoc),
+                                     TextoSQL(Dados.Banco),
+                                     TextoSQL(Dados.Balcao),
+                                     num(Dados.Troco),
+                                     num(Dados.ValorEntregue),
+                                     TextoSQL(Dados.Observacoes),
+                                     num(Dados.CentroCusto),
+                                     num(Dados.Categoria),
+                                     num(Dados.Situacao),
+                                     num(Dados.Pendente),
+                                     num(Dados.Sessao),
+                                     QStringLiteral("0"),
+                                     num(DocumentoId)};
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kTabSaco, kColunasSaco, valores.join(QStringLiteral(", ")));
+        if (ligacao().execute(sql) == 1) return true;
+        MsgErro = QStringLiteral("Falha ao guardar movimento de tesouraria importado para Saco");
+        return false;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(COPY-MOV-02):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::EliminarMovimentoSaco(short QuemUsa, int QuemUsaID) {
+    ligacao().execute(QStringLiteral("DELETE FROM ") + kTabSaco + donoSaco(QuemUsa, QuemUsaID));
+    return true;
+}
+
+bool clsTesouraria::ConsultaMovimentoSaco(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados) {
+    try {
+        platform::Connection& cn = ligacao();
+        // An owner held twice gives its earliest row.
+        const auto r = cn.selectOne(QStringLiteral("SELECT * FROM ") + kTabSaco + donoSaco(QuemUsa, QuemUsaID) +
+                                    QStringLiteral(" ORDER BY IdSacoTes") + MotorSQL(cn).Limite(1));
+        if (!r) return false;
+        PreencheDados(*r, true, Dados);
+        return true;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(CONS-SACO-01):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados) {
+    try {
+        platform::Connection& cn = ligacao();
+        QString sql;
+        if (QuemUsa != 0) {
+            sql = QStringLiteral("SELECT M.* FROM %1 AS CC INNER JOIN %2 AS M ON CC.IdCC = M.IdMovCC WHERE CC.IdCC = %3")
+                      .arg(NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+        } else {
+            sql = QStringLiteral("SELECT M.* FROM %1 AS D INNER JOIN %2 AS CC ON D.IdDocumento = CC.IdDocumento "
+                                 "INNER JOIN %3 AS M ON CC.IdCC = M.IdMovCC WHERE D.IdDocumento = %4")
+                      .arg(NomeTabDocumento, NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+        }
+        // Several entries or movements: the first in the order they were written.
+        const auto r = cn.selectOne(sql + QStringLiteral(" ORDER BY CC.IdCC, M.IdMovBanco") + MotorSQL(cn).Limite(1));
+        if (!r) return false;
+        PreencheDados(*r, false, Dados);
+        return true;
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(CONS-SACO-01):") + f.Description;
+        return false;
+    }
+}
+
+void clsTesouraria::PreencheDados(const platform::Record& r, bool comEstado, clsDadTesouraria& Dados) {
+    using KV2004RotinasBase::SemBrancos;
+    using KV2004RotinasBase::TextoParaValor;
+    const auto longo = [&r](const char* c) { return platform::clng(platform::val(r.text(QString::fromLatin1(c)))); };
+    const auto curto = [&r](const char* c) { return platform::cint(platform::val(r.text(QString::fromLatin1(c)))); };
+    // Read whole into a copy first: a value that cannot be read leaves the caller's record as it was.
+    clsDadTesouraria d = Dados;
+    d.TxtNumDoc = SemBrancos(r.text(QStringLiteral("NumDocInterno")));
+    d.Balcao = SemBrancos(r.text(QStringLiteral("Balcao")));
+    d.Banco = SemBrancos(r.text(QStringLiteral("Banco")));
+    d.Categoria = longo("IdCategoria");
+    d.CentroCusto = longo("IdCCusto");
+    d.DescMovInterno = SemBrancos(r.text(QStringLiteral("DescMovInterno")));
+    d.Observacoes = SemBrancos(r.text(QStringLiteral("ObsMovConta")));
+    d.ValorEntregue = TextoParaValor(r.text(QStringLiteral("TotalMov")));
+    d.Troco = TextoParaValor(r.text(QStringLiteral("TrocoMov")));
+    d.MovInterno = longo("IdTipoMovInterno");
+    d.MovConta = longo("IdMovConta");
+    if (comEstado) {
+        d.Sessao = longo("IdSessao");
+        d.Pendente = curto("PendenteMov");
+        d.Situacao = curto("SituacaoMov");
+    }
+    Dados = d;
+}

@@ -1,0 +1,178 @@
+// The treasury: bank and cash movements, the running totals and limits of each account, the
+// totals of the cash sessions, and transfers between accounts.
+#pragma once
+
+#include "accounts/clsDadTesouraria.h"
+#include "platform/Db.h"
+#include "platform/Money.h"
+#include "shell/clsControloLog.h"
+
+#include <QDate>
+#include <QString>
+
+class clsTesouraria {
+public:
+    // The arguments of one movement, in the order the insertion takes them. A date left null
+    // is written as NULL. Amounts given as doubles are written to the nearest ten-thousandth.
+    struct ArgumentosMov {
+        int IdConta = 0;
+        // The destination account of a transfer; 0 for a simple movement.
+        int IdContaDest = 0;
+        QString NumMov;        // cut to 20 characters
+        int TipoCodMov = 0;    // the internal movement type
+        QString DescMov;       // cut to 50
+        QString Banco;         // cut to 20
+        QString Balcao;        // cut to 30
+        QDate dtLanc;
+        QDate DtVenc;          // also the base date
+        QDate DtValor;
+        short TipoEnt = 0;
+        int IdEnt = 0;
+        double Debito = 0;     // money into the account
+        double Credito = 0;    // money out of it
+        QString ObsMov;
+        int TipoMovBanco = 0;
+        QString DescMovBanco;  // cut to 50
+        QString Extracto;
+        // The reconciliation date as text ("" when none).
+        QString DtReconciliacao;
+        short verificado = 0;
+        short Actualizado = 0;
+        short Bloqueado = 0;
+        // Not stored by a simple movement (its IdMovAss and IdMovRef are 0); a transfer
+        // starts its origin row with them.
+        int MovAss = 0;
+        int MovRef = 0;
+        int MovCC = 0;         // the current-account entry the movement pays
+        QDate ControloData;
+        QString ControloUser;
+        // The last movement of the account as the caller wants it recorded.
+        QDate DtUltmov;
+        double ValUltMov = 0;
+        int IDCC = 0;          // cost centre
+        int IdCat = 0;         // category
+        short PendMov = 0;     // non-zero: pending (post-dated)
+        short LetraMov = 0;
+        int IdLetra = 0;
+        short Situacao = 0;
+        int nSessao = 0;       // cash session; 0 none
+        platform::Money vEntregue;
+        platform::Money vTroco;
+        int OldMov = 0;        // the movement's id at the sales post; 0 when not imported
+        short OrigemMov = 0;   // 1: from a treasury document
+        int DocTesID = 0;
+        int LinDocTesID = 0;
+        QString RefInterna;    // cut to 50
+        QString RefExterna;    // cut to 50
+    };
+
+    // Creates the audit log object; opens nothing.
+    clsTesouraria();
+
+    // The id of the last movement looked up or written by a transfer; 0 before any.
+    int LastIDMov() const { return lastIDMov_; }
+    // The message of the last failure. No success clears it: read it after a false result.
+    QString MsgErro;
+    // The caller's connection (not owned); every statement runs on it, inside the caller's
+    // transaction. Setting it also sets the audit log's.
+    platform::Connection* AdoCn() const { return adoCn_; }
+    void setAdoCn(platform::Connection* cn);
+    const clsControloLog& ControloLog() const { return log_; }
+
+    // Takes a removed movement's amounts off the account's totals, effective or pending; with
+    // Controlo the account's balance control applies. True when the account row changed.
+    bool ActualizaContaDELETE(int IdConta, double VDEb, double VCre, short PendMov, bool Controlo);
+    // Adds a new movement's amounts to the account's totals, effective or pending, within
+    // the account's limits, and records the last movement. True when the account row changed.
+    bool ActualizaContaINSERT(int IdConta, double Deb, double Cre, const QDate& DtUltmov, double ValUltMov, short PendMov);
+
+    // InserirMov with typed, named values: today's date and the session's user as control
+    // values, the movement's date and amount as the account's last movement.
+    bool RegistarMovimento(int ContaID, int ContaDestID, int TipoMovID, const QString& NumTxtMov, const QString& DescTxtMov,
+                           const QString& ObsTxtMov, const QString& BancoTxt, const QString& BalcaoTxt, const QDate& DataMov,
+                           const QDate& DataValor, const QDate& DataVenc, platform::Money Debito, platform::Money Credito,
+                           short Bloqueado, int MovCCorrenteID, int CategoriaID, int CCustoID, int EntidadeID,
+                           short EntidadeTipo, short Pendente, short Situacao, int SessaoID, platform::Money ValorEntregue,
+                           platform::Money Troco, int IdOldMov, short OrigemMov, int DocTesID, int LinDocTesID,
+                           const QString& RefInterna, const QString& RefExterna);
+    // A simple movement (no destination, and situation below 2 or from a treasury document)
+    // or a transfer (a destination and situation 2 or more); anything else is refused.
+    bool InserirMov(const ArgumentosMov& a);
+    // One movement on one account, then the account's totals, then the session's totals.
+    bool InserirMovSimples(const ArgumentosMov& a);
+
+    // Moves bill IdLetra (while in state 0) to account IdContaDestino and writes the transfer
+    // of ValDeb and ValCre between the two accounts. SQLid, LetraMov and Situacao are unused.
+    bool InserirMovTransfLetras(const QString& SQLid, int IdContaOrigem, int IdContaDestino, const QString& NumDoc,
+                                const QString& DescMov, const QString& ObsMov, const QDate& DtMov, const QDate& DtVenc,
+                                const QDate& DtValor, double ValDeb, double ValCre, int IdTipoMov, short TipoEnt,
+                                int IDEntidade, short Bloqueado, int IdMovAss, int IdMovRef, const QDate& DtUltmov,
+                                double ValUltMov, short PendMov, short LetraMov, int IdLetra, int IDCC, int IdCat,
+                                short Situacao, int IdMovLetra, const QDate& DtMovLetra, int nSessao);
+    // The largest movement id of the account (0 when it has none), kept in LastIDMov.
+    // A database failure reaches the caller.
+    int ProcuraIDMovimento(int IdConta);
+
+    // The holding table of treasury data. An owner is (QuemUsa, QuemUsaID): QuemUsa 0 the
+    // document QuemUsaID, otherwise the current-account entry QuemUsaID. A success does not
+    // clear an earlier message.
+
+    // Copies movement MovID into the holding table under document DocumentoId (keeping its
+    // entry). True when exactly one row was copied.
+    bool CopiarMovimentoSaco(int MovID, int DocumentoId);
+    // Holds the record's movement data under document DocumentoId (the record's owner fields
+    // are not used). True when exactly one row went in.
+    bool GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados);
+    // Deletes every held row of the owner. Always true; a database failure reaches the caller.
+    bool EliminarMovimentoSaco(short QuemUsa, int QuemUsaID);
+    // Fills the record's movement data from the owner's earliest held row. False without a
+    // row, the record and MsgErro unchanged.
+    bool ConsultaMovimentoSaco(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
+    // Fills the record's movement data (not its session, pending state or situation) from the
+    // posted movement of the owner's current-account entry. False without one, as above.
+    bool ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
+
+private:
+    // The values of one row of a transfer.
+    struct LinhaTransf {
+        QString ControloUser;
+        QString NumMov, DescMov, ObsMov;
+        QDate ControloData, dtLanc, DtVenc, DtValor;
+        double Debito = 0, Credito = 0;
+        int TipoMov = 0, IdConta = 0;
+        short TipoEnt = 0;
+        int IdEnt = 0;
+        short Bloqueado = 0;
+        int IdMovAss = 0, IdMovRef = 0, IdContaDest = 0, IDCC = 0, IdCat = 0;
+        short Situacao = 0, Pendente = 0;
+        int IdAssTesMov = 0;
+        short StatusLetra = 0;
+        int IdLetra = 0;
+        QDate DtStLetra;
+        int nSessao = 0;
+        short OrigemMov = 0;
+        int DocTesID = 0, LinDocTesID = 0;
+    };
+
+    // Releases the movements taken by a deposit under either reference movement.
+    bool DesbloquearReferenciados(int a, int b);
+    // The transfer branch of InserirMov.
+    bool InserirMovTransferencia(const ArgumentosMov& a, int IdAssTesMov, const QDate& DtStLetra, int nSessao);
+    // Inserts the origin or the destination row of a transfer: its new id, 0 when no row was
+    // written. A database failure is logged and reported in MsgErro.
+    int InserirMovOrigem(const LinhaTransf& l);
+    int InserirMovDestino(const LinhaTransf& l);
+    int InserirLinhaTransf(const LinhaTransf& l, const QString& textoErro, const QString& mensagem);
+    // Steps shared by both kinds of transfer: both rows written and linked both ways.
+    bool EscreveTransferencia(const LinhaTransf& origem, LinhaTransf destino);
+    // Points movement b at movement a.
+    bool LigarMovAssociado(int a, int b);
+
+    platform::Connection& ligacao() const;
+    // The movement data of a held or posted row into the record, all or nothing.
+    static void PreencheDados(const platform::Record& r, bool comEstado, clsDadTesouraria& Dados);
+
+    platform::Connection* adoCn_ = nullptr;
+    int lastIDMov_ = 0;
+    clsControloLog log_;
+};
