@@ -1,6 +1,7 @@
 // The document types' tables in the schema registry.
 #include "doctypes/Tabelas.h"
 
+#include "doctypes/TabelasDocumento.h"
 #include "shell/Schema.h"
 
 namespace doctypes {
@@ -102,6 +103,8 @@ void registaTabelas() {
                            {},
                            {{QStringLiteral("IX_AutoProcessa_Orig"), {QStringLiteral("IdTipoDocOrig")}},
                             {QStringLiteral("IX_AutoProcessa_Dest"), {QStringLiteral("IdTipoDocDest")}}}});
+
+    registaTabelasDocumento();
 }
 
 }  // namespace doctypes
