@@ -19,8 +19,8 @@ class ActVer : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        // Only the column the index needs; the documents' table belongs elsewhere.
-        cn.execute(QStringLiteral("CREATE TABLE Documento (IdDocumento INTEGER PRIMARY KEY, IdDocumentoOld INTEGER)"));
+        // An older company database: its documents' table without the index the window adds.
+        cn.execute(QStringLiteral("DROP INDEX ChkPrimOldDocumento"));
         Globais::LigacaoEmpresa = db->connectString();
         Globais::IdInstalacao = QStringLiteral("INST7");
         platform::removeSetting(chave);

@@ -1,0 +1,88 @@
+// Test fixture rows of the company database: documents (a header of Documento with its lines
+// of LinhaDocumento), written with the columns the production document generator writes.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace testsupport {
+
+using platform::Money;
+
+// One line of a test document. Fields the test leaves alone are 0 or empty; NumLinhaDoc is
+// the line's position in the document, from 1.
+struct LinhaTeste {
+    int IdProduto = 0;  // 0: a line without a product
+    QString RefProduto;
+    QString DesProduto;
+    QString Unidade;
+    Money Quantidade;
+    Money QuantGasta;
+    Money Preco;
+    short PvpRef = -1;
+    Money Desc1, Desc2, ValDesc1, ValDesc2;
+    Money Iva;
+    short IvaInc = 0;
+    Money Iliquido, Liquido, TotIva, TotDesc;
+    Money Comissao, ValComissao;
+    short NumElem = 0;
+    QString DescElem;
+    Money DimX, DimY, DimZ;
+    int IdArmazem = 0;
+    int IdDocOrigem = 0;
+    int IdLinOrigem = 0;
+    short LinProcOrigem = 0;
+    Money QtProcOrigem;
+    QString DescDocOrigem;
+    short FoiRes = 0;
+    // Delivery limit as 'yyyy-MM-dd' text; empty writes the document's date.
+    QString DtLimiteEnc;
+    short ProcLinhaDoc = 0;
+    QString Obs;
+};
+
+// A test document: an open customer document of type 1, number 1, dated 2024-03-15, in euros.
+struct DocumentoTeste {
+    int IdTipoDoc = 1;
+    int NumDocumento = 1;
+    QString TxtNumDocumento;  // empty: "DOC " and the number
+    short TipoDestDocumento = 1;
+    int IdEntidade = 0;
+    QString NomeCliente, MoradaCliente, LocalidadeCliente, CPostalCliente, NContribuinteCliente;
+    QDate Data = QDate(2024, 3, 15);
+    QDate DataVenc;  // null: Data
+    QString DescPag;
+    short NDiasPag = 0;
+    short Facturado = 0;
+    Money TotIli, TotDesc, TotIva, TotDoc, TotDocEuros, TotOutrosDesc;
+    std::array<Money, 4> Iva{}, IncIva{}, ValIva{};
+    short TipoPvp = 0, TipoDesc = 0, IsentoIva = 0, MercCEE = 0, CalculoIva = 0;
+    Money ValDesc1, ValDesc2;
+    short MoedaDocumento = 2;
+    int IdMoedaDocumento = 0;
+    Money CambioDocumento = Money::fromInt(1);
+    Money TotIliMd, TotDescMd, TotIvaMd, TotDocMd;
+    std::array<Money, 4> IncIvaMd{}, ValIvaMd{};
+    QString RefInt, RefExt, Obs;
+    int IdArmazemRef = 0;
+    int IdVendedor = 0;
+    short ImportDoc = 0;
+    int NumSeqEntidade = 0;
+    QString ControloUser = QStringLiteral("TESTE");
+    std::vector<LinhaTeste> linhas;
+};
+
+// Inserts the header, reads its new IdDocumento back by NumDocumento and IdTipoDoc (the newest
+// when a test wrote the same number twice), then inserts the lines in one statement. Answers
+// the header's IdDocumento. Raises platform::Failure.
+int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
+
+// The ids of a document's lines in the order of NumLinhaDoc.
+std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento);
+
+}  // namespace testsupport
