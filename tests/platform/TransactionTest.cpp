@@ -44,7 +44,11 @@ TEST_P(Transacao, DestroyedByAnExceptionWritesNothingAndLeavesNoTransaction) {
     EXPECT_EQ(nomes(outra), QStringList{"depois"});
     EXPECT_NO_THROW(outra.execute("INSERT INTO Ensaio (Nome) VALUES ('outra')"));
     if (isPg())
-        EXPECT_EQ(outra.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE state LIKE 'idle in transaction%'").toInt(), 0);
+        // This test's database only: other tests run beside it on the same server.
+        EXPECT_EQ(outra.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND state LIKE 'idle in transaction%'")
+                      .toInt(),
+                  0);
 }
 
 TEST_P(Transacao, CommitKeepsAndAnEarlyReturnRollsBack) {

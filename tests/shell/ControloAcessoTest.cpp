@@ -371,7 +371,9 @@ TEST_P(Login, TwoLoginsRepairingTheSameTableBothGetIn) {
     // Wait until the second program's ALTER TABLE waits for the first's lock.
     bool espera = false;
     for (int i = 0; i < 300 && !espera; ++i) {
-        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() > 0;
+        // Only this test's database: other tests run beside it on the same server.
+        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                           "WHERE NOT l.granted AND a.datname = current_database()").toInt() > 0;
         if (!espera) QThread::msleep(20);
     }
     EXPECT_TRUE(espera);
