@@ -238,8 +238,36 @@ public:
     // Nothing authorises payments through a document type here.
     bool PagAutorizado() const { return false; }
 
+    // ---- Operations
+    // Loads the type from its TipoDocumento row on adoNum: by identifier, or by code when the
+    // identifier is 0 and the code is not empty. The code is compared as the database compares
+    // texts; its apostrophes are turned into "´" (in the caller's variable too, as every SQL
+    // text literal is made). True: loaded, Erro 1. False: Erro 3 and "Tipo de Documento não
+    // existe." when there is no such row, no other property changed; Erro -2 and "Ligação à base
+    // de dados não foi estabelecida." when the connection, the statement or one of the columns
+    // every database has failed, what was read until then kept. The columns later versions
+    // added are read group by group; a group missing from an older database keeps its
+    // properties as they were. Shows and logs nothing.
+    bool CarregaDocumento(int mIdTipoDoc, QString& mCodDoc);
+    bool CarregaDocumento(int mIdTipoDoc, const QString& mCodDoc = QString());
+
 private:
     friend class Cls2004NumeracaoCarga;
+
+    // The lookups of the load, on adoNum; a database failure reaches the load.
+    // The user of the session is listed exactly once in UserDoc for the type.
+    bool UtilizadorAutorizado(int idTipoDoc);
+    // The warehouse first in the order of its code; 0 when there is none.
+    int ArmazemPorDefeito();
+    // The type stands as a source, respectively a destination, of automatic processing.
+    bool ExisteComoOrigem(int idTipoDoc);
+    bool ExisteComoDestino(int idTipoDoc);
+    // Splits the special-calculation definition "X caption|Y caption|formula" into TextoX,
+    // TextoY and Formula; the captions keep "Valor X" and "Valor Y" where the text has none.
+    void LerFormula(const QString& definicao);
+    // The display mask of the type's document numbers, from the issue title, the digit count
+    // (0 or less becomes 8, kept) and the code.
+    QString MascaraNumero();
 
     // The read-only properties, written only by the operations of the type (load, numbering)
     // through Cls2004NumeracaoCarga and the members.

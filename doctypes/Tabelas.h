@@ -1,4 +1,5 @@
-// The company database's tables of the document types: the currencies.
+// The company database's tables of the document types: the currencies, the document types,
+// the users allowed per type and the pairs of types for automatic processing.
 #pragma once
 
 namespace doctypes {

@@ -13,11 +13,14 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
 
 QAtomicInt gConnectionCounter;
+QAtomicInt gCursorCounter;
 
 Failure dbFailure(long number, const QSqlError& e, const QString& context = QString()) {
     QString text = e.databaseText().trimmed();
@@ -79,22 +82,92 @@ QString Record::text(const QString& name) const {
 
 // ---------------------------------------------------------------- Cursor
 
+Cursor::Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket, const QString& serverCursor,
+               int page)
+    : q_(std::move(q)), socket_(std::move(socket)), serverCursor_(serverCursor), page_(page), lastPage_(false) {
+    try {
+        fetchPage();
+    } catch (...) {
+        closeServerCursor();
+        throw;
+    }
+}
+
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+    if (this != &other) {
+        closeServerCursor();
+        q_ = std::move(other.q_);
+        socket_ = std::move(other.socket_);
+        serverCursor_ = std::move(other.serverCursor_);
+        page_ = other.page_;
+        inPage_ = other.inPage_;
+        lastPage_ = other.lastPage_;
+        names_ = std::move(other.names_);
+    }
+    return *this;
+}
+
+Cursor::~Cursor() { closeServerCursor(); }
+
+void Cursor::fetchPage() {
+    inPage_ = 0;
+    CallDeadline deadline(socket_.get());
+    if (!q_->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page_).arg(serverCursor_))) {
+        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        throw dbFailure(ErrDbStatement, q_->lastError(), QStringLiteral("Falha na leitura do cursor"));
+    }
+    if (names_.isEmpty()) {
+        const QSqlRecord r = q_->record();
+        for (int i = 0; i < r.count(); ++i) names_ << r.fieldName(i);
+    }
+}
+
+void Cursor::closeServerCursor() noexcept {
+    if (!q_ || serverCursor_.isEmpty()) return;
+    const QString name = std::exchange(serverCursor_, QString());
+    lastPage_ = true;
+    try {
+        CallDeadline deadline(socket_.get());
+        // A cursor of a transaction that has ended is gone with it: a CLOSE would fail, and a
+        // failed statement must not reach a transaction the caller has open now.
+        q_->prepare(QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name = ?"));
+        q_->addBindValue(name);
+        if (!q_->exec() || !q_->next() || q_->value(0).toInt() == 0) return;
+        q_->exec(QStringLiteral("CLOSE ") + name);
+    } catch (...) {
+    }
+}
+
 bool Cursor::next(Record& row) {
     row = Record();
     if (!q_) return false;
-    bool more;
-    {
-        CallDeadline deadline(socket_.get());
-        more = q_->next();
-        if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+    if (serverCursor_.isEmpty()) {
+        bool more;
+        {
+            CallDeadline deadline(socket_.get());
+            more = q_->next();
+            if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+        }
+        if (!more) return false;
+    } else {
+        while (!q_->next()) {
+            // A page shorter than asked for was the last one.
+            if (inPage_ < page_) lastPage_ = true;
+            if (lastPage_) {
+                closeServerCursor();
+                return false;
+            }
+            fetchPage();
+        }
+        ++inPage_;
     }
-    if (!more) return false;
     QSqlRecord r = q_->record();
     for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
     return true;
 }
 
 QStringList Cursor::columnNames() const {
+    if (!names_.isEmpty()) return names_;
     QStringList names;
     if (!q_) return names;
     QSqlRecord r = q_->record();
@@ -337,7 +410,19 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
     return r->value(0);
 }
 
-Cursor Connection::cursor(const QString& sql, const QVariantList& binds) { return Cursor(run(sql, binds), socket_); }
+Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
+    if (engine_ != Engine::PostgreSQL) return Cursor(run(sql, binds), socket_);
+    // A server cursor read a page at a time. Inside a transaction it lives as long as the
+    // transaction; outside one it is held (WITH HOLD), the server keeping its rows until it is
+    // closed, so that the statements the caller runs meanwhile on this connection are free.
+    QString query = sql.trimmed();
+    while (query.endsWith(QLatin1Char(';'))) query.chop(1);
+    const QString name = QStringLiteral("velmora_cursor_%1").arg(gCursorCounter.fetchAndAddRelaxed(1));
+    auto q = run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR %2FOR %3")
+                     .arg(name, inTransaction_ ? QString() : QStringLiteral("WITH HOLD "), query),
+                 binds);
+    return Cursor(std::move(q), socket_, name, 1000);
+}
 
 void Connection::begin() {
     ensureOpen();
@@ -391,6 +476,15 @@ bool isPlainIdentifier(const QString& name) {
     for (QChar c : name)
         if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_'))) return false;
     return true;
+}
+
+QString sqlName(const QString& identifier) {
+    // PostgreSQL's reserved words that the company's tables use as column names.
+    static const QStringList reserved = {QStringLiteral("user"),  QStringLiteral("order"), QStringLiteral("group"),
+                                         QStringLiteral("desc"),  QStringLiteral("check"), QStringLiteral("default")};
+    const QString lower = identifier.toLower();
+    if (reserved.contains(lower)) return QLatin1Char('"') + lower + QLatin1Char('"');
+    return identifier;
 }
 
 namespace {
@@ -452,11 +546,15 @@ long long Connection::insertRows(const QString& table, const QStringList& column
                                  const std::vector<QVariantList>& rows) {
     requireIdentifier(table);
     if (columnList.isEmpty()) throw Failure(ErrDbStatement, QStringLiteral("Sem colunas a inserir"));
-    for (const QString& c : columnList) requireIdentifier(c);
+    QStringList names;
+    for (const QString& c : columnList) {
+        requireIdentifier(c);
+        names << sqlName(c);
+    }
     const int width = static_cast<int>(columnList.size());
     // Both engines bound the parameters of one statement (SQLite at 32766): keep each batch well below.
     const int perBatch = qMax(1, qMin(500, 30000 / width));
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columnList.join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const QString tuple = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     long long done = 0;
     for (size_t start = 0; start < rows.size(); start += perBatch) {

@@ -48,18 +48,36 @@ private:
     QVector<QVariant> values_;
 };
 
-// A forward-only cursor over a query's rows. A fetch from a server is bounded as the statement is.
+// A forward-only cursor over a query's rows. On PostgreSQL it reads a server cursor a page at
+// a time, so a large read takes the memory of one page, however many rows it has (psqlODBC
+// would otherwise load the whole result); elsewhere it reads the result the driver gives. A
+// fetch from a server is bounded as the statement is.
 class Cursor {
 public:
     explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {})
         : q_(std::move(q)), socket_(std::move(socket)) {}
+    // A server cursor already declared under that name, read through q page rows at a time;
+    // the first page is read here (raises Failure).
+    Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket, const QString& serverCursor, int page);
+    Cursor(Cursor&& other) noexcept = default;
+    Cursor& operator=(Cursor&& other) noexcept;
+    // Closes a server cursor not read to its end; never raises.
+    ~Cursor();
     // Reads the next row into row; false at the end.
     bool next(Record& row);
     QStringList columnNames() const;
 
 private:
+    void fetchPage();
+    void closeServerCursor() noexcept;
+
     std::unique_ptr<QSqlQuery> q_;
     std::shared_ptr<const WatchedSocket> socket_;
+    QString serverCursor_;  // empty: q_ holds the whole result
+    int page_ = 0;
+    int inPage_ = 0;        // rows read from the current page
+    bool lastPage_ = true;  // the server has no rows beyond the current page
+    QStringList names_;
 };
 
 // A column of a table as the engine's catalogue describes it.
@@ -120,7 +138,8 @@ public:
 
     // Inserts many rows with one statement per batch of rows (multi-row VALUES with bound
     // values), so bulk work costs a round trip per batch rather than per row. Answers the rows
-    // inserted. Table and column names must be plain identifiers.
+    // inserted. Table and column names must be plain identifiers; a reserved one is written as
+    // sqlName writes it.
     long long insertRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
     bool tableExists(const QString& table);
 
@@ -157,5 +176,10 @@ QString connectStringItem(const QString& connectString, const QString& key);
 // True for a plain SQL identifier (ASCII letters, digits and "_", not leading with a digit, at
 // most 128 characters): the only kind of name that may be written into a statement from outside.
 bool isPlainIdentifier(const QString& name);
+
+// A table or column name as statements write it, on either engine: a name that PostgreSQL
+// reserves (a column called User) quoted in lower case ("user"), any other as given. The one
+// rule of reserved names: the SQL dialect's Nome writes names through it too.
+QString sqlName(const QString& identifier);
 
 }  // namespace platform

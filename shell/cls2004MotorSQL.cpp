@@ -17,6 +17,7 @@ void cls2004MotorSQL::Iniciar(int TipoSQL) {
         TypeInteger = QStringLiteral("SMALLINT ");
         TypeLong = QStringLiteral("INTEGER");
         TypeText = QStringLiteral("citext");
+        TypeBinary = QStringLiteral("BYTEA");
     } else {
         SQLEngine = 1;
         Juntar = QStringLiteral(" || ");
@@ -26,12 +27,22 @@ void cls2004MotorSQL::Iniciar(int TipoSQL) {
         TypeInteger = QStringLiteral("SMALLINT");
         TypeLong = QStringLiteral("INTEGER");
         TypeText = QStringLiteral("TEXT COLLATE NOCASE");
+        TypeBinary = QStringLiteral("BLOB");
     }
     TypeDate = QStringLiteral("DATE");
     TypeTimestamp = QStringLiteral("TIMESTAMP");
+    TypeBigInt = QStringLiteral("BIGINT");
+    TypeReal = QStringLiteral("REAL");
+    TypeFloat = QStringLiteral("DOUBLE PRECISION");
+    TypeMemo = QStringLiteral("TEXT");
 }
 
 QString cls2004MotorSQL::TypeVarchar(int n) const { return QStringLiteral("VARCHAR(%1)").arg(n); }
+
+QString cls2004MotorSQL::TypeNumeric(int precisao, int escala) const {
+    if (precisao <= 0) return QStringLiteral("NUMERIC");
+    return QStringLiteral("NUMERIC(%1,%2)").arg(precisao).arg(qMax(0, escala));
+}
 
 QString cls2004MotorSQL::LimiteTexto(const QString& coluna, int n, bool varchar) const {
     if (n <= 0 || (varchar && Servidor())) return QString();
@@ -59,12 +70,7 @@ QString cls2004MotorSQL::AlteraTipoColuna(const QString& tabela, const QString& 
 
 QString cls2004MotorSQL::Limite(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
-QString cls2004MotorSQL::Nome(const QString& identificador) const {
-    static const QStringList reservados = {QStringLiteral("user"), QStringLiteral("order"), QStringLiteral("group"),
-                                           QStringLiteral("desc"), QStringLiteral("check"), QStringLiteral("default")};
-    if (reservados.contains(identificador.toLower())) return QLatin1Char('"') + identificador.toLower() + QLatin1Char('"');
-    return identificador;
-}
+QString cls2004MotorSQL::Nome(const QString& identificador) const { return platform::sqlName(identificador); }
 
 QString cls2004MotorSQL::BloqueiaTabela(const QString& tabela) const {
     if (!Servidor()) return QString();

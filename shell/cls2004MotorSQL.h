@@ -22,10 +22,20 @@ public:
     QString TypeText;
     QString TypeDate;
     QString TypeTimestamp;
+    // Further column types, for tables copied from another database (the exchange's work
+    // tables and files): 64-bit whole numbers, single and double floating point, text without
+    // a length or case rules, and binary data.
+    QString TypeBigInt;
+    QString TypeReal;
+    QString TypeFloat;
+    QString TypeMemo;
+    QString TypeBinary;
 
     bool Servidor() const { return SQLEngine == 2 || SQLEngine == 3; }
     // Text of at most n characters compared with case, as the work tables rely on.
     QString TypeVarchar(int n) const;
+    // An exact decimal of that precision and scale; without a precision, of any.
+    QString TypeNumeric(int precisao, int escala) const;
     // The condition that holds a text column to n characters where its declared type does not
     // ("" where it does: a server VARCHAR). SQLite enforces no declared length.
     QString LimiteTexto(const QString& coluna, int n, bool varchar) const;

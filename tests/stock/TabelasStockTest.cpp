@@ -2,6 +2,7 @@
 // made with its key alone, and the record's four lookups run with their parameters.
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
+#include "common/LinhasTipoDocumento.h"
 #include "common/TestDb.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Schema.h"
@@ -125,9 +126,11 @@ TEST_P(StockDb, TheFourLookupsPrepareAndRunWithTheirParameters) {
     EXPECT_EQ(platform::Money::parse(fase[0].text("QtReal")), platform::Money::parse("4"));
 
     // Stock operation and service kind of a document type.
-    if (!schema::findTable("TipoDocumento")) GTEST_SKIP() << "document types not in the schema";
-    cn.execute("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, TipoMovDoc, TipoStockDoc, ServicoTipoDoc) "
-               "VALUES (77, 'GT', 1, 0, 2)");
+    LinhaTipoDocumento(77, QStringLiteral("GT"))
+        .com(QStringLiteral("TipoMovDoc"), 1)
+        .com(QStringLiteral("TipoStockDoc"), 0)
+        .com(QStringLiteral("ServicoTipoDoc"), 2)
+        .grava(cn);
     auto tipo = r.cmdOpStock().Executar({77});
     ASSERT_EQ(tipo.size(), 1u);
     EXPECT_EQ(tipo[0].value("OpStock").toInt(), 10);

@@ -1,0 +1,173 @@
+// The copy engine's column model and the values it writes.
+#include "exchange/CamposTabela.h"
+
+#include "platform/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+
+namespace exchange {
+
+namespace {
+
+bool eTexto(TipoCampo t) {
+    return t == TipoCampo::VarChar || t == TipoCampo::LongVarChar || t == TipoCampo::VarWChar ||
+           t == TipoCampo::LongVarWChar || t == TipoCampo::Char;
+}
+
+// A date-time read from a column: a QDateTime or QDate, or the text a file holds
+// ("yyyy-MM-dd", "yyyy-MM-dd HH:mm[:ss[.zzz]]", with "T" or a blank between).
+QDateTime LerDataHora(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+    const QString t = v.toString().trimmed();
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (d.isValid()) return d;
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+        d = QDateTime::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    const QDate dia = QDate::fromString(t, Qt::ISODate);
+    if (dia.isValid()) return QDateTime(dia, QTime(0, 0));
+    return QDateTime();
+}
+
+QVariant Nulo(TipoCampo tipo) {
+    switch (tipo) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::Integer:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::BigInt:
+    case TipoCampo::Boolean: return QVariant(QMetaType::fromType<qlonglong>());
+    case TipoCampo::Single:
+    case TipoCampo::Double: return QVariant(QMetaType::fromType<double>());
+    case TipoCampo::DBTimeStamp: return QVariant(QMetaType::fromType<QDateTime>());
+    case TipoCampo::LongVarBinary: return QVariant(QMetaType::fromType<QByteArray>());
+    default: return QVariant(QMetaType::fromType<QString>());
+    }
+}
+
+}  // namespace
+
+TipoCampo TipoDoCatalogo(const platform::ColumnInfo& c) {
+    static const QHash<QString, TipoCampo> porNome = {
+        {QStringLiteral("smallint"), TipoCampo::SmallInt},     {QStringLiteral("int2"), TipoCampo::SmallInt},
+        {QStringLiteral("short"), TipoCampo::SmallInt},        {QStringLiteral("integer"), TipoCampo::Integer},
+        {QStringLiteral("int"), TipoCampo::Integer},           {QStringLiteral("int4"), TipoCampo::Integer},
+        {QStringLiteral("long"), TipoCampo::Integer},          {QStringLiteral("mediumint"), TipoCampo::Integer},
+        {QStringLiteral("bigint"), TipoCampo::BigInt},         {QStringLiteral("int8"), TipoCampo::BigInt},
+        {QStringLiteral("tinyint"), TipoCampo::UnsignedTinyInt}, {QStringLiteral("byte"), TipoCampo::UnsignedTinyInt},
+        {QStringLiteral("real"), TipoCampo::Single},           {QStringLiteral("float4"), TipoCampo::Single},
+        {QStringLiteral("single"), TipoCampo::Single},         {QStringLiteral("double"), TipoCampo::Double},
+        {QStringLiteral("float8"), TipoCampo::Double},         {QStringLiteral("float"), TipoCampo::Double},
+        {QStringLiteral("money"), TipoCampo::Currency},        {QStringLiteral("currency"), TipoCampo::Currency},
+        {QStringLiteral("numeric"), TipoCampo::Numeric},       {QStringLiteral("decimal"), TipoCampo::Numeric},
+        {QStringLiteral("bool"), TipoCampo::Boolean},          {QStringLiteral("boolean"), TipoCampo::Boolean},
+        {QStringLiteral("bit"), TipoCampo::Boolean},           {QStringLiteral("yesno"), TipoCampo::Boolean},
+        {QStringLiteral("char"), TipoCampo::Char},             {QStringLiteral("bpchar"), TipoCampo::Char},
+        {QStringLiteral("character"), TipoCampo::Char},        {QStringLiteral("nchar"), TipoCampo::Char},
+        {QStringLiteral("varchar"), TipoCampo::VarWChar},      {QStringLiteral("nvarchar"), TipoCampo::VarWChar},
+        {QStringLiteral("text"), TipoCampo::LongVarWChar},     {QStringLiteral("citext"), TipoCampo::LongVarWChar},
+        {QStringLiteral("memo"), TipoCampo::LongVarWChar},     {QStringLiteral("ntext"), TipoCampo::LongVarWChar},
+        {QStringLiteral("clob"), TipoCampo::LongVarWChar},     {QStringLiteral("longtext"), TipoCampo::LongVarWChar},
+        {QStringLiteral("timestamp"), TipoCampo::DBTimeStamp}, {QStringLiteral("timestamptz"), TipoCampo::DBTimeStamp},
+        {QStringLiteral("datetime"), TipoCampo::DBTimeStamp},  {QStringLiteral("date"), TipoCampo::DBTimeStamp},
+        {QStringLiteral("time"), TipoCampo::DBTimeStamp},      {QStringLiteral("bytea"), TipoCampo::LongVarBinary},
+        {QStringLiteral("blob"), TipoCampo::LongVarBinary},    {QStringLiteral("image"), TipoCampo::LongVarBinary},
+        {QStringLiteral("longbinary"), TipoCampo::LongVarBinary}, {QStringLiteral("oleobject"), TipoCampo::LongVarBinary},
+    };
+    const TipoCampo t = porNome.value(c.type.toLower(), TipoCampo::Outro);
+    // Money is the exact decimal of four places; any other decimal is a plain numeric.
+    if (t == TipoCampo::Numeric && c.size == 19 && c.scale == 4) return TipoCampo::Currency;
+    // A text's length decides between a text with a length and a long text.
+    if (t == TipoCampo::VarWChar || t == TipoCampo::LongVarWChar)
+        return c.size > 0 ? TipoCampo::VarWChar : TipoCampo::LongVarWChar;
+    return t;
+}
+
+const schema::Table* TabelaRegistada(const QString& tabela) {
+    if (const schema::Table* t = schema::findTable(tabela)) return t;
+    static const QString prefixo = QStringLiteral("ZTmp_");
+    if (tabela.startsWith(prefixo, Qt::CaseInsensitive)) return schema::findTable(tabela.mid(prefixo.size()));
+    return nullptr;
+}
+
+std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela) {
+    const std::vector<platform::ColumnInfo> colunas = cn.columns(tabela);
+    const schema::Table* registada = cn.engine() == platform::Engine::PostgreSQL ? TabelaRegistada(tabela) : nullptr;
+    std::vector<CampoTabela> campos;
+    campos.reserve(colunas.size());
+    for (platform::ColumnInfo c : colunas) {
+        CampoTabela campo;
+        campo.Nome = c.name;
+        if (const schema::Column* r = registada ? registada->column(c.name) : nullptr) {
+            campo.Nome = r->name;
+            // A case-insensitive text keeps its length in a check the catalogue does not
+            // report as a size: the registry has it.
+            if (c.size == 0 && (r->type == schema::Type::Text || r->type == schema::Type::Varchar)) c.size = r->size;
+        }
+        campo.Tipo = TipoDoCatalogo(c);
+        campo.Tamanho = c.size;
+        campo.Escala = c.scale;
+        campo.Nulo = c.nullable;
+        campo.Identidade = c.identity;
+        campos.push_back(campo);
+    }
+    return campos;
+}
+
+QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro) {
+    if (valor.isNull()) return Nulo(tipo);
+    bool ok = false;
+    switch (tipo) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::Integer:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::BigInt:
+    case TipoCampo::Boolean: {
+        if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
+            const double d = valor.toDouble();
+            const qlonglong n = static_cast<qlonglong>(d);
+            return static_cast<double>(n) == d ? QVariant(n) : valor;
+        }
+        const qlonglong n = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toLongLong(&ok)
+                                                                 : valor.toLongLong(&ok);
+        return ok ? QVariant(n) : valor;
+    }
+    case TipoCampo::Single:
+    case TipoCampo::Double: {
+        const double d = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toDouble(&ok) : valor.toDouble(&ok);
+        return ok ? QVariant(d) : valor;
+    }
+    case TipoCampo::Currency:
+        // NUMERIC arrives as text and is read digit by digit; a file's REAL through the one
+        // rule that takes a double to money.
+        if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) return valor;
+        try {
+            return platform::Money::fromVariant(valor).toText(4);
+        } catch (const platform::Failure&) {
+            return valor;
+        }
+    case TipoCampo::Numeric:
+        if (valor.typeId() == QMetaType::QString) return valor.toString().trimmed();
+        return valor;
+    case TipoCampo::DBTimeStamp: {
+        const QDateTime d = LerDataHora(valor);
+        if (!d.isValid()) return valor;
+        if (destinoFicheiro) return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d;
+    }
+    case TipoCampo::LongVarBinary: return valor.toByteArray();
+    default:
+        if (eTexto(tipo)) {
+            // An empty text stays an empty text: a null string would be bound as NULL.
+            const QString texto = valor.toString();
+            return texto.isNull() ? QString(QLatin1String("")) : texto;
+        }
+        return valor;
+    }
+}
+
+}  // namespace exchange

@@ -1,0 +1,67 @@
+// The column model of the table copy engine: each column of a table with its field kind, size
+// and identity, read from the database layer's catalogue, and a value made fit for a column.
+#pragma once
+
+#include "platform/Db.h"
+#include "shell/Schema.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace exchange {
+
+// The field kinds the copy engine knows. The numbers are those its failure texts show
+// (" TIPODADOS(" + number + ")"), so an operator's report reads the same whatever the engine.
+enum class TipoCampo : int {
+    Outro = 0,  // a type the engine does not know (SQLite's column without a type, json...)
+    SmallInt = 2,
+    Integer = 3,
+    Single = 4,
+    Double = 5,
+    Currency = 6,  // money: NUMERIC(19,4)
+    Boolean = 11,
+    UnsignedTinyInt = 17,
+    BigInt = 20,
+    Char = 129,  // fixed-length text
+    Numeric = 131,
+    DBTimeStamp = 135,  // dates and date-times
+    VarChar = 200,
+    LongVarChar = 201,
+    VarWChar = 202,      // text with a length
+    LongVarWChar = 203,  // text without a length
+    LongVarBinary = 205,
+};
+
+struct CampoTabela {
+    QString Nome;
+    TipoCampo Tipo = TipoCampo::Outro;
+    int Tamanho = 0;  // characters of a text with a length, precision of a numeric
+    int Escala = 0;   // decimals of a numeric
+    bool Nulo = true;
+    bool Identidade = false;
+};
+
+// The kind of a catalogue column, by its type name on either engine (PostgreSQL's udt names,
+// SQLite's declared types): a money column NUMERIC(19,4) is Currency, a text without a length
+// LongVarWChar.
+TipoCampo TipoDoCatalogo(const platform::ColumnInfo& c);
+
+// The registered table whose columns a table of the central database has: the table itself,
+// or for a ZTmp_ work table of the export the central table it copies; nullptr when none.
+const schema::Table* TabelaRegistada(const QString& tabela);
+
+// The columns of a table in their order, empty when it does not exist. On PostgreSQL, whose
+// catalogue answers names folded to lower case, a column of a registered table (a ZTmp_ table:
+// of its central table) is spelt as the schema registry spells it and a text without a length
+// takes the registry's length; a column the registry lacks keeps the catalogue's name. Raises
+// Failure (a name that is not a plain identifier, a failed read of the catalogue).
+std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela);
+
+// A value read from a source column, made fit for a destination column of that kind: whole
+// numbers as numbers, money as its exact decimal text, date-times as QDateTime (on a file,
+// 'yyyy-MM-dd HH:mm:ss' text), texts as text, binary data as bytes. A NULL stays NULL; a
+// value that does not read as the kind is handed on as it is, for the destination to judge.
+QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro);
+
+}  // namespace exchange

@@ -1,0 +1,339 @@
+// The table copy engine: the operation switch, the drop and creation of the destination, the
+// copy with re-creation, and the progress display.
+#include "exchange/cls2004Tabelas.h"
+
+#include "platform/Transaction.h"
+#include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
+
+#include <optional>
+
+using exchange::CampoTabela;
+using exchange::TipoCampo;
+
+namespace {
+
+const QChar CR(13);
+
+// Rows sent per statement batch: a round trip per batch, and a failing batch is sent again
+// row by row.
+constexpr size_t LinhasPorLote = 500;
+
+// The texts of a side's engine, chosen by the engine's own dialect code.
+const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo) {
+    static const cls2004MotorSQL central = [] {
+        cls2004MotorSQL m;
+        m.Iniciar(2);
+        return m;
+    }();
+    static const cls2004MotorSQL ficheiro = [] {
+        cls2004MotorSQL m;
+        m.Iniciar(1);
+        return m;
+    }();
+    return tipo == cls2004Tabelas::BDCentral ? central : ficheiro;
+}
+
+QString Descricao(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return f->Description;
+    return QString::fromStdString(e.what());
+}
+
+// A call on a progress object: a display that fails changes nothing else.
+template <class F>
+void Mostra(platform::Progress* objecto, F chamada) {
+    if (!objecto) return;
+    try {
+        chamada(objecto);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
+                                    const QString& sFiltroOrigem, const QString& ChaveID) {
+    Q_UNUSED(ChaveID);
+    switch (TipoOperacao) {
+    case 0: return CopiarTabela(sOrigem, sDestino, sFiltroOrigem);
+    default: return false;
+    }
+}
+
+bool cls2004Tabelas::DestinoAceite(const QString& sOrigem, const QString& sDestino) {
+    // The names are written into statements: only plain identifiers.
+    for (const QString& nome : {sOrigem, sDestino}) {
+        if (!IdentificadorValido(nome)) {
+            MsgErro = QStringLiteral("Nome de tabela inválido: ") + nome;
+            return false;
+        }
+    }
+    if (!AdoOri || !AdoOri->isOpen()) {
+        MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + QStringLiteral("Sem ligação à base de dados de origem.");
+        return false;
+    }
+    if (!AdoDest || !AdoDest->isOpen()) {
+        MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sDestino + CR + QStringLiteral("Sem ligação à base de dados de destino.");
+        return false;
+    }
+    // The destination is dropped before the source is read: the same table would be lost.
+    const bool mesmaBase = AdoOri == AdoDest || AdoOri->connectString() == AdoDest->connectString();
+    if (mesmaBase && sOrigem.compare(sDestino, Qt::CaseInsensitive) == 0) {
+        MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR +
+                  QStringLiteral("A tabela de origem e a de destino são a mesma: a cópia apagá-la-ia antes de a ler.");
+        return false;
+    }
+    // The schema registry is the only source of the company's tables: none is re-created here.
+    if (AdoDest->engine() == platform::Engine::PostgreSQL && schema::findTable(sDestino)) {
+        MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sDestino + CR + QStringLiteral("Tabela da empresa: não pode ser apagada.");
+        return false;
+    }
+    return true;
+}
+
+bool cls2004Tabelas::ApagarTabela(const QString& nome) {
+    try {
+        AdoDest->execute(QStringLiteral("DROP TABLE IF EXISTS ") + platform::sqlName(nome));
+    } catch (const std::exception&) {
+        // Nothing to drop is no failure; whatever is left, the creation reports.
+    }
+    return true;
+}
+
+QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
+    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    const bool doFicheiro = TipoBDOri == BDFicheiro;
+    const bool paraFicheiro = TipoBDDest == BDFicheiro;
+    const auto tipo = [](const QString& texto) { return QLatin1Char(' ') + texto.trimmed() + QLatin1Char(' '); };
+    const auto marcador = [&] { return QStringLiteral(" TIPODADOS(%1)").arg(static_cast<int>(campo.Tipo)); };
+    // A text with a length; in a file one beyond 255 characters is a long text.
+    const auto texto = [&](int n) {
+        if (paraFicheiro && n > 255) return tipo(m.TypeMemo);
+        return QLatin1Char(' ') + m.TypeVarchar(n) + QStringLiteral(" NULL");
+    };
+
+    switch (campo.Tipo) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::UnsignedTinyInt: return tipo(m.TypeInteger);
+    case TipoCampo::Integer: return tipo(m.TypeLong);
+    case TipoCampo::Single: return tipo(paraFicheiro ? m.TypeFloat : m.TypeReal);
+    case TipoCampo::Double: return tipo(m.TypeFloat);
+    case TipoCampo::Currency: return tipo(m.TypeDouble);
+    case TipoCampo::Numeric:
+        return tipo(paraFicheiro ? m.TypeFloat : m.TypeNumeric(campo.Tamanho, campo.Escala));
+    case TipoCampo::BigInt:
+        // Only the central database keeps 64-bit numbers.
+        return doFicheiro || paraFicheiro ? marcador() : tipo(m.TypeBigInt);
+    case TipoCampo::DBTimeStamp: return tipo(m.TypeTimestamp);
+    case TipoCampo::VarWChar: return texto(campo.Tamanho);
+    case TipoCampo::VarChar: return doFicheiro ? texto(campo.Tamanho) : marcador();
+    case TipoCampo::LongVarChar: return doFicheiro && paraFicheiro ? tipo(m.TypeMemo) : marcador();
+    case TipoCampo::LongVarWChar:
+        // A file's long text is held to 2500 characters in the central database.
+        if (doFicheiro && !paraFicheiro) return QLatin1Char(' ') + m.TypeVarchar(2500) + QStringLiteral(" NULL ");
+        return tipo(m.TypeMemo);
+    case TipoCampo::LongVarBinary: return tipo(m.TypeBinary);
+    default: return marcador();
+    }
+}
+
+bool cls2004Tabelas::CriarTabela(const std::vector<CampoTabela>& campos, const QString& nome) {
+    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    QString sql = QStringLiteral("CREATE TABLE ") + platform::sqlName(nome) + QStringLiteral(" ( ");
+    QString semTipo;  // the first column whose kind the pair does not carry
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (i > 0) sql += QStringLiteral(", ");
+        const QString tipo = TextoTipo(campos[i]);
+        if (semTipo.isEmpty() && tipo.startsWith(QLatin1String(" TIPODADOS(")))
+            semTipo = QStringLiteral("Tipo de dados não suportado na coluna %1:%2").arg(campos[i].Nome, tipo);
+        sql += m.Nome(campos[i].Nome) + tipo;
+    }
+    sql += QStringLiteral(" ) ");
+    try {
+        // A file would take the marker for a type name: the statement is not sent at all.
+        if (!semTipo.isEmpty()) throw platform::Failure(platform::ErrDbStatement, semTipo);
+        AdoDest->execute(sql);
+        return true;
+    } catch (const std::exception& e) {
+        MsgErro = Descricao(e) + CR + QLatin1Char('(') + sql.trimmed() + QLatin1Char(')');
+        return false;
+    }
+}
+
+bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem) {
+    if (!DestinoAceite(sOrigem, sDestino)) return false;
+
+    const auto falhaPesquisa = [&](const QString& tabela, const QString& descricao) {
+        MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + tabela + CR + descricao;
+        return false;
+    };
+    const auto falhaCopia = [&](const QString& descricao) {
+        MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR + descricao;
+        return false;
+    };
+
+    // Without a transaction of the caller's the copy runs in one of its own, committed however
+    // far it got, so the result is the same and a file is not synced once per statement.
+    std::optional<platform::Transaction> transaccao;
+    try {
+        if (!AdoDest->inTransaction()) transaccao.emplace(*AdoDest);
+    } catch (const std::exception& e) {
+        return falhaPesquisa(sDestino, Descricao(e));
+    }
+
+    const bool copiada = [&]() -> bool {
+        // Step 0: the destination goes whatever happens next.
+        ApagarTabela(sDestino);
+
+        // Step 1: the source's rows, counted for the bar and read forward, and its columns.
+        const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
+        const QString tabelaOrigem = platform::sqlName(sOrigem);
+        long long total = 0;
+        std::optional<platform::Cursor> linhas;
+        std::vector<CampoTabela> campos;
+        try {
+            total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelaOrigem + onde).toLongLong();
+            linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + tabelaOrigem + onde));
+            campos = exchange::CamposTabela(*AdoOri, sOrigem);
+        } catch (const std::exception& e) {
+            return falhaPesquisa(sOrigem, Descricao(e));
+        }
+        if (campos.empty() || static_cast<size_t>(linhas->columnNames().size()) != campos.size())
+            return falhaPesquisa(sOrigem, QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados."));
+
+        // Step 2: the destination with the source's columns. The names come from the source
+        // (a post's file): only plain identifiers go into the statement.
+        for (const CampoTabela& c : campos) {
+            if (!IdentificadorValido(c.Nome)) {
+                MsgErro = QStringLiteral("Nome de coluna inválido: ") + c.Nome + CR + QLatin1Char('(') + sOrigem + QLatin1Char(')');
+                return false;
+            }
+        }
+        if (!CriarTabela(campos, sDestino)) return false;
+
+        // Step 3: the destination's columns as created, each fed by the source column of its name.
+        std::vector<CampoTabela> destino;
+        try {
+            destino = exchange::CamposTabela(*AdoDest, sDestino);
+        } catch (const std::exception& e) {
+            return falhaPesquisa(sDestino, Descricao(e));
+        }
+        if (destino.empty()) return falhaPesquisa(sDestino, QStringLiteral("A tabela criada não se encontra."));
+        QStringList nomes;
+        std::vector<int> origem;
+        std::vector<TipoCampo> tipos;
+        for (const CampoTabela& d : destino) {
+            for (size_t i = 0; i < campos.size(); ++i) {
+                if (campos[i].Nome.compare(d.Nome, Qt::CaseInsensitive) == 0) {
+                    nomes << d.Nome;
+                    origem.push_back(static_cast<int>(i));
+                    tipos.push_back(d.Tipo);
+                    break;
+                }
+            }
+        }
+        IniciarBarra(total, 1);
+
+        // Step 4: the rows. Within one database they go in one statement; should it fail, they
+        // go as they do between two databases, in batches, and a batch that fails goes again
+        // row by row, so the rows before the failing one stay and the failure names that row's fault.
+        if (AdoOri == AdoDest) {
+            QStringList de, para;
+            for (size_t j = 0; j < origem.size(); ++j) {
+                de << platform::sqlName(campos[origem[j]].Nome);
+                para << platform::sqlName(nomes[j]);
+            }
+            try {
+                platform::Transaction parte(*AdoDest);
+                const long long n = AdoDest->execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                                                         .arg(platform::sqlName(sDestino), para.join(QStringLiteral(", ")),
+                                                              de.join(QStringLiteral(", ")), tabelaOrigem) + onde);
+                parte.commit();
+                AvancarBarra(n, 1);
+                FecharBarra(1);
+                return true;
+            } catch (const std::exception&) {
+            }
+        }
+        const bool paraFicheiro = TipoBDDest == BDFicheiro;
+        std::vector<QVariantList> lote;
+        lote.reserve(LinhasPorLote);
+        const auto enviar = [&]() -> bool {
+            try {
+                platform::Transaction parte(*AdoDest);
+                AdoDest->insertRows(sDestino, nomes, lote);
+                parte.commit();
+                AvancarBarra(static_cast<long long>(lote.size()), 1);
+                lote.clear();
+                return true;
+            } catch (const std::exception&) {
+            }
+            for (const QVariantList& linha : lote) {
+                try {
+                    platform::Transaction parte(*AdoDest);
+                    AdoDest->insertRows(sDestino, nomes, {linha});
+                    parte.commit();
+                    AvancarBarra(1, 1);
+                } catch (const std::exception& e) {
+                    return falhaCopia(Descricao(e));
+                }
+            }
+            lote.clear();
+            return true;
+        };
+        try {
+            platform::Record linha;
+            while (linhas->next(linha)) {
+                QVariantList valores;
+                valores.reserve(static_cast<qsizetype>(origem.size()));
+                for (size_t j = 0; j < origem.size(); ++j)
+                    valores << exchange::ValorParaCampo(linha.value(origem[j]), tipos[j], paraFicheiro);
+                lote.push_back(std::move(valores));
+                if (lote.size() >= LinhasPorLote && !enviar()) return false;
+            }
+        } catch (const std::exception& e) {
+            return falhaCopia(Descricao(e));
+        }
+        if (!lote.empty() && !enviar()) return false;
+        FecharBarra(1);
+        return true;
+    }();
+
+    if (transaccao) {
+        try {
+            transaccao->commit();
+        } catch (const std::exception& e) {
+            if (copiada) return falhaCopia(Descricao(e));
+        }
+    }
+    return copiada;
+}
+
+void cls2004Tabelas::IniciarBarra(long long max, short bar) {
+    platform::Progress* barra = bar == 2 ? ObjBarra2 : bar == 3 ? ObjBarra3 : ObjBarra;
+    platform::Progress* verMax = bar == 2 ? ObjVerMax2 : bar == 3 ? ObjVerMax3 : ObjVerMax;
+    if (!barra) return;
+    Mostra(barra, [&](platform::Progress* b) { b->setRange(0, max); });
+    Mostra(barra, [](platform::Progress* b) { b->setVisible(true); });
+    Mostra(barra, [](platform::Progress* b) { b->setValue(0); });
+    Mostra(verMax, [&](platform::Progress* t) { t->setText(QString::number(barra->maximum())); });
+}
+
+void cls2004Tabelas::AvancarBarra(long long n, short bar) {
+    platform::Progress* barra = bar == 2 ? ObjBarra2 : bar == 3 ? ObjBarra3 : ObjBarra;
+    platform::Progress* verValor = bar == 2 ? ObjVerValor2 : bar == 3 ? ObjVerValor3 : ObjVerValor;
+    if (!barra) return;
+    Mostra(barra, [&](platform::Progress* b) { b->setValue(n + b->value()); });
+    Mostra(verValor, [&](platform::Progress* t) { t->setText(QString::number(barra->value())); });
+}
+
+void cls2004Tabelas::FecharBarra(short bar) {
+    if (bar == 2 || bar == 3) {
+        Mostra(bar == 2 ? ObjBarra2 : ObjBarra3, [](platform::Progress* b) { b->setVisible(false); });
+        platform::Progress* rotulo = bar == 2 ? ObjLbl2 : ObjLbl3;
+        Mostra(rotulo, [](platform::Progress* r) { r->setText(QString()); });
+        Mostra(rotulo, [](platform::Progress* r) { r->refresh(); });
+        return;
+    }
+    Mostra(ObjBarra, [](platform::Progress* b) { b->setVisible(false); });
+}

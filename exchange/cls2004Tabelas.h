@@ -1,0 +1,75 @@
+// The table copy engine: moves a table between two connections, each a post's or export
+// file (SQLite) or the central database (PostgreSQL), for the import's staging and the export.
+#pragma once
+
+#include "exchange/CamposTabela.h"
+#include "platform/Db.h"
+#include "platform/Progress.h"
+
+#include <QString>
+#include <vector>
+
+class cls2004MotorSQL;
+
+class cls2004Tabelas {
+public:
+    // The engine's own dialect codes of a side, never the session dialect's engine codes.
+    enum TipoBD : int {
+        BDFicheiro = 0,  // an exchange file (SQLite)
+        BDCentral = 1,   // the central database (PostgreSQL)
+    };
+
+    // Row count of the last operation that counts rows (the appends); operation 0 leaves it.
+    int NumRegistos = 0;
+    // Kept for the caller; no operation reads or writes it.
+    short CtrExisteRegisto = 0;
+    // Text of the last failure; written only when an operation fails.
+    QString MsgErro;
+
+    // Progress bars 1 to 3, the texts that show their values and maxima, and the captions
+    // cleared with bars 2 and 3. Each may be left unset; every failure of the display is ignored.
+    platform::Progress* ObjBarra = nullptr;
+    platform::Progress* ObjBarra2 = nullptr;
+    platform::Progress* ObjBarra3 = nullptr;
+    platform::Progress* ObjLbl2 = nullptr;
+    platform::Progress* ObjLbl3 = nullptr;
+    platform::Progress* ObjVerValor = nullptr;
+    platform::Progress* ObjVerValor2 = nullptr;
+    platform::Progress* ObjVerValor3 = nullptr;
+    platform::Progress* ObjVerMax = nullptr;
+    platform::Progress* ObjVerMax2 = nullptr;
+    platform::Progress* ObjVerMax3 = nullptr;
+
+    TipoBD TipoBDOri = BDFicheiro;
+    TipoBD TipoBDDest = BDFicheiro;
+    // The caller's connections: the engine never opens or closes them.
+    platform::Connection* AdoDest = nullptr;
+    platform::Connection* AdoOri = nullptr;
+
+    // Runs one table operation from sOrigem on AdoOri to sDestino on AdoDest: 0 copies the
+    // table with its (filtered) rows, re-creating the destination. sFiltroOrigem is a condition
+    // in the source's SQL placed after " WHERE " (blank: every row); ChaveID is read by the
+    // append by statements only. False on failure, with the text in MsgErro; an unknown code
+    // answers false and leaves MsgErro as it was.
+    bool OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
+                        const QString& sFiltroOrigem = QString(), const QString& ChaveID = QString());
+
+private:
+    bool CopiarTabela(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
+    // Drops the destination table when there is one; true in every case.
+    bool ApagarTabela(const QString& nome);
+    // Creates the destination table with one column per source column, typed for the pair of
+    // dialects; false with MsgErro set when the statement fails.
+    bool CriarTabela(const std::vector<exchange::CampoTabela>& campos, const QString& nome);
+    // The column type text of a source column in the destination; the marker " TIPODADOS(n)"
+    // where the pair of dialects does not carry the kind, so the creation fails naming it.
+    QString TextoTipo(const exchange::CampoTabela& campo) const;
+
+    void IniciarBarra(long long max, short bar);
+    void AvancarBarra(long long n, short bar);
+    void FecharBarra(short bar);
+
+    // The refusals that keep a call from dropping what it must not: names that are not plain
+    // identifiers, the source itself, a table of the company's schema. False with MsgErro set.
+    bool DestinoAceite(const QString& sOrigem, const QString& sDestino);
+};
