@@ -227,10 +227,10 @@ protected:
     // ignored: progress never stops a posting.
     bool AvancaBarra(short n);
 
-    // The cost of sale of the ledger row being undone.
-    double CustoVendaAnular = 0;
-
 private:
+    // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
+    // by the reversals of a sale, an internal exit and an issue to production.
+    double CustoVendaAnular = 0;
     void RecalculaTipo();
 
     bool CircuitoErro_ = false;
