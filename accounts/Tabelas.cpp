@@ -139,6 +139,12 @@ void registaTabelas() {
                            {},
                            {indice("IX_Letra_CC", {QStringLiteral("IdMovCC")})}});
 
+    // Payment types, with the last number each has used.
+    schema::registerTable({QStringLiteral("TipoPagamento"),
+                           {key("idTipoPagamento"), col("CodTipoPagamento", Type::Text, 10),
+                            col("DescTipoPagamento", Type::Text, 50), zero("NumUltMov", Type::Integer),
+                            col("ControloData", Type::Date), col("ControloUser", Type::Text, 10)}});
+
     // The treasury data held for a document (IdDocumento) or a current-account entry without
     // one (IdMovCC) whose movement does not exist at the moment, to be picked up by a later
     // posting. An owner may hold several rows; IdSacoTes gives them the order they were held in.

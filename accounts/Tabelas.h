@@ -1,5 +1,5 @@
 // The company database's tables of the treasury: movements, bank and cash accounts, cash
-// sessions, bills of exchange and the treasury data held for a later posting.
+// sessions, bills of exchange, payment types and the treasury data held for a later posting.
 #pragma once
 
 namespace accounts {

@@ -572,3 +572,249 @@ void clsTesouraria::PreencheDados(const platform::Record& r, bool comEstado, cls
     }
     Dados = d;
 }
+
+namespace {
+// The decimal text of an id in an audit text.
+QString n(int v) { return QString::number(v); }
+const QChar CR(13);
+}  // namespace
+
+bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRef, int IdMovAss, int IdConta,
+                                double ValorDeb, double ValorCre, short PendMov, int ContaDestino, bool Controlo,
+                                bool bElimPeloDocTes, bool bEliminarAssociado) {
+    try {
+        platform::Connection& cn = ligacao();
+        // Only movements of the expected origin: the treasury's own deletes neither one that
+        // pays an entry nor one of a treasury document; that document deletes only its own.
+        QString filtro;
+        if (bElimPelaTesouraria) {
+            filtro = QStringLiteral(" AND IdMovCC <= 0 AND OriTesMov = 0 ");
+        } else if (bElimPeloDocTes) {
+            filtro = QStringLiteral(" AND IdMovCC <= 0 AND OriTesMov = 1 ");
+        } else {
+            filtro = QStringLiteral(" AND OriTesMov = 0 ");
+        }
+
+        const auto r = cn.selectOne(QStringLiteral("SELECT DescMovInterno FROM %1 WHERE IdMovBanco = %2")
+                                        .arg(NomeTabMovimentoContaB, num(IdMov)));
+        const QString notas = r ? KV2004RotinasBase::SemBrancos(r->text(QStringLiteral("DescMovInterno"))) : QString();
+        // The attempt is audited whatever its outcome.
+        log_.LogBancario(IdMov, valor(ValorDeb) - valor(ValorCre), notas,
+                         QStringLiteral("(By TES) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
+                             QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( REf= ") + n(IdMovRef) +
+                             QStringLiteral(", Ass = ") + n(IdMovAss) + QStringLiteral(" )"));
+
+        const bool par = bEliminarAssociado && IdMovAss != 0;
+        // A row goes only when neither reconciled, integrated, deposited nor a bill of exchange.
+        const long long apagados =
+            cn.execute(QStringLiteral("DELETE FROM %1 WHERE (IdMovBanco = %2 OR IdMovBanco = %3) AND "
+                                      "(ABS(VerificadoMov) + IntegradoMov + TesourariaIntMov + IdMovRef) = 0 AND "
+                                      "StatusLetraMov = 0")
+                           .arg(NomeTabMovimentoContaB, num(IdMov), num(bEliminarAssociado ? IdMovAss : 0)) +
+                       filtro);
+        if (par) {
+            if (apagados != 2) {
+                MsgErro = QStringLiteral("[E#02] Movimento está bloqueado. Não pode eliminar!");
+                return false;
+            }
+            if (!ActualizaContaDELETE(IdConta, ValorDeb, ValorCre, PendMov, Controlo)) return false;
+            // The other row of a transfer holds the amounts the other way round.
+            if (!ActualizaContaDELETE(ContaDestino, ValorCre, ValorDeb, PendMov, Controlo)) return false;
+            return DesmarcarDepositados(IdMovAss, IdMov);
+        }
+        if (apagados != 1) {
+            MsgErro = QStringLiteral("MOVIMENTO NÃO PODE SER ELIMINADO.") + CR +
+                      QStringLiteral("Já está Reconciliado ou Integrado ou Depositado.");
+            return false;
+        }
+        return ActualizaContaDELETE(IdConta, ValorDeb, ValorCre, PendMov, Controlo);
+    } catch (const Failure&) {
+        MsgErro = QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador.");
+        return false;
+    }
+}
+
+bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, double ValorDeb,
+                                  double ValorCre, short PendMov, int ContaDestino, int DocumentoId, int nSessao) {
+    try {
+        platform::Connection& cn = ligacao();
+        const auto r = cn.selectOne(
+            QStringLiteral("SELECT * FROM %1 WHERE IdMovBanco = %2").arg(NomeTabMovimentoContaB, num(IdMov)));
+        // Already gone: nothing to undo.
+        if (!r) return true;
+
+        const Money deb = valor(ValorDeb);
+        const Money cre = valor(ValorCre);
+        log_.LogBancario(IdMov, deb - cre, QString(),
+                         QStringLiteral("(By CC) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
+                             QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( Ass = ") + n(IdMovAss) +
+                             QStringLiteral(" )"));
+
+        const auto numero = [&r](const char* c) { return platform::val(r->text(QString::fromLatin1(c))); };
+        if (numero("StatusLetraMov") > 1) {
+            MsgErro = QStringLiteral("Documento NÃO PODE SER ANULADO ou ELIMINADO. ") + CR +
+                      QStringLiteral("Movimento de Letras associado.");
+            return false;
+        }
+        if (numero("VerificadoMov") != 0 || numero("IdMovRef") != 0 || numero("IntegradoMov") != 0 ||
+            (numero("IdMovCC") != 0 && bElimNaTesouraria)) {
+            if (bElimNaTesouraria) {
+                MsgErro = QStringLiteral("MOVIMENTO NÃO PODE SER ANULADO ou ELIMINADO. ") + CR +
+                          QStringLiteral("Teve Origem nas Contas Corrente ou Está Reconciliado ou já foi Depositado") +
+                          CR + QStringLiteral("Não pode eliminar !");
+            } else {
+                MsgErro = QStringLiteral("Documento NÃO PODE SER ANULADO ou ELIMINADO. ") + CR +
+                          QStringLiteral("Movimento Na Tesouraria está Reconciliado ou está Depositado.");
+            }
+            return false;
+        }
+
+        // The movement lives on in the holding table, for a later posting of the document.
+        if (!CopiarMovimentoSaco(IdMov, DocumentoId)) return false;
+
+        // Only a closed session's totals are reduced (its closing value follows them); an open
+        // session keeps its totals.
+        if (nSessao > 0) {
+            cn.execute(QStringLiteral("UPDATE %1 SET FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN "
+                                      "COALESCE(FechoSessao, 0) ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) "
+                                      "- (%2 - %3) END, CreditoSessao = COALESCE(CreditoSessao, 0) - %3, "
+                                      "DebitoSessao = COALESCE(DebitoSessao, 0) - %2 WHERE IdSessao = %4 AND StatusSessao = 1")
+                           .arg(kTabSessao, num(deb), num(cre), num(nSessao)));
+        }
+
+        const long long apagados = cn.execute(QStringLiteral("DELETE FROM %1 WHERE IdMovBanco = %2 OR IdMovBanco = %3")
+                                                  .arg(NomeTabMovimentoContaB, num(IdMov), num(IdMovAss)));
+        if (IdMovAss != 0) {
+            if (apagados != 2) {
+                MsgErro = QStringLiteral("(ELI-MOV-02)Movimento não encontrado.");
+                return false;
+            }
+            if (!ActualizaContaDELETE(IdConta, ValorDeb, ValorCre, PendMov, true)) return false;
+            return ActualizaContaDELETE(ContaDestino, ValorCre, ValorDeb, PendMov, true);
+        }
+        if (apagados != 1) {
+            MsgErro = QStringLiteral("(ELI-MOV-01)Movimento não foi encontrado.");
+            return false;
+        }
+        return ActualizaContaDELETE(IdConta, ValorDeb, ValorCre, PendMov, true);
+    } catch (const Failure& f) {
+        MsgErro = QStringLiteral("(ELI-MOV-03):") + f.Description;
+        return false;
+    }
+}
+
+bool clsTesouraria::ActualizaNum(int num_, int tpMov) {
+    return ligacao().execute(QStringLiteral("UPDATE %1 SET NumUltMov = %2 WHERE idTipoPagamento = %3")
+                                 .arg(NomeTabTipoPagamento, num(num_), num(tpMov))) > 0;
+}
+
+bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb, double mCre, short OldStatusPendente) {
+    MsgErro = QStringLiteral("(TES-P01)");
+    try {
+        platform::Connection& cn = ligacao();
+        // Only while the movement still holds the state the caller expects.
+        if (cn.execute(QStringLiteral("UPDATE %1 SET PendenteMov = ABS(PendenteMov - 1) WHERE PendenteMov = %2 AND "
+                                      "IdMovBanco = %3")
+                           .arg(NomeTabMovimentoContaB, num(OldStatusPendente), num(mMovConta))) != 1) {
+            MsgErro += QStringLiteral("Movimento Bancário não encontrado");
+            return false;
+        }
+        // The amounts were within the account's limits when posted: moving them between the
+        // pending and effective totals leaves the balance as it is, so no limit is tested.
+        const QString mais = OldStatusPendente != 0 ? QStringLiteral("+") : QStringLiteral("-");
+        const QString menos = OldStatusPendente != 0 ? QStringLiteral("-") : QStringLiteral("+");
+        const QString d = num(mDeb), c = num(mCre);
+        if (cn.execute(QStringLiteral("UPDATE %1 SET AcumDebContaB = AcumDebContaB %2 %4, AcumCreContaB = AcumCreContaB %2 %5, "
+                                      "AcumDebPendente = AcumDebPendente %3 %4, AcumCrePendente = AcumCrePendente %3 %5 "
+                                      "WHERE idContaB = %6")
+                           .arg(NomeTabContabanco, mais, menos, d, c, num(mConta))) != 1) {
+            MsgErro += QStringLiteral(" Conta Bancária não encontrada.");
+            return false;
+        }
+        return true;
+    } catch (const Failure&) {
+        MsgErro += QStringLiteral("Contas em Uso por Outro Utilizador.");
+        return false;
+    }
+}
+
+bool clsTesouraria::LigarMovimentoCC(int MovID, int IdMovCC, short TipoEntidade, int EntidadeID) {
+    if (ligacao().execute(QStringLiteral("UPDATE %1 SET IdMovCC = %2, TipoEntMovConta = %3, IdEntidade = %4 WHERE IdMovBanco = %5")
+                              .arg(NomeTabMovimentoContaB, num(IdMovCC), num(TipoEntidade), num(EntidadeID), num(MovID))) == 1) {
+        return true;
+    }
+    MsgErro = QStringLiteral("Falha ao actualizar tesouraria");
+    return false;
+}
+
+bool clsTesouraria::DesmarcarDepositados(int MovRefID, int MovID) {
+    const QString falha = QStringLiteral("(ACT-MOV-23)Falha ao desmarcar depositados.");
+    // Without a deposit movement the condition would reach every movement not deposited.
+    if (MovRefID <= 0 && MovID <= 0) {
+        MsgErro = falha;
+        return false;
+    }
+    try {
+        platform::Connection& cn = ligacao();
+        QString dono;
+        if (MovRefID > 0 && MovID > 0) {
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 OR IdMovRef = %2 ) ").arg(num(MovRefID), num(MovID));
+        } else if (MovID > 0) {
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(num(MovID));
+        } else {
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(num(MovRefID));
+        }
+
+        // The pending movements the deposit touched: made effective by it (4) or deposited
+        // while staying pending (8).
+        const auto linhas = cn.select(QStringLiteral("SELECT SituacaoMov, IdMovBanco, IdMovConta, DebMovConta, CreMovConta, "
+                                                     "IdMovCC FROM %1")
+                                          .arg(NomeTabMovimentoContaB) +
+                                      dono +
+                                      QStringLiteral("AND ( ( SituacaoMov = 4 AND PendenteMov = 0 ) OR "
+                                                     "( SituacaoMov = 8 AND PendenteMov = 1 ) ) ORDER BY IdMovBanco"));
+        bool resultado = true;
+        for (const platform::Record& r : linhas) {
+            if (!resultado) break;
+            const auto inteiro = [&r](const char* c) { return platform::clng(platform::val(r.text(QString::fromLatin1(c)))); };
+            const int id = inteiro("IdMovBanco");
+            const QString voltaA0 = QStringLiteral("UPDATE %1 SET SituacaoMov = 0, DtValorConta = DtMovConta WHERE IdMovBanco = %2 "
+                                                   "AND SituacaoMov = %3")
+                                        .arg(NomeTabMovimentoContaB, num(id));
+            if (inteiro("SituacaoMov") == 4) {
+                const double deb = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("DebMovConta"))).toDouble();
+                const double cre = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("CreMovConta"))).toDouble();
+                resultado = AlterarEstadoPendente(id, inteiro("IdMovConta"), deb, cre, 0);
+                if (!resultado) continue;
+                if (cn.execute(voltaA0.arg(4)) != 1) {
+                    MsgErro = QStringLiteral("Movimento Pendente não encontrado.");
+                    resultado = false;
+                    continue;
+                }
+                const int cc = inteiro("IdMovCC");
+                if (cc > 0) {
+                    if (!AlterarNatureza) {
+                        MsgErro = falha;
+                        resultado = false;
+                        continue;
+                    }
+                    QString descErro;
+                    resultado = AlterarNatureza(cc, false, false, descErro);
+                    if (!resultado) MsgErro = descErro;
+                }
+            } else {
+                if (cn.execute(voltaA0.arg(8)) != 1) {
+                    MsgErro = QStringLiteral("Movimento do Pendente Depositado não encontrado.");
+                    resultado = false;
+                }
+            }
+        }
+        if (resultado) {
+            cn.execute(QStringLiteral("UPDATE %1 SET BloqueadoMov = 0, IdMovRef = 0").arg(NomeTabMovimentoContaB) + dono);
+        }
+        return resultado;
+    } catch (const Failure&) {
+        MsgErro = falha;
+        return false;
+    }
+}

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class clsTesouraria {
 public:
     // The arguments of one movement, in the order the insertion takes them. A date left null
@@ -112,6 +114,48 @@ public:
     // The largest movement id of the account (0 when it has none), kept in LastIDMov.
     // A database failure reaches the caller.
     int ProcuraIDMovimento(int IdConta);
+
+    // Deleting, relinking and numbering movements. The amounts, accounts and pending flag of a
+    // deletion are the caller's (those the movement was posted with); the row is read only for
+    // what blocks its deletion. A deletion that fails part-way leaves its changes for the
+    // caller's rollback.
+
+    // Deletes movement IdMov (and, with bEliminarAssociado, its associated IdMovAss) on behalf
+    // of the treasury, unless reconciled, integrated, deposited, a bill of exchange or of
+    // another origin; then takes the amounts off the accounts and undoes the deposit marks of
+    // a pair. The audit row is written first, whatever follows. IdMovRef only names the
+    // reference movement in the audit text.
+    bool EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRef, int IdMovAss, int IdConta, double ValorDeb,
+                     double ValorCre, short PendMov, int ContaDestino, bool Controlo, bool bElimPeloDocTes,
+                     bool bEliminarAssociado);
+    // Deletes the movement of an annulled document or a deleted entry: keeps a copy in the
+    // holding table under DocumentoId, reduces a closed cash session's totals and both
+    // accounts'. A movement already gone is a success with nothing written. bElimNaTesouraria:
+    // asked from the treasury, which may not delete a movement that pays an entry.
+    bool EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, double ValorDeb, double ValorCre,
+                       short PendMov, int ContaDestino, int DocumentoId, int nSessao);
+    // Stores num as the last number used by payment type tpMov. True when a row changed; a
+    // database failure reaches the caller.
+    bool ActualizaNum(int num, int tpMov);
+    // Turns a pending movement (OldStatusPendente 1) effective or an effective one (0) pending,
+    // only while it still holds OldStatusPendente, and moves its amounts between the account's
+    // pending and effective totals without testing the limits. MsgErro starts "(TES-P01)" and
+    // a success leaves it so.
+    bool AlterarEstadoPendente(int mMovConta, int mConta, double mDeb, double mCre, short OldStatusPendente);
+    // Links movement MovID to entry IdMovCC of entity (TipoEntidade, EntidadeID); amounts and
+    // accounts untouched. A database failure reaches the caller.
+    bool LigarMovimentoCC(int MovID, int IdMovCC, short TipoEntidade, int EntidadeID);
+
+    // Undoes the deposit whose two movements are MovRefID and MovID (at least one above 0):
+    // its pending movements go back to situation 0 (those it had made effective become
+    // pending again, with their entries), then every movement it took is unlocked and freed.
+    bool DesmarcarDepositados(int MovRefID, int MovID);
+
+    // Turns a current-account entry pending again (bLiquidar false) or effective (true), on
+    // this object's connection; DescErro receives the entry's message on failure. The
+    // current-account object that owns this one installs it; undoing a deposit that made an
+    // entry effective fails while it is not installed, rather than leave the entry behind.
+    std::function<bool(int IdMovCC, bool bLiquidar, bool bRepor, QString& DescErro)> AlterarNatureza;
 
     // The holding table of treasury data. An owner is (QuemUsa, QuemUsaID): QuemUsa 0 the
     // document QuemUsaID, otherwise the current-account entry QuemUsaID. A success does not
