@@ -251,8 +251,33 @@ public:
     bool CarregaDocumento(int mIdTipoDoc, QString& mCodDoc);
     bool CarregaDocumento(int mIdTipoDoc, const QString& mCodDoc = QString());
 
+    // ---- Numbering, on adoNum inside the caller's transaction: a number taken by work that is
+    // rolled back returns with it. Each counter moves by an UPDATE that names the value read,
+    // so of two writers that read the same value only one gets it. Shows and logs nothing.
+
+    // Takes the next number of the type's series (the series of DocAssociado when it is above
+    // 0) into NumeroGerado, and TipoEntidade from the series' type; with NumeraEntidade on, also
+    // the next number of EntidadeID into NumeroGeradoEntidade. True: Erro 0. False: Erro 1 (no
+    // such series, NumeroGerado 0), Erro 3 (the counter was not where it was read: another
+    // writer took the number, or the counter is NULL; NumeroGerado the number not obtained; no
+    // retry), Erro -2 (a database or conversion failure, the counter's overflow included;
+    // NumeroGerado 0), or Erro unchanged when only the per-entity step failed, whose document
+    // number stays taken in NumeroGerado until the caller rolls back.
+    bool CarregaNovoNumero();
+    // Takes the next processing sequence number of the type into ProcessamentoGerado, reading
+    // the counter again after a lost update, at most TentativasProcessamento times. False: Erro 1
+    // (no such type), Erro 3 (every attempt lost), Erro -2 (a failure); ProcessamentoGerado 0.
+    bool CarregaNovoProcessamento();
+    static constexpr int TentativasProcessamento = 10;
+
 private:
     friend class Cls2004NumeracaoCarga;
+
+    // The per-entity step of CarregaNovoNumero: the next number of EntidadeID under the type's
+    // own IdTipoDoc and TipoEntidade in NumeraDoc (1 on first use, which adds the row). On
+    // failure NumeroGeradoEntidade is -1 (unchanged after a raised failure) and DescErro says
+    // which step failed; Erro is left to the caller.
+    bool NumeroPorEntidade();
 
     // The lookups of the load, on adoNum; a database failure reaches the load.
     // The user of the session is listed exactly once in UserDoc for the type.

@@ -104,6 +104,21 @@ void registaTabelas() {
                            {{QStringLiteral("IX_AutoProcessa_Orig"), {QStringLiteral("IdTipoDocOrig")}},
                             {QStringLiteral("IX_AutoProcessa_Dest"), {QStringLiteral("IdTipoDocDest")}}}});
 
+    // The per-entity numbers of the types that number each entity's documents on their own: one
+    // row per type (its own id, never the shared series'), entity and entity kind, created on
+    // the entity's first number. The key keeps two first numbers taken at once from adding two
+    // rows, which would leave the entity unable to number again.
+    const auto chave = [](const char* n, Type t) { return Column{QString::fromLatin1(n), t, 0, false, false}; };
+    schema::registerTable({QStringLiteral("NumeraDoc"),
+                           {chave("TipoEntidade", Type::SmallInt), chave("IdEntidade", Type::Integer),
+                            chave("IdTipoDoc", Type::Integer), contador("UltNumeroDoc"),
+                            col("Registo", Type::Date), col("ControloUser", Type::Text),
+                            col("ControloData", Type::Date)},
+                           {},
+                           {{QStringLiteral("IX_NumeraDoc_Entidade"),
+                             {QStringLiteral("IdTipoDoc"), QStringLiteral("IdEntidade"), QStringLiteral("TipoEntidade")},
+                             true}}});
+
     registaTabelasDocumento();
 }
 

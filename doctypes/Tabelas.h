@@ -1,5 +1,6 @@
 // The company database's tables of the document types: the currencies, the document types,
-// the users allowed per type and the pairs of types for automatic processing.
+// the users allowed per type, the pairs of types for automatic processing and the per-entity
+// document numbers.
 #pragma once
 
 namespace doctypes {

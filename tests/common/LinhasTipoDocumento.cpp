@@ -35,6 +35,12 @@ LinhaTipoDocumento& LinhaTipoDocumento::com(const QString& coluna, const QVarian
     return *this;
 }
 
+LinhaTipoDocumento& LinhaTipoDocumento::opcoes(std::initializer_list<int> ligadas) {
+    QString texto(50, QLatin1Char('0'));
+    for (int p : ligadas) texto[p - 1] = QLatin1Char('1');
+    return com(QStringLiteral("Extra3Doc"), texto);
+}
+
 void LinhaTipoDocumento::grava(platform::Connection& cn) const {
     const QStringList existentes = cn.columnNames(QStringLiteral("TipoDocumento"));
     QStringList colunas;

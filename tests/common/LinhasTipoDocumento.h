@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // Sets a column (a number, or a text stored exactly as given); replaces its earlier value.
     // A null QVariant leaves the column NULL.
     LinhaTipoDocumento& com(const QString& coluna, const QVariant& valor);
+    // Sets the options column Extra3Doc with these positions (counted from 1) on and the other
+    // 49 off.
+    LinhaTipoDocumento& opcoes(std::initializer_list<int> ligadas);
 
     // Inserts the row. Columns of the plain type that the table lacks (an older layout) are left
     // out; a column set with com() that the table lacks raises, since the test relies on it.
