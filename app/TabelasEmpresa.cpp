@@ -6,10 +6,12 @@
 #include "config/Tabelas.h"
 #include "doctypes/Tabelas.h"
 #include "shell/Tabelas.h"
+#include "stock/Tabelas.h"
 
 void registaTabelasEmpresa() {
     shell::registaTabelas();
     config::registaTabelas();
     doctypes::registaTabelas();
     accounts::registaTabelas();
+    stock::registaTabelas();
 }

@@ -14,6 +14,7 @@ enum FailureNumber : long {
     ErrSubscriptOutOfRange = 9,
     ErrDivisionByZero = 11,
     ErrTypeMismatch = 13,
+    ErrObjectNotSet = 91,  // an object (a connection) used before the caller set it
     ErrDatabase = 3146,  // a statement or connection failed (ODBC call failed)
 };
 

@@ -66,8 +66,12 @@ private:
             struct stat st {};
             if (fstat(first->second.fd, &st) == 0 && S_ISSOCK(st.st_mode) &&
                 static_cast<unsigned long long>(st.st_ino) == first->second.inode) {
-                ::shutdown(first->second.fd, SHUT_RDWR);
+                // Marked before the shutdown: the call wakes as soon as its socket is shut and asks
+                // at once whether its bound passed; a mark set after could come too late for it,
+                // and the operator would read a plain lost connection instead of a server that
+                // did not answer.
                 first->second.fired->store(true);
+                ::shutdown(first->second.fd, SHUT_RDWR);
             }
             armed_.erase(first);
         }

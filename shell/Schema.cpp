@@ -79,6 +79,11 @@ QString columnSql(const Column& c, const cls2004MotorSQL& m) {
 QString createTableSql(const Table& t, const cls2004MotorSQL& m) {
     QStringList cols;
     for (const Column& c : t.columns) cols << columnSql(c, m);
+    if (!t.primaryKey.isEmpty()) {
+        QStringList key;
+        for (const QString& c : t.primaryKey) key << m.Nome(c);
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
 }
 

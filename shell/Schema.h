@@ -50,6 +50,9 @@ struct Table {
     // Rows every fresh database holds, as INSERT statements valid on both engines.
     QStringList rows = {};
     QVector<Index> indexes = {};
+    // A key over several columns, declared for the table as a whole (a warehouse card is one
+    // row per warehouse and product); empty when the table's key is a column's own.
+    QStringList primaryKey = {};
 
     const Column* column(const QString& name) const;
 };

@@ -26,7 +26,6 @@ constexpr short LocalBancario = 8;
 constexpr short LocalFTecnica = 9;
 constexpr short LocalOrdemProducao = 10;
 
-constexpr long ErrObjectNotSet = 91;
 
 // A savepoint around one step when the caller has a transaction open (on PostgreSQL a failed
 // statement may leave the transaction unusable, which would sink the caller's posting); no
@@ -98,7 +97,7 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
     QString sql;
     QString falha;
     try {
-        if (!AdoCn) throw Failure(ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        if (!AdoCn) throw Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
         // The date and time are the server's, as every post's clock may differ.
         const cls2004MotorSQL& motor = MotorSQL(*AdoCn);
         sql = QStringLiteral("INSERT INTO InfoBase (DataST, HoraST, UserST, LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST) "

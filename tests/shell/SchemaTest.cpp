@@ -63,6 +63,20 @@ TEST_P(Registo, DefaultsAndIndexesAreWrittenOnEachEngine) {
     EXPECT_EQ(cn.scalar(indices).toInt(), 2);
 }
 
+TEST_P(Registo, AKeyOverTwoColumnsRefusesTheSamePairOnly) {
+    const schema::Table t{"Ensaio2",
+                          {{"IdA", schema::Type::Integer, 0, false}, {"IdB", schema::Type::Integer, 0, false},
+                           {"Qt", schema::Type::Money}},
+                          {},
+                          {},
+                          {"IdA", "IdB"}};
+    schema::createTable(cn, t);
+    cn.execute("INSERT INTO Ensaio2 (IdA, IdB) VALUES (1, 2)");
+    EXPECT_NO_THROW(cn.execute("INSERT INTO Ensaio2 (IdA, IdB) VALUES (2, 1)"));
+    EXPECT_NO_THROW(cn.execute("INSERT INTO Ensaio2 (IdA, IdB) VALUES (1, 3)"));
+    EXPECT_THROW(cn.execute("INSERT INTO Ensaio2 (IdA, IdB) VALUES (1, 2)"), platform::Failure);
+}
+
 TEST_P(Registo, AColumnAnotherProgramAddedCountsAsAdded) {
     cn.execute("ALTER TABLE Users DROP COLUMN MarginTop");
     EXPECT_TRUE(schema::addColumn(cn, "Users", "MarginTop"));

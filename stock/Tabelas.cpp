@@ -1,0 +1,173 @@
+// The stock tables in the schema registry, created whole: a later change adds only the columns
+// an older database lacks.
+#include "stock/Tabelas.h"
+
+#include "shell/Schema.h"
+
+#include <initializer_list>
+
+namespace stock {
+
+namespace {
+
+using schema::Column;
+using schema::Type;
+
+// Builds a table's column list in the order the columns are declared.
+class Colunas {
+public:
+    Colunas& chave(const char* nome) {
+        c_.append(Column{QString::fromLatin1(nome), Type::Identity, 0, false, true});
+        return *this;
+    }
+    // Columns of a key declared for the table as a whole: never NULL, no default.
+    Colunas& obrigatorios(std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Integer, 0, false, false});
+        return *this;
+    }
+    // Identifiers and counts, 0 when a row leaves them out.
+    Colunas& longos(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Integer); }
+    // Codes and flags 0/1.
+    Colunas& inteiros(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::SmallInt); }
+    // Quantities, values and prices: the postings add to them and compare them in SQL, so a
+    // card inserted with its key alone must read 0, never NULL.
+    Colunas& valores(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Money); }
+    Colunas& textos(std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Text});
+        return *this;
+    }
+    Colunas& datas(std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Date});
+        return *this;
+    }
+    QVector<Column> lista() const { return c_; }
+
+private:
+    Colunas& zeros(std::initializer_list<const char*> nomes, Type t) {
+        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), t, 0, false, false, QStringLiteral("0")});
+        return *this;
+    }
+    QVector<Column> c_;
+};
+
+// The stock, accumulator, last-price, last-date and order columns that the product card and
+// the warehouse card share under the same names.
+void colunasDeStock(Colunas& c) {
+    c.valores({"QtStockProduto", "QtExtProduto", "QtResProduto", "QtPorValProduto", "QtPorFactProduto",
+               "AcQtCompProduto", "ValAcCompProduto", "AcQtDevForProduto", "AcQtVendProduto", "ValAcVendProduto",
+               "AcQtDevCliProduto", "AcQtExiProduto", "ValAcExiProduto", "AcQtInProduto", "ValAcInProduto",
+               "AcQtOutProduto", "ValAcOutProduto", "PUCProduto", "PUVProduto", "PUExiProduto", "PUInProduto",
+               "PUOutProduto"})
+        .datas({"DtUltCompProduto", "DtUltVendProduto", "DtUltDevForProduto", "DtUltDevCliProduto", "DtUltExiProduto",
+                "DtUltInProduto", "DtUltOutProduto"})
+        .valores({"AcQtEncForproduto", "AcQtEncCliproduto", "AcQtEncIntProduto"})
+        .datas({"DtUltEncForProduto", "DtUltEncCliProduto"});
+}
+
+schema::Index indice(const char* nome, std::initializer_list<const char*> colunas) {
+    QStringList c;
+    for (const char* n : colunas) c << QString::fromLatin1(n);
+    return schema::Index{QString::fromLatin1(nome), c, false};
+}
+
+}  // namespace
+
+void registaTabelas() {
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+
+    // The product card: what a product is, how its stock is kept and controlled, and its
+    // running stock. The average cost and the cost of goods sold exist only per product.
+    Colunas produto;
+    produto.chave("IdProduto")
+        .textos({"RefProduto"})
+        .inteiros({"ControlaStock", "StockNegativo", "ExportProduto"});
+    colunasDeStock(produto);
+    produto.valores({"ValAcCVProduto", "QtAcCompPMC", "ValAcCompPMC", "QtAcIniPMC", "ValAcIniPMC", "PMCProduto",
+                     "PVPProduto", "PVP1Produto", "PVP2Produto", "PVP3Produto"})
+        .inteiros({"CompostoProduto"})
+        .valores({"QtBaseCompostoProduto"})
+        .inteiros({"CtrStockProduto"})
+        .valores({"PontoEncProduto", "StockMinProduto"})
+        .inteiros({"CtrPVPMinProduto", "CtrMargMinProduto"})
+        .valores({"PVPMinimoProduto", "MargMinProduto"})
+        .inteiros({"PapelariaProduto"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("Produto"), produto.lista()});
+
+    // The warehouse card: one row per warehouse and product, made when a posting first needs
+    // it, with the product's stock columns and its own minimum-stock alert.
+    Colunas armProd;
+    armProd.obrigatorios({"IdArmazem", "IdProduto"});
+    colunasDeStock(armProd);
+    armProd.inteiros({"CtrStockProduto"})
+        .valores({"PontoEncProduto", "StockMinProduto"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("ArmProd"),
+                           armProd.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdArmazem"), QStringLiteral("IdProduto")}});
+
+    // The stock ledger: one row per movement of a document line. A row that moved quantity
+    // only waits (IdLinDocValMov 0) for the later line that values it; the undo of a line
+    // finds its rows by the line that moved the quantity or by the one that posted the value.
+    Colunas mov;
+    mov.chave("IdMov")
+        .longos({"IdProduto"})
+        .inteiros({"TipoEntMov"})
+        .longos({"IdEntidade"})
+        .datas({"DataMov"})
+        .inteiros({"TipoOpMov"})
+        .valores({"QtInMov", "QtOutMov", "PvPMov", "ValInMov", "ValOutMov"})
+        .longos({"IdDocQtMov", "IdDocValMov", "IdLinDocQtMov", "IdLinDocValMov"})
+        .valores({"CustoVendaMov"})
+        .inteiros({"IntCTBMov"})
+        .textos({"ControloUser"})
+        .datas({"ControloData", "Registo"})
+        .inteiros({"ActCVMov", "ProcMov"})
+        .longos({"IdArmazemMov"})
+        .inteiros({"PCOpMov"})
+        .longos({"IdProdPaiMov", "IdLote"});
+    schema::registerTable({QStringLiteral("Movimento"),
+                           mov.lista(),
+                           {},
+                           {indice("ChaveMovimentoLinhaQt", {"IdLinDocQtMov"}),
+                            indice("ChaveMovimentoLinhaVal", {"IdLinDocValMov"})}});
+
+    // The processing links the stock posting writes: which earlier line a line took quantity
+    // from, and whether that released a reservation (TipoDocProc 1). The undo reads them by the
+    // destination line and deletes them by it or by the destination document.
+    Colunas proc;
+    proc.longos({"IdDocOrigem", "IdDocDestino", "IdLinOrigem", "IdLinDestino"})
+        .valores({"QtProc"})
+        .textos({"ControloUser"})
+        .datas({"ControloData", "Registo"})
+        .inteiros({"StatusProc", "TipoDocProc"});
+    schema::registerTable({QStringLiteral("Processa"),
+                           proc.lista(),
+                           {},
+                           {indice("IX_Processa_LinDestino", {"IdLinDestino"}),
+                            indice("IX_Processa_DocDestino", {"IdDocDestino"})}});
+
+    // The inputs of a production phase: planned and real quantities of what it consumes. An
+    // issue to production looks its line up by phase, product and warehouse.
+    Colunas faseIn;
+    faseIn.longos({"IdFase", "NumFase", "NumLinha", "IdProduto", "IdArmazem", "Origem"})
+        .valores({"Qt", "QtReal", "QtTmp", "QtDisp"})
+        .inteiros({"NCatFaseIn", "OffStFaseIN"})
+        .datas({"ControloData"})
+        .textos({"ControloUser"})
+        .datas({"Registo"})
+        .valores({"QtuFaseIN"})
+        .inteiros({"FixaFaseIN"});
+    schema::registerTable({QStringLiteral("OrdemFase_In"),
+                           faseIn.lista(),
+                           {},
+                           {indice("IX_OrdemFase_In_Fase", {"IdFase", "IdProduto", "IdArmazem"})}});
+}
+
+}  // namespace stock

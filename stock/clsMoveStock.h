@@ -1,0 +1,260 @@
+// The stock movement record: one stock movement (a product line of a document, or a component
+// or associated product derived from it) with everything the stock postings need, the movement
+// kind derived from the document's entity type, stock operation and service kind, the lists a
+// document's posting keeps (line results, processed source documents), the error recorder and
+// the prepared lookups that the postings run per line. It works on its caller's connection and
+// inside its caller's transaction: it never opens, begins or ends anything.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+class clsProcessa;
+namespace platform {
+class Progress;
+}
+
+// A lookup that the postings run once or more per line: its text and connection are bound
+// once, and each run binds new values to its positional parameters.
+class ComandoStock {
+public:
+    // Binds the text to the connection. Raises Failure when there is no connection.
+    void Preparar(platform::Connection* cn, const QString& texto);
+    // Runs the bound text with these values for its "?" in order. Raises Failure when the
+    // command was never prepared, or the statement's own failure.
+    std::vector<platform::Record> Executar(const QVariantList& parametros) const;
+    const QString& Texto() const { return texto_; }
+    bool Preparado() const { return cn_ != nullptr; }
+
+private:
+    platform::Connection* cn_ = nullptr;
+    QString texto_;
+};
+
+class clsMoveStock {
+public:
+    clsMoveStock() = default;
+    // Releases the commands; the caller's connection stays as it was.
+    ~clsMoveStock() = default;
+    clsMoveStock(const clsMoveStock&) = delete;
+    clsMoveStock& operator=(const clsMoveStock&) = delete;
+
+    // ---- Properties without logic ----------------------------------------------------------
+    // Production: a production order's state change requires a work circuit.
+    bool Circuito = false;
+    // Batch operation code for the batch postings; 0 none.
+    short OpLotes = 0;
+    // Production: an input of the order has an invalid product reference.
+    bool ReferenciasInvalidas = false;
+    int LoteID = 0;
+    // The associated product of the line, its costs and quantity.
+    int IdAssociado = 0;
+    platform::Money CustosAssociados;
+    double QtAssociada = 0;
+    // Post without controls (purchase condition, margin, minimum price, minimum stock, stock
+    // keeping); the components of a composite are posted likewise.
+    bool SemControlo = false;
+    // While components or the associated product are posted: the line's own product.
+    int ProdutoPai = 0;
+    // 0 plain, 1 the line's product after its components or associated product, 2 component,
+    // 3 associated product.
+    short OperacaoComposto = 0;
+    bool Composto = false;
+    short ControloCompra = 0;
+    // Production phase of the movement; kept for callers, read by no posting.
+    int FaseMovimento = 0;
+    int FaseControlo = 0;
+    // Set by the error recorder; cleared when a line's posting or undo begins.
+    bool CancelarTudo = false;
+    short FaseOrigem = 0;
+    platform::Money MargemMinima;
+    QString DataEntregaEnc;
+    bool ReservaProc = false;
+    platform::Money PMCVenda;
+    short OpStockProc = 0;
+    short ControloStockMinimo = 0;
+    short ControloMargem = 0;
+    short ControloPVP = 0;
+    double ValorLiqMd = 0;
+    double ValorIli = 0;
+    double ValorIliMd = 0;
+    double Desconto1 = 0;
+    double Desconto2 = 0;
+    platform::Money PrecoUltComp;
+    bool PrecoUltCompIVA = false;
+    double PrecoUltCompMd = 0;
+    double PrecoMd = 0;
+    int IdMoeda = 0;
+    double CambioMoeda = 0;
+    QString SiglaMoeda;
+    bool ProcReserva = false;
+    bool Reserva = false;
+    // Set False by the document's posting; read by no operation.
+    bool Simular = false;
+    int ArmazemProc = 0;
+    bool FazMovArmazem = false;
+    bool TemArmazens = false;
+    int ArmazemID = 0;
+    // The movement is being undone.
+    bool Anular = false;
+    QString ElementoDesc;
+    double ElementoDimX = 0;
+    double ElementoQt = 0;
+    bool UniLinear = false;
+    bool GereStock = false;
+    short Erro = 0;
+    short Linha = 0;
+    bool FazProc = false;
+    double qtProc = 0;
+    QString RefProduto;
+    bool ProcEncomenda = false;
+    bool ProcStock = false;
+    int Entidade = 0;
+    int LinProc = 0;
+    int LinActual = 0;
+    int DocProc = 0;
+    int DocActual = 0;
+    bool ActExi = false;
+    bool ActValor = false;
+    bool ActQt = false;
+    int Produto = 0;
+    double Preco = 0;
+    // Date of the movement, 'yyyy-MM-dd'.
+    QString DATA;
+    QString DataEntrega;
+    double ValorLiq = 0;
+    double qt = 0;
+
+    // ---- Properties with logic -------------------------------------------------------------
+    bool CircuitoErro() const { return CircuitoErro_; }
+    bool UsaRequisicao() const { return Requisicao_ > 0; }
+    // Base quantity of a composite: a stored 0 reads 1.
+    double QtBaseproduto() const { return QtBaseproduto_ == 0 ? 1 : QtBaseproduto_; }
+    void setQtBaseproduto(double v) { QtBaseproduto_ = v; }
+    // Negative stock allowed: always so for a product whose stock is not kept.
+    bool ExistenciaNegativa() const { return !GereStock || ExistenciaNegativa_; }
+    void setExistenciaNegativa(bool v) { ExistenciaNegativa_ = v; }
+    // Reservations are counted by delivery date: the company's setting.
+    bool ReservaDatas() const;
+    const QString& MsgErro() const { return MsgErro_; }
+
+    // The three inputs of the movement kind: each setter stores its value, recomputes the kind
+    // from all three and re-prepares the commands (AdoST must be set first; without it the
+    // value and the kind are kept and Failure is raised).
+    short TipoEntidade() const { return TipoEntidade_; }
+    void setTipoEntidade(short v);
+    short Operacao() const { return Operacao_; }
+    void setOperacao(short v);
+    short Requisicao() const { return Requisicao_; }
+    void setRequisicao(short v);
+    // The movement kind last computed; 0 before any of its inputs is set.
+    int TipoMovStock() const { return TipoMovStock_; }
+
+    // The caller's connection, on which every statement runs.
+    void setAdoST(platform::Connection* cn) { AdoST_ = cn; }
+    platform::Connection* AdoST() const { return AdoST_; }
+    // The document's processing links (owned by the caller).
+    void setDocProcessados(clsProcessa* p) { DocProcessados_ = p; }
+    clsProcessa* DocProcessados() const { return DocProcessados_; }
+    // An optional progress bar (owned by the caller).
+    void setObjBarra(platform::Progress* barra) { ObjBarra_ = barra; }
+
+    // ---- Line results of a document's posting ----------------------------------------------
+    short nLinhasErro() const { return static_cast<short>(LinhasErro_.size()); }
+    // Keeps the first n results; a count above the results held changes nothing.
+    void setnLinhasErro(short n);
+    void LimparLinhasErro() { LinhasErro_.clear(); }
+    void LoadValoresErros(short nLin, int IdLin, short iErro);
+    // The iLinha-th result, counted from 1; outside 1..nLinhasErro the outputs stay as they were.
+    void ReadValoresErros(short iLinha, short& nLin, int& IdLin, short& iErro) const;
+    // The line number of the last result that failed; 0 when none.
+    short GetLinhaUltimoErro() const;
+
+    // ---- Source documents processed by the document ----------------------------------------
+    // Empties the list and re-prepares the commands (AdoST must be set first).
+    void PrepararProcessamento();
+    // Adds a source document unless it is listed already; at most 32767 documents (raises
+    // ErrOverflow beyond).
+    void AddProcessamento(int nDoc);
+
+    // Binds the four lookups to AdoST. Raises Failure when AdoST is not set.
+    void PrepararComandos();
+
+    // The lookups, prepared by PrepararComandos.
+    // Processing links of a destination line, with the source's document type, warehouse and
+    // delivery date. Parameter: the destination line.
+    const ComandoStock& cmdProcessa() const { return cmdProcessa_; }
+    // Stock operation and service kind of a document type. Parameter: the type.
+    const ComandoStock& cmdOpStock() const { return cmdOpStock_; }
+    // Ledger rows of a source line still waiting for their value. Parameters: source line,
+    // warehouse, product, entity.
+    const ComandoStock& cmdMovimentoPorValorizar() const { return cmdMovimentoPorValorizar_; }
+    // Planned and real quantities of a production phase's stock input. Parameters: phase,
+    // product, warehouse.
+    const ComandoStock& cmdFaseEntrada() const { return cmdFaseEntrada_; }
+
+    // ---- Events: raised by the production routines, none by the stock postings ------------
+    std::function<void(long&)> OnBegin;
+    std::function<void()> OnStop;
+    std::function<void(QString&)> OnExecute;
+    std::function<void(long&)> OnBeginDetail;
+    std::function<void()> OnStopDetail;
+    std::function<void(QString&)> OnExecuteDetail;
+    std::function<void(const QString&)> OnMessagem;
+    std::function<void(const QString&)> OnError;
+
+protected:
+    // The movement kind of the three inputs, forcing the document type's flags where the
+    // entity type requires it (production and works post no initial existence; works always
+    // move quantities and values).
+    int CalcularTipoMovimento(short tipoEntidade, short operacao, short requisicao);
+    // Components of a composite are posted unless the movement is a transfer or an order.
+    bool PermiteComposto() const { return TipoMovStock_ < 9 || TipoMovStock_ > 12; }
+    // The associated product is posted unless the movement is an order.
+    bool PermiteAssociado() const { return !MovimentoEncomenda(); }
+    bool MovimentoEncomenda() const { return TipoMovStock_ >= 10 && TipoMovStock_ <= 12; }
+    // The processed source documents as "12, 15, 20", for an SQL IN list; "" when none.
+    QString ListaDocProcessados() const;
+    // Records an unexpected failure of a stock procedure: its message with the failure's
+    // description and the procedure's fixed number, the number, and CancelarTudo.
+    void RegistaErroStock(short codigo, const QString& descricao);
+    // Advances the progress bar by n; False when there is none. The bar's own failures are
+    // ignored: progress never stops a posting.
+    bool AvancaBarra(short n);
+
+private:
+    // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
+    // by the reversals of a sale, an internal exit and an issue to production.
+    double CustoVendaAnular = 0;
+    void RecalculaTipo();
+
+    bool CircuitoErro_ = false;
+    double QtBaseproduto_ = 0;
+    bool ExistenciaNegativa_ = false;
+    QString MsgErro_;
+    short TipoEntidade_ = 0;
+    short Operacao_ = 0;
+    short Requisicao_ = 0;
+    int TipoMovStock_ = 0;
+    platform::Connection* AdoST_ = nullptr;
+    clsProcessa* DocProcessados_ = nullptr;
+    platform::Progress* ObjBarra_ = nullptr;
+
+    struct LinhaErro {
+        short nLin;
+        int IdLin;
+        short iErro;
+    };
+    std::vector<LinhaErro> LinhasErro_;
+    std::vector<int> DocsProcessados_;
+
+    ComandoStock cmdProcessa_;
+    ComandoStock cmdOpStock_;
+    ComandoStock cmdMovimentoPorValorizar_;
+    ComandoStock cmdFaseEntrada_;
+};

@@ -1,0 +1,35 @@
+// Stock card rows for tests.
+#include "common/FichasStock.h"
+
+#include "shell/KV2004RotinasBase.h"
+
+#include <QDate>
+
+using KV2004RotinasBase::DataSQL;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
+
+namespace testsupport {
+
+int gravaProduto(platform::Connection& cn, const ProdutoTeste& p) {
+    const QString hoje = DataSQL(QDate::currentDate());
+    return cn
+        .scalar(QStringLiteral("INSERT INTO Produto (RefProduto, ControlaStock, StockNegativo, QtStockProduto, PMCProduto, "
+                               "Registo, ControloData, ControloUser) VALUES (%1, %2, %3, %4, %5, %6, %6, 'SYS') "
+                               "RETURNING IdProduto")
+                    .arg(TextoSQL(p.RefProduto), QString::number(p.ControlaStock ? 1 : 0),
+                         QString::number(p.StockNegativo ? 1 : 0), NumeroSQL(p.QtStockProduto), NumeroSQL(p.PMCProduto),
+                         hoje))
+        .toInt();
+}
+
+void gravaArmProd(platform::Connection& cn, int idArmazem, int idProduto) {
+    const QString hoje = DataSQL(QDate::currentDate());
+    cn.execute(QStringLiteral("INSERT INTO ArmProd (IdProduto, IdArmazem, Registo, ControloData, ControloUser) "
+                              "VALUES (%1, %2, %3, %3, 'SYS')")
+                   .arg(idProduto)
+                   .arg(idArmazem)
+                   .arg(hoje));
+}
+
+}  // namespace testsupport

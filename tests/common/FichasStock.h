@@ -1,0 +1,27 @@
+// Stock card rows for tests: a product card and a warehouse card written as the program writes
+// them, so that stock tests start from the same rows. Later stock tests extend these.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QString>
+
+namespace testsupport {
+
+struct ProdutoTeste {
+    QString RefProduto = QStringLiteral("P001");
+    bool ControlaStock = true;
+    bool StockNegativo = false;
+    platform::Money QtStockProduto;
+    platform::Money PMCProduto;
+};
+
+// Inserts the product card and answers its new IdProduto. Raises platform::Failure.
+int gravaProduto(platform::Connection& cn, const ProdutoTeste& p = {});
+
+// Inserts a warehouse card with its key and control columns only, as the posting makes one
+// on demand (today's dates, user "SYS"). Raises platform::Failure.
+void gravaArmProd(platform::Connection& cn, int idArmazem, int idProduto);
+
+}  // namespace testsupport
