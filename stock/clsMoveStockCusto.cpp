@@ -1,5 +1,5 @@
-// The stock movement record's cost of sale, the product's average cost and the supplier's card
-// of a product (quantities bought and on order, the last purchase's prices and currency).
+// The stock movement record's average cost of a product and the supplier's card of a product
+// (quantities bought and on order, the last purchase's prices and currency).
 #include "config/ConfigBase.h"
 #include "platform/Failure.h"
 #include "shell/Fact2004Rotinas.h"
@@ -40,8 +40,6 @@ QString OndeFornecedorProduto(int produto, int fornecedor) {
 }
 
 }  // namespace
-
-platform::Money clsMoveStock::CustoVenda() const { return platform::Money::fromDoubleProduct(PMCVenda.toDouble(), qt); }
 
 bool clsMoveStock::RecalcularPMC() {
     try {
