@@ -1,5 +1,6 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
 #include "app/TabelasEmpresa.h"
+#include "exchange/forms/FabricaJanelasTroca.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     // Dialogs are owned by the active window: the main window once it is shown.
     DialogPresenter presenter;
     shell::setPresenter(&presenter);
+    // The exchange's windows, opened from the main window's menu and toolbar.
+    FabricaJanelasTroca janelasTroca;
+    setJanelasTroca(&janelasTroca);
     JanelasArranque janelas;
     ServicosArranque servicos;
     DialogoLoginReal login;
