@@ -22,13 +22,12 @@ int main(int argc, char** argv) {
     // Dialogs are owned by the active window: the main window once it is shown.
     DialogPresenter presenter;
     shell::setPresenter(&presenter);
-    // The exchange's windows, opened from the main window's menu and toolbar.
-    FabricaJanelasTroca janelasTroca;
-    setJanelasTroca(&janelasTroca);
     JanelasArranque janelas;
     ServicosArranque servicos;
     DialogoLoginReal login;
     setDialogoLogin(&login);
+    FabricaJanelasTroca troca;
+    setJanelasTroca(&troca);
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();
