@@ -3,7 +3,6 @@
 
 #include "shell/KV2004RotinasBase.h"
 
-using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 
 namespace testsupport {
@@ -35,16 +34,6 @@ void gravaPrecosControlo(platform::Connection& cn, int idProduto, const PrecosCo
                               "WHERE IdProduto = %4")
                    .arg(NumeroSQL(p.PVPMinimoProduto), NumeroSQL(p.MargMinProduto), NumeroSQL(p.PUCProduto),
                         NumeroSQL(idProduto)));
-}
-
-int gravaCompraLedger(platform::Connection& cn, const CompraLedgerTeste& m) {
-    return cn
-        .scalar(QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, DataMov, TipoOpMov, QtInMov, PvPMov, "
-                               "IdDocValMov, ControloData, Registo, ControloUser) "
-                               "VALUES (%1, 2, %2, %3, 1, %4, %5, %2, %2, 'SYS') RETURNING IdMov")
-                    .arg(NumeroSQL(m.IdProduto), DataSQL(m.DataMov), NumeroSQL(static_cast<int>(m.TipoOpMov)),
-                         NumeroSQL(m.PvPMov), NumeroSQL(m.IdDocValMov)))
-        .toInt();
 }
 
 void gravaCondicaoCompra(platform::Connection& cn, int idFornecedor, int idProduto, bool forcada,

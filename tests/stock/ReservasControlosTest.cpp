@@ -2,6 +2,7 @@
 // condition on PostgreSQL.
 #include "common/ControlosStock.h"
 #include "common/FichasStock.h"
+#include "common/MovimentosStock.h"
 #include "common/ReservasTeste.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
@@ -376,13 +377,24 @@ protected:
     // of that date's purchases the last one posted (10.00, not yet valued itself) is the
     // reference; a later purchase still waiting for its value and a later sale do not count.
     void compras() {
-        gravaCompraLedger(cn, {produto, QDate(2010, 1, 10), M("20")});
-        gravaCompraLedger(cn, {produto, QDate(2010, 2, 1), M("9")});
-        gravaCompraLedger(cn, {produto, QDate(2010, 2, 1), M("10"), 0});
-        gravaCompraLedger(cn, {produto, QDate(2010, 3, 1), M("100"), 0});
-        gravaCompraLedger(cn, {produto, QDate(2010, 4, 1), M("50"), 5, 4});
-        const int outro = gravaProduto(cn, {QStringLiteral("R2")});
-        gravaCompraLedger(cn, {outro, QDate(2010, 5, 1), M("1000")});
+        compra(produto, "2010-01-10", "20");
+        compra(produto, "2010-02-01", "9");
+        compra(produto, "2010-02-01", "10", 0);
+        compra(produto, "2010-03-01", "100", 0);
+        compra(produto, "2010-04-01", "50", 5, 4);
+        compra(gravaProduto(cn, {QStringLiteral("R2")}), "2010-05-01", "1000");
+    }
+    // A ledger row of kind tipo (1 a purchase) valued by document valorizado (0: not yet).
+    void compra(int idProduto, const char* data, const char* preco, int valorizado = 1, short tipo = 1) {
+        MovimentoTeste m;
+        m.IdProduto = idProduto;
+        m.TipoEntMov = 2;
+        m.TipoOpMov = tipo;
+        m.DataMov = QString::fromLatin1(data);
+        m.QtInMov = M("1");
+        m.PvPMov = M(preco);
+        m.IdDocValMov = valorizado;
+        gravaMovimento(cn, m);
     }
 };
 VELMORA_PG_TEST(PrecoControlo);
@@ -429,7 +441,7 @@ TEST_P(PrecoControlo, ThePriceMustKeepTheMarginOverTheLastValuedPurchaseAndTheMi
 }
 
 TEST_P(PrecoControlo, WithoutAValuedPurchaseAnyPriceOfZeroOrMorePasses) {
-    gravaCompraLedger(cn, {produto, QDate(2010, 3, 1), M("100"), 0});
+    compra(produto, "2010-03-01", "100", 0);
     gravaPrecosControlo(cn, produto, {M("0"), M("25"), M("0")});
     r.ControloMargem = 1;
     for (double p : {0.0, 0.01, 3.0}) {
