@@ -169,6 +169,31 @@ void registaTabelas() {
                            {},
                            {indice("IX_OrdemFase_In_Fase", {"IdFase", "IdProduto", "IdArmazem"})}});
 
+    // The supplier's card of a product: one row per supplier and product, made by the first
+    // purchase, return or order that needs it, with the quantities bought (net of returns) and
+    // on order and the last purchase's prices, discounts and currency.
+    Colunas fornProd;
+    fornProd.obrigatorios({"IdFornecedor", "IdProduto"})
+        .valores({"AcQtCompForn", "PUCArtForn", "PUCArtFornMd", "PUCArtFornSemDesc", "PUCArtFornSemDescMd",
+                  "DescUltArtForn", "Desc2UltArtForn"})
+        .longos({"UltIdMoeda"})
+        .inteiros({"PUCIvaIncArtForn"})
+        .textos({"EtiqMd"})
+        .valores({"CambioMd"})
+        .datas({"DtUltCompraForn"})
+        .valores({"QtEncForn"})
+        .datas({"DtUltEncForn"})
+        .longos({"TotDiasEncForn"})
+        .valores({"PrazoMedioForn"})
+        .datas({"ControloData"})
+        .textos({"ControloUser"})
+        .datas({"Registo"});
+    schema::registerTable({QStringLiteral("FornecedorProduto"),
+                           fornProd.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdFornecedor"), QStringLiteral("IdProduto")}});
+
     // Reservations: the quantity set aside for order lines, one row per kind (1 customer order,
     // 0 internal order), product, entity, warehouse and delivery date. The delivery date is text,
     // 'yyyy-MM-dd' or "9999-99-99" when reservations are not kept by date, so that one text
