@@ -8,6 +8,7 @@
 
 #include "platform/Db.h"
 #include "platform/Money.h"
+#include "stock/RegistoMovimento.h"
 
 #include <QString>
 #include <QVariantList>
@@ -40,7 +41,7 @@ class clsMoveStock {
 public:
     clsMoveStock() = default;
     // Releases the commands; the caller's connection stays as it was.
-    ~clsMoveStock() = default;
+    virtual ~clsMoveStock() = default;
     clsMoveStock(const clsMoveStock&) = delete;
     clsMoveStock& operator=(const clsMoveStock&) = delete;
 
@@ -210,6 +211,13 @@ public:
     // the quantities back.
     bool LimpaMovLote();
 
+    // ---- Stock ledger: linear units ----------------------------------------------------------
+    // Records the linear-unit elements of the current movement (ElementoQt elements of
+    // ElementoDimX, ElementoDesc) on the product's linear-unit stock; the ledger insert calls it
+    // for a line in linear units and takes its result. The linear-unit stock is not kept yet:
+    // until it is, this records nothing and succeeds. Virtual so that tests can stand in for it.
+    virtual bool InsereMovUnidadeLinear();
+
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
     std::function<void()> OnStop;
@@ -261,6 +269,24 @@ protected:
     // Makes sure the batch's row for ArmazemID exists (created with user "SYS") and sets
     // FazMovArmazem; nothing to do without a warehouse or a batch operation.
     bool GarantirArmazemLote();
+
+    // ---- Stock ledger (table Movimento) ----------------------------------------------------
+    // Each returns True on success and leaves the failure's text in MsgErro; an unexpected
+    // failure goes to the error recorder. Nothing is undone here: the caller's transaction is.
+    // Records the current movement: builds its ledger row and inserts it, or, for a line that
+    // processes an earlier line (not on a requisition or service type), values that line's row.
+    bool RegistarMovimentoStock();
+    // Inserts the row, with its mirror row for a transfer between warehouses (entity type 3),
+    // then the linear units of a line in linear units.
+    bool InserirMovimento(const RegistoMovimento& mov);
+    // Finds the unvalued row of the source line (same warehouse, product and entity) and values
+    // it; without one, a line that processes an order inserts its own row.
+    bool ValorizarMovimentoOrigem(const RegistoMovimento& mov);
+    // Writes the value columns of ledger row IdMov, only while both are still 0.
+    bool ActualizarValorMovimento(int IdMov, const RegistoMovimento& mov);
+    // The cost of sale of the current movement: the product's average cost times the quantity,
+    // formed in floating point and brought to four decimals.
+    platform::Money CustoVenda() const;
 
 private:
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
