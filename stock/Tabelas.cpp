@@ -224,6 +224,31 @@ void registaTabelas() {
                            movLote.lista(),
                            {},
                            {indice("IX_MovimentoLote_Linha", {"IdLinhaDoc"})}});
+
+    // The supplier's card of a product: one row per supplier and product, made by the first
+    // purchase, return or order that needs it, with the quantities bought (net of returns) and
+    // on order and the last purchase's prices, discounts and currency.
+    Colunas fornProd;
+    fornProd.obrigatorios({"IdFornecedor", "IdProduto"})
+        .valores({"AcQtCompForn", "PUCArtForn", "PUCArtFornMd", "PUCArtFornSemDesc", "PUCArtFornSemDescMd",
+                  "DescUltArtForn", "Desc2UltArtForn"})
+        .longos({"UltIdMoeda"})
+        .inteiros({"PUCIvaIncArtForn"})
+        .textos({"EtiqMd"})
+        .valores({"CambioMd"})
+        .datas({"DtUltCompraForn"})
+        .valores({"QtEncForn"})
+        .datas({"DtUltEncForn"})
+        .longos({"TotDiasEncForn"})
+        .valores({"PrazoMedioForn"})
+        .datas({"ControloData"})
+        .textos({"ControloUser"})
+        .datas({"Registo"});
+    schema::registerTable({QStringLiteral("FornecedorProduto"),
+                           fornProd.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdFornecedor"), QStringLiteral("IdProduto")}});
 }
 
 }  // namespace stock

@@ -288,6 +288,20 @@ protected:
     // formed in floating point and brought to four decimals.
     platform::Money CustoVenda() const;
 
+    // ---- Cost of sale, average cost and the supplier-product records (clsMoveStockCusto.cpp)
+    // (The cost of sale, CustoVenda, is declared with the stock ledger, which writes it.)
+    // Recomputes the product's average cost from its accumulators, by the formula the company's
+    // PmcCV chooses; a card outside that formula's guard keeps its cost. True; False after an
+    // unexpected failure (recorded with its number).
+    bool RecalcularPMC();
+    // Records a purchase on the supplier's card of the product, creating the card when missing.
+    // Nothing to do (True) unless the line posts value and moves or values a quantity.
+    bool RegistarCompraFornecedor();
+    // Records a return to the supplier: the quantity bought goes down by |qt|.
+    bool RegistarDevolucaoFornecedor();
+    // Records a supplier order: the quantity on order moves by qt (signed).
+    bool RegistarEncomendaFornecedor();
+
 private:
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
     // by the reversals of a sale, an internal exit and an issue to production.
