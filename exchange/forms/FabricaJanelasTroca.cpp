@@ -3,8 +3,9 @@
 #include "exchange/forms/FabricaJanelasTroca.h"
 
 #include "exchange/forms/frmCFGSede.h"
+#include "exchange/forms/frmMasterExport.h"
 
-QWidget* FabricaJanelasTroca::frmMasterExport() { return nullptr; }
+QWidget* FabricaJanelasTroca::frmMasterExport() { return new ::frmMasterExport; }
 
 QWidget* FabricaJanelasTroca::frmDadosImp() { return nullptr; }
 
