@@ -174,7 +174,7 @@ bool clsMasterExport::CriarTabelasLigacao() {
         if (l.textoAlterar.isEmpty()) continue;
         mostraPainel(l.textoAlterar);
         try {
-            AdoCentral.execute(QStringLiteral("ALTER TABLE ") + NomeTrabalho(l.tabela) + QStringLiteral(" ADD CodEntidade ") +
+            AdoCentral.execute(QStringLiteral("ALTER TABLE ") + NomeTrabalho(l.tabela) + QStringLiteral(" ADD ") + exchange::ColunaCodEntidade + QStringLiteral(" ") +
                                m.TypeVarchar(20) + QStringLiteral(" NULL"));
         } catch (const std::exception& e) {
             // Without CodEntidade the steps that fill the table would put their rows out of place.
