@@ -11,6 +11,7 @@
 #include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
 #include "shell/forms/CaixaNumerica.h"
+#include "shell/forms/frmMain.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -239,6 +242,34 @@ TEST_P(JanelaExportacao, FactoryAnswersTheWindowAtItsSize) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), QStringLiteral("frmMasterExport"));
     EXPECT_EQ(w->size(), QSize(611, 438));
+}
+
+TEST_P(JanelaExportacao, FromTheMainWindowItIsOneCentredChildThatHidesTheToolbar) {
+    ficheiroExistente();
+    FabricaJanelasTroca fabrica;
+    setJanelasTroca(&fabrica);
+    auto principal = std::make_unique<frmMain>();
+    principal->resize(1000, 750);
+    principal->show();
+    principal->mnuPassa_Click();
+    principal->mnuPassa_Click();
+    const auto janelas = principal->mdiArea->subWindowList();
+    ASSERT_EQ(janelas.size(), 1);
+    auto* f = qobject_cast<frmMasterExport*>(janelas.first()->widget());
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(principal->ToolbarVisible());
+    const QSize area = principal->mdiArea->viewport()->size();
+    const QRect g = janelas.first()->geometry();
+    EXPECT_NEAR(g.center().x(), area.width() / 2, 2);
+    EXPECT_NEAR(g.center().y(), area.height() / 2, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->FrFiltro->isEnabled(); }, 5000));
+
+    f->btSair->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(principal->ToolbarVisible());
+    EXPECT_TRUE(principal->mdiArea->subWindowList().isEmpty());
+    principal.reset();
+    setJanelasTroca(nullptr);
 }
 
 }  // namespace
