@@ -159,7 +159,7 @@ struct RegistoServico {
     const char* falhaProcessa;
 };
 
-const RegistoServico Requisicao{"ProcessoREQ",
+const RegistoServico ServicoREQ{"ProcessoREQ",
                                 false,
                                 "QtReq",
                                 "QtProcReq",
@@ -167,7 +167,7 @@ const RegistoServico Requisicao{"ProcessoREQ",
                                 "Falha ao inserir registo da requisição do produto [",
                                 "Falha ao remover da requisição o produto [",
                                 "Falha ao actualizar processamento da requisição do produto ["};
-const RegistoServico SaidaServico{"ProcessoOUT",
+const RegistoServico ServicoOUT{"ProcessoOUT",
                                   true,
                                   "QtOut",
                                   "QtProcOut",
@@ -175,7 +175,7 @@ const RegistoServico SaidaServico{"ProcessoOUT",
                                   "Falha ao inserir registo da saida para serviço do produto [",
                                   "Falha ao remover da saida para serviço o produto [",
                                   "Falha ao actualizar processamento da saida para serviço do produto ["};
-const RegistoServico EntradaServico{"ProcessoIN",
+const RegistoServico ServicoIN{"ProcessoIN",
                                     true,
                                     "QtIN",
                                     nullptr,
@@ -211,8 +211,8 @@ QString InsertServico(const RegistoServico& r, int linha, int origem, int produt
 bool clsMoveStock::InsereProcessoREQ() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        if (cn.execute(InsertServico(Requisicao, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(Requisicao.falhaInsere) + RefProduto + QStringLiteral("]");
+        if (cn.execute(InsertServico(ServicoREQ, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoREQ.falhaInsere) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::InsereProcessoREQ, f.Description);
@@ -223,8 +223,8 @@ bool clsMoveStock::InsereProcessoREQ() {
 bool clsMoveStock::InsereProcessoOUT() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        if (cn.execute(InsertServico(SaidaServico, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(SaidaServico.falhaInsere) + RefProduto + QStringLiteral("]");
+        if (cn.execute(InsertServico(ServicoOUT, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoOUT.falhaInsere) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::InsereProcessoOUT, f.Description);
@@ -235,8 +235,8 @@ bool clsMoveStock::InsereProcessoOUT() {
 bool clsMoveStock::InsereProcessoIN() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        if (cn.execute(InsertServico(EntradaServico, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(EntradaServico.falhaInsere) + RefProduto + QStringLiteral("]");
+        if (cn.execute(InsertServico(ServicoIN, LinActual, LinProc, Produto, qt, cn)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoIN.falhaInsere) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::InsereProcessoIN, f.Description);
@@ -257,8 +257,8 @@ bool clsMoveStock::RemoveProcessoREQ() {
     try {
         // Exactly one: a missing record, or a second one for the same line, is a fault the undo
         // must not pass over.
-        if (Ligacao(AdoST_).execute(DeleteServico(Requisicao, LinActual, Produto)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(Requisicao.falhaRemove) + RefProduto + QStringLiteral("]");
+        if (Ligacao(AdoST_).execute(DeleteServico(ServicoREQ, LinActual, Produto)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoREQ.falhaRemove) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::RemoveProcessoREQ, f.Description);
@@ -268,8 +268,8 @@ bool clsMoveStock::RemoveProcessoREQ() {
 
 bool clsMoveStock::RemoveProcessoOUT() {
     try {
-        if (Ligacao(AdoST_).execute(DeleteServico(SaidaServico, LinActual, Produto)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(SaidaServico.falhaRemove) + RefProduto + QStringLiteral("]");
+        if (Ligacao(AdoST_).execute(DeleteServico(ServicoOUT, LinActual, Produto)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoOUT.falhaRemove) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::RemoveProcessoOUT, f.Description);
@@ -279,8 +279,8 @@ bool clsMoveStock::RemoveProcessoOUT() {
 
 bool clsMoveStock::RemoveProcessoIN() {
     try {
-        if (Ligacao(AdoST_).execute(DeleteServico(EntradaServico, LinActual, Produto)) == 1) return true;
-        MsgErro_ = QString::fromUtf8(EntradaServico.falhaRemove) + RefProduto + QStringLiteral("]");
+        if (Ligacao(AdoST_).execute(DeleteServico(ServicoIN, LinActual, Produto)) == 1) return true;
+        MsgErro_ = QString::fromUtf8(ServicoIN.falhaRemove) + RefProduto + QStringLiteral("]");
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::RemoveProcessoIN, f.Description);
@@ -292,8 +292,8 @@ bool clsMoveStock::RegistarProcessamentoRequisicao() {
     // An out-for-service line processes a requisition; a purchase or an in-from-service line
     // processes an out-for-service line. No other kind takes part in the circuit.
     const RegistoServico* r = nullptr;
-    if (TipoMovStock_ == 14) r = &Requisicao;
-    else if (TipoMovStock_ == 1 || TipoMovStock_ == 15) r = &SaidaServico;
+    if (TipoMovStock_ == 14) r = &ServicoREQ;
+    else if (TipoMovStock_ == 1 || TipoMovStock_ == 15) r = &ServicoOUT;
     if (!r) {
         MsgErro_ = QStringLiteral("Processamento de requisição: Sequência Inválida!");
         return false;
