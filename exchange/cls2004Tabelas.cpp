@@ -54,9 +54,11 @@ void Mostra(platform::Progress* objecto, F chamada) {
 
 bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
                                     const QString& sFiltroOrigem, const QString& ChaveID) {
-    Q_UNUSED(ChaveID);
     switch (TipoOperacao) {
     case 0: return CopiarTabela(sOrigem, sDestino, sFiltroOrigem);
+    case 1: return RecriarTabela(sOrigem, sDestino);
+    case 2: return AcrescentarDados(sOrigem, sDestino, sFiltroOrigem);
+    case 3: return InserirDados(sOrigem, sDestino, sFiltroOrigem, ChaveID);
     case 4: return InserirRegistos(sOrigem, sDestino, sFiltroOrigem);
     default: return false;
     }
