@@ -6,6 +6,7 @@
 #include "common/ReservasTeste.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
+#include "platform/Transaction.h"
 #include "shell/cls2004UserFact.h"
 #include "stock/NumerosErroStock.h"
 #include "stock/clsMoveStock.h"
@@ -137,7 +138,7 @@ TEST_P(EncomendasStock, EachOrderRaisesItsAccumulatorOnBothCardsAndOpensItsRow) 
         cn.execute(QStringLiteral("UPDATE Produto SET ExportProduto = 1"));
         Registo r;
         encomenda(r, t);
-        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro();
+        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro().toStdString();
 
         EXPECT_EQ(produtoCol(t.acumulado), "5.0000");
         EXPECT_EQ(armazemCol(t.acumulado), "5.0000");
@@ -173,7 +174,7 @@ TEST_P(EncomendasStock, WithoutWarehouseMovementsOnlyTheProductCardChanges) {
         encomenda(r, t);
         r.FazMovArmazem = false;
         r.ArmazemID = 99;  // no card of its own: it must not be looked for
-        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro();
+        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro().toStdString();
         EXPECT_EQ(produtoCol(t.acumulado), "5.0000");
         EXPECT_EQ(armazemCol(t.acumulado), "0.0000");
     }
@@ -205,7 +206,7 @@ TEST_P(EncomendasStock, AReservingOrderReservesOnBothCardsAndAddsToItsReservatio
         Registo r;
         encomenda(r, t);
         r.Reserva = true;
-        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro();
+        ASSERT_TRUE(lanca(r, t.e)) << r.MsgErro().toStdString();
         EXPECT_EQ(produtoCol("QtResProduto"), "5.0000");
         EXPECT_EQ(armazemCol("QtResProduto"), "5.0000");
         EXPECT_EQ(produtoCol(t.acumulado), "5.0000");
@@ -247,7 +248,7 @@ TEST_P(EncomendasStock, AReservationNeedsAWarehouseOnlyWhereThereAreWarehouses) 
             r.TemArmazens = false;
             r.FazMovArmazem = false;
             r.ArmazemID = 0;
-            ASSERT_TRUE(lanca(r, e)) << r.MsgErro();
+            ASSERT_TRUE(lanca(r, e)) << r.MsgErro().toStdString();
             EXPECT_EQ(produtoCol("QtResProduto"), "5.0000");
             EXPECT_EQ(cn.scalar(QStringLiteral("SELECT IdArmazemRes || '/' || QuantidadeRes FROM Reservas")).toString(),
                       "0/5.0000");
@@ -273,7 +274,7 @@ TEST_P(EncomendasStock, ASupplierOrderRefusedByThePurchaseConditionWritesNothing
         encomenda(ok, Encomendas[0]);
         ok.ControloCompra = controlo;
         ok.qt = controlo ? 10 : 5;
-        EXPECT_TRUE(ok.LancaEncomendaFornecedor()) << ok.MsgErro();
+        EXPECT_TRUE(ok.LancaEncomendaFornecedor()) << ok.MsgErro().toStdString();
     }
 }
 
@@ -329,7 +330,7 @@ TEST_P(EncomendasStock, AnUnexpectedFailureIsRecordedWithThePostingsNumber) {
         EXPECT_FALSE(lanca(r, c.e));
         EXPECT_EQ(r.Erro, c.numero);
         EXPECT_TRUE(r.CancelarTudo);
-        EXPECT_TRUE(r.MsgErro().startsWith(QStringLiteral("Falha ao processar Stock.\r("))) << r.MsgErro();
+        EXPECT_TRUE(r.MsgErro().startsWith(QStringLiteral("Falha ao processar Stock.\r("))) << r.MsgErro().toStdString();
     }
 }
 
@@ -371,12 +372,12 @@ protected:
         Registo r;
         linha(r, 1, 1, LinhaReq, 0, quantidade);
         ASSERT_EQ(r.TipoMovStock(), 13);
-        ASSERT_TRUE(r.InsereProcessoREQ()) << r.MsgErro();
+        ASSERT_TRUE(r.InsereProcessoREQ()) << r.MsgErro().toStdString();
     }
     void saida(double quantidade) {
         Registo r;
         linha(r, 1, 2, LinhaOut, LinhaReq, quantidade);
-        ASSERT_TRUE(r.InsereProcessoOUT()) << r.MsgErro();
+        ASSERT_TRUE(r.InsereProcessoOUT()) << r.MsgErro().toStdString();
     }
     QString estado(const char* tabela, const char* colunas, int linhaDoc) {
         return cn
@@ -437,8 +438,8 @@ TEST_P(ServicosStock, AServiceComesBackAndClosesItsOutRecord) {
         Registo r;
         linha(r, operacao, 3, LinhaIn, LinhaOut, 5);
         ASSERT_EQ(r.TipoMovStock(), operacao ? 15 : 1);
-        ASSERT_TRUE(r.RegistarProcessamentoRequisicao()) << r.MsgErro();
-        ASSERT_TRUE(r.InsereProcessoIN()) << r.MsgErro();
+        ASSERT_TRUE(r.RegistarProcessamentoRequisicao()) << r.MsgErro().toStdString();
+        ASSERT_TRUE(r.InsereProcessoIN()) << r.MsgErro().toStdString();
         EXPECT_EQ(estado("ProcessoOUT", "QtProcOut || '/' || EstadoOut", LinhaOut), "5.0000/2");
         EXPECT_EQ(estado("ProcessoIN", "IdLinhaProc || '/' || IdProduto || '/' || QtIN || '/' || ControloUser", LinhaIn),
                   QStringLiteral("%1/%2/5.0000/OPER").arg(LinhaOut).arg(produto));
@@ -455,7 +456,7 @@ TEST_P(ServicosStock, FractionalQuantitiesCloseARecordExactly) {
     for (double q : {0.1, 0.2}) {
         Registo r;
         linha(r, 1, 2, LinhaOut, LinhaReq, q);
-        ASSERT_TRUE(r.RegistarProcessamentoRequisicao()) << r.MsgErro();
+        ASSERT_TRUE(r.RegistarProcessamentoRequisicao()) << r.MsgErro().toStdString();
     }
     EXPECT_EQ(estado("ProcessoREQ", "QtProcReq || '/' || EstadoReq", LinhaReq), "0.3000/2");
 }
@@ -497,11 +498,11 @@ TEST_P(ServicosStock, ARemovalNeedsExactlyItsOneRecord) {
         EXPECT_FALSE((r.*c.remove)());
         EXPECT_EQ(r.MsgErro(), QString::fromUtf8(c.mensagem));
 
-        ASSERT_TRUE((r.*c.insere)()) << r.MsgErro();
+        ASSERT_TRUE((r.*c.insere)()) << r.MsgErro().toStdString();
         Registo outraLinha;
         linha(outraLinha, 1, 2, 901, 0, 2);
         ASSERT_TRUE((outraLinha.*c.insere)());
-        EXPECT_TRUE((r.*c.remove)()) << r.MsgErro();
+        EXPECT_TRUE((r.*c.remove)()) << r.MsgErro().toStdString();
         EXPECT_EQ(cn.scalar(QStringLiteral("SELECT string_agg(IdLinhaDoc::text, ',') FROM %1").arg(c.tabela)).toString(), "901");
 
         // Two records of one line: the removal refuses rather than guess.
@@ -527,6 +528,6 @@ TEST(ServicosStockSemLigacao, AnUnexpectedFailureIsRecordedWithTheProceduresNumb
         EXPECT_FALSE((r.*c.procedimento)());
         EXPECT_EQ(r.Erro, c.numero);
         EXPECT_TRUE(r.CancelarTudo);
-        EXPECT_TRUE(r.MsgErro().endsWith(QStringLiteral("Processo de Actualização Stock Nº %1").arg(c.numero))) << r.MsgErro();
+        EXPECT_TRUE(r.MsgErro().endsWith(QStringLiteral("Processo de Actualização Stock Nº %1").arg(c.numero))) << r.MsgErro().toStdString();
     }
 }
