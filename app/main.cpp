@@ -1,5 +1,6 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
 #include "app/TabelasEmpresa.h"
+#include "exchange/forms/FabricaJanelasTroca.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     ServicosArranque servicos;
     DialogoLoginReal login;
     setDialogoLogin(&login);
+    FabricaJanelasTroca troca;
+    setJanelasTroca(&troca);
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

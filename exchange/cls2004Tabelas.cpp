@@ -2,6 +2,8 @@
 // copy with re-creation, and the progress display.
 #include "exchange/cls2004Tabelas.h"
 
+#include "exchange/TabelasInterno.h"
+
 #include "platform/Transaction.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
@@ -11,15 +13,8 @@
 using exchange::CampoTabela;
 using exchange::TipoCampo;
 
-namespace {
+namespace exchange::interno {
 
-const QChar CR(13);
-
-// Rows sent per statement batch: a round trip per batch, and a failing batch is sent again
-// row by row.
-constexpr size_t LinhasPorLote = 500;
-
-// The texts of a side's engine, chosen by the engine's own dialect code.
 const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo) {
     static const cls2004MotorSQL central = [] {
         cls2004MotorSQL m;
@@ -39,6 +34,12 @@ QString Descricao(const std::exception& e) {
     return QString::fromStdString(e.what());
 }
 
+}  // namespace exchange::interno
+
+using namespace exchange::interno;
+
+namespace {
+
 // A call on a progress object: a display that fails changes nothing else.
 template <class F>
 void Mostra(platform::Progress* objecto, F chamada) {
@@ -53,14 +54,17 @@ void Mostra(platform::Progress* objecto, F chamada) {
 
 bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
                                     const QString& sFiltroOrigem, const QString& ChaveID) {
-    Q_UNUSED(ChaveID);
     switch (TipoOperacao) {
     case 0: return CopiarTabela(sOrigem, sDestino, sFiltroOrigem);
+    case 1: return RecriarTabela(sOrigem, sDestino);
+    case 2: return AcrescentarDados(sOrigem, sDestino, sFiltroOrigem);
+    case 3: return InserirDados(sOrigem, sDestino, sFiltroOrigem, ChaveID);
+    case 4: return InserirRegistos(sOrigem, sDestino, sFiltroOrigem);
     default: return false;
     }
 }
 
-bool cls2004Tabelas::DestinoAceite(const QString& sOrigem, const QString& sDestino) {
+bool cls2004Tabelas::LigacoesAceites(const QString& sOrigem, const QString& sDestino) {
     // The names are written into statements: only plain identifiers.
     for (const QString& nome : {sOrigem, sDestino}) {
         if (!IdentificadorValido(nome)) {
@@ -76,6 +80,11 @@ bool cls2004Tabelas::DestinoAceite(const QString& sOrigem, const QString& sDesti
         MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sDestino + CR + QStringLiteral("Sem ligação à base de dados de destino.");
         return false;
     }
+    return true;
+}
+
+bool cls2004Tabelas::DestinoAceite(const QString& sOrigem, const QString& sDestino) {
+    if (!LigacoesAceites(sOrigem, sDestino)) return false;
     // The destination is dropped before the source is read: the same table would be lost.
     const bool mesmaBase = AdoOri == AdoDest || AdoOri->connectString() == AdoDest->connectString();
     if (mesmaBase && sOrigem.compare(sDestino, Qt::CaseInsensitive) == 0) {
@@ -255,46 +264,8 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
             } catch (const std::exception&) {
             }
         }
-        const bool paraFicheiro = TipoBDDest == BDFicheiro;
-        std::vector<QVariantList> lote;
-        lote.reserve(LinhasPorLote);
-        const auto enviar = [&]() -> bool {
-            try {
-                platform::Transaction parte(*AdoDest);
-                AdoDest->insertRows(sDestino, nomes, lote);
-                parte.commit();
-                AvancarBarra(static_cast<long long>(lote.size()), 1);
-                lote.clear();
-                return true;
-            } catch (const std::exception&) {
-            }
-            for (const QVariantList& linha : lote) {
-                try {
-                    platform::Transaction parte(*AdoDest);
-                    AdoDest->insertRows(sDestino, nomes, {linha});
-                    parte.commit();
-                    AvancarBarra(1, 1);
-                } catch (const std::exception& e) {
-                    return falhaCopia(Descricao(e));
-                }
-            }
-            lote.clear();
-            return true;
-        };
-        try {
-            platform::Record linha;
-            while (linhas->next(linha)) {
-                QVariantList valores;
-                valores.reserve(static_cast<qsizetype>(origem.size()));
-                for (size_t j = 0; j < origem.size(); ++j)
-                    valores << exchange::ValorParaCampo(linha.value(origem[j]), tipos[j], paraFicheiro);
-                lote.push_back(std::move(valores));
-                if (lote.size() >= LinhasPorLote && !enviar()) return false;
-            }
-        } catch (const std::exception& e) {
-            return falhaCopia(Descricao(e));
-        }
-        if (!lote.empty() && !enviar()) return false;
+        QString erro;
+        if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
         FecharBarra(1);
         return true;
     }();
@@ -307,6 +278,52 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         }
     }
     return copiada;
+}
+
+bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDestino, const QStringList& nomes,
+                                  const std::vector<int>& origem, const std::vector<TipoCampo>& tipos, QString& erro) {
+    const bool paraFicheiro = TipoBDDest == BDFicheiro;
+    std::vector<QVariantList> lote;
+    lote.reserve(LinhasPorLote);
+    const auto enviar = [&]() -> bool {
+        try {
+            platform::Transaction parte(*AdoDest);
+            AdoDest->insertRows(sDestino, nomes, lote);
+            parte.commit();
+            AvancarBarra(static_cast<long long>(lote.size()), 1);
+            lote.clear();
+            return true;
+        } catch (const std::exception&) {
+        }
+        for (const QVariantList& linha : lote) {
+            try {
+                platform::Transaction parte(*AdoDest);
+                AdoDest->insertRows(sDestino, nomes, {linha});
+                parte.commit();
+                AvancarBarra(1, 1);
+            } catch (const std::exception& e) {
+                erro = Descricao(e);
+                return false;
+            }
+        }
+        lote.clear();
+        return true;
+    };
+    try {
+        platform::Record linha;
+        while (linhas.next(linha)) {
+            QVariantList valores;
+            valores.reserve(static_cast<qsizetype>(origem.size()));
+            for (size_t j = 0; j < origem.size(); ++j)
+                valores << exchange::ValorParaCampo(linha.value(origem[j]), tipos[j], paraFicheiro);
+            lote.push_back(std::move(valores));
+            if (lote.size() >= LinhasPorLote && !enviar()) return false;
+        }
+    } catch (const std::exception& e) {
+        erro = Descricao(e);
+        return false;
+    }
+    return lote.empty() || enviar();
 }
 
 void cls2004Tabelas::IniciarBarra(long long max, short bar) {

@@ -7,6 +7,8 @@
 #include "platform/Progress.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 class cls2004MotorSQL;
@@ -46,15 +48,61 @@ public:
     platform::Connection* AdoDest = nullptr;
     platform::Connection* AdoOri = nullptr;
 
+    // ---- re-creation without rows, appends, statements with exclusions (operations 1 to 3)
+    // The columns operation 3 leaves out of its statements, rebuilt by each call.
+    QStringList CamposExcluidos;
+    // The columns the import of saved lots leaves out; read by CampoIncluidoLote.
+    QStringList CamposExcluidosLote;
+    // The trimmed value of the last CAMINHO_GUARDADO column a row of operation 3 carried.
+    QString CaminhoGuardado;
+    // ---- end of operations 1 to 3
+
     // Runs one table operation from sOrigem on AdoOri to sDestino on AdoDest: 0 copies the
-    // table with its (filtered) rows, re-creating the destination. sFiltroOrigem is a condition
-    // in the source's SQL placed after " WHERE " (blank: every row); ChaveID is read by the
-    // append by statements only. False on failure, with the text in MsgErro; an unknown code
-    // answers false and leaves MsgErro as it was.
+    // table with its (filtered) rows, re-creating the destination; 1 re-creates it without rows;
+    // 2 appends the rows to the existing destination in batches; 3 appends them by a statement
+    // per row, leaving out ChaveID, long binary data and the columns the destination lacks;
+    // 4 inserts them into an existing table under the destination's own identifiers (the
+    // import's insertions). sFiltroOrigem is a condition in the source's SQL placed after
+    // " WHERE " (blank: every row; operation 1 ignores it); ChaveID is read by operation 3 only.
+    // False on failure, with the text in MsgErro; an unknown code answers false and leaves
+    // MsgErro as it was.
     bool OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
                         const QString& sFiltroOrigem = QString(), const QString& ChaveID = QString());
 
 private:
+    // ---- insertion of filtered rows (operation 4)
+    // How a kept column's value is written.
+    enum class TipoValor { Numero, Texto, Data };
+    struct CampoInserir {
+        QString Nome;  // as the source spells it
+        int Origem = 0;  // its position in the source's rows
+        exchange::CampoTabela CampoOrigem;
+        exchange::TipoCampo TipoDestino = exchange::TipoCampo::Outro;
+        TipoValor Valor = TipoValor::Texto;
+    };
+    // The columns operation 4 writes, in the source's order; rebuilt by each call.
+    std::vector<CampoInserir> CamposInserir;
+    bool InserirRegistos(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
+    // Operation 4 in one INSERT ... SELECT within the database: the rows inserted, or nothing
+    // when the statement cannot carry the rows (it failed, or a value needs the row-by-row rules).
+    std::optional<long long> InserirRegistosNaBase(const QString& sOrigem, const QString& sDestino, const QString& onde);
+    // Operation 4 reading the rows: false with erro at the first row that fails.
+    bool InserirRegistosLinhas(const QString& sOrigem, const QString& sDestino, const QString& onde, QString& erro);
+    // ---- end of operation 4
+
+    // ---- operations 1 to 3
+    bool RecriarTabela(const QString& sOrigem, const QString& sDestino);
+    bool AcrescentarDados(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
+    bool InserirDados(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem, const QString& ChaveID);
+    // " VALUES ( ... ) " for a row of the source whose fields are campos, the columns that
+    // CampoIncluido admits; "" after showing the error when a value cannot be written.
+    QString ConstruirValores(const platform::Record& linha, const std::vector<exchange::CampoTabela>& campos);
+    bool CampoIncluido(const QString& nome) const;
+    bool CampoIncluidoLote(const QString& nome) const;
+    // Copies the configuration column of a listing table to the destination row of the same key.
+    bool CopiarCamposBinarios(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
+    // ---- end of operations 1 to 3
+
     bool CopiarTabela(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
     // Drops the destination table when there is one; true in every case.
     bool ApagarTabela(const QString& nome);
@@ -69,6 +117,14 @@ private:
     void AvancarBarra(long long n, short bar);
     void FecharBarra(short bar);
 
+    // Appends the cursor's rows to sDestino in batches (column nomes[j] fed by the source column
+    // origem[j], made fit for tipos[j]); a batch that fails is sent again row by row, so the rows
+    // before the failing one stay. False with erro, the failing row's description.
+    bool EnviarLinhas(platform::Cursor& linhas, const QString& sDestino, const QStringList& nomes,
+                      const std::vector<int>& origem, const std::vector<exchange::TipoCampo>& tipos, QString& erro);
+
+    // Plain table names and both connections set and open; false with MsgErro set.
+    bool LigacoesAceites(const QString& sOrigem, const QString& sDestino);
     // The refusals that keep a call from dropping what it must not: names that are not plain
     // identifiers, the source itself, a table of the company's schema. False with MsgErro set.
     bool DestinoAceite(const QString& sOrigem, const QString& sDestino);

@@ -34,5 +34,8 @@ bool readLines(const QString& path, QStringList& lines);
 QString readFirstLine(const QString& path);
 // Appends lines ending in CRLF, written in Windows-1252. False on any failure.
 bool appendLinesWindows1252(const QString& path, const QStringList& lines);
+// Replaces the file with the lines, each ended by CR LF, in UTF-8 (written to a temporary file
+// and renamed, so a failure leaves the old file whole). False on any failure.
+bool writeLines(const QString& path, const QStringList& lines);
 
 }  // namespace platform

@@ -169,6 +169,71 @@ void registaTabelas() {
                            {},
                            {indice("IX_OrdemFase_In_Fase", {"IdFase", "IdProduto", "IdArmazem"})}});
 
+    // The supplier's card of a product: one row per supplier and product, made by the first
+    // purchase, return or order that needs it, with the quantities bought (net of returns) and
+    // on order and the last purchase's prices, discounts and currency.
+    Colunas fornProd;
+    fornProd.obrigatorios({"IdFornecedor", "IdProduto"})
+        .valores({"AcQtCompForn", "PUCArtForn", "PUCArtFornMd", "PUCArtFornSemDesc", "PUCArtFornSemDescMd",
+                  "DescUltArtForn", "Desc2UltArtForn"})
+        .longos({"UltIdMoeda"})
+        .inteiros({"PUCIvaIncArtForn"})
+        .textos({"EtiqMd"})
+        .valores({"CambioMd"})
+        .datas({"DtUltCompraForn"})
+        .valores({"QtEncForn"})
+        .datas({"DtUltEncForn"})
+        .longos({"TotDiasEncForn"})
+        .valores({"PrazoMedioForn"})
+        .datas({"ControloData"})
+        .textos({"ControloUser"})
+        .datas({"Registo"});
+    schema::registerTable({QStringLiteral("FornecedorProduto"),
+                           fornProd.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdFornecedor"), QStringLiteral("IdProduto")}});
+
+    // Reservations: the quantity set aside for order lines, one row per kind (1 customer order,
+    // 0 internal order), product, entity, warehouse and delivery date. The delivery date is text,
+    // 'yyyy-MM-dd' or "9999-99-99" when reservations are not kept by date, so that one text
+    // comparison counts the rows due by a movement's date. The five identify a row: the unique
+    // index keeps two postings from making a second row for one reservation.
+    Colunas res;
+    res.inteiros({"TipoRes"}).longos({"IdprodutoRes", "IdEntidadeRes", "IdArmazemRes"});
+    QVector<Column> reservas = res.lista();
+    reservas.append(Column{QStringLiteral("DataEntregaRes"), Type::Varchar, 10, false, false});
+    Colunas resDados;
+    resDados.valores({"QuantidadeRes"}).datas({"ControloData", "Registo"}).textos({"ControloUser"});
+    reservas += resDados.lista();
+    schema::registerTable({QStringLiteral("Reservas"),
+                           reservas,
+                           {},
+                           {schema::Index{QStringLiteral("IX_Reservas_Chave"),
+                                          {QStringLiteral("IdprodutoRes"), QStringLiteral("IdArmazemRes"),
+                                           QStringLiteral("IdEntidadeRes"), QStringLiteral("TipoRes"),
+                                           QStringLiteral("DataEntregaRes")},
+                                          true}}});
+
+    // Minimum-stock alerts for purchasing: one row each time an outgoing movement leaves the
+    // product (warehouse 0) or one warehouse at or below its reorder point or minimum stock.
+    Colunas alerta;
+    alerta.longos({"IdProduto", "IdArmazem", "IdLinha", "IdDocumento"})
+        .datas({"Registo"})
+        .textos({"ControloUser"})
+        .datas({"ControloData"});
+    schema::registerTable({QStringLiteral("EncomendaProduto"), alerta.lista()});
+
+    // A supplier's purchase condition for a product: when enforced, the least quantity of one
+    // purchase or supplier order.
+    Colunas condicao;
+    condicao.obrigatorios({"IdEntidade", "Idproduto"}).inteiros({"ForcaFornCmp"}).valores({"QtFornCmp"});
+    schema::registerTable({QStringLiteral("FornecedorCompra"),
+                           condicao.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdEntidade"), QStringLiteral("Idproduto")}});
+
     // Linear units: the elements (pieces of a length, such as bars) of a product in stock, one
     // row per warehouse and element dimension. The count may go negative: elements leave
     // without a check.

@@ -259,10 +259,52 @@ protected:
     // formed in floating point and brought to four decimals.
     platform::Money CustoVenda() const;
 
-    // ---- Warehouse cards and transfers (table ArmProd) -------------------------------------
-    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
-    // goes to the error recorder. Nothing is undone here when a later step fails: the caller's
-    // transaction is.
+    // ---- Cost of sale, average cost and the supplier-product records (clsMoveStockCusto.cpp)
+    // (The cost of sale, CustoVenda, is declared with the stock ledger, which writes it.)
+    // Recomputes the product's average cost from its accumulators, by the formula the company's
+    // PmcCV chooses; a card outside that formula's guard keeps its cost. True; False after an
+    // unexpected failure (recorded with its number).
+    bool RecalcularPMC();
+    // Records a purchase on the supplier's card of the product, creating the card when missing.
+    // Nothing to do (True) unless the line posts value and moves or values a quantity.
+    bool RegistarCompraFornecedor();
+    // Records a return to the supplier: the quantity bought goes down by |qt|.
+    bool RegistarDevolucaoFornecedor();
+    // Records a supplier order: the quantity on order moves by qt (signed).
+    bool RegistarEncomendaFornecedor();
+
+    // ---- Reservations, the minimum-stock alert, the price controls and the purchase condition
+public:
+    // Reservation kinds: a customer order reserves for its customer, an internal order for no one.
+    static constexpr short ReservaCliente = 1;
+    static constexpr short ReservaInterna = 0;
+
+protected:
+    // The quantity reserved for the product in the warehouse, due by the movement's date when
+    // reservations are kept by date (every reservation otherwise); 0 when there is none or on a
+    // failure, which is recorded.
+    double TotalReservado();
+    // The same for one reservation kind and the record's entity.
+    double TotalReservadoEntidade(short tipo);
+    // Adds |quantidade| to the reservation of this kind, product, entity, warehouse and delivery
+    // date, creating it when there is none. False with MsgErro set when it cannot.
+    bool AdicionaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Takes |quantidade| out of that reservation and deletes it when it comes to exactly 0 (one
+    // taken out too far stays, negative). False with MsgErro set when there is no such row.
+    bool AnulaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Writes a purchasing alert for the product, and for the warehouse when stock is kept per
+    // warehouse, when this outgoing movement would bring the stock left after reservations down
+    // to the reorder point or the minimum stock. Advice only: a failure is recorded and the
+    // posting goes on.
+    void AvisoStockMinimo();
+    // The line's unit price against the product's minimum price and its minimum margin over the
+    // last valued purchase, as far as each control is active. False with MsgErro set when it fails.
+    bool ValidaPvpMargem();
+    // The supplier's enforced minimum quantity of one purchase of the product: True when there
+    // is none or qt meets it. Its database failures reach the calling posting.
+    bool ValidaCondicaoCompra();
+
+    // ---- Warehouse cards (table ArmProd) ---------------------------------------------------
     // Decides whether the posting also moves the warehouse card (FazMovArmazem: not for a line
     // without a warehouse and without a batch operation) and makes sure the card of Produto in
     // ArmazemID exists, created with its key only (user "SYS", today's dates). False only after
@@ -272,15 +314,6 @@ protected:
     // exists; FazMovArmazem is not touched. Callers go on whatever it answers: the destination
     // leg that follows reports a card still missing.
     bool GarantirArmProdDestino();
-    // Moves qt (value ValorLiq at unit price Preco) from the card of ArmazemID to the card of
-    // Entidade, refused unless the source holds it after its reservations and its external
-    // stock (negative stock allowed, or a delivery of a reserved order, skip the reservations
-    // or the test); records the movement in the stock ledger and moves the batch with it when
-    // the line moves quantities of its own. The product card's quantities do not change.
-    bool TransfereArmazem();
-    // Undoes a transfer: the destination card gives the quantity back first (refused likewise),
-    // then the source card takes it; the batch goes back too. No ledger write and no alert.
-    bool AnulaTransfereArmazem();
 
 private:
     // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.

@@ -13,7 +13,7 @@ namespace testsupport {
 
 int gravaProduto(platform::Connection& cn, const ProdutoTeste& p) {
     const QString hoje = DataSQL(QDate::currentDate());
-    return cn
+    const int id = cn
         .scalar(QStringLiteral("INSERT INTO Produto (RefProduto, ControlaStock, StockNegativo, QtStockProduto, PMCProduto, "
                                "Registo, ControloData, ControloUser) VALUES (%1, %2, %3, %4, %5, %6, %6, 'SYS') "
                                "RETURNING IdProduto")
@@ -21,6 +21,14 @@ int gravaProduto(platform::Connection& cn, const ProdutoTeste& p) {
                          QString::number(p.StockNegativo ? 1 : 0), NumeroSQL(p.QtStockProduto), NumeroSQL(p.PMCProduto),
                          hoje))
         .toInt();
+    cn.execute(QStringLiteral("UPDATE Produto SET QtPorValProduto = %1, ValAcInProduto = %2, ValAcExiProduto = %3, "
+                              "ValAcCompProduto = %4, ValAcCVProduto = %5, ValAcIniPMC = %6, QtAcIniPMC = %7, "
+                              "ValAcCompPMC = %8, QtAcCompPMC = %9 WHERE IdProduto = ")
+                   .arg(NumeroSQL(p.QtPorValProduto), NumeroSQL(p.ValAcInProduto), NumeroSQL(p.ValAcExiProduto),
+                        NumeroSQL(p.ValAcCompProduto), NumeroSQL(p.ValAcCVProduto), NumeroSQL(p.ValAcIniPMC),
+                        NumeroSQL(p.QtAcIniPMC), NumeroSQL(p.ValAcCompPMC), NumeroSQL(p.QtAcCompPMC)) +
+               QString::number(id));
+    return id;
 }
 
 void gravaArmProd(platform::Connection& cn, int idArmazem, int idProduto) {

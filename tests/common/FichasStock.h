@@ -15,6 +15,10 @@ struct ProdutoTeste {
     bool StockNegativo = false;
     platform::Money QtStockProduto;
     platform::Money PMCProduto;
+    // The accumulators of the average cost, written after the card is inserted.
+    platform::Money QtPorValProduto;
+    platform::Money ValAcInProduto, ValAcExiProduto, ValAcCompProduto, ValAcCVProduto;
+    platform::Money ValAcIniPMC, QtAcIniPMC, ValAcCompPMC, QtAcCompPMC;
 };
 
 // Inserts the product card and answers its new IdProduto. Raises platform::Failure.

@@ -1,0 +1,59 @@
+// The exchange's settings per installation (the post's file, the export file, their ZIP
+// options, the wait time) and the lists of document types to import and to export.
+#pragma once
+
+#include <QString>
+
+namespace DefinicoesTroca {
+
+// The keys: each name followed by the installation's identifier (Globais::IdInstalacao).
+inline const QString ChaveImportacao = QStringLiteral("SEDEIMPORT");
+inline const QString ChaveZipImportacao = QStringLiteral("SEDEIMP");
+inline const QString ChaveExportacao = QStringLiteral("SEDEEXPORT");
+inline const QString ChaveZipExportacao = QStringLiteral("SEDEZIP");
+// The wait time is one key for every installation.
+inline const QString ChaveTempo = QStringLiteral("Connection");
+// The lists of document types, in the program folder.
+inline const QString FicheiroListaImportar = QStringLiteral("ImportSede.txt");
+inline const QString FicheiroListaExportar = QStringLiteral("ExportSede.txt");
+// Shown (and saved as typed) in place of a list file that cannot be read.
+inline const QString ListaIlegivel = QStringLiteral("DOC=???");
+// The shortest wait time the dialog saves, in seconds.
+constexpr int TempoMinimo = 60;
+
+// nome + Globais::IdInstalacao.
+QString Chave(const QString& nome);
+
+// The post's file; default DadosPosto.mdb in the program folder.
+QString FicheiroImportacao();
+// The export file; default DadosSede.mdb in the program folder.
+QString FicheiroExportacao();
+// A ZIP option: true when its stored text reads as a number other than 0 ("" and "x" read 0).
+bool ZipImportacao();
+bool ZipExportacao();
+
+void GravarFicheiroImportacao(const QString& caminho);  // trimmed
+void GravarFicheiroExportacao(const QString& caminho);  // trimmed
+void GravarZipImportacao(bool zip);                     // "1" / "0"
+void GravarZipExportacao(bool zip);
+
+// The wait time a typed text stands for: its leading number rounded to a whole one (a half to
+// the even neighbour), at least TempoMinimo.
+int TempoEspera(const QString& texto);
+// Saves the wait time under "Connection" and makes it at once the session's connection and
+// command time-out.
+void AplicarTempo(int segundos);
+
+// The text of a list file of the program folder, its lines separated by "\n"; ListaIlegivel
+// when the file cannot be read.
+QString LerLista(const QString& nome);
+// Replaces the list file with the text as typed, each line ended by CR LF; false on failure.
+bool GravarLista(const QString& nome, const QString& texto);
+
+// The file-pick rule of the exchange windows: the required extension (".ZIP", ".MDB") is looked
+// for in the path written in capitals; when found the path becomes everything before its first
+// occurrence followed by the extension in capitals and the answer is true; otherwise the path
+// stays and the answer is false.
+bool CortaExtensao(QString& caminho, const QString& extensao);
+
+}  // namespace DefinicoesTroca

@@ -1,0 +1,34 @@
+// What the copy engine's operations share inside the library: the texts of a side's engine,
+// a failure's description and the size of a batch of rows.
+#pragma once
+
+#include "exchange/cls2004Tabelas.h"
+#include "platform/Money.h"
+#include "shell/cls2004MotorSQL.h"
+
+#include <QChar>
+#include <QString>
+#include <QVariant>
+#include <cstddef>
+#include <exception>
+
+namespace exchange::interno {
+
+inline const QChar CR(13);
+
+// Rows sent per statement batch: a round trip per batch, and a failing batch is sent again
+// row by row.
+constexpr std::size_t LinhasPorLote = 500;
+
+// The texts of a side's engine, chosen by the engine's own dialect code.
+const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo);
+
+// The description of a failure: a database layer's Failure its own, anything else what() says.
+QString Descricao(const std::exception& e);
+
+// A value read as a number the way the program reads a column's text (TextoParaValor: its
+// leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent
+// form, through the money type's one rule for doubles. Raises beyond money's range.
+platform::Money ValorNumerico(const QVariant& valor);
+
+}  // namespace exchange::interno
