@@ -199,6 +199,18 @@ public:
     // product, warehouse.
     const ComandoStock& cmdFaseEntrada() const { return cmdFaseEntrada_; }
 
+    // ---- Batches and editions ---------------------------------------------------------------
+    // The line's batch movement for a batch operation: 1 sale, 2 customer return, 4 purchase,
+    // 5 return to a supplier, 6 internal exit, 7 initial stock or internal entry, 8 as 5, 9
+    // transfer to the warehouse in Entidade. Sets OpLotes and posts it; False with MsgErro on
+    // failure (the caller rolls its transaction back: rows already written stay until then).
+    bool FazMovimentoLote(int OpLT);
+    // Sets OpLotes and undoes the line's batch movement of that operation (LimpaMovLote).
+    bool AnulaMovimentoLote(int OpLT);
+    // Undoes the line's batch movement of |OpLotes|: deletes its batch ledger rows, then takes
+    // the quantities back.
+    bool LimpaMovLote();
+
     // ---- Linear units (table ProdutoLinear) ------------------------------------------------
     // Applies the line's elements (ElementoQt elements of dimension ElementoDimX, described as
     // ElementoDesc) to the product's count per warehouse and dimension by the movement kind:
@@ -240,6 +252,29 @@ protected:
     // Advances the progress bar by n; False when there is none. The bar's own failures are
     // ignored: progress never stops a posting.
     bool AvancaBarra(short n);
+
+    // ---- Batches and editions ---------------------------------------------------------------
+    // Posts the line's batch movement of OpLotes: the batch ledger row(s), then the quantities.
+    bool ProcessaMovLote();
+    // The batch ledger row of the line (for a transfer, the source row with -9 and the
+    // destination row with 9); ApagaMovimentoLote deletes every one of the line.
+    bool InsereMovimentoLote();
+    bool ApagaMovimentoLote();
+    // Quantity out, in (with the entity of the entry) and returned to the supplier, on the
+    // batch and on its warehouse row; `inverte` takes the quantity back.
+    bool SaidaLote(bool inverte);
+    bool EntradaLote(bool inverte);
+    bool SomaDevolucaoLote(bool inverte);
+    // Moves the batch's quantity between the warehouse rows of ArmazemID and Entidade; the
+    // batch's own row does not change. ArmazemID is the source again on return.
+    bool TransfereLote(bool inverte);
+    // The batch's closed flag after a change, refused when the balance would leave the rules.
+    bool FechaLote();
+    // The warehouse row after a change, refused likewise.
+    bool ValidaArmazemLote();
+    // Makes sure the batch's row for ArmazemID exists (created with user "SYS") and sets
+    // FazMovArmazem; nothing to do without a warehouse or a batch operation.
+    bool GarantirArmazemLote();
 
     // ---- Stock ledger (table Movimento) ----------------------------------------------------
     // Each returns True on success and leaves the failure's text in MsgErro; an unexpected
@@ -304,7 +339,10 @@ protected:
     // is none or qt meets it. Its database failures reach the calling posting.
     bool ValidaCondicaoCompra();
 
-    // ---- Warehouse cards (table ArmProd) ---------------------------------------------------
+    // ---- Warehouse cards and transfers (table ArmProd) -------------------------------------
+    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
+    // goes to the error recorder. Nothing is undone here when a later step fails: the caller's
+    // transaction is.
     // Decides whether the posting also moves the warehouse card (FazMovArmazem: not for a line
     // without a warehouse and without a batch operation) and makes sure the card of Produto in
     // ArmazemID exists, created with its key only (user "SYS", today's dates). False only after
@@ -314,10 +352,22 @@ protected:
     // exists; FazMovArmazem is not touched. Callers go on whatever it answers: the destination
     // leg that follows reports a card still missing.
     bool GarantirArmProdDestino();
+    // Moves qt (value ValorLiq at unit price Preco) from the card of ArmazemID to the card of
+    // Entidade, refused unless the source holds it after its reservations and its external
+    // stock (negative stock allowed, or a delivery of a reserved order, skip the reservations
+    // or the test); records the movement in the stock ledger and moves the batch with it when
+    // the line moves quantities of its own. The product card's quantities do not change.
+    bool TransfereArmazem();
+    // Undoes a transfer: the destination card gives the quantity back first (refused likewise),
+    // then the source card takes it; the batch goes back too. No ledger write and no alert.
+    bool AnulaTransfereArmazem();
 
 private:
     // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.
     void GarantirCartaoArmazem(int armazem);
+    // The stock test of a warehouse leg: the card must still hold qt after the reservations of
+    // ArmazemID (none when the line delivers a reserved order) and its external stock.
+    QString CondicaoStockArmazem();
     // Adds (sinal 1) or removes (sinal -1) the line's elements on the row of `armazem`, creating
     // it when no single row matched; answers whether a missing row was inserted as one row.
     // Raises Failure.
@@ -347,6 +397,14 @@ private:
     };
     std::vector<LinhaErro> LinhasErro_;
     std::vector<int> DocsProcessados_;
+
+    // Batches: the shared step of SaidaLote, EntradaLote and SomaDevolucaoLote, and the
+    // balance rules a batch row must keep unless negative stock is allowed.
+    enum class ColunaLote { Saida, Entrada, Devolucao };
+    bool AlteraLote(ColunaLote coluna, bool inverte);
+    QString CondicaoSaldoLote() const;
+    QString FiltroArmazemLote() const;
+    platform::Connection& LigacaoLote() const;
 
     ComandoStock cmdProcessa_;
     ComandoStock cmdOpStock_;

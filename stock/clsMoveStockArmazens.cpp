@@ -27,6 +27,11 @@ void clsMoveStock::GarantirCartaoArmazem(int armazem) {
                         .arg(NomeTabArmProd, NumeroSQL(Produto), NumeroSQL(armazem), hoje));
 }
 
+QString clsMoveStock::CondicaoStockArmazem() {
+    const double reservado = ProcReserva ? 0 : TotalReservado();
+    return QStringLiteral(" AND (QtStockProduto - %1 - QtExtProduto) >= %2").arg(NumeroSQL(reservado), NumeroSQL(qt));
+}
+
 bool clsMoveStock::GarantirArmProd() {
     try {
         // A line without a warehouse moves only the product card, unless it moves a batch,
@@ -50,6 +55,85 @@ bool clsMoveStock::GarantirArmProdDestino() {
         return true;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::GarantirArmProdDestino, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::TransfereArmazem() {
+    try {
+        if (!AdoST_) stock::SemLigacao();
+        const QString q = NumeroSQL(qt);
+        const QString v = NumeroSQL(ValorLiq);
+        QString origem = QStringLiteral("UPDATE %1 SET DtUltOutProduto = %2, AcQtOutProduto = AcQtOutProduto + %3, "
+                                        "QtStockProduto = QtStockProduto - %3, ValAcOutProduto = ValAcOutProduto + %4, "
+                                        "PUOutProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
+                             .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco), NumeroSQL(Produto),
+                                  NumeroSQL(ArmazemID));
+        const QString destino = QStringLiteral("UPDATE %1 SET DtUltInProduto = %2, AcQtInProduto = AcQtInProduto + %3, "
+                                               "QtStockProduto = QtStockProduto + %3, ValAcInProduto = ValAcInProduto + %4, "
+                                               "PUInProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
+                                    .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco),
+                                         NumeroSQL(Produto), NumeroSQL(Entidade));
+        // The product's totals do not change, but it goes out again with the next export.
+        AdoST_->execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0 WHERE IdProduto = %2")
+                            .arg(NomeTabProduto, NumeroSQL(Produto)));
+        AvisoStockMinimo();
+        // The test is part of the statement, so that the test and the change are one.
+        if (!ExistenciaNegativa()) origem += CondicaoStockArmazem();
+        if (AdoST_->execute(origem) == 0) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto [") + RefProduto +
+                       QStringLiteral("] não é suficiente.");
+            return false;
+        }
+        GarantirArmProdDestino();
+        if (AdoST_->execute(destino) == 0) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAZEM] - 2º Movimento de [") + RefProduto +
+                       QStringLiteral("] não efectuado.");
+            return false;
+        }
+        bool ok = RegistarMovimentoStock();
+        // A line that only processes an earlier line's stock moved no batch of its own.
+        if (ok && !ProcStock && LoteID != 0 && ActQt) ok = FazMovimentoLote(9);
+        return ok;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::TransfereArmazem, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::AnulaTransfereArmazem() {
+    try {
+        if (!AdoST_) stock::SemLigacao();
+        const QString q = NumeroSQL(qt);
+        const QString v = NumeroSQL(ValorLiq);
+        // The last prices and dates stay: the undo cannot know the ones before.
+        const QString origem = QStringLiteral("UPDATE %1 SET AcQtOutProduto = AcQtOutProduto - %2, "
+                                              "QtStockProduto = QtStockProduto + %2, ValAcOutProduto = ValAcOutProduto - %3 "
+                                              "WHERE IdProduto = %4 AND IdArmazem = %5")
+                                   .arg(NomeTabArmProd, q, v, NumeroSQL(Produto), NumeroSQL(ArmazemID));
+        QString destino = QStringLiteral("UPDATE %1 SET AcQtInProduto = AcQtInProduto - %2, "
+                                         "QtStockProduto = QtStockProduto - %2, ValAcInProduto = ValAcInProduto - %3 "
+                                         "WHERE IdProduto = %4 AND IdArmazem = %5")
+                              .arg(NomeTabArmProd, q, v, NumeroSQL(Produto), NumeroSQL(Entidade));
+        AdoST_->execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0 WHERE IdProduto = %2")
+                            .arg(NomeTabProduto, NumeroSQL(Produto)));
+        // The destination must still hold what it received.
+        if (!ExistenciaNegativa()) destino += CondicaoStockArmazem();
+        if (AdoST_->execute(destino) == 0) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto [") + RefProduto +
+                       QStringLiteral("] não é suficiente.");
+            return false;
+        }
+        GarantirArmProdDestino();
+        if (AdoST_->execute(origem) == 0) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAZEM] - 2º Movimento de [") + RefProduto +
+                       QStringLiteral("] não efectuado.");
+            return false;
+        }
+        if (ActQt && LoteID != 0) return AnulaMovimentoLote(9);
+        return true;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::AnulaTransfereArmazem, f.Description);
         return false;
     }
 }
