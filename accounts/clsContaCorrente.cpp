@@ -27,7 +27,14 @@ QString texto(const QString& t, int max = 50) { return TextoSQLTam(t, max); }
 
 }  // namespace
 
-clsContaCorrente::clsContaCorrente() = default;
+clsContaCorrente::clsContaCorrente() {
+    // Undoing a deposit turns the entries it had made effective pending again through here.
+    tes_.AlterarNatureza = [this](int IdMovCC, bool bLiquidar, bool bRepor, QString& desc) {
+        const bool ok = AlterarNatureza(IdMovCC, bLiquidar, bRepor);
+        if (!ok) desc = DescErro;
+        return ok;
+    };
+}
 
 void clsContaCorrente::setAdoCC(platform::Connection* cn) {
     adoCC_ = cn;

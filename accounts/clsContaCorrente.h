@@ -78,6 +78,15 @@ public:
     // DescErro then names the refused documents. A database failure reaches the caller.
     bool ReactualizaCreditos();
 
+    // Turns entry IdMovCC effective when pending or pending when effective (never a cancelled
+    // one; with bLiquidar only a pending one), with what it settled while pending and the
+    // entity's pending balances: bLiquidar keeps the accumulated responsibilities when made
+    // effective, bRepor when made pending. Only a customer's credit, a supplier's debit or an
+    // entry settled on the spot of type 3 may change. DescErro reads "Erro não controlado"
+    // after a success; Erro is not changed. Statements already run stay for the caller's
+    // rollback.
+    bool AlterarNatureza(int IdMovCC, bool bLiquidar, bool bRepor);
+
 private:
     // The id of the entry of document type IdTipoDoc and number NumDoc; 0 when none.
     int ProcuraIDCC(int IdTipoDoc, int NumDoc);
@@ -87,6 +96,10 @@ private:
     // Mode 1 moves the amounts from the entry's pending paid columns to its paid columns; any
     // other mode moves them back. True when exactly the entry's row changed.
     bool ActualizaPagamentosCC(int IdCC, double Debito, double Credito, double DebitoMd, double CreditoMd, short Modo);
+    // Moves an amount into (new nature pending) or out of (effective) the entity's pending
+    // balance and its accumulation: Cliente for entity type 1, Fornecedor otherwise.
+    bool ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, double Valor, short NovaNatureza,
+                                           bool bLiquidar, bool bRepor);
 
     platform::Connection& ligacao() const;
 
