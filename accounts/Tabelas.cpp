@@ -102,7 +102,10 @@ void registaTabelas() {
           zero("IdContaDest", Type::Integer),
           zero("IdAssTesMov", Type::Integer),
           zero("IntegradoMov", Type::SmallInt),
-          zero("TesourariaIntMov", Type::SmallInt)},
+          zero("TesourariaIntMov", Type::SmallInt),
+          // The sales post a movement was imported from (NULL for the head office's own): the
+          // posts' ids in IdMovOld repeat across posts, the pair does not.
+          col("CodPosto", Type::Text)},
          {},
          {indice("IX_MovimentoContaB_Conta", {QStringLiteral("IdMovConta")}),
           indice("IX_MovimentoContaB_CC", {QStringLiteral("IdMovCC")}),
