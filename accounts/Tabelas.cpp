@@ -103,6 +103,10 @@ void registaTabelas() {
           zero("IdAssTesMov", Type::Integer),
           zero("IntegradoMov", Type::SmallInt),
           zero("TesourariaIntMov", Type::SmallInt),
+          // Days a movement was postponed, as the sales posts keep it.
+          zero("NDiasAdiadoMov", Type::Integer),
+          // 1 for a movement copied in from a sales post's movements.
+          zero("ImportMov", Type::SmallInt),
           // The sales post a movement was imported from (NULL for the head office's own): the
           // posts' ids in IdMovOld repeat across posts, the pair does not.
           col("CodPosto", Type::Text)},

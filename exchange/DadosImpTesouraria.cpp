@@ -42,7 +42,7 @@ void DadosImp::LimparMarcasTesouraria() {
 
 bool DadosImp::ImportarTesouraria() {
     // The post's code as the copy writes text columns, so the copied rows and this literal agree.
-    const QString posto = QLatin1Char('\'') + KV2004RotinasBase::TextoSQL(CodigoPosto) + QLatin1Char('\'');
+    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
     try {
         // 1. The movements the posting created take the post's statement columns and links.
         AdoImp.execute(QStringLiteral(
