@@ -43,10 +43,29 @@ void GravarFicheiroExportacao(const QString& caminho) {
 void GravarZipImportacao(bool zip) { gravaOpcao(ChaveZipImportacao, zip); }
 void GravarZipExportacao(bool zip) { gravaOpcao(ChaveZipExportacao, zip); }
 
-int TempoEspera(const QString& texto) {
-    return std::max(Principal::TempoDaLigacao(QString(texto).replace(QLatin1Char(','), QLatin1Char('.'))),
-                    TempoMinimo);
+const QStringList& ChavesFiltros() {
+    static const QStringList chaves = {QStringLiteral("RI_"), QStringLiteral("RS_"), QStringLiteral("FI_"),
+                                       QStringLiteral("FS_"), QStringLiteral("CI_"), QStringLiteral("CS_"),
+                                       QStringLiteral("MI_"), QStringLiteral("MS_"), QStringLiteral("ES_")};
+    return chaves;
 }
+
+QStringList FiltrosExportacao() {
+    QStringList textos;
+    for (const QString& c : ChavesFiltros()) textos << texto(c, QString()).trimmed();
+    return textos;
+}
+
+void GravarFiltrosExportacao(const QStringList& textos) {
+    for (int i = 0; i < ChavesFiltros().size() && i < textos.size(); ++i)
+        platform::saveSetting(Chave(ChavesFiltros().at(i)), textos.at(i).trimmed());
+}
+
+int Segundos(const QString& texto) {
+    return Principal::TempoDaLigacao(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+int TempoEspera(const QString& texto) { return std::max(Segundos(texto), TempoMinimo); }
 
 void AplicarTempo(int segundos) {
     Globais::TempoLigacao = segundos;

@@ -2,6 +2,8 @@
 // bar, log and document list.
 #include "exchange/forms/frmDadosImp.h"
 
+#include "exchange/forms/EscolhaFicheiroTroca.h"
+
 #include "platform/Conversao.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
@@ -412,20 +414,8 @@ void frmDadosImp::MostrarPainel(int pagina) {
 void frmDadosImp::ActivarImportacao(bool activar) { Dados.ActivarImportacao(activar); }
 
 bool frmDadosImp::EscolherFicheiroPosto(QString& caminho) {
-    const bool zip = chkZip->isChecked();
-    QString filtro = zip ? QStringLiteral("Ficheiro ZIP (*.zip)| *.zip") : QStringLiteral("Microsoft Access (*.Mdb)| *.Mdb");
-    const QString extensaoDefeito = zip ? QStringLiteral("*.zip") : QStringLiteral("*.mdb");
-    QString nome = caminho, titulo;
-    bool soLeitura = false;
-    long indice = 1;
-    long flags = KV2004CommonDlg::OFN_HIDEREADONLY | KV2004CommonDlg::OFN_FILEMUSTEXIST |
-                 KV2004CommonDlg::OFN_EXPLORER | KV2004CommonDlg::OFN_LONGNAMES;
-    if (!KV2004CommonDlg::DialogoAbrirFicheiro(nome, titulo, true, false, soLeitura, true, filtro, indice, QString(),
-                                               QStringLiteral("Ficheiro de Exportação"), extensaoDefeito, this, flags))
-        return false;
-    if (!exchange::DadosImp::ExtensaoExigida(nome, zip)) return false;
-    caminho = nome;
-    return true;
+    // The one file-pick routine of the exchange windows.
+    return EscolhaFicheiroTroca::EscolherFicheiro(caminho, chkZip->isChecked(), this);
 }
 
 frmDadosImp::Colocacao frmDadosImp::Dimensionamento(int larguraArea, int alturaArea, bool maximizar) {

@@ -3,6 +3,7 @@
 #include "exchange/DefinicoesTroca.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "exchange/forms/frmCFGSede.h"
+#include "exchange/forms/frmDadosImp.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
@@ -335,6 +336,18 @@ TEST_F(CfgSede, SupervisorOpensItModalFromTheFactory) {
     EXPECT_EQ(d->exec(), QDialog::Accepted);
     EXPECT_EQ(mensagens.count("info"), 0);
     EXPECT_EQ(platform::getSetting("Connection").toString(), QStringLiteral("240"));
+}
+
+TEST_F(CfgSede, TheImportWindowReadsWhatTheDialogSaved) {
+    {
+        frmCFGSede d;
+        d.TxtImp->setText("  " + emCasa("Posto7.ZIP") + " ");
+        d.chkOp1->setChecked(true);
+        d.OKButton->click();
+    }
+    auto f = std::make_unique<frmDadosImp>();
+    EXPECT_EQ(f->EcrMdb->text(), emCasa("Posto7.ZIP"));
+    EXPECT_TRUE(f->chkZip->isChecked());
 }
 
 }  // namespace
