@@ -1,6 +1,8 @@
 // Test fixture of the import's work tables.
 #include "common/Importacao.h"
 
+#include "platform/Failure.h"
+
 namespace testsupport {
 
 void estagiaDocumentos(platform::Connection& cn, const std::vector<DocumentoEstagiado>& documentos,
@@ -103,6 +105,30 @@ int criaSessaoCentral(platform::Connection& cn, const SessaoTeste& s) {
         .scalar(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, NSeqSessao, DtIniSessao, StatusSessao, IdFechoSessao) "
                                "VALUES (?, ?, ?, ?, ?) RETURNING IdSessao"),
                 {s.IdCaixaSessao, s.NSeqSessao, s.DtIniSessao, s.StatusSessao, s.IdFechoSessao})
+        .toInt();
+}
+
+int criaEntidadeCodigo(platform::Connection& cn, const QString& tabela, const QString& codigo) {
+    if (!platform::isPlainIdentifier(tabela)) throw platform::Failure(0, QStringLiteral("Tabela inválida: ") + tabela);
+    return cn
+        .scalar(QStringLiteral("INSERT INTO %1 (CodEntidade) VALUES (?) RETURNING IdEntidade").arg(tabela),
+                {codigo.isNull() ? QVariant() : QVariant(codigo)})
+        .toInt();
+}
+
+int criaSessaoNatural(platform::Connection& cn, int caixa, int nSeq, const QDateTime& inicio) {
+    return cn
+        .scalar(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, NSeqSessao, DtIniSessao, StatusSessao) "
+                               "VALUES (?, ?, ?, 0) RETURNING IdSessao"),
+                {caixa, nSeq, inicio})
+        .toInt();
+}
+
+int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codLote) {
+    return cn
+        .scalar(QStringLiteral("INSERT INTO ProdutoLote (IdProduto, CodLote, QtInLote, QtOutLote, QtDevLote, CloseLote) "
+                               "VALUES (?, ?, 0, 0, 0, 0) RETURNING IdLote"),
+                {idProduto, codLote})
         .toInt();
 }
 

@@ -1,11 +1,13 @@
 // Test fixture of the import's work tables in the central database: staged documents
-// (Tmp_Documento, with the columns the document list reads) and posting outcomes (Tmp_Erros).
+// (Tmp_Documento, with the columns the document list reads) and posting outcomes (Tmp_Erros);
+// and the central rows the import matches by their natural keys.
 #pragma once
 
 #include "platform/Db.h"
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <vector>
 
@@ -65,5 +67,14 @@ struct SessaoTeste {
 void estagiaSessoes(platform::Connection& cn, const std::vector<SessaoTeste>& sessoes);
 // A central session; answers its IdSessao.
 int criaSessaoCentral(platform::Connection& cn, const SessaoTeste& s);
+
+// ---- Central rows the import matches by natural key; each answers the new row's identifier.
+
+// A row of Cliente or Entidade (tabela) with this code; a null code writes NULL.
+int criaEntidadeCodigo(platform::Connection& cn, const QString& tabela, const QString& codigo);
+// A cash session of register caixa, sequence nSeq, started at inicio.
+int criaSessaoNatural(platform::Connection& cn, int caixa, int nSeq, const QDateTime& inicio);
+// A lot of product idProduto with code codLote.
+int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codLote);
 
 }  // namespace testsupport
