@@ -136,6 +136,22 @@ public:
     // The connection text of a post's file: the first line of SedeKV.txt with DBQ= the path.
     static QString LigacaoFicheiroPosto(const QString& baseDados);
 
+    // ---- The treasury phase: the post's bank and cash movements and the accounts' totals.
+
+    // Clears the marks FlagImpMov = 1 that an earlier run left on central movements when it
+    // stopped before clearing them, so they are not taken for this run's movements; the run
+    // calls it before its posting phase sets new marks. Raises platform::Failure.
+    void LimparMarcasTesouraria();
+    // Completes the movements the posting created with their staged statement columns and
+    // links, copies the post's movements of no document (once per post and movement), rewrites
+    // the run's links to central ids, links the closed sessions to their closing movements,
+    // clears the marks and recomputes the totals. False with the reason in TextoFase.
+    bool ImportarTesouraria();
+    // Recomputes the four totals of every account a staged movement names from all of its
+    // central movements. False with the reason in TextoFase.
+    bool RecalcularAcumuladosContas();
+    // ---- end of the treasury phase
+
     // ---- The insertions before the documents: new customers and entities, the central
     // identifiers of the staged documents, cash sessions and lots.
 
