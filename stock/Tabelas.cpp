@@ -193,6 +193,46 @@ void registaTabelas() {
                            {},
                            {},
                            {QStringLiteral("IdFornecedor"), QStringLiteral("IdProduto")}});
+
+    // Reservations: the quantity set aside for order lines, one row per kind (1 customer order,
+    // 0 internal order), product, entity, warehouse and delivery date. The delivery date is text,
+    // 'yyyy-MM-dd' or "9999-99-99" when reservations are not kept by date, so that one text
+    // comparison counts the rows due by a movement's date. The five identify a row: the unique
+    // index keeps two postings from making a second row for one reservation.
+    Colunas res;
+    res.inteiros({"TipoRes"}).longos({"IdprodutoRes", "IdEntidadeRes", "IdArmazemRes"});
+    QVector<Column> reservas = res.lista();
+    reservas.append(Column{QStringLiteral("DataEntregaRes"), Type::Varchar, 10, false, false});
+    Colunas resDados;
+    resDados.valores({"QuantidadeRes"}).datas({"ControloData", "Registo"}).textos({"ControloUser"});
+    reservas += resDados.lista();
+    schema::registerTable({QStringLiteral("Reservas"),
+                           reservas,
+                           {},
+                           {schema::Index{QStringLiteral("IX_Reservas_Chave"),
+                                          {QStringLiteral("IdprodutoRes"), QStringLiteral("IdArmazemRes"),
+                                           QStringLiteral("IdEntidadeRes"), QStringLiteral("TipoRes"),
+                                           QStringLiteral("DataEntregaRes")},
+                                          true}}});
+
+    // Minimum-stock alerts for purchasing: one row each time an outgoing movement leaves the
+    // product (warehouse 0) or one warehouse at or below its reorder point or minimum stock.
+    Colunas alerta;
+    alerta.longos({"IdProduto", "IdArmazem", "IdLinha", "IdDocumento"})
+        .datas({"Registo"})
+        .textos({"ControloUser"})
+        .datas({"ControloData"});
+    schema::registerTable({QStringLiteral("EncomendaProduto"), alerta.lista()});
+
+    // A supplier's purchase condition for a product: when enforced, the least quantity of one
+    // purchase or supplier order.
+    Colunas condicao;
+    condicao.obrigatorios({"IdEntidade", "Idproduto"}).inteiros({"ForcaFornCmp"}).valores({"QtFornCmp"});
+    schema::registerTable({QStringLiteral("FornecedorCompra"),
+                           condicao.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdEntidade"), QStringLiteral("Idproduto")}});
 }
 
 }  // namespace stock

@@ -267,6 +267,37 @@ protected:
     // Records a supplier order: the quantity on order moves by qt (signed).
     bool RegistarEncomendaFornecedor();
 
+    // ---- Reservations, the minimum-stock alert, the price controls and the purchase condition
+public:
+    // Reservation kinds: a customer order reserves for its customer, an internal order for no one.
+    static constexpr short ReservaCliente = 1;
+    static constexpr short ReservaInterna = 0;
+
+protected:
+    // The quantity reserved for the product in the warehouse, due by the movement's date when
+    // reservations are kept by date (every reservation otherwise); 0 when there is none or on a
+    // failure, which is recorded.
+    double TotalReservado();
+    // The same for one reservation kind and the record's entity.
+    double TotalReservadoEntidade(short tipo);
+    // Adds |quantidade| to the reservation of this kind, product, entity, warehouse and delivery
+    // date, creating it when there is none. False with MsgErro set when it cannot.
+    bool AdicionaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Takes |quantidade| out of that reservation and deletes it when it comes to exactly 0 (one
+    // taken out too far stays, negative). False with MsgErro set when there is no such row.
+    bool AnulaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Writes a purchasing alert for the product, and for the warehouse when stock is kept per
+    // warehouse, when this outgoing movement would bring the stock left after reservations down
+    // to the reorder point or the minimum stock. Advice only: a failure is recorded and the
+    // posting goes on.
+    void AvisoStockMinimo();
+    // The line's unit price against the product's minimum price and its minimum margin over the
+    // last valued purchase, as far as each control is active. False with MsgErro set when it fails.
+    bool ValidaPvpMargem();
+    // The supplier's enforced minimum quantity of one purchase of the product: True when there
+    // is none or qt meets it. Its database failures reach the calling posting.
+    bool ValidaCondicaoCompra();
+
 private:
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
     // by the reversals of a sale, an internal exit and an issue to production.
