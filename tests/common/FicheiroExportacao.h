@@ -4,7 +4,9 @@
 
 #include "platform/Db.h"
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace testsupport {
 
@@ -13,7 +15,28 @@ void criaFicheiroSQLite(const QString& caminho);
 // Writes SedeKV.txt into the folder with linha as its first line (the driver part).
 void escreveSedeKV(const QString& pasta, const QString& linha = QStringLiteral("DRIVER=SQLite3"));
 // Creates on the central database each of the export's twelve central tables that it lacks,
-// with a key and a code, so a run can make its work tables from them.
+// with a key and a code, so a run can make its work tables from them (Cliente and Entidade as
+// criaClientesCentrais makes them).
 void criaTabelasCentraisExportacao(platform::Connection& central);
+
+// The central customers, entities and current-account entries that the export reads, each made
+// when the database lacks it: Cliente and Entidade (IdEntidade, CodEntidade, NomeEntidade,
+// ExportEntidade) and CCorrente with the columns of a customer's open debt.
+void criaClientesCentrais(platform::Connection& central);
+// A row of Cliente or Entidade; flag is ExportEntidade (a null QVariant for NULL).
+void escreveEntidade(platform::Connection& central, const QString& tabela, int id, const QString& codigo,
+                     const QVariant& flag);
+// A current-account entry: by default an open customer debit of valorDeb, nothing paid.
+struct MovimentoCC {
+    int idEntidade = 0;
+    QDate data;
+    double valorDeb = 0;
+    double valorCre = 0;
+    double pagoDeb = 0;
+    int situacao = 0;
+    int tipoLanc = 1;
+    int tipoEntidade = 1;
+};
+void escreveMovimentoCC(platform::Connection& central, const MovimentoCC& m);
 
 }  // namespace testsupport
