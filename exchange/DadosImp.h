@@ -7,6 +7,7 @@
 #include "platform/Progress.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     // The outcome of the last extraction of a zipped file.
     bool DescompactacaoOk = false;
 
+    // The codes of the document types to import, in the order of ImportSede.txt.
+    QStringList TiposImportar;
+
     // What the window's controls hold: the post's file and whether it is a ZIP archive.
     QString FicheiroPosto;
     bool ComZip = false;
@@ -100,6 +104,31 @@ public:
     // occurrence and the extension written in capitals. False, with the path unchanged, when
     // it is not there.
     static bool ExtensaoExigida(QString& caminho, bool zip);
+
+    // ---- The load of the post's file into the central work tables.
+
+    // Checks the file, opens AdoImp, reads the types to import, stages the post's tables, reads
+    // the file's stamp and loads the document list; every failure leaves the import disabled.
+    void CarregarFicheiroPosto();
+    // Fills the types to import from ImportSede.txt in the program's folder; false (with the
+    // error shown) when it cannot be read.
+    bool LerTiposImportar();
+    // The type code of a line of ImportSede.txt: from its fifth character on.
+    static QString CodigoTipoImportar(const QString& linha);
+    // Stages the post's tables and enables the import controls when that succeeded.
+    bool PrepararTabelasTemp();
+    // Unzips when asked, connects to the post's file and copies its tables into the Tmp_ work
+    // tables of the central database.
+    bool CopiarDadosPosto();
+    // Adds CodLote to the post's ProdutoLote, filled from NumLote, in one transaction.
+    bool ConverterLotes(platform::Connection& posto);
+    // Re-creates Tmp_Erros empty; a failure is ignored.
+    void CriarTabelaErros();
+    // Extracts from the archive the entry named as the database file into the database's
+    // folder, replacing a file there; an empty archive path extracts nothing.
+    bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
+    // The connection text of a post's file: the first line of SedeKV.txt with DBQ= the path.
+    static QString LigacaoFicheiroPosto(const QString& baseDados);
 };
 
 }  // namespace exchange

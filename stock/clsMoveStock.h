@@ -199,6 +199,18 @@ public:
     // product, warehouse.
     const ComandoStock& cmdFaseEntrada() const { return cmdFaseEntrada_; }
 
+    // ---- Batches and editions ---------------------------------------------------------------
+    // The line's batch movement for a batch operation: 1 sale, 2 customer return, 4 purchase,
+    // 5 return to a supplier, 6 internal exit, 7 initial stock or internal entry, 8 as 5, 9
+    // transfer to the warehouse in Entidade. Sets OpLotes and posts it; False with MsgErro on
+    // failure (the caller rolls its transaction back: rows already written stay until then).
+    bool FazMovimentoLote(int OpLT);
+    // Sets OpLotes and undoes the line's batch movement of that operation (LimpaMovLote).
+    bool AnulaMovimentoLote(int OpLT);
+    // Undoes the line's batch movement of |OpLotes|: deletes its batch ledger rows, then takes
+    // the quantities back.
+    bool LimpaMovLote();
+
     // ---- Stock ledger: linear units ----------------------------------------------------------
     // Records the linear-unit elements of the current movement (ElementoQt elements of
     // ElementoDimX, ElementoDesc) on the product's linear-unit stock; the ledger insert calls it
@@ -234,6 +246,29 @@ protected:
     // Advances the progress bar by n; False when there is none. The bar's own failures are
     // ignored: progress never stops a posting.
     bool AvancaBarra(short n);
+
+    // ---- Batches and editions ---------------------------------------------------------------
+    // Posts the line's batch movement of OpLotes: the batch ledger row(s), then the quantities.
+    bool ProcessaMovLote();
+    // The batch ledger row of the line (for a transfer, the source row with -9 and the
+    // destination row with 9); ApagaMovimentoLote deletes every one of the line.
+    bool InsereMovimentoLote();
+    bool ApagaMovimentoLote();
+    // Quantity out, in (with the entity of the entry) and returned to the supplier, on the
+    // batch and on its warehouse row; `inverte` takes the quantity back.
+    bool SaidaLote(bool inverte);
+    bool EntradaLote(bool inverte);
+    bool SomaDevolucaoLote(bool inverte);
+    // Moves the batch's quantity between the warehouse rows of ArmazemID and Entidade; the
+    // batch's own row does not change. ArmazemID is the source again on return.
+    bool TransfereLote(bool inverte);
+    // The batch's closed flag after a change, refused when the balance would leave the rules.
+    bool FechaLote();
+    // The warehouse row after a change, refused likewise.
+    bool ValidaArmazemLote();
+    // Makes sure the batch's row for ArmazemID exists (created with user "SYS") and sets
+    // FazMovArmazem; nothing to do without a warehouse or a batch operation.
+    bool GarantirArmazemLote();
 
     // ---- Stock ledger (table Movimento) ----------------------------------------------------
     // Each returns True on success and leaves the failure's text in MsgErro; an unexpected
@@ -323,6 +358,14 @@ private:
     };
     std::vector<LinhaErro> LinhasErro_;
     std::vector<int> DocsProcessados_;
+
+    // Batches: the shared step of SaidaLote, EntradaLote and SomaDevolucaoLote, and the
+    // balance rules a batch row must keep unless negative stock is allowed.
+    enum class ColunaLote { Saida, Entrada, Devolucao };
+    bool AlteraLote(ColunaLote coluna, bool inverte);
+    QString CondicaoSaldoLote() const;
+    QString FiltroArmazemLote() const;
+    platform::Connection& LigacaoLote() const;
 
     ComandoStock cmdProcessa_;
     ComandoStock cmdOpStock_;

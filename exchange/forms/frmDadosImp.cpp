@@ -574,7 +574,13 @@ void frmDadosImp::CarregarListaDocumentos() {
     GridEX1->setColumnWidth(0, std::max(GridEX1->columnWidth(0), px(1500)));
 }
 
-void frmDadosImp::CarregarFicheiroPosto() {}
+void frmDadosImp::CarregarFicheiroPosto() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Dados.FicheiroPosto = EcrMdb->text();
+    Dados.ComZip = chkZip->isChecked();
+    Dados.CarregarFicheiroPosto();
+    QApplication::restoreOverrideCursor();
+}
 
 void frmDadosImp::Importar() {}
 
