@@ -289,6 +289,21 @@ void registaTabelas() {
                            {},
                            {},
                            {QStringLiteral("IdEntidade"), QStringLiteral("Idproduto")}});
+
+    // Linear units: the elements (pieces of a length, such as bars) of a product in stock, one
+    // row per warehouse and element dimension. The count may go negative: elements leave
+    // without a check.
+    Colunas linear;
+    linear.obrigatorios({"IdProduto", "IdArmazem"})
+        .valores({"DimXProduto", "NumElemProduto"})
+        .textos({"DescElemProduto"})
+        .datas({"ControloData", "Registo"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("ProdutoLinear"),
+                           linear.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdProduto"), QStringLiteral("IdArmazem"), QStringLiteral("DimXProduto")}});
 }
 
 }  // namespace stock
