@@ -102,7 +102,14 @@ void registaTabelas() {
           zero("IdContaDest", Type::Integer),
           zero("IdAssTesMov", Type::Integer),
           zero("IntegradoMov", Type::SmallInt),
-          zero("TesourariaIntMov", Type::SmallInt)},
+          zero("TesourariaIntMov", Type::SmallInt),
+          // Days a movement was postponed, as the sales posts keep it.
+          zero("NDiasAdiadoMov", Type::Integer),
+          // 1 for a movement copied in from a sales post's movements.
+          zero("ImportMov", Type::SmallInt),
+          // The sales post a movement was imported from (NULL for the head office's own): the
+          // posts' ids in IdMovOld repeat across posts, the pair does not.
+          col("CodPosto", Type::Text)},
          {},
          {indice("IX_MovimentoContaB_Conta", {QStringLiteral("IdMovConta")}),
           indice("IX_MovimentoContaB_CC", {QStringLiteral("IdMovCC")}),

@@ -87,6 +87,10 @@ public:
     // rollback.
     bool AlterarNatureza(int IdMovCC, bool bLiquidar, bool bRepor);
 
+    // Registers a bill of exchange for entry IdMovCC of entity (TipoEntidade, IDEntidade) from
+    // Dados, worth ValorDoc less what is withheld. The new bill's id, or 0 with DescErro.
+    int RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, double ValorDoc, short TipoEntidade, int IDEntidade);
+
 private:
     // The id of the entry of document type IdTipoDoc and number NumDoc; 0 when none.
     int ProcuraIDCC(int IdTipoDoc, int NumDoc);

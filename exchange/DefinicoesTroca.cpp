@@ -7,6 +7,7 @@
 #include "shell/Globais.h"
 #include "shell/Principal.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -94,7 +95,12 @@ bool CortaExtensao(QString& caminho, const QString& extensao) {
     // Compared without case, so positions stay those of the path as written.
     const qsizetype i = caminho.indexOf(ext, 0, Qt::CaseInsensitive);
     if (ext.isEmpty() || i < 0) return false;
-    caminho = caminho.left(i) + ext;
+    const QString base = caminho.left(i);
+    const QString escrito = caminho.mid(i, ext.size());
+    // File names are case-sensitive here: a file that exists as picked ("sede.mdb") keeps its own
+    // spelling, or the path would name a file that is not there.
+    const bool manterEscrito = QFileInfo::exists(base + escrito) && !QFileInfo::exists(base + ext);
+    caminho = base + (manterEscrito ? escrito : ext);
     return true;
 }
 

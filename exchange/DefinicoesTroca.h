@@ -62,8 +62,8 @@ bool GravarLista(const QString& nome, const QString& texto);
 
 // The file-pick rule of the exchange windows: the required extension (".ZIP", ".MDB") is looked
 // for in the path written in capitals; when found the path becomes everything before its first
-// occurrence followed by the extension in capitals and the answer is true; otherwise the path
-// stays and the answer is false.
+// occurrence followed by the extension in capitals (kept as written when only that spelling exists
+// on disk) and the answer is true; otherwise the path stays and the answer is false.
 bool CortaExtensao(QString& caminho, const QString& extensao);
 
 }  // namespace DefinicoesTroca

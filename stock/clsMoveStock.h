@@ -224,6 +224,34 @@ public:
     // line's rows, and the undo of a line with Anular set. Virtual so that tests can stand in.
     virtual bool InsereMovUnidadeLinear();
 
+    // ---- Orders and the requisition and service records (clsMoveStockEncomendas.cpp) -------
+    // Records that the current line (kind 14 out for service, 1 purchase or 15 in from service)
+    // processes LinProc's requisition or out-for-service record by qt, closing it when it is
+    // all processed. False with MsgErro set when the record has not that much left or the kind
+    // has no such record.
+    bool RegistarProcessamentoRequisicao();
+
+protected:
+    // The order postings: each raises the quantity on order on the product card (and the
+    // warehouse card when FazMovArmazem), and opens the line's MovimentoEnc row; a reserving
+    // customer or internal order also reserves the quantity. They write no ledger row. False
+    // with MsgErro set when a step fails; nothing is undone here (the caller's transaction is).
+    bool LancaEncomendaFornecedor();
+    bool LancaEncomendaCliente();
+    bool LancaEncomendaInterna();
+    // The steps the customer order (kind 1 of MovimentoEnc) and the internal order (kind 0)
+    // share: the reservation, the price check of a customer order, both cards and the row.
+    bool LancaEncomendaComReserva(short tipoEnc);
+    // The current line's service record (LinActual, Produto, qt; LinProc for OUT and IN): each
+    // insert and removal must touch exactly one row.
+    bool InsereProcessoREQ();
+    bool InsereProcessoOUT();
+    bool InsereProcessoIN();
+    bool RemoveProcessoREQ();
+    bool RemoveProcessoOUT();
+    bool RemoveProcessoIN();
+
+public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
     std::function<void()> OnStop;

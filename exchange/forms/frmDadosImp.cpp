@@ -293,6 +293,8 @@ void frmDadosImp::CriarControlos() {
 
     barra_ = std::make_unique<ProgressoBarra>(Barra);
     dBar_ = std::make_unique<ProgressoBarra>(DBar);
+    nCliTexto_ = std::make_unique<ProgressoTexto>(nCli);
+    nEntTexto_ = std::make_unique<ProgressoTexto>(nEnt);
 }
 
 void frmDadosImp::LigarDados() {
@@ -322,6 +324,8 @@ void frmDadosImp::LigarDados() {
     v.Refrescar = [this] { repaint(); };
     Dados.Barra = barra_.get();
     Dados.DBar = dBar_.get();
+    Dados.nCli = nCliTexto_.get();
+    Dados.nEnt = nEntTexto_.get();
     Dados.Titulo = windowTitle();
 }
 

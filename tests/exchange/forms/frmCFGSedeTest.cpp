@@ -247,7 +247,8 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     frmCFGSede f;
     f.show();
     QStringList filtros;
-    // Import, ZIP ticked: picks the archive; the extension is cut and written in capitals.
+    // Import, ZIP ticked: picks the archive; the path is cut at the extension, which keeps the
+    // spelling of the file on disk (only "loja.Zip" exists).
     f.chkOp1->setChecked(true);
     respondeDialogo([&](QFileDialog* d) {
         filtros = d->nameFilters();
@@ -257,7 +258,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btImp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.zip")) << filtros.first().toStdString();
-    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.ZIP"));
+    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.Zip"));
 
     // Import, ZIP clear: databases; a cancel changes nothing.
     f.chkOp1->setChecked(false);
@@ -268,7 +269,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btImp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.Mdb")) << filtros.first().toStdString();
-    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.ZIP"));
+    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.Zip"));
 
     // Export with its ZIP option ticked: still a database.
     f.chkOp0->setChecked(true);
@@ -281,7 +282,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btExp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.Mdb")) << filtros.first().toStdString();
-    EXPECT_EQ(f.txtExp->text(), emCasa("sede.MDB"));
+    EXPECT_EQ(f.txtExp->text(), emCasa("sede.mdb"));
     f.close();
 }
 
