@@ -20,19 +20,10 @@ void escreveSedeKV(const QString& pasta, const QString& linha) {
 }
 
 void criaClientesCentrais(platform::Connection& central) {
-    for (const char* t : {"Cliente", "Entidade"}) {
-        if (!central.tableExists(QString::fromLatin1(t)))
-            criaTabelaTroca(central, QString::fromLatin1(t),
-                            QStringLiteral("IdEntidade INTEGER PRIMARY KEY, CodEntidade VARCHAR(20), NomeEntidade VARCHAR(50), "
-                                           "ExportEntidade INTEGER"));
+    for (const char* t : {"Cliente", "Entidade", "CCorrente"}) {
+        const QString nome = QString::fromLatin1(t);
+        if (!central.tableExists(nome)) schema::createTable(central, nome);
     }
-    if (!central.tableExists(QStringLiteral("CCorrente")))
-        criaTabelaTroca(central, QStringLiteral("CCorrente"),
-                        QStringLiteral("IdCCorrente INTEGER, IdEntidade INTEGER, TipoEntidadeCC INTEGER, SituacaoCC INTEGER, "
-                                       "TipoLancCC INTEGER, ValorDebCC NUMERIC(19,4), ValorCreCC NUMERIC(19,4), "
-                                       "PagoDebCC NUMERIC(19,4), PagoCreCC NUMERIC(19,4), PagPendDebCC NUMERIC(19,4), "
-                                       "PagPendCreCC NUMERIC(19,4), DifCambDeb NUMERIC(19,4), DifCambCre NUMERIC(19,4), "
-                                       "DatEmiDocCC DATE"));
 }
 
 void escreveEntidade(platform::Connection& central, const QString& tabela, int id, const QString& codigo,
@@ -42,11 +33,10 @@ void escreveEntidade(platform::Connection& central, const QString& tabela, int i
 }
 
 void escreveMovimentoCC(platform::Connection& central, const MovimentoCC& m) {
-    const int id = central.scalar(QStringLiteral("SELECT COALESCE(MAX(IdCCorrente), 0) + 1 FROM CCorrente")).toInt();
     escreveLinhasTroca(central, QStringLiteral("CCorrente"),
-                       {"IdCCorrente", "IdEntidade", "TipoEntidadeCC", "SituacaoCC", "TipoLancCC", "ValorDebCC", "ValorCreCC",
+                       {"IdEntidade", "TipoEntidadeCC", "SituacaoCC", "TipoLancCC", "ValorDebCC", "ValorCreCC",
                         "PagoDebCC", "PagoCreCC", "PagPendDebCC", "PagPendCreCC", "DifCambDeb", "DifCambCre", "DatEmiDocCC"},
-                       {{id, m.idEntidade, m.tipoEntidade, m.situacao, m.tipoLanc, m.valorDeb, m.valorCre, m.pagoDeb, 0.0, 0.0,
+                       {{m.idEntidade, m.tipoEntidade, m.situacao, m.tipoLanc, m.valorDeb, m.valorCre, m.pagoDeb, 0.0, 0.0,
                          0.0, 0.0, 0.0, m.data}});
 }
 

@@ -14,16 +14,15 @@ namespace testsupport {
 void criaFicheiroSQLite(const QString& caminho);
 // Writes SedeKV.txt into the folder with linha as its first line (the driver part).
 void escreveSedeKV(const QString& pasta, const QString& linha = QStringLiteral("DRIVER=SQLite3"));
-// Creates on the central database each of the export's twelve central tables that it lacks,
-// with a key and a code, so a run can make its work tables from them (Cliente and Entidade as
-// criaClientesCentrais makes them).
+// Creates on the central database each of the export's twelve central tables that it lacks:
+// from the schema when registered, otherwise with a key and a code, so a run can make its work
+// tables from them.
 void criaTabelasCentraisExportacao(platform::Connection& central);
 
-// The central customers, entities and current-account entries that the export reads, each made
-// when the database lacks it: Cliente and Entidade (IdEntidade, CodEntidade, NomeEntidade,
-// ExportEntidade) and CCorrente with the columns of a customer's open debt.
+// The central customers, entities and current-account entries that the export reads (Cliente,
+// Entidade, CCorrente), each made from the schema when the database lacks it.
 void criaClientesCentrais(platform::Connection& central);
-// A row of Cliente or Entidade; flag is ExportEntidade (a null QVariant for NULL).
+// A row of Cliente or Entidade; flag is ExportEntidade.
 void escreveEntidade(platform::Connection& central, const QString& tabela, int id, const QString& codigo,
                      const QVariant& flag);
 // A current-account entry: by default an open customer debit of valorDeb, nothing paid.

@@ -182,11 +182,11 @@ TEST_P(ExportarTabelas, OldestOpenDebitAboveTheToleranceDatesTheCustomer) {
 }
 
 TEST_P(ExportarTabelas, FlagsFollowTheMarkingBoxes) {
-    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", QVariant());
+    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
     testsupport::escreveEntidade(cn, "Cliente", 2, "C2", 0);
     testsupport::escreveEntidade(cn, "Cliente", 3, "C3", 1);
-    testsupport::escreveEntidade(cn, "Entidade", 4, "E4", QVariant());
-    testsupport::escreveEntidade(cn, "Entidade", 5, "E5", 0);
+    testsupport::escreveEntidade(cn, "Entidade", 4, "E4", 0);
+    testsupport::escreveEntidade(cn, "Entidade", 5, "E5", 1);
     liga();
 
     // Boxes clear: two exports send the same records and no flag changes.
@@ -194,22 +194,20 @@ TEST_P(ExportarTabelas, FlagsFollowTheMarkingBoxes) {
     for (int vez = 0; vez < 2; ++vez) {
         ASSERT_TRUE(exp.ExportarClientesEntidades()) << qPrintable(exp.ErroExportacao);
         EXPECT_EQ(codigos("Cliente"), (QStringList{"C1", "C2"}));
-        EXPECT_EQ(codigos("Entidade"), (QStringList{"E4", "E5"}));
+        EXPECT_EQ(codigos("Entidade"), QStringList{"E4"});
     }
-    EXPECT_TRUE(flag("Cliente", 1).isNull());
-    EXPECT_EQ(flag("Cliente", 2).toInt(), 0);
-    EXPECT_TRUE(flag("Entidade", 4).isNull());
+    EXPECT_EQ(flag("Cliente", 1).toInt(), 0);
+    EXPECT_EQ(flag("Entidade", 4).toInt(), 0);
 
-    // Boxes ticked: customers sent are marked; an entity's NULL flag stays NULL and is sent again.
+    // Boxes ticked: the records sent are marked and the next export has nothing left to send.
     exp.MarcarClientes = exp.MarcarEntidades = true;
     ASSERT_TRUE(exp.ExportarClientesEntidades());
     EXPECT_EQ(flag("Cliente", 1).toInt(), 1);
     EXPECT_EQ(flag("Cliente", 2).toInt(), 1);
-    EXPECT_TRUE(flag("Entidade", 4).isNull());
-    EXPECT_EQ(flag("Entidade", 5).toInt(), 1);
+    EXPECT_EQ(flag("Entidade", 4).toInt(), 1);
     ASSERT_TRUE(exp.ExportarClientesEntidades());
     EXPECT_EQ(codigos("Cliente"), QStringList());
-    EXPECT_EQ(codigos("Entidade"), QStringList{"E4"});
+    EXPECT_EQ(codigos("Entidade"), QStringList());
 }
 
 TEST_P(ExportarTabelas, AFailedCopyOfCustomersIsAnAnomalyAndMarksNothing) {
