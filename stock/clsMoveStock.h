@@ -251,6 +251,30 @@ protected:
     bool RemoveProcessoOUT();
     bool RemoveProcessoIN();
 
+    // ---- Processing of earlier documents' lines (clsMoveStockProcessamento.cpp) ------------
+public:
+    // Marks the documents of the processed-document list: partly processed, and fully processed
+    // (dated DATA) where their lines, leaving out those closed by hand, have nothing left. True
+    // for an empty list; False with MsgErro when no listed document could still be marked.
+    bool FecharProcessamentos();
+
+protected:
+    // Sets ProcStock (the source already moved the stock) and ProcEncomenda (the source is an
+    // order) from FazProc, the service kind, DocProc and OpStockProc. Always True.
+    bool DefinirTipoProcessamento();
+    // Processes every link of the line in DocProcessados: consumes the source line (refused when
+    // it has not that much left or is closed, or when its document is dated after DATA: the
+    // line ends at once), closes it when used up, lists its document, records the link, and
+    // relieves the order the source posted. Any failed link fails the line; the later links are
+    // still processed. False with MsgErro set.
+    bool ProcessarLinhasOrigem();
+    // Writes the Processa row of the current link (DocProc, LinProc, qtProc to DocActual,
+    // LinActual); TipoDocProc 1 when it released the order line's reservation.
+    bool InserirLigacaoProcessa(short TipoDocProc);
+    // One link after its source line was consumed: the Processa row and, for an order source,
+    // the relief of the accumulators, the reservation and the open-order row.
+    bool ProcessarLigacaoOrigem();
+
 public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
