@@ -105,6 +105,8 @@ void registaTabelas() {
         .inteiros({"PapelariaProduto"})
         .datas({"Registo", "ControloData"})
         .textos({"ControloUser"});
+    // The catalogue the product belongs to: its family, product type and brand (0: none).
+    produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
     schema::registerTable({QStringLiteral("Produto"), produto.lista()});
 
     // The warehouse card: one row per warehouse and product, made when a posting first needs
