@@ -275,6 +275,55 @@ protected:
     // the relief of the accumulators, the reservation and the open-order row.
     bool ProcessarLigacaoOrigem();
 
+    // ---- Undo of orders and supplier-product accumulators (clsMoveStockAnularEncomendas.cpp)
+    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
+    // goes to the error recorder. Nothing is undone here when a later step fails: the caller's
+    // transaction is.
+    // Undo the posting of a supplier, customer or internal order line (qt): the quantities on
+    // order (and reserved, with the reservation row given back first) on the product card and,
+    // when FazMovArmazem, the warehouse card, then the line's open-order row, which must exist.
+    bool AnularEncomendaFornecedor();
+    bool AnularEncomendaCliente();
+    bool AnularEncomendaInterna();
+    // The supplier's quantity on order of the product goes down by qt (exactly one card).
+    bool AnularEncomendaFornecedorProduto();
+    // What was bought from the supplier goes down by |qt| (a purchase undone) or up (a return to
+    // the supplier undone), only for a line that valued the movement (ActValor, and ActQt or
+    // ProcStock).
+    bool AnularCompraFornecedorProduto();
+    bool AnularDevolucaoFornecedorProduto();
+    // When a delivery is undone, gives `quantidade` back to the order it delivered, by the
+    // record's entity type: the quantities on order on the product card and on the order line's
+    // warehouse `armazem` (with TemArmazens and armazem >= 1), and with |reserva| = 1 the
+    // reservation again (dated `dataReserva`, in ArmazemID). Entity types beyond 5 are refused.
+    bool RepoeEncomendasOrigem(double quantidade, int armazem, short reserva, int linhaEncomenda,
+                               const QString& dataReserva);
+
+    // ---- Undo of a line's processing links (clsMoveStockAnularProcessamentos.cpp) ----------
+    // Gives back what line LinActual consumed of earlier lines (Processa links): the quantities
+    // and states of the source lines and documents and, for an open order source, its
+    // quantities, reservation and open-order row, or a service source's record; deletes the
+    // links; adds the quantities to qtProc. Lines of later documents lose their reference to
+    // DocActual in any case. Any failed link fails the result; every link is still given back.
+    // Needs the prepared commands (PrepararComandos).
+    bool AnularProcessamentos();
+    // The same for a line of a document type with a service kind, through its service record
+    // (out for service: the requisition it served; back from service: the line sent out).
+    bool AnularProcessamentosRequisicao();
+
+private:
+    bool AnularEncomendaComReserva(short tipoEnc);
+    bool AnularCompradoFornecedor(int sinal, short numeroErro, const QString& falha);
+    // Deletes the open-order row of LinActual; exactly one.
+    bool ApagaMovimentoEnc();
+    // Gives quantity q back to a source line and reopens its document; False (nothing more to
+    // give back) when the document is closed. Raises Failure.
+    bool DevolverLinhaOrigem(const QString& q, int linhaOrigem, int docOrigem);
+    // Gives q back to the requisition (or out-for-service) record of a source line. Raises Failure.
+    bool DevolverRegistoServico(bool requisicao, const QString& q, int linhaOrigem);
+    // Clears the origin references that later documents' lines keep of DocActual. Raises Failure.
+    void LimparOrigensDocumento();
+
 public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
@@ -413,6 +462,41 @@ protected:
     // Undoes a transfer: the destination card gives the quantity back first (refused likewise),
     // then the source card takes it; the batch goes back too. No ledger write and no alert.
     bool AnulaTransfereArmazem();
+
+    // ---- Product and warehouse stock cards (clsMoveStockFichas.cpp) -------------------------
+    // The postings that change a product's stock, one per movement kind. Each updates the
+    // product card, recomputes the average cost when it posted values, writes the ledger row,
+    // updates the warehouse card when FazMovArmazem and moves the line's batch last (only when
+    // the line moves quantities of its own). The limits (stock, accumulators to return) are
+    // part of the card's UPDATE: a card that changes no row refuses the posting with its
+    // message. False with MsgErro set; nothing already written is undone here.
+    bool LancaVenda();
+    bool LancaDevolucaoCliente();
+    bool LancaCompra();
+    bool LancaDevolucaoFornecedor();
+    // Initial existence when ActExi (a type that moves neither quantities nor values moves
+    // both), else an internal entry; LancaSaidaInterna takes initial existence back or posts an
+    // internal exit.
+    bool LancaEntradaInterna();
+    bool LancaSaidaInterna();
+    // Stock sent out to an outside party and brought back: only QtExtProduto moves, on both
+    // cards; Anular runs each the other way. Bringing back more than is out is refused.
+    bool LancaSaidaExterna();
+    bool LancaEntradaExterna();
+
+private:
+    // The two card statements of a posting and the texts of their refusals.
+    struct FichasLancamento;
+    // Steps the card postings share once their statements are built: product card, average
+    // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
+    // batch operation opLote.
+    bool GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
+    // only when its statement will run, so that a line without a warehouse is still tested.
+    bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }
+    // The stock left after reservations and external stock must cover qt.
+    QString GuardaStockDisponivel();
+    bool MoveStockExterno(bool diminui, short erro);
 
 private:
     // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.

@@ -6,6 +6,7 @@
 #include "shell/KV2004RotinasBase.h"
 
 using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
 
 namespace testsupport {
 
@@ -20,10 +21,22 @@ void gravaEncomendaPostada(platform::Connection& cn, const EncomendaPostadaTeste
                        .arg(colunas)
                        .arg(e.IdProduto)
                        .arg(e.IdArmazem));
-    if (e.Reserva)
-        gravaReserva(cn, {.TipoRes = e.TipoMovEnc, .IdprodutoRes = e.IdProduto,
-                          .IdEntidadeRes = e.TipoMovEnc == 0 ? 0 : e.IdEntidade, .IdArmazemRes = e.IdArmazem,
-                          .QuantidadeRes = e.Quantidade});
+    if (e.Reserva) {
+        // Orders of one product, entity and warehouse gather in one reservation row.
+        const ReservaTeste r{.TipoRes = e.TipoMovEnc, .IdprodutoRes = e.IdProduto,
+                             .IdEntidadeRes = e.TipoMovEnc == 0 ? 0 : e.IdEntidade, .IdArmazemRes = e.IdArmazem,
+                             .QuantidadeRes = e.Quantidade};
+        if (cn.execute(QStringLiteral("UPDATE Reservas SET QuantidadeRes = QuantidadeRes + %1 WHERE TipoRes = %2 "
+                                      "AND IdprodutoRes = %3 AND IdEntidadeRes = %4 AND IdArmazemRes = %5 "
+                                      "AND DataEntregaRes = %6")
+                           .arg(q)
+                           .arg(r.TipoRes)
+                           .arg(r.IdprodutoRes)
+                           .arg(r.IdEntidadeRes)
+                           .arg(r.IdArmazemRes)
+                           .arg(TextoSQL(r.DataEntregaRes))) == 0)
+            gravaReserva(cn, r);
+    }
     if (e.TipoMovEnc == 2 && !e.SemFornecedorProduto)
         gravaFornecedorProduto(cn, {.IdFornecedor = e.IdEntidade, .IdProduto = e.IdProduto, .QtEncForn = e.Quantidade});
     if (!e.SemMovimentoEnc)

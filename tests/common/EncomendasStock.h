@@ -17,7 +17,8 @@ struct EncomendaPostadaTeste {
     int IdEntidade = 0;
     // The warehouse card that also carries the quantity (which must exist); 0 none.
     int IdArmazem = 0;
-    // A reserving customer or internal order: QtResProduto and a reservation row (no date).
+    // A reserving customer or internal order: QtResProduto and its reservation (no date), added
+    // to the row of the same product, entity and warehouse when there is one.
     bool Reserva = false;
     // Leaves out the open-order row, as when the line was closed elsewhere.
     bool SemMovimentoEnc = false;
