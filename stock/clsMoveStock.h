@@ -16,6 +16,8 @@
 #include <vector>
 
 class clsProcessa;
+class Cls2004Numeracao;
+class QDate;
 namespace platform {
 class Progress;
 }
@@ -324,6 +326,40 @@ private:
     // Clears the origin references that later documents' lines keep of DocActual. Raises Failure.
     void LimparOrigensDocumento();
 
+    // ---- Closing orders (clsMoveStockEncerrarEncomendas.cpp) -------------------------------
+public:
+    // Closes the order line the record holds: gives up qt still pending (the order undo of the
+    // entity type: quantities on order, reservation, open-order row), marks the line closed on
+    // DATA and, when every product line of the order is processed or closed, the order too
+    // (with an audit row). False with MsgErro when the line is not open or the order is
+    // already processed or closed (the caller rolls back).
+    bool EncerrarLinhaEncomenda();
+    // Closes every open product line of order DocumentoId of that entity on DataEnc, stopping
+    // at the first failure, then the order itself; False when the order could not be closed.
+    bool EncerrarEncomenda(int DocumentoId, int EntidadeID, short EntidadeTipo, const QDate& DataEnc);
+
+    // ---- Batch-only posting of a document (clsMoveStockLotesDoc.cpp) -----------------------
+    // Posts only the batch movements of document IdDoc: every line of a product kept by batch
+    // (PapelariaProduto) moves its batch by the type's batch code, on warehouse 0, without
+    // controls. Each line's outcome goes to the line results; a failed line does not stop the
+    // others. True when no line failed. myProc and FaseControlo are not used; the progress bar
+    // advances by mRowCount in all.
+    bool ActualizarLotesDoc(int IdDoc, const Cls2004Numeracao& myDoc, clsProcessa* myProc, short myRecolha,
+                            const QDate& myData, int FaseControlo = 0, short mRowCount = 0);
+
+protected:
+    // Marks the line LinActual closed, and unless every line was closed already the order as being
+    // processed; then closes the order when it is complete. `todas` non-zero: only the last step,
+    // which must then close it.
+    bool FecharEncomendaDoc(short todas);
+
+private:
+    // The warehouse card, then the order undo of the entity type for qt.
+    bool LibertaEncomendaPendente();
+    // Closes line LinActual when it is open with something pending, or is a line of nothing;
+    // exactly one row, else MsgErro.
+    bool FecharLinhaEncomenda();
+
 public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
@@ -462,6 +498,41 @@ protected:
     // Undoes a transfer: the destination card gives the quantity back first (refused likewise),
     // then the source card takes it; the batch goes back too. No ledger write and no alert.
     bool AnulaTransfereArmazem();
+
+    // ---- Product and warehouse stock cards (clsMoveStockFichas.cpp) -------------------------
+    // The postings that change a product's stock, one per movement kind. Each updates the
+    // product card, recomputes the average cost when it posted values, writes the ledger row,
+    // updates the warehouse card when FazMovArmazem and moves the line's batch last (only when
+    // the line moves quantities of its own). The limits (stock, accumulators to return) are
+    // part of the card's UPDATE: a card that changes no row refuses the posting with its
+    // message. False with MsgErro set; nothing already written is undone here.
+    bool LancaVenda();
+    bool LancaDevolucaoCliente();
+    bool LancaCompra();
+    bool LancaDevolucaoFornecedor();
+    // Initial existence when ActExi (a type that moves neither quantities nor values moves
+    // both), else an internal entry; LancaSaidaInterna takes initial existence back or posts an
+    // internal exit.
+    bool LancaEntradaInterna();
+    bool LancaSaidaInterna();
+    // Stock sent out to an outside party and brought back: only QtExtProduto moves, on both
+    // cards; Anular runs each the other way. Bringing back more than is out is refused.
+    bool LancaSaidaExterna();
+    bool LancaEntradaExterna();
+
+private:
+    // The two card statements of a posting and the texts of their refusals.
+    struct FichasLancamento;
+    // Steps the card postings share once their statements are built: product card, average
+    // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
+    // batch operation opLote.
+    bool GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
+    // only when its statement will run, so that a line without a warehouse is still tested.
+    bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }
+    // The stock left after reservations and external stock must cover qt.
+    QString GuardaStockDisponivel();
+    bool MoveStockExterno(bool diminui, short erro);
 
 private:
     // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.

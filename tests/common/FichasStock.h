@@ -6,6 +6,8 @@
 #include "platform/Money.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -19,6 +21,8 @@ struct ProdutoTeste {
     platform::Money QtPorValProduto;
     platform::Money ValAcInProduto, ValAcExiProduto, ValAcCompProduto, ValAcCVProduto;
     platform::Money ValAcIniPMC, QtAcIniPMC, ValAcCompPMC, QtAcCompPMC;
+    // Kept by edition or batch on its own (PapelariaProduto).
+    bool PapelariaProduto = false;
 };
 
 // Inserts the product card and answers its new IdProduto. Raises platform::Failure.
@@ -39,5 +43,10 @@ struct ArmProdTeste {
 
 // Inserts the warehouse card, dated today by user "SYS". Raises platform::Failure.
 void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
+
+// Sets numeric columns of an existing card, named as the card names them: the product card when
+// idArmazem is 0, else the warehouse card. Raises platform::Failure.
+void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
+                        const std::vector<std::pair<QString, platform::Money>>& valores);
 
 }  // namespace testsupport
