@@ -335,19 +335,6 @@ void registaTabelas() {
                            {},
                            {},
                            {QStringLiteral("IdProduto"), QStringLiteral("IdArmazem"), QStringLiteral("DimXProduto")}});
-
-    // The composition of composite products: what each component moves with the composite, per
-    // base quantity of it, in the order of Linha, and where its unit price comes from.
-    Colunas composto;
-    composto.longos({"IdProduto", "IdProdutoCompoe"})
-        .valores({"QtProdutoComposto"})
-        .inteiros({"OpStProdutoComposto", "TPProdutoComposto"})
-        .valores({"PrProdutoComposto"})
-        .longos({"Linha"});
-    schema::registerTable({QStringLiteral("ProdutoComposto"),
-                           composto.lista(),
-                           {},
-                           {indice("IX_ProdutoComposto_Produto", {"IdProduto", "Linha"})}});
 }
 
 }  // namespace stock
