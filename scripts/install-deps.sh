@@ -9,6 +9,7 @@ PACKAGES=(
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev
   fonts-liberation2
+  libquazip1-qt6-dev
 )
 
 missing=()

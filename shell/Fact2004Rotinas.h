@@ -12,6 +12,8 @@
     /* products and stock */                                                                                    \
     X(Produto) X(TipoProduto) X(Familia) X(FornecedorProduto) X(FornecedorCompra) X(ProdutoLinear) X(Armazem)     \
     X(ArmProd) X(Movimento) X(Reservas) X(EncomendaProduto) X(Marca) X(Encomenda)                                \
+    /* batches */                                                                                               \
+    X(ProdutoLote) X(ArmazemLote) X(MovimentoLote)                                                              \
     /* discounts */                                                                                             \
     X(TabDescontos) X(FamiliaDesconto) X(ClienteDesconto) X(TipoClienteDesconto)                                 \
     /* entities */                                                                                              \

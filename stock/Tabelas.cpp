@@ -36,6 +36,16 @@ public:
         for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Text});
         return *this;
     }
+    // A text of at most n characters, case-insensitive like the others.
+    Colunas& texto(const char* nome, int tamanho) {
+        c_.append(Column{QString::fromLatin1(nome), Type::Text, tamanho});
+        return *this;
+    }
+    // Date texts 'yyyy-MM-dd'.
+    Colunas& textosData(std::initializer_list<const char*> nomes) {
+        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Varchar, 10});
+        return *this;
+    }
     Colunas& datas(std::initializer_list<const char*> nomes) {
         for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Date});
         return *this;
@@ -169,6 +179,52 @@ void registaTabelas() {
                            {},
                            {indice("IX_OrdemFase_In_Fase", {"IdFase", "IdProduto", "IdArmazem"})}});
 
+    // ---- Batches and editions ----
+    // A product's batch (or a periodical's edition): what entered, left and went back to the
+    // supplier, and whether it is used up. Its balance is QtInLote - QtOutLote - QtDevLote.
+    // The import matches a post's batch by product and code.
+    Colunas produtoLote;
+    produtoLote.chave("IdLote")
+        .longos({"IdProduto"})
+        .texto("CodLote", 30)
+        .datas({"DtLote", "DtValLote"})
+        .valores({"QtInLote", "QtOutLote", "QtDevLote"})
+        .inteiros({"CloseLote"})
+        .longos({"IdEntidade"})
+        .inteiros({"TipoEntLote"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("ProdutoLote"),
+                           produtoLote.lista(),
+                           {},
+                           {indice("IX_ProdutoLote_Produto", {"IdProduto", "CodLote"})}});
+
+    // A batch's quantities per warehouse: one row per batch, product and warehouse, made when a
+    // posting first moves the batch there.
+    Colunas armazemLote;
+    armazemLote.obrigatorios({"IdLote", "IdProduto", "IdArmazem"})
+        .valores({"QtInLote", "QtOutLote", "QtDevLote"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("ArmazemLote"),
+                           armazemLote.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdLote"), QStringLiteral("IdProduto"), QStringLiteral("IdArmazem")}});
+
+    // The batch ledger: a row per document line and batch operation (a transfer's source row
+    // carries -9), so that the undo of a line finds and deletes its batch movement.
+    Colunas movLote;
+    movLote.longos({"IdLinhaDoc", "IdLote", "IdProduto", "IdArmazem"})
+        .valores({"QtMovLT"})
+        .inteiros({"OpMovLT"})
+        .textosData({"ControloData", "Registo"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("MovimentoLote"),
+                           movLote.lista(),
+                           {},
+                           {indice("IX_MovimentoLote_Linha", {"IdLinhaDoc"})}});
+
     // The supplier's card of a product: one row per supplier and product, made by the first
     // purchase, return or order that needs it, with the quantities bought (net of returns) and
     // on order and the last purchase's prices, discounts and currency.
@@ -193,6 +249,46 @@ void registaTabelas() {
                            {},
                            {},
                            {QStringLiteral("IdFornecedor"), QStringLiteral("IdProduto")}});
+
+    // Reservations: the quantity set aside for order lines, one row per kind (1 customer order,
+    // 0 internal order), product, entity, warehouse and delivery date. The delivery date is text,
+    // 'yyyy-MM-dd' or "9999-99-99" when reservations are not kept by date, so that one text
+    // comparison counts the rows due by a movement's date. The five identify a row: the unique
+    // index keeps two postings from making a second row for one reservation.
+    Colunas res;
+    res.inteiros({"TipoRes"}).longos({"IdprodutoRes", "IdEntidadeRes", "IdArmazemRes"});
+    QVector<Column> reservas = res.lista();
+    reservas.append(Column{QStringLiteral("DataEntregaRes"), Type::Varchar, 10, false, false});
+    Colunas resDados;
+    resDados.valores({"QuantidadeRes"}).datas({"ControloData", "Registo"}).textos({"ControloUser"});
+    reservas += resDados.lista();
+    schema::registerTable({QStringLiteral("Reservas"),
+                           reservas,
+                           {},
+                           {schema::Index{QStringLiteral("IX_Reservas_Chave"),
+                                          {QStringLiteral("IdprodutoRes"), QStringLiteral("IdArmazemRes"),
+                                           QStringLiteral("IdEntidadeRes"), QStringLiteral("TipoRes"),
+                                           QStringLiteral("DataEntregaRes")},
+                                          true}}});
+
+    // Minimum-stock alerts for purchasing: one row each time an outgoing movement leaves the
+    // product (warehouse 0) or one warehouse at or below its reorder point or minimum stock.
+    Colunas alerta;
+    alerta.longos({"IdProduto", "IdArmazem", "IdLinha", "IdDocumento"})
+        .datas({"Registo"})
+        .textos({"ControloUser"})
+        .datas({"ControloData"});
+    schema::registerTable({QStringLiteral("EncomendaProduto"), alerta.lista()});
+
+    // A supplier's purchase condition for a product: when enforced, the least quantity of one
+    // purchase or supplier order.
+    Colunas condicao;
+    condicao.obrigatorios({"IdEntidade", "Idproduto"}).inteiros({"ForcaFornCmp"}).valores({"QtFornCmp"});
+    schema::registerTable({QStringLiteral("FornecedorCompra"),
+                           condicao.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdEntidade"), QStringLiteral("Idproduto")}});
 }
 
 }  // namespace stock

@@ -199,6 +199,18 @@ public:
     // product, warehouse.
     const ComandoStock& cmdFaseEntrada() const { return cmdFaseEntrada_; }
 
+    // ---- Batches and editions ---------------------------------------------------------------
+    // The line's batch movement for a batch operation: 1 sale, 2 customer return, 4 purchase,
+    // 5 return to a supplier, 6 internal exit, 7 initial stock or internal entry, 8 as 5, 9
+    // transfer to the warehouse in Entidade. Sets OpLotes and posts it; False with MsgErro on
+    // failure (the caller rolls its transaction back: rows already written stay until then).
+    bool FazMovimentoLote(int OpLT);
+    // Sets OpLotes and undoes the line's batch movement of that operation (LimpaMovLote).
+    bool AnulaMovimentoLote(int OpLT);
+    // Undoes the line's batch movement of |OpLotes|: deletes its batch ledger rows, then takes
+    // the quantities back.
+    bool LimpaMovLote();
+
     // ---- Stock ledger: linear units ----------------------------------------------------------
     // Records the linear-unit elements of the current movement (ElementoQt elements of
     // ElementoDimX, ElementoDesc) on the product's linear-unit stock; the ledger insert calls it
@@ -235,6 +247,29 @@ protected:
     // ignored: progress never stops a posting.
     bool AvancaBarra(short n);
 
+    // ---- Batches and editions ---------------------------------------------------------------
+    // Posts the line's batch movement of OpLotes: the batch ledger row(s), then the quantities.
+    bool ProcessaMovLote();
+    // The batch ledger row of the line (for a transfer, the source row with -9 and the
+    // destination row with 9); ApagaMovimentoLote deletes every one of the line.
+    bool InsereMovimentoLote();
+    bool ApagaMovimentoLote();
+    // Quantity out, in (with the entity of the entry) and returned to the supplier, on the
+    // batch and on its warehouse row; `inverte` takes the quantity back.
+    bool SaidaLote(bool inverte);
+    bool EntradaLote(bool inverte);
+    bool SomaDevolucaoLote(bool inverte);
+    // Moves the batch's quantity between the warehouse rows of ArmazemID and Entidade; the
+    // batch's own row does not change. ArmazemID is the source again on return.
+    bool TransfereLote(bool inverte);
+    // The batch's closed flag after a change, refused when the balance would leave the rules.
+    bool FechaLote();
+    // The warehouse row after a change, refused likewise.
+    bool ValidaArmazemLote();
+    // Makes sure the batch's row for ArmazemID exists (created with user "SYS") and sets
+    // FazMovArmazem; nothing to do without a warehouse or a batch operation.
+    bool GarantirArmazemLote();
+
     // ---- Stock ledger (table Movimento) ----------------------------------------------------
     // Each returns True on success and leaves the failure's text in MsgErro; an unexpected
     // failure goes to the error recorder. Nothing is undone here: the caller's transaction is.
@@ -267,6 +302,37 @@ protected:
     // Records a supplier order: the quantity on order moves by qt (signed).
     bool RegistarEncomendaFornecedor();
 
+    // ---- Reservations, the minimum-stock alert, the price controls and the purchase condition
+public:
+    // Reservation kinds: a customer order reserves for its customer, an internal order for no one.
+    static constexpr short ReservaCliente = 1;
+    static constexpr short ReservaInterna = 0;
+
+protected:
+    // The quantity reserved for the product in the warehouse, due by the movement's date when
+    // reservations are kept by date (every reservation otherwise); 0 when there is none or on a
+    // failure, which is recorded.
+    double TotalReservado();
+    // The same for one reservation kind and the record's entity.
+    double TotalReservadoEntidade(short tipo);
+    // Adds |quantidade| to the reservation of this kind, product, entity, warehouse and delivery
+    // date, creating it when there is none. False with MsgErro set when it cannot.
+    bool AdicionaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Takes |quantidade| out of that reservation and deletes it when it comes to exactly 0 (one
+    // taken out too far stays, negative). False with MsgErro set when there is no such row.
+    bool AnulaReserva(double quantidade, const QString& dataEntrega, short tipo);
+    // Writes a purchasing alert for the product, and for the warehouse when stock is kept per
+    // warehouse, when this outgoing movement would bring the stock left after reservations down
+    // to the reorder point or the minimum stock. Advice only: a failure is recorded and the
+    // posting goes on.
+    void AvisoStockMinimo();
+    // The line's unit price against the product's minimum price and its minimum margin over the
+    // last valued purchase, as far as each control is active. False with MsgErro set when it fails.
+    bool ValidaPvpMargem();
+    // The supplier's enforced minimum quantity of one purchase of the product: True when there
+    // is none or qt meets it. Its database failures reach the calling posting.
+    bool ValidaCondicaoCompra();
+
 private:
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
     // by the reversals of a sale, an internal exit and an issue to production.
@@ -292,6 +358,14 @@ private:
     };
     std::vector<LinhaErro> LinhasErro_;
     std::vector<int> DocsProcessados_;
+
+    // Batches: the shared step of SaidaLote, EntradaLote and SomaDevolucaoLote, and the
+    // balance rules a batch row must keep unless negative stock is allowed.
+    enum class ColunaLote { Saida, Entrada, Devolucao };
+    bool AlteraLote(ColunaLote coluna, bool inverte);
+    QString CondicaoSaldoLote() const;
+    QString FiltroArmazemLote() const;
+    platform::Connection& LigacaoLote() const;
 
     ComandoStock cmdProcessa_;
     ComandoStock cmdOpStock_;

@@ -3,9 +3,10 @@
 #include "exchange/forms/FabricaJanelasTroca.h"
 
 #include "exchange/forms/frmCFGSede.h"
+#include "exchange/forms/frmDadosImp.h"
 
 QWidget* FabricaJanelasTroca::frmMasterExport() { return nullptr; }
 
-QWidget* FabricaJanelasTroca::frmDadosImp() { return nullptr; }
+QWidget* FabricaJanelasTroca::frmDadosImp() { return new ::frmDadosImp; }
 
 QDialog* FabricaJanelasTroca::frmCFGSede(QWidget* dono) { return new ::frmCFGSede(dono); }

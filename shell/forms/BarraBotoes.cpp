@@ -1,6 +1,7 @@
 // The button bar of the working windows.
 #include "shell/forms/BarraBotoes.h"
 
+#include <QFont>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,4 +47,48 @@ bool BarraBotoes::removeIconeGrande(const QString& key) {
 
 void BarraBotoes::refresca() {
     for (auto it = botoes_.cbegin(); it != botoes_.cend(); ++it) it.value()->setIcon(iconesGrandes_.value(iconeDoBotao_.value(it.key())));
+}
+
+QToolButton* BarraBotoes::addGrupo(const QString& key, const QString& texto, const QString& dica) {
+    auto* g = new QToolButton(this);
+    g->setObjectName(key);
+    g->setText(texto);
+    g->setToolTip(dica);
+    g->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    g->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QFont f = g->font();
+    f.setBold(true);
+    g->setFont(f);
+    connect(g, &QToolButton::clicked, this, [this, key] {
+        setGrupoAberto(key);
+        emit grupoClicado(key);
+    });
+    layout_->insertWidget(layout_->count() - 1, g);
+    grupos_.insert(key, g);
+    ordemGrupos_ << key;
+    if (grupoAberto_.isEmpty()) grupoAberto_ = key;
+    return g;
+}
+
+QToolButton* BarraBotoes::addBotaoGrupo(const QString& grupo, const QString& key, const QString& texto,
+                                        const QString& iconKey) {
+    QToolButton* g = grupos_.value(grupo);
+    QToolButton* b = addBotao(key, texto, iconKey);
+    if (!g) return b;
+    // Under the group's heading and its items so far.
+    QWidget* ultimo = g;
+    for (const QString& k : ordem_)
+        if (k != key && grupoDoBotao_.value(k) == grupo) ultimo = botoes_.value(k);
+    layout_->removeWidget(b);
+    layout_->insertWidget(layout_->indexOf(ultimo) + 1, b);
+    grupoDoBotao_.insert(key, grupo);
+    b->setVisible(grupo == grupoAberto_);
+    return b;
+}
+
+void BarraBotoes::setGrupoAberto(const QString& key) {
+    if (!grupos_.contains(key)) return;
+    grupoAberto_ = key;
+    for (auto it = grupoDoBotao_.cbegin(); it != grupoDoBotao_.cend(); ++it)
+        if (QToolButton* b = botoes_.value(it.key())) b->setVisible(it.value() == key);
 }

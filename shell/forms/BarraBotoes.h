@@ -31,8 +31,23 @@ public:
     QIcon iconeGrande(const QString& key) const { return iconesGrandes_.value(key); }
     QStringList iconesGrandes() const { return iconesGrandes_.keys(); }
 
+    // Groups: a heading button (caption, tool tip) with its items under it; only the open
+    // group's items show. A click on a heading opens its group and reports it.
+    QToolButton* addGrupo(const QString& key, const QString& texto, const QString& dica = QString());
+    // Adds an item to a group (as addBotao does, under the group's last item).
+    QToolButton* addBotaoGrupo(const QString& grupo, const QString& key, const QString& texto,
+                               const QString& iconKey = QString());
+    QToolButton* grupo(const QString& key) const { return grupos_.value(key); }
+    QStringList grupos() const { return ordemGrupos_; }
+    // The group an item belongs to ("" for an item outside every group).
+    QString grupoDoBotao(const QString& key) const { return grupoDoBotao_.value(key); }
+    // Opens a group (its items show, the others' hide); an unknown key changes nothing.
+    void setGrupoAberto(const QString& key);
+    QString grupoAberto() const { return grupoAberto_; }
+
 signals:
     void clicado(const QString& key);
+    void grupoClicado(const QString& key);
 
 private:
     void refresca();
@@ -42,4 +57,8 @@ private:
     QStringList ordem_;
     QMap<QString, QString> iconeDoBotao_;
     ListaImagens iconesGrandes_;
+    QMap<QString, QToolButton*> grupos_;
+    QStringList ordemGrupos_;
+    QMap<QString, QString> grupoDoBotao_;
+    QString grupoAberto_;
 };

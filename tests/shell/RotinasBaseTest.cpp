@@ -179,7 +179,7 @@ TEST(NomesTabelas, EveryGlobalHoldsItsTableName) {
 #define CHECK_TABELA(nome) EXPECT_EQ(NomeTab##nome, QStringLiteral(#nome)); ++n;
     VELMORA_TABELAS(CHECK_TABELA)
 #undef CHECK_TABELA
-    EXPECT_EQ(n + 1, 86);
+    EXPECT_EQ(n + 1, 89);
     EXPECT_EQ(NomeTabTabDescontos, "TabDescontos");
     EXPECT_EQ(NomeTabTabDescontos2, "TabDescontos");
     Fact2004Rotinas::IniciaNomesTabelas();

@@ -1,0 +1,67 @@
+// The import's state: its connection, the enabling of its controls, its reports to the window,
+// the list of staged documents and the rule of the post's file name.
+#include "exchange/DadosImp.h"
+
+#include "shell/Globais.h"
+
+namespace exchange {
+
+void DadosImp::AbrirLigacao() {
+    if (AdoImp.isOpen()) AdoImp.close();
+    AdoImp.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
+}
+
+void DadosImp::ActivarImportacao(bool activar) {
+    if (!activar) {
+        MostrarEstadoFicheiro(QStringLiteral("FALHA AO EFECTUAR LIGAÇÕES"));
+        if (Vista.MostrarBotaoImportar) Vista.MostrarBotaoImportar(QStringLiteral("Importar(\?\?\?)"));
+    }
+    if (Vista.ActivarControlos) Vista.ActivarControlos(activar);
+}
+
+void DadosImp::EscreverLog(const QString& linha) const {
+    if (Vista.EscreverLog) Vista.EscreverLog(linha);
+}
+
+void DadosImp::MostrarEstadoFicheiro(const QString& texto) const {
+    if (Vista.MostrarEstadoFicheiro) Vista.MostrarEstadoFicheiro(texto);
+}
+
+void DadosImp::MostrarEstado(int painel, const QString& texto) const {
+    if (Vista.MostrarEstado) Vista.MostrarEstado(painel, texto);
+}
+
+QString DadosImp::SqlListaDocumentos() {
+    return QStringLiteral("SELECT ImportDoc, TXTNUMDOCUMENTO, DataEmiDocumento, DescErro ") +
+           QStringLiteral(" FROM tmp_Documento as D LEFT JOIN Tmp_Erros AS Erros ON D.IdDocumento = Erros.ID ") +
+           QStringLiteral(" ORDER BY TxtNumDocumento");
+}
+
+std::vector<DocumentoImportar> DadosImp::ListaDocumentos() {
+    std::vector<DocumentoImportar> lista;
+    // Before the first load there is nothing staged by this window to show.
+    if (!AdoImp.isOpen() || !AdoImp.tableExists(QStringLiteral("Tmp_Documento")) ||
+        !AdoImp.tableExists(QStringLiteral("Tmp_Erros")))
+        return lista;
+    platform::Cursor c = AdoImp.cursor(SqlListaDocumentos());
+    platform::Record r;
+    while (c.next(r)) {
+        DocumentoImportar d;
+        d.ImportDoc = r.value(0).toInt();
+        d.TxtNumDocumento = r.text(QStringLiteral("TxtNumDocumento"));
+        d.DataEmiDocumento = r.value(2);
+        d.DescErro = r.text(QStringLiteral("DescErro"));
+        lista.push_back(d);
+    }
+    return lista;
+}
+
+bool DadosImp::ExtensaoExigida(QString& caminho, bool zip) {
+    const QString extensao = zip ? QStringLiteral(".ZIP") : QStringLiteral(".MDB");
+    const int i = caminho.indexOf(extensao, 0, Qt::CaseInsensitive);
+    if (i < 0) return false;
+    caminho = caminho.left(i) + extensao;
+    return true;
+}
+
+}  // namespace exchange

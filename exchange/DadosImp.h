@@ -1,0 +1,134 @@
+// The import of a post's data file without its window: the state every phase works on (the
+// window's one connection to the central database, the post's code, the phase under way...)
+// and the phases themselves, which report to the window through the callbacks it installs.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Progress.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace exchange {
+
+// What the import shows while it runs; the window installs each callback, and one left unset
+// shows nothing. List numbers: 0 the types to import, 1 the types under way, 2 their counts.
+struct VistaImportacao {
+    // One line at the end of the log, shown at once.
+    std::function<void(const QString& linha)> EscreverLog;
+    std::function<void()> LimparLog;
+    // The line under the file that tells the state of the loaded file.
+    std::function<void(const QString& texto)> MostrarEstadoFicheiro;
+    // The caption of the import page's "Importar" button.
+    std::function<void(const QString& texto)> MostrarBotaoImportar;
+    // Enables or disables the import controls (the lists, counts and log frame and both
+    // "Importar" buttons).
+    std::function<void(bool activos)> ActivarControlos;
+    // A panel of the status bar (1 to 3).
+    std::function<void(int painel, const QString& texto)> MostrarEstado;
+    std::function<void(int lista)> LimparLista;
+    std::function<void(int lista, const QString& texto)> AdicionarLista;
+    // Reloads the list of staged documents from the work tables.
+    std::function<void()> CarregarListaDocumentos;
+    // Repaints the window while the import keeps its thread busy.
+    std::function<void()> Refrescar;
+};
+
+// One row of the list of staged documents.
+struct DocumentoImportar {
+    int ImportDoc = 0;
+    QString TxtNumDocumento;
+    QVariant DataEmiDocumento;
+    QString DescErro;
+};
+
+class DadosImp {
+public:
+    DadosImp() = default;
+    DadosImp(const DadosImp&) = delete;
+    DadosImp& operator=(const DadosImp&) = delete;
+
+    // The import's one connection to the central database: created closed and reopened on the
+    // same object, so every holder of it stays bound to it.
+    platform::Connection AdoImp;
+    // The post's code from the file's stamp; empty until a stamped file is loaded.
+    QString CodigoPosto;
+    // The title of the phase under way; a phase that fails replaces it with its error.
+    QString TextoFase;
+    bool TemLotes = false;
+    bool TemSessoes = false;
+    // Headers copied for the document type under way.
+    long NumDocsTipo = 0;
+    // The outcome of the last extraction of a zipped file.
+    bool DescompactacaoOk = false;
+
+    // The codes of the document types to import, in the order of ImportSede.txt.
+    QStringList TiposImportar;
+
+    // What the window's controls hold: the post's file and whether it is a ZIP archive.
+    QString FicheiroPosto;
+    bool ComZip = false;
+    // The window's caption, the title of its messages.
+    QString Titulo = QStringLiteral("Importar Dados");
+
+    // The window's bars: the run's and the phases' detail bar (not owned; may stay unset).
+    platform::Progress* Barra = nullptr;
+    platform::Progress* DBar = nullptr;
+
+    VistaImportacao Vista;
+
+    // Closes AdoImp when open and opens it again on the company's connection string with the
+    // session's time-outs. Raises platform::Failure.
+    void AbrirLigacao();
+
+    // Enables or disables the import controls; disabling also says so in the file's state
+    // line and marks the import button "Importar(???)".
+    void ActivarImportacao(bool activar);
+
+    // Reports through the window's callbacks.
+    void EscreverLog(const QString& linha) const;
+    void MostrarEstadoFicheiro(const QString& texto) const;
+    void MostrarEstado(int painel, const QString& texto) const;
+
+    // The staged documents with the outcome of their posting, in the order of their number
+    // text; empty when there is nothing staged. Raises platform::Failure.
+    std::vector<DocumentoImportar> ListaDocumentos();
+    // The list's query, as printing hands it on.
+    static QString SqlListaDocumentos();
+
+    // The rule of the post's file picked by the operator: the path must hold the required
+    // extension (".ZIP" for a zipped file, else ".MDB") in any case; it is cut at the first
+    // occurrence and the extension written in capitals. False, with the path unchanged, when
+    // it is not there.
+    static bool ExtensaoExigida(QString& caminho, bool zip);
+
+    // ---- The load of the post's file into the central work tables.
+
+    // Checks the file, opens AdoImp, reads the types to import, stages the post's tables, reads
+    // the file's stamp and loads the document list; every failure leaves the import disabled.
+    void CarregarFicheiroPosto();
+    // Fills the types to import from ImportSede.txt in the program's folder; false (with the
+    // error shown) when it cannot be read.
+    bool LerTiposImportar();
+    // The type code of a line of ImportSede.txt: from its fifth character on.
+    static QString CodigoTipoImportar(const QString& linha);
+    // Stages the post's tables and enables the import controls when that succeeded.
+    bool PrepararTabelasTemp();
+    // Unzips when asked, connects to the post's file and copies its tables into the Tmp_ work
+    // tables of the central database.
+    bool CopiarDadosPosto();
+    // Adds CodLote to the post's ProdutoLote, filled from NumLote, in one transaction.
+    bool ConverterLotes(platform::Connection& posto);
+    // Re-creates Tmp_Erros empty; a failure is ignored.
+    void CriarTabelaErros();
+    // Extracts from the archive the entry named as the database file into the database's
+    // folder, replacing a file there; an empty archive path extracts nothing.
+    bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
+    // The connection text of a post's file: the first line of SedeKV.txt with DBQ= the path.
+    static QString LigacaoFicheiroPosto(const QString& baseDados);
+};
+
+}  // namespace exchange

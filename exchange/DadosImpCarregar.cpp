@@ -1,0 +1,322 @@
+// The load of a post's data file: the file check, the types to import, the extraction of a
+// zipped file, the copy of the post's tables into the central Tmp_ work tables and the stamp.
+#include "exchange/DadosImp.h"
+
+#include "config/ConfigBase.h"
+#include "exchange/cls2004Tabelas.h"
+#include "platform/TextFiles.h"
+#include "platform/Transaction.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Ficheiros.h"
+#include "shell/KV2004Ligacao.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/clsTesteOBDC.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace exchange {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+shell::ErrorInfo InfoErro(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
+    return {0, QString::fromStdString(e.what())};
+}
+
+}  // namespace
+
+QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
+
+QString DadosImp::LigacaoFicheiroPosto(const QString& baseDados) {
+    const QString driver = KV2004RotinasBase::LerLigacao(QStringLiteral("RIVOVOVA"));
+    // The path is set as an item of its own, braced when it needs it: a ";" in a folder's name
+    // cannot add items to the connection.
+    return KV2004RotinasBase::MudaItemLigacao(driver, QStringLiteral("DBQ"), baseDados.trimmed());
+}
+
+void DadosImp::CarregarFicheiroPosto() {
+    // A file without a stamp must not carry the code of a post loaded earlier.
+    CodigoPosto.clear();
+    try {
+        if (Vista.LimparLog) Vista.LimparLog();
+        if (Vista.Refrescar) Vista.Refrescar();
+
+        const QString caminho = FicheiroPosto.trimmed();
+        if (!KV2004RotinasBase::ExisteFicheiro(caminho)) {
+            EscreverLog(caminho);
+            EscreverLog(QStringLiteral("«Ficheiro não existe»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."), Titulo, 1);
+            ActivarImportacao(false);
+            return;
+        }
+        EscreverLog(caminho);
+        EscreverLog(QStringLiteral("»» Ficheiro encontrado ««"));
+
+        AbrirLigacao();
+
+        EscreverLog(QStringLiteral("> Carregar Lista de Documentos a Importar..."));
+        if (!LerTiposImportar()) {
+            EscreverLog(QStringLiteral("«Falha ao ler lista de Documentos»"));
+            ActivarImportacao(false);
+            MostrarEstadoFicheiro(QStringLiteral("FALHA NA LEITURA DOS TIPOS DE DOCUMENTOS A IMPORTAR"));
+            return;
+        }
+        EscreverLog(QStringLiteral("»» Executado ««"));
+        EscreverLog(QStringLiteral("> Preparar Tabelas temporárias..."));
+        if (!PrepararTabelasTemp()) {
+            EscreverLog(QStringLiteral("«Falha ao criar tabelas temporárias»"));
+            ActivarImportacao(false);
+            MostrarEstadoFicheiro(QStringLiteral("FALHA AO CRIAR TABELAS TEMPORÁRIAS"));
+            return;
+        }
+
+        const std::optional<platform::Record> carimbo = AdoImp.selectOne(QStringLiteral("SELECT * FROM TMP_INFOEXPORT"));
+        if (!carimbo) {
+            MostrarEstadoFicheiro(QStringLiteral("Primeira Importação de Dados"));
+            EscreverLog(QStringLiteral("»» Executado - 1º Importação de dados ««"));
+        } else {
+            const QString descricao = carimbo->text(QStringLiteral("DESCRICAO"));
+            const QString contribuinte = carimbo->text(QStringLiteral("CTR")).trimmed();
+            const QString posto = carimbo->text(QStringLiteral("Posto")).trimmed();
+            MostrarEstadoFicheiro(descricao);
+            CodigoPosto = posto;
+            if (Vista.MostrarBotaoImportar) Vista.MostrarBotaoImportar(QStringLiteral("Importar (") + CodigoPosto + QLatin1Char(')'));
+            if (KV2004RotinasBase::RetiraEspacos(Config().ContribuinteEmpresa) !=
+                KV2004RotinasBase::RetiraEspacos(contribuinte)) {
+                EscreverLog(QStringLiteral("«Nº de Contribuinte Inválido»"));
+                ActivarImportacao(false);
+                MostrarEstadoFicheiro(QStringLiteral("Nº DE CONTRIBUINTE É INVÁLIDO"));
+            } else {
+                EscreverLog(QStringLiteral("»» ") + descricao + QStringLiteral(" ««"));
+                EscreverLog(QStringLiteral("»» Executado. Dados do Posto> ") + CodigoPosto + QStringLiteral(" ««"));
+            }
+        }
+        if (Vista.CarregarListaDocumentos) Vista.CarregarListaDocumentos();
+    } catch (const std::exception&) {
+        ActivarImportacao(false);
+        MostrarEstadoFicheiro(QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"));
+    }
+}
+
+bool DadosImp::LerTiposImportar() {
+    for (int i = 0; i < 3; ++i)
+        if (Vista.LimparLista) Vista.LimparLista(i);
+    TiposImportar.clear();
+    QStringList linhas;
+    if (!platform::readLines(platform::inProgramFolder(QStringLiteral("ImportSede.txt")), linhas)) {
+        KV2004RotinasBase::MostraErro(QStringLiteral("Ficheiro [ImportSede.txt] não existente."), 0);
+        return false;
+    }
+    for (const QString& linha : linhas) {
+        const QString codigo = CodigoTipoImportar(linha);
+        TiposImportar << codigo;
+        if (Vista.AdicionarLista) Vista.AdicionarLista(0, codigo);
+    }
+    return true;
+}
+
+bool DadosImp::PrepararTabelasTemp() {
+    const bool ok = CopiarDadosPosto();
+    ActivarImportacao(ok);
+    return ok;
+}
+
+bool DadosImp::CopiarDadosPosto() {
+    const QString p = FicheiroPosto;
+    // The kind of file must be the one the ZIP option says.
+    if (p.right(4).toUpper() != (ComZip ? QStringLiteral(".ZIP") : QStringLiteral(".MDB"))) {
+        EscreverLog(QStringLiteral("«Ficheiro Inválido para a Operação»"));
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Ficheiro Inválido para o tipo de Importação."), QStringLiteral("Velmora"), 1);
+        return false;
+    }
+    try {
+        QString baseDados = p;
+        if (ComZip) {
+            const QString arquivo = p.trimmed();
+            baseDados = arquivo.left(arquivo.size() - 3) + QStringLiteral("mdb");
+            EscreverLog(QStringLiteral(">Descompactar ficheiro..."));
+            if (!DescompactarFicheiro(arquivo, baseDados)) {
+                EscreverLog(QStringLiteral("«Falha ao descompactar ficheiro»"));
+                return false;
+            }
+        }
+
+        cls2004Tabelas motor;
+        const auto falhaCopia = [&] {
+            EscreverLog(QStringLiteral("«Falha ao copiar dados:") + motor.MsgErro + QStringLiteral("»"));
+            // After a failed connection no copy ran and there is nothing more to say.
+            if (!motor.MsgErro.isEmpty()) KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
+            return false;
+        };
+
+        EscreverLog(QStringLiteral(">Verificar ligação aos dados a importar..."));
+        const QString ligacao = LigacaoFicheiroPosto(baseDados);
+        // The operator sees the connection text, never a password in it.
+        const QString visivel = KV2004RotinasBase::OcultaSenha(ligacao);
+        clsTesteOBDC teste;
+        if (ligacao.isEmpty() || !teste.Connect(ligacao)) {
+            EscreverLog(QStringLiteral("«Falha na Ligação:") + visivel + QStringLiteral("»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA ") + CR +
+                                              QLatin1Char('(') + visivel + QLatin1Char(')'),
+                                          Titulo, 1);
+            return falhaCopia();
+        }
+
+        platform::Connection posto;
+        posto.open(ligacao, Globais::TempoLigacao, Globais::TempoComando);
+        EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
+        motor.AdoOri = &posto;
+        motor.AdoDest = &AdoImp;
+        motor.ObjBarra = Barra;
+        motor.TipoBDOri = cls2004Tabelas::BDFicheiro;
+        motor.TipoBDDest = cls2004Tabelas::BDCentral;
+        EscreverLog(QStringLiteral(">Passagem de Dados..."));
+
+        const auto copia = [&](const QString& origem, const QString& destino) {
+            return motor.OperacaoTabela(origem, destino, 0);
+        };
+
+        if (!copia(QStringLiteral("Documento"), QStringLiteral("Tmp_Documento"))) return falhaCopia();
+        // The run's control columns of each staged document.
+        for (const char* coluna : {"PodeImportar", "EmProcessamento", "Tmp_Facturado"})
+            AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_Documento ADD %1 SMALLINT NULL").arg(QLatin1String(coluna)));
+        EscreverLog(QStringLiteral("«Documento OK»"));
+
+        for (const char* tabela : {"LinhaDocumento", "Entidade", "Cliente", "MovimentoContaB"}) {
+            const QString nome = QLatin1String(tabela);
+            if (!copia(nome, QStringLiteral("Tmp_") + nome)) return falhaCopia();
+            EscreverLog(QStringLiteral("«") + nome + QStringLiteral(" OK»"));
+        }
+
+        if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("IdLote"), QStringLiteral("ProdutoLote"), posto)) {
+            TemLotes = false;
+        } else {
+            if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("CodLote"), QStringLiteral("ProdutoLote"), posto) &&
+                !ConverterLotes(posto))
+                return false;
+            if (!copia(QStringLiteral("ProdutoLote"), QStringLiteral("Tmp_ProdutoLote"))) return falhaCopia();
+            EscreverLog(QStringLiteral("«ProdutoLote OK»"));
+            TemLotes = true;
+        }
+
+        if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("IdSessao"), QStringLiteral("Sessao"), posto)) {
+            TemSessoes = false;
+        } else {
+            if (!copia(QStringLiteral("Sessao"), QStringLiteral("Tmp_Sessao"))) return falhaCopia();
+            EscreverLog(QStringLiteral("«Sessao OK»"));
+            TemSessoes = true;
+        }
+
+        if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
+        EscreverLog(QStringLiteral("«InfoExport OK»"));
+
+        CriarTabelaErros();
+        return true;
+    } catch (const std::exception& e) {
+        const shell::ErrorInfo erro = InfoErro(e);
+        EscreverLog(QStringLiteral("«Falha na Ligação:") + erro.Description + QStringLiteral("»"));
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA EFECTUAR COPIA DE DADOS PARA TABELAS TEMPORÁRIAS"), 0, erro);
+        return false;
+    }
+}
+
+bool DadosImp::ConverterLotes(platform::Connection& posto) {
+    try {
+        // Both or neither: a CodLote column that is there but empty would never be filled,
+        // since the next load sees the column and skips the conversion.
+        platform::Transaction t(posto);
+        posto.execute(QStringLiteral("ALTER TABLE ProdutoLote ADD CodLote ") + MotorSQL(posto).TypeVarchar(30));
+        posto.execute(QStringLiteral(" UPDATE ProdutoLote SET CodLote = NumLote "));
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        KV2004RotinasBase::MostraErro(QStringLiteral("CONVERTER LOTES"), 0, InfoErro(e));
+        return false;
+    }
+}
+
+void DadosImp::CriarTabelaErros() {
+    KV2004RotinasBase::ApagaTabela(QStringLiteral("Tmp_Erros"), AdoImp);
+    try {
+        AdoImp.execute(QStringLiteral("CREATE TABLE Tmp_Erros ( ID INTEGER, DescErro VARCHAR(100) NULL ) "));
+    } catch (const std::exception&) {
+    }
+}
+
+bool DadosImp::DescompactarFicheiro(const QString& arquivo, const QString& baseDados) {
+    if (arquivo.trimmed().isEmpty()) return true;
+    DescompactacaoOk = true;
+    const auto falha = [&](const QString& mensagem) {
+        MostrarEstado(1, QStringLiteral("ZIP-->Falha ao descompactar :") + mensagem);
+        DescompactacaoOk = false;
+    };
+    try {
+        const QString nativo = QDir::toNativeSeparators(baseDados);
+        const int i = nativo.lastIndexOf(QDir::separator());
+        const QString pasta = i < 0 ? QString() : nativo.left(i);
+        const QString nome = nativo.mid(i + 1).trimmed();
+
+        MostrarEstado(1, QStringLiteral("ZIP-->Inicio da descompressão de dados..."));
+        QuaZip zip(arquivo.trimmed());
+        if (!zip.open(QuaZip::mdUnzip)) {
+            falha(QStringLiteral("o arquivo não abre (erro %1)").arg(zip.getZipError()));
+            return DescompactacaoOk;
+        }
+        // Only the entry named as the database file, written under the name and in the folder
+        // chosen here: a name inside the archive never decides where a file goes.
+        bool achado = false;
+        for (bool mais = zip.goToFirstFile(); mais; mais = zip.goToNextFile()) {
+            const QString entrada = zip.getCurrentFileName();
+            const QString base = entrada.mid(entrada.lastIndexOf(QLatin1Char('/')) + 1);
+            if (base.compare(nome, Qt::CaseInsensitive) == 0 && !entrada.endsWith(QLatin1Char('/'))) {
+                achado = true;
+                break;
+            }
+        }
+        if (!achado) {
+            falha(QStringLiteral("o arquivo não contém ") + nome);
+            return DescompactacaoOk;
+        }
+        QuaZipFile dentro(&zip);
+        if (!dentro.open(QIODevice::ReadOnly)) {
+            falha(QStringLiteral("a entrada ") + nome + QStringLiteral(" não abre (erro %1)").arg(dentro.getZipError()));
+            return DescompactacaoOk;
+        }
+        QSaveFile destino(QDir(pasta.isEmpty() ? QStringLiteral(".") : pasta).filePath(nome));
+        if (!destino.open(QIODevice::WriteOnly)) {
+            falha(destino.errorString());
+            return DescompactacaoOk;
+        }
+        char bloco[64 * 1024];
+        qint64 n = 0;
+        while ((n = dentro.read(bloco, sizeof bloco)) > 0) {
+            if (destino.write(bloco, n) != n) break;
+        }
+        dentro.close();
+        if (n < 0 || dentro.getZipError() != UNZ_OK) {
+            destino.cancelWriting();
+            falha(QStringLiteral("dados danificados no arquivo (erro %1)").arg(dentro.getZipError()));
+            return DescompactacaoOk;
+        }
+        if (!destino.commit()) {
+            falha(destino.errorString());
+            return DescompactacaoOk;
+        }
+        MostrarEstado(1, QStringLiteral("ZIP-->Fim  da descompressão de dados..."));
+        return DescompactacaoOk;
+    } catch (const std::exception& e) {
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO DESCOMPACTAR FICHEIRO"), 0, InfoErro(e));
+        return false;
+    }
+}
+
+}  // namespace exchange

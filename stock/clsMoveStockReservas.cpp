@@ -1,0 +1,223 @@
+// The stock movement record's reservations, minimum-stock alert, price controls and supplier
+// purchase condition: the checks and the reservation detail the postings run per line.
+#include "stock/clsMoveStock.h"
+
+#include "config/ConfigBase.h"
+#include "platform/Failure.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
+#include "stock/NumerosErroStock.h"
+
+#include <QDate>
+#include <QStringList>
+#include <cmath>
+#include <utility>
+
+using KV2004RotinasBase::DataSQL;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoParaValor;
+using KV2004RotinasBase::TextoSQL;
+using platform::Failure;
+
+namespace {
+
+// The delivery date every reservation carries when reservations are not kept by date: as text
+// it sorts after every 'yyyy-MM-dd' date, so a bound of it counts every row.
+const QString SemData = QStringLiteral("'9999-99-99'");
+
+QString Hoje() { return DataSQL(QDate::currentDate()); }
+
+QString Utilizador() { return TextoSQL(std::as_const(UserFact().CODIGO)); }
+
+// The record's connection; a record used before its caller set one fails as any statement would.
+platform::Connection& Ligacao(platform::Connection* cn) {
+    if (!cn) throw Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    return *cn;
+}
+
+}  // namespace
+
+// ---- Reservations ----------------------------------------------------------------------------
+
+double clsMoveStock::TotalReservado() {
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        const QString limite = ReservaDatas() ? TextoSQL(std::as_const(DATA)) : SemData;
+        const auto r = cn.selectOne(QStringLiteral("SELECT SUM(QuantidadeRes) AS TotalRes FROM Reservas "
+                                                   "WHERE IdprodutoRes = %1 AND IdArmazemRes = %2 "
+                                                   "AND DataEntregaRes <= %3")
+                                        .arg(NumeroSQL(Produto), NumeroSQL(ArmazemID), limite));
+        return r ? TextoParaValor(r->text(QStringLiteral("TotalRes"))).toDouble() : 0;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::TotalReservado, f.Description);
+        return 0;
+    }
+}
+
+double clsMoveStock::TotalReservadoEntidade(short tipo) {
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        const QString limite = ReservaDatas() ? TextoSQL(std::as_const(DATA)) : SemData;
+        const auto r = cn.selectOne(QStringLiteral("SELECT SUM(QuantidadeRes) AS TotalRes FROM Reservas "
+                                                   "WHERE IdprodutoRes = %1 AND IdArmazemRes = %2 "
+                                                   "AND IdEntidadeRes = %3 AND TipoRes = %4 "
+                                                   "AND DataEntregaRes <= %5")
+                                        .arg(NumeroSQL(Produto), NumeroSQL(ArmazemID), NumeroSQL(Entidade),
+                                             NumeroSQL(static_cast<int>(tipo)), limite));
+        return r ? TextoParaValor(r->text(QStringLiteral("TotalRes"))).toDouble() : 0;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::TotalReservadoEntidade, f.Description);
+        return 0;
+    }
+}
+
+namespace {
+
+// The row of a reservation: its delivery date literal, product, warehouse, entity and kind.
+QString ChaveReserva(const QString& data, int produto, int armazem, int entidade, short tipo) {
+    return QStringLiteral(
+               " WHERE DataEntregaRes = %1 AND IdprodutoRes = %2 AND IdArmazemRes = %3 "
+               "AND IdEntidadeRes = %4 AND TipoRes = %5")
+        .arg(data, NumeroSQL(produto), NumeroSQL(armazem), NumeroSQL(entidade), NumeroSQL(static_cast<int>(tipo)));
+}
+
+}  // namespace
+
+bool clsMoveStock::AdicionaReserva(double quantidade, const QString& dataEntrega, short tipo) {
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        // Kept by date: the order line's delivery date; otherwise every reservation of the line's
+        // product, entity and warehouse gathers in one row. An internal order reserves for no one.
+        const QString data = ReservaDatas() ? TextoSQL(dataEntrega) : SemData;
+        const int entidade = tipo != 0 ? Entidade : 0;
+        const QString qtd = NumeroSQL(std::fabs(quantidade));
+        const long long n = cn.execute(
+            QStringLiteral(
+                "UPDATE Reservas SET QuantidadeRes = QuantidadeRes + %1, ControloData = %2, ControloUser = %3")
+                .arg(qtd, Hoje(), Utilizador()) +
+            ChaveReserva(data, Produto, ArmazemID, entidade, tipo));
+        if (n == 1) return true;
+        if (n == 0) {
+            const long long novas = cn.execute(
+                QStringLiteral(
+                    "INSERT INTO Reservas (TipoRes, IdprodutoRes, IdEntidadeRes, IdArmazemRes, DataEntregaRes, "
+                    "QuantidadeRes, ControloData, Registo, ControloUser) "
+                    "VALUES (%1, %2, %3, %4, %5, %6, %7, %7, %8)")
+                    .arg(NumeroSQL(static_cast<int>(tipo)), NumeroSQL(Produto), NumeroSQL(entidade),
+                         NumeroSQL(ArmazemID), data, qtd, Hoje(), Utilizador()));
+            if (novas == 1) return true;
+            MsgErro_ = QStringLiteral("FALHA AO INSERIR RESERVA NO PRODUTO ") + RefProduto;
+            return false;
+        }
+        MsgErro_ = QStringLiteral("FALHA AO ACTUALIZAR RESERVA NO PRODUTO ") + RefProduto;
+        return false;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::AdicionaReserva, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::AnulaReserva(double quantidade, const QString& dataEntrega, short tipo) {
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        const QString chave = ChaveReserva(ReservaDatas() ? TextoSQL(dataEntrega) : SemData, Produto, ArmazemID,
+                                           tipo != 0 ? Entidade : 0, tipo);
+        const long long n = cn.execute(
+            QStringLiteral(
+                "UPDATE Reservas SET QuantidadeRes = QuantidadeRes - %1, ControloData = %2, ControloUser = %3")
+                .arg(NumeroSQL(std::fabs(quantidade)), Hoje(), Utilizador()) +
+            chave);
+        if (n != 1) {
+            MsgErro_ = QStringLiteral("FALHA AO ANULAR RESERVA NO PRODUTO ") + RefProduto;
+            return false;
+        }
+        // Only a reservation taken out exactly goes; one taken out too far stays negative, so
+        // that the excess shows.
+        cn.execute(QStringLiteral("DELETE FROM Reservas") + chave + QStringLiteral(" AND QuantidadeRes = 0"));
+        return true;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::AnulaReserva, f.Description);
+        return false;
+    }
+}
+
+// ---- Minimum-stock alert ---------------------------------------------------------------------
+
+void clsMoveStock::AvisoStockMinimo() {
+    // Delivering a reserved order line takes stock that was already counted as reserved.
+    if (ProcReserva || !ActQt) return;
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        const QString q = NumeroSQL(std::fabs(qt));
+        // The stock columns still hold the values before this movement.
+        const QString abaixo = QStringLiteral(
+                                   " WHERE CtrStockProduto = 1 "
+                                   "AND ((QtStockProduto - QtResProduto - %1) <= PontoEncProduto "
+                                   "OR (QtStockProduto - QtResProduto - %1) <= StockMinProduto) "
+                                   "AND IdProduto = %2")
+                                   .arg(q, NumeroSQL(Produto));
+        const auto alerta = [&](int armazem) {
+            cn.execute(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, "
+                                      "Registo, ControloUser, ControloData) VALUES (%1, %2, %3, %4, %5, %6, %5)")
+                           .arg(NumeroSQL(Produto), NumeroSQL(armazem), NumeroSQL(LinActual), NumeroSQL(DocActual),
+                                Hoje(), Utilizador()));
+        };
+        if (cn.execute(QStringLiteral("UPDATE Produto SET Registo = Registo") + abaixo) > 0) alerta(0);
+        if (!TemArmazens) return;
+        if (cn.execute(QStringLiteral("UPDATE ArmProd SET Registo = Registo") + abaixo +
+                       QStringLiteral(" AND IdArmazem = ") + NumeroSQL(ArmazemID)) > 0)
+            alerta(ArmazemID);
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::AvisoStockMinimo, f.Description);
+    }
+}
+
+// ---- Price controls --------------------------------------------------------------------------
+
+bool clsMoveStock::ValidaPvpMargem() {
+    try {
+        platform::Connection& cn = Ligacao(AdoST_);
+        const QString p = NumeroSQL(Preco);
+        QStringList condicoes;
+        if (ControloMargem == 1) {
+            // The unit price of the last valued purchase: the latest date on which a purchase
+            // was valued, and of that date's purchases the last one posted.
+            const auto r =
+                cn.selectOne(QStringLiteral("SELECT PvpMov FROM Movimento WHERE IdProduto = %1 AND TipoOpMov = 1 "
+                                            "AND DataMov = (SELECT MAX(DataMov) FROM Movimento "
+                                            "WHERE IdProduto = %1 AND TipoOpMov = 1 AND IdDocValMov > 0) "
+                                            "ORDER BY IdMov DESC LIMIT 1")
+                                 .arg(NumeroSQL(Produto)));
+            const platform::Money v = r ? TextoParaValor(r->text(QStringLiteral("PvpMov"))) : platform::Money();
+            condicoes
+                << QStringLiteral("%1 * (1 + MargMinProduto / 100) <= %2 AND PUCProduto >= 0").arg(NumeroSQL(v), p);
+        }
+        if (ControloPVP == 1) condicoes << QStringLiteral("PVPMinimoProduto <= %1").arg(p);
+        // No control active: nothing to check.
+        if (condicoes.isEmpty()) return true;
+        const long long n = cn.execute(
+            QStringLiteral("UPDATE Produto SET Registo = Registo WHERE IdProduto = %1 AND ").arg(NumeroSQL(Produto)) +
+            condicoes.join(QStringLiteral(" AND ")));
+        if (n == 1) return true;
+        MsgErro_ =
+            QStringLiteral("Violação do PVP Minimo ou Margem mínima do Produto [") + RefProduto + QStringLiteral("] ");
+        return false;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::ValidaPvpMargem, f.Description);
+        return false;
+    }
+}
+
+// ---- Supplier purchase condition -------------------------------------------------------------
+
+bool clsMoveStock::ValidaCondicaoCompra() {
+    platform::Connection& cn = Ligacao(AdoST_);
+    const QString condicao = QStringLiteral(
+                                 "UPDATE FornecedorCompra SET QtFornCmp = QtFornCmp "
+                                 "WHERE IdEntidade = %1 AND Idproduto = %2 AND ForcaFornCmp = 1")
+                                 .arg(NumeroSQL(Entidade), NumeroSQL(Produto));
+    if (cn.execute(condicao) < 1) return true;
+    if (cn.execute(condicao + QStringLiteral(" AND QtFornCmp <= ") + NumeroSQL(qt)) >= 1) return true;
+    MsgErro_ = QStringLiteral("Falha na Condição de Compra do Produto [") + RefProduto + QStringLiteral("]");
+    return false;
+}

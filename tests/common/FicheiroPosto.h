@@ -1,0 +1,49 @@
+// Test fixture of a post's data file: a SQLite file holding the tables a post hands the head
+// office (Documento, LinhaDocumento, Cliente, Entidade, MovimentoContaB, ProdutoLote, Sessao and
+// the stamp INFOEXPORT) with the central schema's column names and kinds, rows given per test,
+// and the ZIP archive that carries it.
+#pragma once
+
+#include "platform/Db.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace testsupport {
+
+class FicheiroPosto {
+public:
+    struct Opcoes {
+        // Tables the file lacks.
+        QStringList semTabelas;
+        // Columns a table lacks (table -> columns).
+        QMap<QString, QStringList> semColunas;
+        // Text columns a table has beyond the schema's (table -> columns; any name SQLite takes).
+        QMap<QString, QStringList> colunasExtra;
+    };
+
+    // Creates the file (replacing one there) with every table, open on cn.
+    explicit FicheiroPosto(const QString& caminho, const Opcoes& opcoes = {});
+
+    // One row with the given columns; the others take their defaults.
+    void insere(const QString& tabela, const QVariantMap& valores);
+    // The stamp row of INFOEXPORT.
+    void carimbo(const QString& descricao, const QString& contribuinte, const QString& posto);
+    // Closes the file and writes a ZIP archive at zipPath holding it under the name entrada
+    // (the file's own name when empty). False on failure.
+    bool zip(const QString& zipPath, const QString& entrada = QString());
+    void fecha() { cn.close(); }
+
+    QString caminho() const { return caminho_; }
+    platform::Connection cn;
+
+    // The tables of a post's file, in the order they are created.
+    static const QStringList& Tabelas();
+
+private:
+    QString caminho_;
+};
+
+}  // namespace testsupport

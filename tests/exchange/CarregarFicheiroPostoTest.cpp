@@ -1,0 +1,391 @@
+// The load of a post's data file into the central work tables: plain and zipped files, files
+// without lots or sessions, the lot codes added to the post's file, the stamp and the taxpayer
+// check, the types to import, and the failures that leave the import disabled.
+#include "common/FicheiroPosto.h"
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "exchange/DadosImp.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace testsupport;
+using exchange::DadosImp;
+
+namespace {
+
+void escreve(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// What the window would show.
+struct Janela {
+    QStringList log, estados, listaTipos;
+    QString ficheiro, botao;
+    int activos = -1;
+    int listas = 0;
+    QMap<int, QString> paineis;
+
+    void liga(DadosImp& d) {
+        d.Vista.EscreverLog = [this](const QString& l) { log << l; };
+        d.Vista.LimparLog = [this] { log.clear(); };
+        d.Vista.MostrarEstadoFicheiro = [this](const QString& t) { ficheiro = t; };
+        d.Vista.MostrarBotaoImportar = [this](const QString& t) { botao = t; };
+        d.Vista.ActivarControlos = [this](bool a) { activos = a; };
+        d.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] = t; };
+        d.Vista.LimparLista = [this](int i) {
+            if (i == 0) listaTipos.clear();
+        };
+        d.Vista.AdicionarLista = [this](int i, const QString& t) {
+            if (i == 0) listaTipos << t;
+        };
+        d.Vista.CarregarListaDocumentos = [this] { ++listas; };
+    }
+};
+
+class CarregarFicheiroPosto : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
+        pasta = db->folder();
+        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
+        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\nDOC=NC\r\n");
+        janela.liga(dados);
+        dados.FicheiroPosto = pasta + "/DadosPosto.mdb";
+    }
+    void TearDown() override {
+        Config().ContribuinteEmpresa.clear();
+        PgTest::TearDown();
+    }
+
+    // A post's file with a row in every table.
+    void preenche(FicheiroPosto& f, bool lotes = true, bool sessoes = true) {
+        f.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"Facturado", 1}});
+        f.insere("Documento", {{"IdDocumento", 2}, {"TxtNumDocumento", "FT 2"}, {"Facturado", 2}});
+        f.insere("LinhaDocumento", {{"IdLinhaDoc", 5}, {"IdDocumento", 1}});
+        f.insere("Cliente", {{"CodEntidade", "C1"}});
+        f.insere("Entidade", {{"CodEntidade", "E1"}});
+        f.insere("MovimentoContaB", {{"IdMovBanco", 9}, {"IdMovConta", 1}});
+        if (lotes) f.insere("ProdutoLote", {{"IdLote", -1}, {"IdProduto", 3}});
+        if (sessoes) f.insere("Sessao", {{"IdSessao", 4}, {"IdCaixaSessao", 1}});
+    }
+
+    long long linhas(const QString& tabela) { return cn.scalar("SELECT COUNT(*) FROM " + tabela).toLongLong(); }
+    bool existe(const QString& tabela) { return cn.tableExists(tabela); }
+
+    RecordingPresenter presenter;
+    DadosImp dados;
+    Janela janela;
+    QString pasta;
+};
+VELMORA_PG_TEST(CarregarFicheiroPosto);
+
+TEST_P(CarregarFicheiroPosto, PlainFileStagesEveryWorkTable) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        f.carimbo("Exportação de 2024-05-01", "PT 500 100 200", " P01 ");
+    }
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(presenter.entries.size(), 0) << qPrintable(presenter.entries.value(0).text);
+    EXPECT_EQ(janela.activos, 1);
+    EXPECT_EQ(janela.ficheiro, "Exportação de 2024-05-01");
+    EXPECT_EQ(janela.botao, "Importar (P01)");
+    EXPECT_EQ(dados.CodigoPosto, "P01");
+    EXPECT_TRUE(dados.TemLotes);
+    EXPECT_TRUE(dados.TemSessoes);
+    EXPECT_EQ(janela.listaTipos, QStringList({"FT", "NC"}));
+    EXPECT_EQ(dados.TiposImportar, QStringList({"FT", "NC"}));
+    EXPECT_EQ(janela.listas, 1);
+    EXPECT_EQ(linhas("Tmp_Documento"), 2);
+    EXPECT_EQ(linhas("Tmp_LinhaDocumento"), 1);
+    EXPECT_EQ(linhas("Tmp_Cliente"), 1);
+    EXPECT_EQ(linhas("Tmp_Entidade"), 1);
+    EXPECT_EQ(linhas("Tmp_MovimentoContaB"), 1);
+    EXPECT_EQ(linhas("Tmp_ProdutoLote"), 1);
+    EXPECT_EQ(linhas("Tmp_Sessao"), 1);
+    EXPECT_EQ(linhas("TMP_INFOEXPORT"), 1);
+    EXPECT_EQ(linhas("Tmp_Erros"), 0);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Tmp_Documento WHERE PodeImportar IS NULL AND EmProcessamento IS NULL "
+                        "AND Tmp_Facturado IS NULL").toInt(), 2);
+    for (const QString c : {"podeimportar", "emprocessamento", "tmp_facturado"}) {
+        bool achada = false;
+        for (const auto& col : cn.columns("Tmp_Documento"))
+            if (col.name.compare(c, Qt::CaseInsensitive) == 0) achada = col.type == "smallint" && col.nullable;
+        EXPECT_TRUE(achada) << qPrintable(c);
+    }
+    EXPECT_EQ(janela.log, QStringList({dados.FicheiroPosto, "»» Ficheiro encontrado ««",
+                                       "> Carregar Lista de Documentos a Importar...", "»» Executado ««",
+                                       "> Preparar Tabelas temporárias...", ">Verificar ligação aos dados a importar...",
+                                       "»» Ligação Operacional ««", ">Passagem de Dados...", "«Documento OK»",
+                                       "«LinhaDocumento OK»", "«Entidade OK»", "«Cliente OK»", "«MovimentoContaB OK»",
+                                       "«ProdutoLote OK»", "«Sessao OK»", "«InfoExport OK»",
+                                       "»» Exportação de 2024-05-01 ««", "»» Executado. Dados do Posto> P01 ««"}));
+}
+
+TEST_P(CarregarFicheiroPosto, ZippedFileIsExtractedBesideItReplacingAnOldOne) {
+    const QString mdb = pasta + "/X.mdb";
+    {
+        FicheiroPosto f(pasta + "/origem.db");
+        preenche(f);
+        ASSERT_TRUE(f.zip(pasta + "/X.zip", "X.mdb"));
+    }
+    escreve(mdb, "um ficheiro antigo");
+    dados.FicheiroPosto = pasta + "/X.zip";
+    dados.ComZip = true;
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    EXPECT_TRUE(dados.DescompactacaoOk);
+    EXPECT_EQ(janela.paineis[1], "ZIP-->Fim  da descompressão de dados...");
+    EXPECT_TRUE(janela.log.contains(">Descompactar ficheiro..."));
+    EXPECT_EQ(linhas("Tmp_Documento"), 2);
+    EXPECT_EQ(linhas("Tmp_Sessao"), 1);
+    // The first import: no stamp.
+    EXPECT_EQ(janela.ficheiro, "Primeira Importação de Dados");
+    QFile extraido(mdb);
+    ASSERT_TRUE(extraido.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(extraido.read(16).startsWith("SQLite format 3"));
+}
+
+TEST_P(CarregarFicheiroPosto, ArchiveWithoutTheDatabaseFails) {
+    {
+        FicheiroPosto f(pasta + "/origem.db");
+        preenche(f);
+        ASSERT_TRUE(f.zip(pasta + "/X.zip", "../Outro.mdb"));
+    }
+    dados.FicheiroPosto = pasta + "/X.zip";
+    dados.ComZip = true;
+    dados.CarregarFicheiroPosto();
+    EXPECT_FALSE(dados.DescompactacaoOk);
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_TRUE(janela.paineis[1].startsWith("ZIP-->Falha ao descompactar :"));
+    EXPECT_TRUE(janela.log.contains("«Falha ao descompactar ficheiro»"));
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    EXPECT_FALSE(QFile::exists(pasta + "/X.mdb"));
+    EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("../Outro.mdb")));
+}
+
+TEST_P(CarregarFicheiroPosto, FileWithoutLotsOrSessionsStagesWithoutThem) {
+    {
+        FicheiroPosto::Opcoes o;
+        o.semColunas["ProdutoLote"] = QStringList{"IdLote"};
+        o.semTabelas << "Sessao";
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        preenche(f, false, false);
+    }
+    dados.TemLotes = dados.TemSessoes = true;
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    EXPECT_FALSE(dados.TemLotes);
+    EXPECT_FALSE(dados.TemSessoes);
+    EXPECT_FALSE(existe("Tmp_ProdutoLote"));
+    EXPECT_FALSE(existe("Tmp_Sessao"));
+    EXPECT_FALSE(janela.log.contains("«ProdutoLote OK»"));
+    EXPECT_TRUE(janela.log.contains("«InfoExport OK»"));
+}
+
+TEST_P(CarregarFicheiroPosto, LotsWithANumberOnlyGetTheirCodeInThePostsFile) {
+    {
+        FicheiroPosto::Opcoes o;
+        o.semColunas["ProdutoLote"] = QStringList{"CodLote"};
+        o.colunasExtra["ProdutoLote"] = QStringList{"NumLote"};
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        preenche(f, false);
+        f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"NumLote", "L-77"}});
+    }
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    EXPECT_TRUE(dados.TemLotes);
+    EXPECT_EQ(cn.scalar("SELECT CodLote FROM Tmp_ProdutoLote").toString(), "L-77");
+    platform::Connection posto;
+    posto.open("DRIVER=SQLite3;DATABASE=" + dados.FicheiroPosto);
+    EXPECT_EQ(posto.scalar("SELECT CodLote FROM ProdutoLote WHERE IdLote = -2").toString(), "L-77");
+}
+
+// ------------------------------------------------------------------ the stamp
+
+struct CasoCarimbo {
+    const char* nome;
+    bool comCarimbo;
+    const char* contribuinte;
+    bool aceite;
+};
+
+TEST_P(CarregarFicheiroPosto, StampCasesDecideTheImport) {
+    const CasoCarimbo casos[] = {
+        {"blanks between the digit groups", true, " PT 500 100  200 ", true},
+        {"letter case differing", true, "pt500100200", false},
+        {"another number", true, "PT500100201", false},
+        {"no stamp: the first import", false, "", true},
+    };
+    for (const CasoCarimbo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        {
+            FicheiroPosto f(dados.FicheiroPosto);
+            preenche(f);
+            if (c.comCarimbo) f.carimbo("Última", QString::fromUtf8(c.contribuinte), "P09");
+        }
+        // A code left from an earlier stamped file.
+        dados.CodigoPosto = "ANTIGO";
+        janela = Janela();
+        janela.liga(dados);
+        presenter.entries.clear();
+        dados.CarregarFicheiroPosto();
+        EXPECT_EQ(janela.activos, c.aceite ? 1 : 0);
+        EXPECT_EQ(dados.CodigoPosto, c.comCarimbo ? "P09" : "");
+        // The list is loaded also when the number is refused.
+        EXPECT_EQ(janela.listas, 1);
+        EXPECT_EQ(presenter.entries.size(), 0);
+        if (!c.comCarimbo) {
+            EXPECT_EQ(janela.ficheiro, "Primeira Importação de Dados");
+            EXPECT_EQ(janela.log.last(), "»» Executado - 1º Importação de dados ««");
+        } else if (c.aceite) {
+            EXPECT_EQ(janela.ficheiro, "Última");
+        } else {
+            EXPECT_EQ(janela.ficheiro, "Nº DE CONTRIBUINTE É INVÁLIDO");
+            EXPECT_EQ(janela.log.last(), "«Nº de Contribuinte Inválido»");
+            EXPECT_EQ(janela.botao, "Importar(\?\?\?)");
+        }
+    }
+}
+
+TEST_P(CarregarFicheiroPosto, UnexpectedFilesAreRefused) {
+    {
+        // A post's Documento that already has one of the run's control columns.
+        FicheiroPosto::Opcoes o;
+        o.colunasExtra["Documento"] = QStringList{"PodeImportar"};
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        preenche(f);
+    }
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS") << qPrintable(janela.log.join('\n'));
+    EXPECT_EQ(presenter.texts("erro"), QStringList({"FALHA EFECTUAR COPIA DE DADOS PARA TABELAS TEMPORÁRIAS"}));
+    EXPECT_EQ(janela.listas, 0);
+
+    // A stamp without the post's code.
+    {
+        FicheiroPosto::Opcoes o;
+        o.semColunas["INFOEXPORT"] = QStringList{"Posto"};
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        preenche(f);
+        f.insere("INFOEXPORT", {{"DESCRICAO", "x"}, {"CTR", "PT500100200"}});
+    }
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"));
+}
+
+// ------------------------------------------------------------------ failures
+
+TEST_P(CarregarFicheiroPosto, MissingFileDisablesTheImport) {
+    dados.CodigoPosto = "P01";
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.log, QStringList({dados.FicheiroPosto, "«Ficheiro não existe»"}));
+    EXPECT_EQ(presenter.texts("info"), QStringList({"FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."}));
+    EXPECT_EQ(presenter.entries[0].caption, "Importar Dados");
+    EXPECT_EQ(janela.ficheiro, "FALHA AO EFECTUAR LIGAÇÕES");
+    EXPECT_EQ(dados.CodigoPosto, "");
+    EXPECT_FALSE(dados.AdoImp.isOpen());
+}
+
+TEST_P(CarregarFicheiroPosto, UnreadableTypesListStopsTheLoad) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+    }
+    QFile::remove(platform::inProgramFolder("ImportSede.txt"));
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(presenter.texts("erro"), QStringList({"Ficheiro [ImportSede.txt] não existente."}));
+    EXPECT_EQ(janela.ficheiro, "FALHA NA LEITURA DOS TIPOS DE DOCUMENTOS A IMPORTAR");
+    EXPECT_EQ(janela.log.last(), "«Falha ao ler lista de Documentos»");
+    EXPECT_FALSE(existe("Tmp_Documento"));
+}
+
+TEST_P(CarregarFicheiroPosto, ExtensionMustFitTheZipOption) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+    }
+    dados.ComZip = true;
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(presenter.texts("info"), QStringList({"Ficheiro Inválido para o tipo de Importação."}));
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    EXPECT_TRUE(janela.log.contains("«Ficheiro Inválido para a Operação»"));
+    EXPECT_FALSE(existe("Tmp_Documento"));
+}
+
+TEST_P(CarregarFicheiroPosto, ConnectionFailureHidesThePassword) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+    }
+    escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SemEsteDriver;PWD=segredo\r\n");
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.entries[0].text.startsWith("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA \r("));
+    EXPECT_TRUE(janela.log.contains("«Falha ao copiar dados:»"));
+    const QString tudo = janela.log.join('\n') + presenter.entries[0].text;
+    EXPECT_FALSE(tudo.contains("segredo"));
+    EXPECT_TRUE(tudo.contains("DBQ="));
+}
+
+TEST_P(CarregarFicheiroPosto, ColumnNameThatIsNotAnIdentifierStopsTheLoad) {
+    {
+        FicheiroPosto::Opcoes o;
+        o.colunasExtra["Cliente"] = QStringList{"a;b"};
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        preenche(f);
+    }
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.entries[0].text.startsWith("Nome de coluna inválido: a;b")) << qPrintable(presenter.entries[0].text);
+    EXPECT_TRUE(existe("Tmp_Entidade"));
+    EXPECT_FALSE(existe("Tmp_MovimentoContaB"));
+    EXPECT_FALSE(existe("TMP_INFOEXPORT"));
+}
+
+// ------------------------------------------------------------------ ImportSede.txt
+
+TEST(TiposImportar, CodeRunsFromTheFifthCharacter) {
+    EXPECT_EQ(DadosImp::CodigoTipoImportar("DOC=FT"), "FT");
+    EXPECT_EQ(DadosImp::CodigoTipoImportar("FT"), "");
+    EXPECT_EQ(DadosImp::CodigoTipoImportar("1234"), "");
+    EXPECT_EQ(DadosImp::CodigoTipoImportar("DOC=NC FT"), "NC FT");
+}
+
+TEST(TiposImportar, AnyLineEndingAndWindows1252) {
+    RecordingPresenter presenter;
+    const struct { const char* nome; QByteArray bytes; } casos[] = {
+        {"CR LF", "DOC=FT\r\nDOC=NC\r\n"},
+        {"LF", "DOC=FT\nDOC=NC"},
+        {"CR", "DOC=FT\rDOC=NC\r"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        escreve(platform::inProgramFolder("ImportSede.txt"), c.bytes);
+        DadosImp d;
+        ASSERT_TRUE(d.LerTiposImportar());
+        EXPECT_EQ(d.TiposImportar, QStringList({"FT", "NC"}));
+    }
+    escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=N\xBA\r\n");
+    DadosImp d;
+    ASSERT_TRUE(d.LerTiposImportar());
+    EXPECT_EQ(d.TiposImportar, QStringList({"Nº"}));
+    EXPECT_EQ(presenter.entries.size(), 0);
+}
+
+}  // namespace

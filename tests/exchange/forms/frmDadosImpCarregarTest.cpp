@@ -1,0 +1,102 @@
+// The import window loading a post's file: on its first tick, from the button bar's DADOS,
+// zipped, and with the file missing.
+#include "common/FicheiroPosto.h"
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "exchange/forms/frmDadosImp.h"
+#include "platform/Settings.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+#include "shell/forms/BarraBotoes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace testsupport;
+
+namespace {
+
+void escreve(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class JanelaCarregar : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        Globais::IdInstalacao = "1";
+        Config().ContribuinteEmpresa = "PT500100200";
+        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
+        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
+    }
+    void TearDown() override {
+        platform::removeSetting("SEDEIMPORT1");
+        platform::removeSetting("SEDEIMP1");
+        Globais::IdInstalacao.clear();
+        Config().ContribuinteEmpresa.clear();
+        PgTest::TearDown();
+    }
+
+    RecordingPresenter presenter;
+};
+VELMORA_PG_TEST(JanelaCarregar);
+
+TEST_P(JanelaCarregar, MissingFileOnTheFirstTickDisablesTheImport) {
+    platform::saveSetting("SEDEIMPORT1", db->folder() + "/NaoExiste.mdb");
+    frmDadosImp f;
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Timer1->isActive(), 5000);
+    EXPECT_FALSE(f.botao[0]->isEnabled());
+    EXPECT_FALSE(f.botao[4]->isEnabled());
+    EXPECT_EQ(f.botao[0]->text(), "Importar(\?\?\?)");
+    EXPECT_EQ(f.lblLAST->text(), "FALHA AO EFECTUAR LIGAÇÕES");
+    EXPECT_EQ(presenter.texts("info"), QStringList({"FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."}));
+    EXPECT_TRUE(f.TextoLog().endsWith("«Ficheiro não existe»\r\n"));
+}
+
+TEST_P(JanelaCarregar, ZippedFileLoadsFromTheButtonBar) {
+    const QString pasta = db->folder();
+    {
+        FicheiroPosto p(pasta + "/origem.db");
+        p.insere("Documento", {{"IdDocumento", 2}, {"TxtNumDocumento", "FT 2"}, {"ImportDoc", 0}});
+        p.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"ImportDoc", 0}});
+        p.carimbo("Exportação de Maio", "PT500100200", "L01");
+        ASSERT_TRUE(p.zip(pasta + "/Loja.zip", "Loja.mdb"));
+    }
+    escreve(pasta + "/Loja.mdb", "antigo");
+    platform::saveSetting("SEDEIMPORT1", pasta + "/Loja.zip");
+    platform::saveSetting("SEDEIMP1", "1");
+    frmDadosImp f;
+    f.Timer1->stop();
+    QTest::mouseClick(f.BTBar->botao("DADOS"), Qt::LeftButton);
+    EXPECT_TRUE(f.botao[0]->isEnabled()) << qPrintable(f.TextoLog());
+    EXPECT_TRUE(f.botao[4]->isEnabled());
+    EXPECT_EQ(f.botao[0]->text(), "Importar (L01)");
+    EXPECT_EQ(f.lblLAST->text(), "Exportação de Maio");
+    ASSERT_EQ(f.lstVer[0]->count(), 1);
+    EXPECT_EQ(f.lstVer[0]->item(0)->text(), "FT");
+    EXPECT_EQ(f.Panels[0]->text(), "ZIP-->Fim  da descompressão de dados...");
+    ASSERT_EQ(f.GridEX1->rowCount(), 2);
+    EXPECT_EQ(f.GridEX1->item(0, 1)->text(), "FT 1");
+    EXPECT_EQ(f.GridEX1->item(1, 1)->text(), "FT 2");
+    QFile extraido(pasta + "/Loja.mdb");
+    ASSERT_TRUE(extraido.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(extraido.read(16).startsWith("SQLite format 3"));
+    EXPECT_EQ(presenter.entries.size(), 0);
+}
+
+}  // namespace
