@@ -102,7 +102,14 @@ void registaTabelas() {
           zero("IdContaDest", Type::Integer),
           zero("IdAssTesMov", Type::Integer),
           zero("IntegradoMov", Type::SmallInt),
-          zero("TesourariaIntMov", Type::SmallInt)},
+          zero("TesourariaIntMov", Type::SmallInt),
+          // Days a movement was postponed, as the sales posts keep it.
+          zero("NDiasAdiadoMov", Type::Integer),
+          // 1 for a movement copied in from a sales post's movements.
+          zero("ImportMov", Type::SmallInt),
+          // The sales post a movement was imported from (NULL for the head office's own): the
+          // posts' ids in IdMovOld repeat across posts, the pair does not.
+          col("CodPosto", Type::Text)},
          {},
          {indice("IX_MovimentoContaB_Conta", {QStringLiteral("IdMovConta")}),
           indice("IX_MovimentoContaB_CC", {QStringLiteral("IdMovCC")}),
@@ -160,6 +167,123 @@ void registaTabelas() {
                            {},
                            {indice("IX_SacoTes_Documento", {QStringLiteral("IdDocumento")}),
                             indice("IX_SacoTes_CC", {QStringLiteral("IdMovCC")})}});
+
+    // ---- Current accounts: entries, settlements and the entity balances.
+
+    // Customers, suppliers and other entities share one layout: the balances of the current
+    // account, kept by every entry posted, cancelled or deleted, and the settlement's count of
+    // settled documents and their average days.
+    for (const char* nome : {"Cliente", "Fornecedor", "Entidade"}) {
+        schema::registerTable({QString::fromLatin1(nome),
+                               {key("IdEntidade"), col("CodEntidade", Type::Text, 20),
+                                Column{QStringLiteral("ActivaEntidade"), Type::SmallInt, 0, false, false, QStringLiteral("1")},
+                                zero("ExportEntidade", Type::SmallInt), zero("CreditoActualEntidade", Type::Money),
+                                zero("AcDebitoEntidade", Type::Money), zero("AcCreditoEntidade", Type::Money),
+                                zero("SaldoRespEntidade", Type::Money), zero("AcumRespEntidade", Type::Money),
+                                zero("NumDocLiqEntidade", Type::Money), zero("DiasMedLiqEntidade", Type::Money)},
+                               {},
+                               {Index{QStringLiteral("IX_%1_Codigo").arg(QString::fromLatin1(nome)), {QStringLiteral("CodEntidade")},
+                                      false}}});
+    }
+
+    // Current-account entries: one row per document or hand-made entry of a customer or
+    // supplier. Amounts twice: in the company's currency and (…Md) in the document's.
+    schema::registerTable(
+        {QStringLiteral("CCorrente"),
+         {key("IdCC"),
+          zero("IdEntidade", Type::Integer),
+          zero("TipoEntidadeCC", Type::SmallInt),
+          zero("IdTipoDocCC", Type::Integer),
+          col("CodDocCC", Type::Text, 50),
+          col("DescDocCC", Type::Text, 50),
+          col("ObsDocCC", Type::Text, 50),
+          zero("NumDocCC", Type::Integer),
+          zero("IdDocumento", Type::Integer),
+          zero("SituacaoCC", Type::SmallInt),
+          zero("PagoDebCC", Type::Money),
+          zero("PagoCreCC", Type::Money),
+          zero("ValorDebCC", Type::Money),
+          zero("ValorCreCC", Type::Money),
+          col("DatEmiDocCC", Type::Date),
+          col("DatVencDocCC", Type::Date),
+          zero("TipoLancCC", Type::SmallInt),
+          col("DataPagCC", Type::Date),
+          zero("IdRef", Type::Integer),
+          col("NomeEntidade", Type::Text, 50),
+          col("MoraEntidade", Type::Text, 50),
+          col("LocaEntidade", Type::Text, 50),
+          col("CPostalEntidade", Type::Text, 50),
+          col("NCtrEntidade", Type::Text, 15),
+          col("TxtNumDocCC", Type::Text, 50),
+          col("RefInternaCC", Type::Text, 50),
+          col("RefExternaCC", Type::Text, 50),
+          zero("DescDebCC", Type::Money),
+          zero("DescCreCC", Type::Money),
+          col("ControloData", Type::Date),
+          col("ControloUser", Type::Text),
+          col("Registo", Type::Date),
+          zero("MoedaDocumento", Type::SmallInt),
+          zero("IdMoedaDocumento", Type::Integer),
+          zero("CambioDocumento", Type::Money),
+          zero("PagoDebCCMd", Type::Money),
+          zero("PagoCreCCMd", Type::Money),
+          zero("ValorDebCCMd", Type::Money),
+          zero("ValorCreCCMd", Type::Money),
+          zero("IdClasseCC", Type::Integer),
+          zero("TipoMovCC", Type::SmallInt),
+          zero("IdVendedorCC", Type::Integer),
+          zero("TotalComiCC", Type::Money),
+          zero("PagasComiCC", Type::Money),
+          zero("ValorRetidoCC", Type::Money),
+          zero("IdTipoRetencaoCC", Type::Integer),
+          zero("IdCCustoCC", Type::Integer),
+          // The part of the settled amounts that pending entries settled.
+          zero("PagPendDebCC", Type::Money),
+          zero("PagPendCreCC", Type::Money),
+          zero("PagPendDebCCMd", Type::Money),
+          zero("PagPendCreCCMd", Type::Money),
+          zero("DescDebCCMd", Type::Money),
+          zero("DescCreCCMd", Type::Money),
+          zero("DifCambDeb", Type::Money),
+          zero("DifCambCre", Type::Money)},
+         {},
+         {indice("ChavecCorrenteDoc", {QStringLiteral("IdDocumento")}),
+          indice("IX_CCorrente_TipoNumero", {QStringLiteral("IdTipoDocCC"), QStringLiteral("NumDocCC")}),
+          indice("IX_CCorrente_Entidade", {QStringLiteral("IdEntidade"), QStringLiteral("TipoEntidadeCC")})}});
+
+    // Settlements: one row per link between a settling entry (IdCCLiquidador) and the entry it
+    // settles (IdCCLiquidado), with the amounts, discounts and exchange differences it applied.
+    schema::registerTable({QStringLiteral("LiquidaCC"),
+                           {zero("IdCCLiquidador", Type::Integer),
+                            zero("IdCCLiquidado", Type::Integer),
+                            zero("ValorLiqCC", Type::Money),
+                            col("DataLiqCC", Type::Date),
+                            zero("DescontoLiqCC", Type::Money),
+                            zero("IdCCDesc", Type::Integer),
+                            zero("DebDescLiqCC", Type::Money),
+                            zero("CreDescLiqCC", Type::Money),
+                            col("ObsLiqCC", Type::Text, 50),
+                            zero("TipoDescLiqCC", Type::SmallInt),
+                            zero("DifCambDeb", Type::Money),
+                            zero("DifCambCre", Type::Money),
+                            zero("ValorLiqCCMd", Type::Money),
+                            zero("DebDescLiqCCMd", Type::Money),
+                            zero("CreDescLiqCCMd", Type::Money),
+                            zero("ValorLiqCCMdDocLiq", Type::Money),
+                            zero("DebDescLiqCCMdDocLiq", Type::Money),
+                            zero("CreDescLiqCCMdDocLiq", Type::Money),
+                            col("ControloUser", Type::Text),
+                            col("ControloData", Type::Date),
+                            col("Registo", Type::Date),
+                            zero("IdCambial", Type::Integer),
+                            col("ObsDifCamb", Type::Text),
+                            zero("IdRefDocLiq", Type::Integer),
+                            zero("TipoLiqCC", Type::SmallInt),
+                            // The currency kind of a settlement of the earlier layout.
+                            zero("MoedaLiq", Type::SmallInt)},
+                           {},
+                           {indice("IX_LiquidaCC_Liquidador", {QStringLiteral("IdCCLiquidador")}),
+                            indice("IX_LiquidaCC_Liquidado", {QStringLiteral("IdCCLiquidado")})}});
 }
 
 }  // namespace accounts

@@ -1,6 +1,7 @@
 // The treasury class: movements, account totals and limits, cash sessions and transfers.
 #include "accounts/clsTesouraria.h"
 
+#include "accounts/InsercaoSQL.h"
 #include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
@@ -46,21 +47,7 @@ QString num(int v) { return NumeroSQL(v); }
 QString num(short v) { return NumeroSQL(static_cast<int>(v)); }
 QString data(const QDate& d) { return DataSQLNula(d); }
 
-// Column and value lists of an INSERT, kept side by side.
-class Insercao {
-public:
-    void add(const char* coluna, const QString& valor) {
-        colunas_ << QString::fromLatin1(coluna);
-        valores_ << valor;
-    }
-    QString sql(const QString& tabela) const {
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(tabela, colunas_.join(QStringLiteral(", ")), valores_.join(QStringLiteral(", ")));
-    }
-
-private:
-    QStringList colunas_, valores_;
-};
+using accounts::Insercao;
 
 }  // namespace
 

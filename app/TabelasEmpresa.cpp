@@ -6,6 +6,7 @@
 #include "config/Tabelas.h"
 #include "doctypes/Tabelas.h"
 #include "documents/Tabelas.h"
+#include "exchange/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
 
@@ -16,4 +17,5 @@ void registaTabelasEmpresa() {
     accounts::registaTabelas();
     stock::registaTabelas();
     documents::registaTabelas();
+    exchange::registaTabelas();
 }

@@ -107,6 +107,9 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
             // A case-insensitive text keeps its length in a check the catalogue does not
             // report as a size: the registry has it.
             if (c.size == 0 && (r->type == schema::Type::Text || r->type == schema::Type::Varchar)) c.size = r->size;
+        } else if (registada && tabela.startsWith(QStringLiteral("ZTmp_"), Qt::CaseInsensitive) &&
+                   c.name.compare(ColunaCodEntidade, Qt::CaseInsensitive) == 0) {
+            campo.Nome = ColunaCodEntidade;
         }
         campo.Tipo = TipoDoCatalogo(c);
         campo.Tamanho = c.size;

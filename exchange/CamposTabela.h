@@ -51,10 +51,15 @@ TipoCampo TipoDoCatalogo(const platform::ColumnInfo& c);
 // or for a ZTmp_ work table of the export the central table it copies; nullptr when none.
 const schema::Table* TabelaRegistada(const QString& tabela);
 
+// The column that the export adds, last, to three of its ZTmp_ work tables (the customer's code
+// beside each row that names a customer): spelt so on every side, as the registry would spell it.
+inline const QString ColunaCodEntidade = QStringLiteral("CodEntidade");
+
 // The columns of a table in their order, empty when it does not exist. On PostgreSQL, whose
 // catalogue answers names folded to lower case, a column of a registered table (a ZTmp_ table:
 // of its central table) is spelt as the schema registry spells it and a text without a length
-// takes the registry's length; a column the registry lacks keeps the catalogue's name. Raises
+// takes the registry's length; a column the registry lacks keeps the catalogue's name, but for
+// a ZTmp_ table's ColunaCodEntidade. Raises
 // Failure (a name that is not a plain identifier, a failed read of the catalogue).
 std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela);
 

@@ -2,6 +2,8 @@
 // the list of staged documents and the rule of the post's file name.
 #include "exchange/DadosImp.h"
 
+#include "exchange/DefinicoesTroca.h"
+
 #include "shell/Globais.h"
 
 namespace exchange {
@@ -57,11 +59,7 @@ std::vector<DocumentoImportar> DadosImp::ListaDocumentos() {
 }
 
 bool DadosImp::ExtensaoExigida(QString& caminho, bool zip) {
-    const QString extensao = zip ? QStringLiteral(".ZIP") : QStringLiteral(".MDB");
-    const int i = caminho.indexOf(extensao, 0, Qt::CaseInsensitive);
-    if (i < 0) return false;
-    caminho = caminho.left(i) + extensao;
-    return true;
+    return DefinicoesTroca::CortaExtensao(caminho, zip ? QStringLiteral(".ZIP") : QStringLiteral(".MDB"));
 }
 
 }  // namespace exchange

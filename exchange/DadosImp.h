@@ -78,6 +78,12 @@ public:
     platform::Progress* Barra = nullptr;
     platform::Progress* DBar = nullptr;
 
+    // ---- New customers and entities: the boxes that show how many went in (not owned; may
+    // stay unset).
+    platform::Progress* nCli = nullptr;
+    platform::Progress* nEnt = nullptr;
+    // ---- end of new customers and entities
+
     VistaImportacao Vista;
 
     // Closes AdoImp when open and opens it again on the company's connection string with the
@@ -129,6 +135,62 @@ public:
     bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
     // The connection text of a post's file: the first line of SedeKV.txt with DBQ= the path.
     static QString LigacaoFicheiroPosto(const QString& baseDados);
+
+    // ---- The treasury phase: the post's bank and cash movements and the accounts' totals.
+
+    // Clears the marks FlagImpMov = 1 that an earlier run left on central movements when it
+    // stopped before clearing them, so they are not taken for this run's movements; the run
+    // calls it before its posting phase sets new marks. Raises platform::Failure.
+    void LimparMarcasTesouraria();
+    // Completes the movements the posting created with their staged statement columns and
+    // links, copies the post's movements of no document (once per post and movement), rewrites
+    // the run's links to central ids, links the closed sessions to their closing movements,
+    // clears the marks and recomputes the totals. False with the reason in TextoFase.
+    bool ImportarTesouraria();
+    // Recomputes the four totals of every account a staged movement names from all of its
+    // central movements. False with the reason in TextoFase.
+    bool RecalcularAcumuladosContas();
+    // ---- end of the treasury phase
+
+    // ---- The insertions before the documents: new customers and entities, the central
+    // identifiers of the staged documents, cash sessions and lots.
+
+    // Inserts the staged customers, then the staged entities, whose code the central table of
+    // their kind lacks, each row committed at once (no transaction is open). False when a copy
+    // failed, with its text in TextoFase (empty after a success); a failed customers' copy
+    // skips the entities.
+    bool ImportarNovasEntidades();
+
+    // The remapping of the staged documents, each step a few set-based statements on AdoImp
+    // inside the run's transaction; every one raises platform::Failure and advances Barra by
+    // one, except MarcarDocumentosImportar.
+    // Central type of each staged document by its code: IdTipoDoc, PodeImportar 1, ImportDoc 0;
+    // a code unknown centrally leaves IdTipoDoc 0 and PodeImportar -1.
+    void AjustarTiposDocumentos();
+    // Customer documents: the central customer of the code, or NULL.
+    void AjustarClientesDocumentos();
+    // Entity documents of a central type whose stock kind is not 4: the central entity of the
+    // code, or NULL; the others keep the post's identifier.
+    void AjustarEntidadesDocumentos();
+    // Documents whose central type and number a central document already has: ImportDoc 1,
+    // PodeImportar 0; logs and shows how many when there are any. Answers how many.
+    long long MarcarDocumentosImportados();
+    // Every document of a known type not yet imported waits for its type's header copy
+    // (ImportDoc -1), and the post's identifier is kept in IdDocumentoOld.
+    void MarcarDocumentosImportar();
+    // Steps 1 to 4 above in order; progresso tells the run's anomaly which step failed
+    // (2 to 5, set as each step starts).
+    void ActualizarIdsDocumentos(int& progresso);
+
+    // The post's cash sessions: inserts those whose (register, sequence, start date) is not
+    // central and points the staged documents and movements at the central sessions. False
+    // with the reason in TextoFase.
+    bool ImportarSessoes();
+    // The lots created at the post (negative identifier) whose code and product are not
+    // central go in; every staged line whose lot has a central lot of the same code and product
+    // gets its identifier. False with the reason in TextoFase.
+    bool ImportarLotes();
+    // ---- end of the insertions before the documents
 };
 
 }  // namespace exchange

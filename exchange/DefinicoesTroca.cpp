@@ -7,6 +7,7 @@
 #include "shell/Globais.h"
 #include "shell/Principal.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -43,10 +44,29 @@ void GravarFicheiroExportacao(const QString& caminho) {
 void GravarZipImportacao(bool zip) { gravaOpcao(ChaveZipImportacao, zip); }
 void GravarZipExportacao(bool zip) { gravaOpcao(ChaveZipExportacao, zip); }
 
-int TempoEspera(const QString& texto) {
-    return std::max(Principal::TempoDaLigacao(QString(texto).replace(QLatin1Char(','), QLatin1Char('.'))),
-                    TempoMinimo);
+const QStringList& ChavesFiltros() {
+    static const QStringList chaves = {QStringLiteral("RI_"), QStringLiteral("RS_"), QStringLiteral("FI_"),
+                                       QStringLiteral("FS_"), QStringLiteral("CI_"), QStringLiteral("CS_"),
+                                       QStringLiteral("MI_"), QStringLiteral("MS_"), QStringLiteral("ES_")};
+    return chaves;
 }
+
+QStringList FiltrosExportacao() {
+    QStringList textos;
+    for (const QString& c : ChavesFiltros()) textos << texto(c, QString()).trimmed();
+    return textos;
+}
+
+void GravarFiltrosExportacao(const QStringList& textos) {
+    for (int i = 0; i < ChavesFiltros().size() && i < textos.size(); ++i)
+        platform::saveSetting(Chave(ChavesFiltros().at(i)), textos.at(i).trimmed());
+}
+
+int Segundos(const QString& texto) {
+    return Principal::TempoDaLigacao(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+int TempoEspera(const QString& texto) { return std::max(Segundos(texto), TempoMinimo); }
 
 void AplicarTempo(int segundos) {
     Globais::TempoLigacao = segundos;
@@ -75,7 +95,12 @@ bool CortaExtensao(QString& caminho, const QString& extensao) {
     // Compared without case, so positions stay those of the path as written.
     const qsizetype i = caminho.indexOf(ext, 0, Qt::CaseInsensitive);
     if (ext.isEmpty() || i < 0) return false;
-    caminho = caminho.left(i) + ext;
+    const QString base = caminho.left(i);
+    const QString escrito = caminho.mid(i, ext.size());
+    // File names are case-sensitive here: a file that exists as picked ("sede.mdb") keeps its own
+    // spelling, or the path would name a file that is not there.
+    const bool manterEscrito = QFileInfo::exists(base + escrito) && !QFileInfo::exists(base + ext);
+    caminho = base + (manterEscrito ? escrito : ext);
     return true;
 }
 

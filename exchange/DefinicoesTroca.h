@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace DefinicoesTroca {
 
@@ -37,6 +38,15 @@ void GravarFicheiroExportacao(const QString& caminho);  // trimmed
 void GravarZipImportacao(bool zip);                     // "1" / "0"
 void GravarZipExportacao(bool zip);
 
+// The export window's nine product criteria texts, in the order of its boxes ("RI_" to "ES_").
+const QStringList& ChavesFiltros();
+// The saved criteria texts, trimmed ("" when absent), one per key.
+QStringList FiltrosExportacao();
+// Saves the criteria texts trimmed, one per key.
+void GravarFiltrosExportacao(const QStringList& textos);
+
+// Whole seconds a typed text stands for: its leading number ("," read as "."), halves to even.
+int Segundos(const QString& texto);
 // The wait time a typed text stands for: its leading number rounded to a whole one (a half to
 // the even neighbour), at least TempoMinimo.
 int TempoEspera(const QString& texto);
@@ -52,8 +62,8 @@ bool GravarLista(const QString& nome, const QString& texto);
 
 // The file-pick rule of the exchange windows: the required extension (".ZIP", ".MDB") is looked
 // for in the path written in capitals; when found the path becomes everything before its first
-// occurrence followed by the extension in capitals and the answer is true; otherwise the path
-// stays and the answer is false.
+// occurrence followed by the extension in capitals (kept as written when only that spelling exists
+// on disk) and the answer is true; otherwise the path stays and the answer is false.
 bool CortaExtensao(QString& caminho, const QString& extensao);
 
 }  // namespace DefinicoesTroca

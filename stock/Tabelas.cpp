@@ -295,6 +295,50 @@ void registaTabelas() {
                            {},
                            {},
                            {QStringLiteral("IdEntidade"), QStringLiteral("Idproduto")}});
+
+    // ---- Orders and the requisition and service records ----
+    // The order rows: one per order line still open, with the quantity later documents have
+    // processed; the processing deletes the row once all of it is processed.
+    Colunas enc;
+    enc.longos({"IdLinhaDoc", "IdProduto"}).valores({"QtMovEnc", "QtProcMovEnc"}).inteiros({"TipoMovEnc"}).longos({"IdEntidade"});
+    schema::registerTable({QStringLiteral("MovimentoEnc"), enc.lista(), {}, {indice("IX_MovimentoEnc_Linha", {"IdLinhaDoc"})}});
+
+    // The service circuit's records, one per line: requisitions, stock out for a service and
+    // back in from it. The control dates are the server's date as 'yyyy-MM-dd' text.
+    const auto controlo = [](Colunas& c) {
+        QVector<Column> l = c.lista();
+        l.append(Column{QStringLiteral("Registo"), Type::Varchar, 10});
+        l.append(Column{QStringLiteral("ControloData"), Type::Varchar, 10});
+        l.append(Column{QStringLiteral("ControloUser"), Type::Text});
+        return l;
+    };
+    Colunas req;
+    req.longos({"IdLinhaDoc", "IdProduto"}).valores({"QtReq", "QtProcReq"}).inteiros({"EstadoReq"});
+    schema::registerTable(
+        {QStringLiteral("ProcessoREQ"), controlo(req), {}, {indice("IX_ProcessoREQ_Linha", {"IdLinhaDoc", "IdProduto"})}});
+    Colunas out;
+    out.longos({"IdLinhaDoc", "IdLinhaProc", "IdProduto"}).valores({"QtOut", "QtProcOut"}).inteiros({"EstadoOut"});
+    schema::registerTable(
+        {QStringLiteral("ProcessoOUT"), controlo(out), {}, {indice("IX_ProcessoOUT_Linha", {"IdLinhaDoc", "IdProduto"})}});
+    Colunas in;
+    in.longos({"IdLinhaDoc", "IdLinhaProc", "IdProduto"}).valores({"QtIN"});
+    schema::registerTable(
+        {QStringLiteral("ProcessoIN"), controlo(in), {}, {indice("IX_ProcessoIN_Linha", {"IdLinhaDoc", "IdProduto"})}});
+
+    // Linear units: the elements (pieces of a length, such as bars) of a product in stock, one
+    // row per warehouse and element dimension. The count may go negative: elements leave
+    // without a check.
+    Colunas linear;
+    linear.obrigatorios({"IdProduto", "IdArmazem"})
+        .valores({"DimXProduto", "NumElemProduto"})
+        .textos({"DescElemProduto"})
+        .datas({"ControloData", "Registo"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("ProdutoLinear"),
+                           linear.lista(),
+                           {},
+                           {},
+                           {QStringLiteral("IdProduto"), QStringLiteral("IdArmazem"), QStringLiteral("DimXProduto")}});
 }
 
 }  // namespace stock

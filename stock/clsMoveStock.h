@@ -211,13 +211,47 @@ public:
     // the quantities back.
     bool LimpaMovLote();
 
-    // ---- Stock ledger: linear units ----------------------------------------------------------
-    // Records the linear-unit elements of the current movement (ElementoQt elements of
-    // ElementoDimX, ElementoDesc) on the product's linear-unit stock; the ledger insert calls it
-    // for a line in linear units and takes its result. The linear-unit stock is not kept yet:
-    // until it is, this records nothing and succeeds. Virtual so that tests can stand in for it.
+    // ---- Linear units (table ProdutoLinear) ------------------------------------------------
+    // Applies the line's elements (ElementoQt elements of dimension ElementoDimX, described as
+    // ElementoDesc) to the product's count per warehouse and dimension by the movement kind:
+    // purchases, entries and customer returns add them to ArmazemID; supplier returns, sales and
+    // internal exits take them out; a transfer moves them from ArmazemID to Entidade. Anular runs
+    // each the other way. A missing row is created (negative when elements leave it); counts are
+    // never checked. True when applied or when the kind moves no elements; False with MsgErro
+    // when an entry's or exit's row could be neither updated nor created. It has no handler of
+    // its own: a database failure raises Failure to the calling routine, which records it under
+    // its own number. The ledger insert calls it for a line in linear units after writing the
+    // line's rows, and the undo of a line with Anular set. Virtual so that tests can stand in.
     virtual bool InsereMovUnidadeLinear();
 
+    // ---- Orders and the requisition and service records (clsMoveStockEncomendas.cpp) -------
+    // Records that the current line (kind 14 out for service, 1 purchase or 15 in from service)
+    // processes LinProc's requisition or out-for-service record by qt, closing it when it is
+    // all processed. False with MsgErro set when the record has not that much left or the kind
+    // has no such record.
+    bool RegistarProcessamentoRequisicao();
+
+protected:
+    // The order postings: each raises the quantity on order on the product card (and the
+    // warehouse card when FazMovArmazem), and opens the line's MovimentoEnc row; a reserving
+    // customer or internal order also reserves the quantity. They write no ledger row. False
+    // with MsgErro set when a step fails; nothing is undone here (the caller's transaction is).
+    bool LancaEncomendaFornecedor();
+    bool LancaEncomendaCliente();
+    bool LancaEncomendaInterna();
+    // The steps the customer order (kind 1 of MovimentoEnc) and the internal order (kind 0)
+    // share: the reservation, the price check of a customer order, both cards and the row.
+    bool LancaEncomendaComReserva(short tipoEnc);
+    // The current line's service record (LinActual, Produto, qt; LinProc for OUT and IN): each
+    // insert and removal must touch exactly one row.
+    bool InsereProcessoREQ();
+    bool InsereProcessoOUT();
+    bool InsereProcessoIN();
+    bool RemoveProcessoREQ();
+    bool RemoveProcessoOUT();
+    bool RemoveProcessoIN();
+
+public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;
     std::function<void()> OnStop;
@@ -333,7 +367,40 @@ protected:
     // is none or qt meets it. Its database failures reach the calling posting.
     bool ValidaCondicaoCompra();
 
+    // ---- Warehouse cards and transfers (table ArmProd) -------------------------------------
+    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
+    // goes to the error recorder. Nothing is undone here when a later step fails: the caller's
+    // transaction is.
+    // Decides whether the posting also moves the warehouse card (FazMovArmazem: not for a line
+    // without a warehouse and without a batch operation) and makes sure the card of Produto in
+    // ArmazemID exists, created with its key only (user "SYS", today's dates). False only after
+    // a database failure. Every posting step that needs a warehouse card goes through it.
+    bool GarantirArmProd();
+    // Makes sure the card of Produto in the destination warehouse of a transfer (Entidade)
+    // exists; FazMovArmazem is not touched. Callers go on whatever it answers: the destination
+    // leg that follows reports a card still missing.
+    bool GarantirArmProdDestino();
+    // Moves qt (value ValorLiq at unit price Preco) from the card of ArmazemID to the card of
+    // Entidade, refused unless the source holds it after its reservations and its external
+    // stock (negative stock allowed, or a delivery of a reserved order, skip the reservations
+    // or the test); records the movement in the stock ledger and moves the batch with it when
+    // the line moves quantities of its own. The product card's quantities do not change.
+    bool TransfereArmazem();
+    // Undoes a transfer: the destination card gives the quantity back first (refused likewise),
+    // then the source card takes it; the batch goes back too. No ledger write and no alert.
+    bool AnulaTransfereArmazem();
+
 private:
+    // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.
+    void GarantirCartaoArmazem(int armazem);
+    // The stock test of a warehouse leg: the card must still hold qt after the reservations of
+    // ArmazemID (none when the line delivers a reserved order) and its external stock.
+    QString CondicaoStockArmazem();
+    // Adds (sinal 1) or removes (sinal -1) the line's elements on the row of `armazem`, creating
+    // it when no single row matched; answers whether a missing row was inserted as one row.
+    // Raises Failure.
+    bool MoveElementosLineares(int armazem, int sinal);
+
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
     // by the reversals of a sale, an internal exit and an issue to production.
     double CustoVendaAnular = 0;

@@ -7,6 +7,7 @@
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004UserFact.h"
+#include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
 #include <QDate>
@@ -15,13 +16,10 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
 using platform::Money;
+using stock::DataTextoSQL;
+using stock::SemLigacao;
 
 namespace {
-
-// A date column takes a 'yyyy-MM-dd' text as its literal; a movement without a date has none.
-QString DataTextoSQL(const QString& data) {
-    return data.trimmed().isEmpty() ? QStringLiteral("NULL") : TextoSQL(data.trimmed());
-}
 
 QString InsertMovimento(const RegistoMovimento& m) {
     QStringList v;
@@ -39,15 +37,9 @@ QString InsertMovimento(const RegistoMovimento& m) {
         .arg(NomeTabMovimento, v.join(QStringLiteral(", ")));
 }
 
-[[noreturn]] void SemLigacao() {
-    throw Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-}
-
 }  // namespace
 
 Money clsMoveStock::CustoVenda() const { return Money::fromDoubleProduct(PMCVenda.toDouble(), qt); }
-
-bool clsMoveStock::InsereMovUnidadeLinear() { return true; }
 
 bool clsMoveStock::RegistarMovimentoStock() {
     try {

@@ -1,11 +1,11 @@
-// The exchange's windows as the main window asks for them; a window not built yet answers
-// nullptr, and the main window says the function is not available.
+// The exchange's windows as the main window asks for them.
 #include "exchange/forms/FabricaJanelasTroca.h"
 
 #include "exchange/forms/frmCFGSede.h"
 #include "exchange/forms/frmDadosImp.h"
+#include "exchange/forms/frmMasterExport.h"
 
-QWidget* FabricaJanelasTroca::frmMasterExport() { return nullptr; }
+QWidget* FabricaJanelasTroca::frmMasterExport() { return new ::frmMasterExport; }
 
 QWidget* FabricaJanelasTroca::frmDadosImp() { return new ::frmDadosImp; }
 

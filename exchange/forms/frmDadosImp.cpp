@@ -2,6 +2,8 @@
 // bar, log and document list.
 #include "exchange/forms/frmDadosImp.h"
 
+#include "exchange/forms/EscolhaFicheiroTroca.h"
+
 #include "platform/Conversao.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
@@ -291,6 +293,8 @@ void frmDadosImp::CriarControlos() {
 
     barra_ = std::make_unique<ProgressoBarra>(Barra);
     dBar_ = std::make_unique<ProgressoBarra>(DBar);
+    nCliTexto_ = std::make_unique<ProgressoTexto>(nCli);
+    nEntTexto_ = std::make_unique<ProgressoTexto>(nEnt);
 }
 
 void frmDadosImp::LigarDados() {
@@ -320,6 +324,8 @@ void frmDadosImp::LigarDados() {
     v.Refrescar = [this] { repaint(); };
     Dados.Barra = barra_.get();
     Dados.DBar = dBar_.get();
+    Dados.nCli = nCliTexto_.get();
+    Dados.nEnt = nEntTexto_.get();
     Dados.Titulo = windowTitle();
 }
 
@@ -412,20 +418,8 @@ void frmDadosImp::MostrarPainel(int pagina) {
 void frmDadosImp::ActivarImportacao(bool activar) { Dados.ActivarImportacao(activar); }
 
 bool frmDadosImp::EscolherFicheiroPosto(QString& caminho) {
-    const bool zip = chkZip->isChecked();
-    QString filtro = zip ? QStringLiteral("Ficheiro ZIP (*.zip)| *.zip") : QStringLiteral("Microsoft Access (*.Mdb)| *.Mdb");
-    const QString extensaoDefeito = zip ? QStringLiteral("*.zip") : QStringLiteral("*.mdb");
-    QString nome = caminho, titulo;
-    bool soLeitura = false;
-    long indice = 1;
-    long flags = KV2004CommonDlg::OFN_HIDEREADONLY | KV2004CommonDlg::OFN_FILEMUSTEXIST |
-                 KV2004CommonDlg::OFN_EXPLORER | KV2004CommonDlg::OFN_LONGNAMES;
-    if (!KV2004CommonDlg::DialogoAbrirFicheiro(nome, titulo, true, false, soLeitura, true, filtro, indice, QString(),
-                                               QStringLiteral("Ficheiro de Exportação"), extensaoDefeito, this, flags))
-        return false;
-    if (!exchange::DadosImp::ExtensaoExigida(nome, zip)) return false;
-    caminho = nome;
-    return true;
+    // The one file-pick routine of the exchange windows.
+    return EscolhaFicheiroTroca::EscolherFicheiro(caminho, chkZip->isChecked(), this);
 }
 
 frmDadosImp::Colocacao frmDadosImp::Dimensionamento(int larguraArea, int alturaArea, bool maximizar) {

@@ -28,6 +28,7 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class ProgressoBarra;
+class ProgressoTexto;
 
 class frmDadosImp : public QWidget {
     Q_OBJECT
@@ -145,6 +146,8 @@ private:
 
     QString textoLog_;
     std::unique_ptr<ProgressoBarra> barra_, dBar_;
+    // The counts of new customers and entities.
+    std::unique_ptr<ProgressoTexto> nCliTexto_, nEntTexto_;
     bool ticker_ = false;
     bool mostrada_ = false;
     bool descarregada_ = false;

@@ -40,4 +40,12 @@ void gravaArmProd(platform::Connection& cn, int idArmazem, int idProduto) {
                    .arg(hoje));
 }
 
+void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a) {
+    const QString hoje = DataSQL(QDate::currentDate());
+    cn.execute(QStringLiteral("INSERT INTO ArmProd (IdProduto, IdArmazem, QtStockProduto, QtExtProduto, Registo, "
+                              "ControloData, ControloUser) VALUES (%1, %2, %3, %4, %5, %5, 'SYS')")
+                   .arg(NumeroSQL(a.IdProduto), NumeroSQL(a.IdArmazem), NumeroSQL(a.QtStockProduto),
+                        NumeroSQL(a.QtExtProduto), hoje));
+}
+
 }  // namespace testsupport

@@ -28,4 +28,16 @@ int gravaProduto(platform::Connection& cn, const ProdutoTeste& p = {});
 // on demand (today's dates, user "SYS"). Raises platform::Failure.
 void gravaArmProd(platform::Connection& cn, int idArmazem, int idProduto);
 
+// A warehouse card holding stock: its quantity in stock and its external quantity; the other
+// columns take their defaults.
+struct ArmProdTeste {
+    int IdArmazem = 1;
+    int IdProduto = 0;
+    platform::Money QtStockProduto;
+    platform::Money QtExtProduto;
+};
+
+// Inserts the warehouse card, dated today by user "SYS". Raises platform::Failure.
+void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
+
 }  // namespace testsupport

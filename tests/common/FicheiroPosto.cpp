@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -41,6 +43,13 @@ schema::Table TabelaPropria(const QString& nome) {
     return {nome, {}};
 }
 
+// Columns a post's table carries beyond the central table of the same name: the codes by
+// which the import finds a document's central type and customer or entity.
+QVector<Column> ColunasDoPosto(const QString& nome) {
+    if (nome == QLatin1String("Documento")) return {coluna("CodTipoDoc", Type::Text, 20), coluna("CodEntidade", Type::Text, 20)};
+    return {};
+}
+
 }  // namespace
 
 const QStringList& FicheiroPosto::Tabelas() {
@@ -68,6 +77,11 @@ FicheiroPosto::FicheiroPosto(const QString& caminho, const Opcoes& opcoes) : cam
             // A post's program fills what it fills: nothing is required of a row.
             if (c.type != Type::Identity) c.nullable = true;
             colunas << c;
+        }
+        for (Column c : ColunasDoPosto(nome)) {
+            const bool tem = std::any_of(colunas.cbegin(), colunas.cend(),
+                                         [&](const Column& x) { return x.name.compare(c.name, Qt::CaseInsensitive) == 0; });
+            if (!tem && !sem.contains(c.name, Qt::CaseInsensitive)) colunas << c;
         }
         t.columns = colunas;
         QString sql = schema::createTableSql(t, m).trimmed();

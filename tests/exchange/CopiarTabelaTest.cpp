@@ -406,14 +406,10 @@ TEST_F(CopiarTabela, TheSameTableOnTheSameConnectionIsRefusedDroppingNothing) {
 }
 
 TEST_F(CopiarTabela, ACompanyTableIsNeverADestination) {
-    if (!schema::findTable("Cliente"))
-        schema::registerTable({QStringLiteral("Cliente"),
-                               {{QStringLiteral("IdCliente"), schema::Type::Identity},
-                                {QStringLiteral("CodEntidade"), schema::Type::Text, 20},
-                                {QStringLiteral("Nome"), schema::Type::Text, 100}}});
-    if (!central.tableExists("Cliente")) schema::createTable(central, "Cliente");
-    central.execute("INSERT INTO Cliente (CodEntidade, Nome) VALUES ('C1', 'Primeiro')");
-    ficheiro.execute("CREATE TABLE Cliente (CodEntidade TEXT, Nome TEXT)");
+    // The customers' table of the company (registered by the current accounts).
+    ASSERT_NE(schema::findTable("Cliente"), nullptr);
+    central.execute("INSERT INTO Cliente (CodEntidade) VALUES ('C1')");
+    ficheiro.execute("CREATE TABLE Cliente (CodEntidade TEXT)");
 
     cls2004Tabelas t = motor(true, false);
     EXPECT_FALSE(t.OperacaoTabela("Cliente", "Cliente", 0, ""));
@@ -423,7 +419,7 @@ TEST_F(CopiarTabela, ACompanyTableIsNeverADestination) {
     // Into a file it is an exchange table like any other.
     cls2004Tabelas e = motor(false, true);
     EXPECT_TRUE(e.OperacaoTabela("Cliente", "Cliente", 0, "")) << qPrintable(e.MsgErro);
-    EXPECT_EQ(ficheiro.scalar("SELECT Nome FROM Cliente").toString(), "Primeiro");
+    EXPECT_EQ(ficheiro.scalar("SELECT CodEntidade FROM Cliente").toString(), "C1");
 }
 
 // ------------------------------------------------------------------ names

@@ -1,6 +1,10 @@
 // The exchange's settings and the file-pick rule of its windows.
 #include "exchange/DefinicoesTroca.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +26,25 @@ TEST(CortaExtensao, CutsAtTheFirstOccurrenceAndWritesItInCapitals) {
         EXPECT_EQ(DefinicoesTroca::CortaExtensao(caminho, QString::fromLatin1(c.extensao)), c.aceite) << c.escolhido;
         EXPECT_EQ(caminho, QString::fromUtf8(c.caminho)) << c.escolhido;
     }
+}
+
+TEST(CortaExtensao, AnExistingFileKeepsTheSpellingOfItsExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile minusculas(dir.filePath(QStringLiteral("posto.mdb")));
+    ASSERT_TRUE(minusculas.open(QIODevice::WriteOnly));
+    minusculas.close();
+    QString caminho = dir.filePath(QStringLiteral("posto.mdb"));
+    EXPECT_TRUE(DefinicoesTroca::CortaExtensao(caminho, QStringLiteral(".MDB")));
+    EXPECT_EQ(caminho, dir.filePath(QStringLiteral("posto.mdb")));
+
+    // With both spellings on disk, the capitals are chosen as always.
+    QFile maiusculas(dir.filePath(QStringLiteral("posto.MDB")));
+    ASSERT_TRUE(maiusculas.open(QIODevice::WriteOnly));
+    maiusculas.close();
+    caminho = dir.filePath(QStringLiteral("posto.mdb"));
+    EXPECT_TRUE(DefinicoesTroca::CortaExtensao(caminho, QStringLiteral(".MDB")));
+    EXPECT_EQ(caminho, dir.filePath(QStringLiteral("posto.MDB")));
 }
 
 }  // namespace

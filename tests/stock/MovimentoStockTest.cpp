@@ -421,7 +421,7 @@ TEST_P(Razao, TheLinearUnitsFollowBothRowsAndTheirResultIsTheInsertsResult) {
     EXPECT_EQ(r.chamadasLinear, 1);
     EXPECT_EQ(r.linhasNaChamada, 2);
 
-    // Until the linear-unit stock is kept, the record's own step succeeds without writing.
+    // The record's own step succeeds without writing for a record whose kind moves no elements.
     clsMoveStock real;
     real.setAdoST(&cn);
     EXPECT_TRUE(real.InsereMovUnidadeLinear());

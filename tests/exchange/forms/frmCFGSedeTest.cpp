@@ -3,6 +3,7 @@
 #include "exchange/DefinicoesTroca.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "exchange/forms/frmCFGSede.h"
+#include "exchange/forms/frmDadosImp.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
@@ -246,7 +247,8 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     frmCFGSede f;
     f.show();
     QStringList filtros;
-    // Import, ZIP ticked: picks the archive; the extension is cut and written in capitals.
+    // Import, ZIP ticked: picks the archive; the path is cut at the extension, which keeps the
+    // spelling of the file on disk (only "loja.Zip" exists).
     f.chkOp1->setChecked(true);
     respondeDialogo([&](QFileDialog* d) {
         filtros = d->nameFilters();
@@ -256,7 +258,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btImp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.zip")) << filtros.first().toStdString();
-    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.ZIP"));
+    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.Zip"));
 
     // Import, ZIP clear: databases; a cancel changes nothing.
     f.chkOp1->setChecked(false);
@@ -267,7 +269,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btImp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.Mdb")) << filtros.first().toStdString();
-    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.ZIP"));
+    EXPECT_EQ(f.TxtImp->text(), emCasa("loja.Zip"));
 
     // Export with its ZIP option ticked: still a database.
     f.chkOp0->setChecked(true);
@@ -280,7 +282,7 @@ TEST_F(CfgSede, ImportButtonAsksForZipOnlyWhenTickedExportAlwaysForADatabase) {
     f.btExp->click();
     ASSERT_EQ(filtros.size(), 1);
     EXPECT_TRUE(filtros.first().contains("*.Mdb")) << filtros.first().toStdString();
-    EXPECT_EQ(f.txtExp->text(), emCasa("sede.MDB"));
+    EXPECT_EQ(f.txtExp->text(), emCasa("sede.mdb"));
     f.close();
 }
 
@@ -335,6 +337,18 @@ TEST_F(CfgSede, SupervisorOpensItModalFromTheFactory) {
     EXPECT_EQ(d->exec(), QDialog::Accepted);
     EXPECT_EQ(mensagens.count("info"), 0);
     EXPECT_EQ(platform::getSetting("Connection").toString(), QStringLiteral("240"));
+}
+
+TEST_F(CfgSede, TheImportWindowReadsWhatTheDialogSaved) {
+    {
+        frmCFGSede d;
+        d.TxtImp->setText("  " + emCasa("Posto7.ZIP") + " ");
+        d.chkOp1->setChecked(true);
+        d.OKButton->click();
+    }
+    auto f = std::make_unique<frmDadosImp>();
+    EXPECT_EQ(f->EcrMdb->text(), emCasa("Posto7.ZIP"));
+    EXPECT_TRUE(f->chkZip->isChecked());
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The current-account class: its life, the posting of a new entry and its id.
+#include "accounts/clsContaCorrente.h"
+
+#include "accounts/InsercaoSQL.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/Globais.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
+
+#include <exception>
+
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+using KV2004RotinasBase::DataSQLNula;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
+using KV2004RotinasBase::TextoSQLTam;
+
+// Amounts arrive as doubles; the columns hold four decimals.
+QString num(double v) { return NumeroSQL(Money::fromDouble(v)); }
+QString num(Money v) { return NumeroSQL(v); }
+QString num(int v) { return NumeroSQL(v); }
+QString texto(const QString& t, int max = 50) { return TextoSQLTam(t, max); }
+
+}  // namespace
+
+clsContaCorrente::clsContaCorrente() {
+    // Undoing a deposit turns the entries it had made effective pending again through here.
+    tes_.AlterarNatureza = [this](int IdMovCC, bool bLiquidar, bool bRepor, QString& desc) {
+        const bool ok = AlterarNatureza(IdMovCC, bLiquidar, bRepor);
+        if (!ok) desc = DescErro;
+        return ok;
+    };
+}
+
+void clsContaCorrente::setAdoCC(platform::Connection* cn) {
+    adoCC_ = cn;
+    tes_.setAdoCn(cn);
+}
+
+platform::Connection& clsContaCorrente::ligacao() const {
+    if (!adoCC_) throw Failure(platform::ErrDbNotOpen, QStringLiteral("Ligação à Base dados não estabelecida."));
+    return *adoCC_;
+}
+
+bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
+                                           const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
+                                           const QString& mObs, int iNumDoc, const QDate& mDatEmi,
+                                           const QDate& mDataVenc, double iValorDoc, short iTipoMovCC, int iIdRef,
+                                           const clsFichaEntidade& mFicha, const QString& mRefInt,
+                                           const QString& mRefExt, bool bLancaTesouraria,
+                                           clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
+                                           double CambioDoc, double iValorDocMd, short MovDeResponsabilidade,
+                                           double mComi, double mComiPaga) {
+    const auto recusa = [this] {
+        Erro = 1;
+        IDCC = 0;
+        return false;
+    };
+    try {
+        Erro = 0;
+        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
+        Estorno = false;
+        const short pendente = MovDeResponsabilidade != 0 ? 1 : 0;
+
+        if (iTipoMovCC < 1 || iTipoMovCC > 4) {
+            DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
+            return recusa();
+        }
+        platform::Connection& cn = ligacao();
+
+        // A value of 0 has nothing left to settle; an entry settled on the spot is settled.
+        const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
+        const Money valor = Money::fromDouble(iValorDoc);
+        const Money valorMd = Money::fromDouble(iValorDocMd);
+        const bool debito = iTipoMovCC == 1 || aPronto;
+        const bool credito = iTipoMovCC == 2 || aPronto;
+        const QString zero = num(Money());
+
+        accounts::Insercao ins;
+        ins.add("IdEntidade", num(iIdEntidade));
+        ins.add("TipoEntidadeCC", num(static_cast<int>(iTipoEntidade)));
+        ins.add("IdTipoDocCC", num(mIdTipoDoc));
+        ins.add("CodDocCC", texto(mCodDoc));
+        ins.add("DescDocCC", texto(mDescDoc));
+        ins.add("ObsDocCC", texto(mObs));
+        ins.add("NumDocCC", num(iNumDoc));
+        ins.add("IdDocumento", num(iIdDocumento));
+        ins.add("SituacaoCC", num(aPronto || valor == Money() ? 2 : 0));
+        ins.add("PagoDebCC", aPronto ? num(valor) : zero);
+        ins.add("PagoCreCC", aPronto ? num(valor) : zero);
+        ins.add("ValorDebCC", debito ? num(valor) : zero);
+        ins.add("ValorCreCC", credito ? num(valor) : zero);
+        ins.add("DatEmiDocCC", DataSQLNula(mDatEmi));
+        ins.add("DatVencDocCC", DataSQLNula(mDataVenc));
+        ins.add("TipoLancCC", num(static_cast<int>(iTipoMovCC)));
+        // A debit is paid only when it is settled: it has no payment date yet.
+        if (iTipoMovCC != 1) ins.add("DataPagCC", DataSQLNula(mDataVenc));
+        ins.add("IdRef", num(iIdRef));
+        ins.add("NomeEntidade", texto(mFicha.mNomeEntidade));
+        ins.add("MoraEntidade", texto(mFicha.mMoraEntidade));
+        ins.add("LocaEntidade", texto(mFicha.mLocaEntidade));
+        ins.add("CPostalEntidade", texto(mFicha.mCPostalEntidade));
+        ins.add("NCtrEntidade", texto(mFicha.mNCtrEntidade, 15));
+        ins.add("TxtNumDocCC", texto(mTxtNumDoc));
+        ins.add("RefInternaCC", texto(mRefInt));
+        ins.add("RefExternaCC", texto(mRefExt));
+        ins.add("DescDebCC", zero);
+        ins.add("DescCreCC", zero);
+        ins.add("ControloData", DataSQLNula(Globais::DataTrabalho));
+        ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
+        ins.add("Registo", DataSQLNula(Globais::DataTrabalho));
+        ins.add("MoedaDocumento", num(static_cast<int>(MoedaDoc)));
+        ins.add("IdMoedaDocumento", num(IdMoedaDoc));
+        ins.add("CambioDocumento", num(CambioDoc));
+        ins.add("PagoDebCCMd", aPronto ? num(valorMd) : zero);
+        ins.add("PagoCreCCMd", aPronto ? num(valorMd) : zero);
+        ins.add("ValorDebCCMd", debito ? num(valorMd) : zero);
+        ins.add("ValorCreCCMd", credito ? num(valorMd) : zero);
+        ins.add("IdClasseCC", num(DadosTesouraria.IdClasseCC));
+        ins.add("TipoMovCC", num(static_cast<int>(pendente)));
+        ins.add("IdVendedorCC", num(mFicha.mIdVendedor));
+        ins.add("TotalComiCC", num(mComi));
+        ins.add("PagasComiCC", num(mComiPaga));
+        ins.add("ValorRetidoCC", num(DadosTesouraria.ValorReter));
+        ins.add("IdTipoRetencaoCC", num(DadosTesouraria.TipoRetencao));
+        ins.add("IdCCustoCC", num(mFicha.mCCusto));
+
+        // The new row's id comes back from its own INSERT: a lookup by document type and
+        // number could find an older entry of the same number.
+        const auto linhas = cn.select(ins.sql(NomeTabCCorrente) + QStringLiteral(" RETURNING IdCC"));
+        if (linhas.size() != 1) {
+            const char* codigo = iTipoMovCC == 1 ? "[CC-204]" : iTipoMovCC == 2 ? "[CC-203]" : "[CC-202]";
+            DescErro = QString::fromLatin1(codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente");
+            return recusa();
+        }
+        const int novoId = linhas.front().value(0).toInt();
+
+        if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return recusa();
+        IDCC = novoId;
+
+        if (bLancaTesouraria) {
+            if (DadosTesouraria.MovConta < 1 || DadosTesouraria.MovInterno < 1) {
+                DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
+                return recusa();
+            }
+            // The holding row of the treasury data belongs to the document, or to the entry
+            // itself when there is no document.
+            if (iIdDocumento == 0) {
+                DadosTesouraria.QuemUsa = 1;
+                DadosTesouraria.QuemUsaID = IDCC;
+            } else {
+                DadosTesouraria.QuemUsa = 0;
+                DadosTesouraria.QuemUsaID = iIdDocumento;
+            }
+            if (!LancarTesouraria(DadosTesouraria, IDCC, iIdEntidade, iTipoMovCC, iValorDoc, iTipoEntidade)) {
+                DescErro = tes_.MsgErro;
+                return recusa();
+            }
+            // A pending entry settled on the spot was paid by a pending payment.
+            if (pendente == 1 && aPronto &&
+                !ActualizaPagamentosCC(IDCC, iValorDoc, iValorDoc, iValorDocMd, iValorDocMd, 2)) {
+                return recusa();
+            }
+        }
+        Erro = 0;
+        DescErro.clear();
+        return true;
+    } catch (const Failure& e) {
+        Erro = 2;
+        DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + QChar(13) +
+                   QStringLiteral("(") + e.Description + QStringLiteral(")");
+        return false;
+    } catch (const std::exception& e) {
+        Erro = 2;
+        DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + QChar(13) +
+                   QStringLiteral("(") + QString::fromLocal8Bit(e.what()) + QStringLiteral(")");
+        return false;
+    }
+}
+
+int clsContaCorrente::ProcuraIDCC(int IdTipoDoc, int NumDoc) {
+    const auto r = ligacao().selectOne(QStringLiteral("SELECT IdCC FROM %1 WHERE NumDocCC = %2 AND IdTipoDocCC = %3 "
+                                                      "ORDER BY IdCC")
+                                           .arg(NomeTabCCorrente, num(NumDoc), num(IdTipoDoc)));
+    return r ? r->value(0).toInt() : 0;
+}

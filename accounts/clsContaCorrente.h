@@ -1,0 +1,114 @@
+// The current account of customers and suppliers: posting an entry (table CCorrente), keeping
+// the entity's balances in step, turning entries pending or effective, and the treasury side
+// of an entry through the treasury object it owns.
+#pragma once
+
+#include "accounts/clsDadTesouraria.h"
+#include "accounts/clsTesouraria.h"
+#include "doctypes/clsFichaEntidade.h"
+#include "platform/Db.h"
+
+#include <QDate>
+#include <QString>
+
+class clsContaCorrente {
+public:
+    // Creates the owned treasury object; opens and reads nothing.
+    clsContaCorrente();
+    // The treasury object calls back into this one (AlterarNatureza), so the pair never moves.
+    clsContaCorrente(const clsContaCorrente&) = delete;
+    clsContaCorrente& operator=(const clsContaCorrente&) = delete;
+
+    // The caller's connection (not owned); every statement runs on it, inside the caller's
+    // transaction. The owned treasury object is handed the same one.
+    platform::Connection* adoCC() const { return adoCC_; }
+    void setAdoCC(platform::Connection* cn);
+
+    // True: GravarCreditoEntidade applies every sign reversed (an entry taken away).
+    bool Estorno = false;
+    short SituacaoDoc = 0;
+    double ValorDeb = 0;
+    double ValorCre = 0;
+    short TipoCC = 0;
+    // The message and code of the last operation: -1 until an operation ran, then 0 posted,
+    // 1 refused, 2 an unexpected failure (3: entity not found, from the balances).
+    QString DescErro = QStringLiteral("Ligação não estabelecida.");
+    short Erro = -1;
+    int IDEntidade = 0;
+    double ValorPago = 0;
+    QDate DataPagamento;
+    QDate DatEmisao;  // read by the treasury side as the bill status date
+    double ValorDoc = 0;
+    QString DescDoc;
+    int NumDoc = 0;
+    QString CodDoc;
+    short TipoEntidade = 0;  // 0 none, 1 customer, 2 supplier
+    // The id of the entry last posted by LancarContaCorrente; 0 after a refusal.
+    int IDCC = 0;
+    int IdDocumento = 0;
+
+    // The treasury object the entry's treasury side runs through.
+    clsTesouraria& Tesouraria() { return tes_; }
+
+    // Posts one entry of type iTipoMovCC (1 debit, 2 credit, 3 and 4 settled on the spot) for
+    // entity (iTipoEntidade, iIdEntidade), moves the entity's balances and, with
+    // bLancaTesouraria, posts the treasury side from DadosTesouraria (whose owner fields it
+    // sets). True with Erro 0, DescErro empty and IDCC the new entry; False with Erro 1
+    // (refused) or 2 (unexpected failure) and DescErro. Rows already written stay for the
+    // caller's rollback.
+    bool LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
+                             const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
+                             const QString& mObs, int iNumDoc, const QDate& mDatEmi, const QDate& mDataVenc,
+                             double iValorDoc, short iTipoMovCC, int iIdRef, const clsFichaEntidade& mFicha,
+                             const QString& mRefInt, const QString& mRefExt, bool bLancaTesouraria,
+                             clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc, double CambioDoc,
+                             double iValorDocMd, short MovDeResponsabilidade, double mComi, double mComiPaga);
+
+    // Applies an entry of type iTipoMovCC and value myValorDoc to the balances of the entity's
+    // row (Cliente for entity type 1, Fornecedor for any other), pending when
+    // MovDeResponsabilidade is exactly 1, every sign reversed under Estorno. One relative
+    // UPDATE, which also marks the row for the export. False on a refusal or failure.
+    bool GravarCreditoEntidade(short TipoEntidade, int myIdEntidade, double myValorDoc, short iTipoMovCC,
+                               short MovDeResponsabilidade);
+    // Recomputes one entity's balances from its entries (TipoEntidade 1 customer, 0 or 2 the
+    // Fornecedor row). False when the entity's row is missing, for any other type, or when an
+    // entry was refused. A database failure reaches the caller.
+    bool ReactualizaCreditosEntidade(short TipoEntidade, int myIdEntidade);
+    // Recomputes the balances of every entity with entries. False when an entry was refused;
+    // DescErro then names the refused documents. A database failure reaches the caller.
+    bool ReactualizaCreditos();
+
+    // Turns entry IdMovCC effective when pending or pending when effective (never a cancelled
+    // one; with bLiquidar only a pending one), with what it settled while pending and the
+    // entity's pending balances: bLiquidar keeps the accumulated responsibilities when made
+    // effective, bRepor when made pending. Only a customer's credit, a supplier's debit or an
+    // entry settled on the spot of type 3 may change. DescErro reads "Erro não controlado"
+    // after a success; Erro is not changed. Statements already run stay for the caller's
+    // rollback.
+    bool AlterarNatureza(int IdMovCC, bool bLiquidar, bool bRepor);
+
+    // Registers a bill of exchange for entry IdMovCC of entity (TipoEntidade, IDEntidade) from
+    // Dados, worth ValorDoc less what is withheld. The new bill's id, or 0 with DescErro.
+    int RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, double ValorDoc, short TipoEntidade, int IDEntidade);
+
+private:
+    // The id of the entry of document type IdTipoDoc and number NumDoc; 0 when none.
+    int ProcuraIDCC(int IdTipoDoc, int NumDoc);
+    // The treasury side of a posted entry.
+    bool LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade, short iTipoMovCC,
+                          double ValorDoc, short TipoEntidade);
+    // Mode 1 moves the amounts from the entry's pending paid columns to its paid columns; any
+    // other mode moves them back. True when exactly the entry's row changed.
+    bool ActualizaPagamentosCC(int IdCC, double Debito, double Credito, double DebitoMd, double CreditoMd, short Modo);
+    // Moves an amount into (new nature pending) or out of (effective) the entity's pending
+    // balance and its accumulation: Cliente for entity type 1, Fornecedor otherwise.
+    bool ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, double Valor, short NovaNatureza,
+                                           bool bLiquidar, bool bRepor);
+
+    platform::Connection& ligacao() const;
+
+    platform::Connection* adoCC_ = nullptr;
+    clsTesouraria tes_;
+
+    friend class ContaCorrenteAcesso;  // the tests' door to the private operations
+};

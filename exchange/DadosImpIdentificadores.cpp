@@ -1,0 +1,238 @@
+// The import's insertions before the documents: the post's new customers and entities, the
+// central identifiers of the staged documents (type, customer or entity, documents already
+// imported), and the post's cash sessions and lots with the references to them.
+#include "exchange/DadosImp.h"
+
+#include "exchange/cls2004Tabelas.h"
+#include "shell/KV2004Mensagens.h"
+
+namespace exchange {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
+
+QString Descricao(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return f->Description;
+    return QString::fromStdString(e.what());
+}
+
+// A failure of the display never stops the import.
+void Avancar(platform::Progress* barra) {
+    if (!barra) return;
+    try {
+        barra->setValue(barra->value() + 1);
+        barra->refresh();
+    } catch (...) {
+    }
+}
+
+void Mostrar(platform::Progress* caixa, long long n) {
+    if (!caixa) return;
+    try {
+        caixa->setText(QString::number(n));
+        caixa->refresh();
+    } catch (...) {
+    }
+}
+
+// The post's codes are compared as the central columns compare them: without regard to case
+// (the staged copy holds them as plain VARCHAR, the central tables as citext). Trailing blanks
+// count: "A1 " is not "A1".
+QString Codigo(const QString& coluna) { return QStringLiteral("CAST(%1 AS citext)").arg(coluna); }
+
+// The staged rows whose code the central table of the same kind lacks. NOT EXISTS, so that a
+// central row without a code does not hide every new one; a staged row without a code is
+// never new.
+QString FiltroNovos(const QString& origem, const QString& destino) {
+    return QStringLiteral("%1.CodEntidade IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %2 AS C WHERE C.CodEntidade = %3)")
+        .arg(origem, destino, Codigo(origem + QStringLiteral(".CodEntidade")));
+}
+
+// A session's natural key, staged row D against central row O. The start date is compared as a
+// moment, whatever text form the post's file gave it.
+const QString ChaveSessao = QStringLiteral(
+    "O.IdCaixaSessao = D.IdCaixaSessao AND O.NSeqSessao = D.NSeqSessao "
+    "AND CAST(O.DtIniSessao AS timestamp) = CAST(D.DtIniSessao AS timestamp)");
+
+}  // namespace
+
+bool DadosImp::ImportarNovasEntidades() {
+    int passo = 1;
+    try {
+        cls2004Tabelas motor;
+        motor.AdoOri = &AdoImp;
+        motor.AdoDest = &AdoImp;
+        motor.TipoBDOri = cls2004Tabelas::BDCentral;
+        motor.TipoBDDest = cls2004Tabelas::BDCentral;
+        motor.ObjBarra = DBar;
+
+        MostrarEstado(1, QStringLiteral("IMPORTAR NOVOS CLIENTES..."));
+        bool ok = motor.OperacaoTabela(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente"), 4,
+                                       FiltroNovos(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente")));
+        Avancar(Barra);
+        if (ok) {
+            Mostrar(nCli, motor.NumRegistos);
+            passo = 2;
+            MostrarEstado(1, QStringLiteral("IMPORTAR NOVAS ENTIDADES..."));
+            ok = motor.OperacaoTabela(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade"), 4,
+                                      FiltroNovos(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade")));
+            Avancar(Barra);
+            if (ok) Mostrar(nEnt, motor.NumRegistos);
+        }
+        TextoFase = ok ? QString() : motor.MsgErro;
+        return ok;
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("ANOMALIA Nº[C-%1] Na passagem de Clientes/Entidades.").arg(passo, 3, 10, QLatin1Char('0')) +
+                    CR + Contactar;
+        KV2004RotinasBase::MostraErro(TextoFase, 0, {0, Descricao(e)});
+        return false;
+    }
+}
+
+void DadosImp::AjustarTiposDocumentos() {
+    EscreverLog(QStringLiteral(">Actualizar ID's dos documentos..."));
+    TextoFase = QStringLiteral("Actualizar ID's dos Documentos");
+    MostrarEstado(1, QStringLiteral("AJUSTAR TIPOS DE DOCUMENTOS..."));
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET IdTipoDoc = 0, PodeImportar = -1, EmProcessamento = 0, "
+                                  "Tmp_Facturado = Facturado, ProcDoc = 0, JaProcDoc = 0"));
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdTipoDoc = T.IdTipoDoc, ImportDoc = 0, PodeImportar = 1 "
+                                  "FROM TipoDocumento AS T WHERE T.CodTipoDoc = ") +
+                   Codigo(QStringLiteral("D.CodTipoDoc")));
+    Avancar(Barra);
+}
+
+void DadosImp::AjustarClientesDocumentos() {
+    EscreverLog(QStringLiteral(">Actualizar ID's dos Clientes..."));
+    TextoFase = QStringLiteral("Actualizar ID's dos Clientes");
+    MostrarEstado(1, QStringLiteral("AJUSTAR Nº INTERNO DE CLIENTES..."));
+    // A code the central table holds twice names its first customer.
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdEntidade = "
+                                  "(SELECT MIN(C.IdEntidade) FROM Cliente AS C WHERE C.CodEntidade = %1) "
+                                  "WHERE D.TipoDestDocumento = 1")
+                       .arg(Codigo(QStringLiteral("D.CodEntidade"))));
+    Avancar(Barra);
+}
+
+void DadosImp::AjustarEntidadesDocumentos() {
+    EscreverLog(QStringLiteral(">Actualizar ID's das entidades..."));
+    TextoFase = QStringLiteral("Actualizar ID's das Entidade nos Documentos");
+    MostrarEstado(1, QStringLiteral("AJUSTAR Nº INTERNO DE ENTIDADES..."));
+    // Documents of stock kind 4, and those of a type unknown centrally, keep the post's entity.
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdEntidade = "
+                                  "(SELECT MIN(E.IdEntidade) FROM Entidade AS E WHERE E.CodEntidade = %1) "
+                                  "FROM TipoDocumento AS T WHERE T.IdTipoDoc = D.IdTipoDoc "
+                                  "AND D.TipoDestDocumento = 0 AND T.TipoStockDoc <> 4")
+                       .arg(Codigo(QStringLiteral("D.CodEntidade"))));
+    Avancar(Barra);
+}
+
+long long DadosImp::MarcarDocumentosImportados() {
+    EscreverLog(QStringLiteral(">Marcar documentos já importados..."));
+    TextoFase = QStringLiteral("Assinalar Documentos Já Importados ");
+    MostrarEstado(1, QStringLiteral("DETECTAR DOCUMENTOS JÁ IMPORTADOS..."));
+    // Whatever post it came from, or the head office itself: the same type and number is the
+    // same document.
+    const long long n = AdoImp.execute(QStringLiteral(
+        "UPDATE Tmp_Documento AS D SET ImportDoc = 1, PodeImportar = 0 WHERE EXISTS "
+        "(SELECT 1 FROM Documento AS C WHERE C.IdTipoDoc = D.IdTipoDoc AND C.NumDocumento = D.NumDocumento)"));
+    Avancar(Barra);
+    if (n > 0) {
+        const QString texto = QStringLiteral("Atenção: %1 Documento(s) já importados").arg(n);
+        EscreverLog(QStringLiteral("«") + texto + QStringLiteral("»"));
+        KV2004RotinasBase::MostraInfo(texto + CR + QStringLiteral("VERIFIQUE LISTA NO FINAL DA IMPORTAÇÃO."),
+                                      QStringLiteral("Velmora"), 1);
+        if (Vista.Refrescar) Vista.Refrescar();
+    }
+    return n;
+}
+
+void DadosImp::MarcarDocumentosImportar() {
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = -1 WHERE ImportDoc = 0"));
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET IdDocumentoOld = IdDocumento"));
+}
+
+void DadosImp::ActualizarIdsDocumentos(int& progresso) {
+    progresso = 2;
+    AjustarTiposDocumentos();
+    progresso = 3;
+    AjustarClientesDocumentos();
+    progresso = 4;
+    AjustarEntidadesDocumentos();
+    progresso = 5;
+    MarcarDocumentosImportados();
+}
+
+bool DadosImp::ImportarSessoes() {
+    try {
+        MostrarEstado(1, QStringLiteral("IMPORTAR SESSÕES DO CAIXA..."));
+        // CTR: the central session of each staged one, 0 while there is none. A second run on
+        // the same staged tables finds the column there and fails: the file must be loaded again.
+        AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_Sessao ADD CTR INTEGER"));
+        AdoImp.execute(QStringLiteral("UPDATE Tmp_Sessao SET CTR = 0"));
+        const QString casar = QStringLiteral("UPDATE Tmp_Sessao AS D SET CTR = "
+                                             "(SELECT MIN(O.IdSessao) FROM Sessao AS O WHERE %1) "
+                                             "WHERE EXISTS (SELECT 1 FROM Sessao AS O WHERE %1)")
+                                  .arg(ChaveSessao);
+        AdoImp.execute(casar);
+
+        cls2004Tabelas motor;
+        motor.AdoOri = &AdoImp;
+        motor.AdoDest = &AdoImp;
+        motor.TipoBDOri = cls2004Tabelas::BDCentral;
+        motor.TipoBDDest = cls2004Tabelas::BDCentral;
+        motor.ObjBarra = DBar;
+        if (!motor.OperacaoTabela(QStringLiteral("Tmp_Sessao"), QStringLiteral("Sessao"), 4, QStringLiteral("CTR = 0"))) {
+            TextoFase = motor.MsgErro;
+            return false;
+        }
+        // The sessions just inserted match now too.
+        AdoImp.execute(casar);
+
+        // A post's session identifier that names no staged session is left as it is.
+        for (const char* tabela : {"Tmp_Documento", "Tmp_MovimentoContaB"})
+            AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = O.CTR FROM Tmp_Sessao AS O "
+                                          "WHERE O.IdSessao = D.IdSessao")
+                               .arg(QLatin1String(tabela)));
+        return true;
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("ANOMALIA Nº[C-703] Na passagem de Sessões.") + CR + Contactar + CR +
+                    QStringLiteral("( ") + Descricao(e) + QStringLiteral(") ");
+        return false;
+    }
+}
+
+bool DadosImp::ImportarLotes() {
+    try {
+        MostrarEstado(1, QStringLiteral("IMPORTAR LOTES DO POSTO..."));
+        // Only lots created at the post (negative identifier) whose code and product are not
+        // central yet; two of them with the same code and product make one central lot, so the
+        // pair stays the lot's key.
+        const QString chave = QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(Codigo(QStringLiteral("O.CodLote")));
+        AdoImp.execute(QStringLiteral(
+                           "INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
+                           "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
+                           "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, O.CodLote, CAST(O.DtLote AS timestamp), "
+                           "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), COALESCE(O.QtOutLote, 0), COALESCE(O.QtDevLote, 0), COALESCE(O.CloseLote, 0), O.IdEntidade, "
+                           "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
+                           "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
+                           "ORDER BY %2, O.IdProduto, O.IdLote DESC")
+                           .arg(chave, Codigo(QStringLiteral("O.CodLote"))));
+        // Read after the insertion: the lots just inserted pair too, whether a line's lot came
+        // from the head office or was created at the post.
+        AdoImp.execute(QStringLiteral("UPDATE Tmp_LinhaDocumento AS L SET IdLote = R.LoteDestino FROM "
+                                      "(SELECT O.IdLote AS LoteOrigem, MIN(D.IdLote) AS LoteDestino "
+                                      "FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 GROUP BY O.IdLote) AS R "
+                                      "WHERE L.IdLote = R.LoteOrigem")
+                           .arg(chave));
+        return true;
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("ANOMALIA Nº[C-303] Na passagem de lotes de produtos.") + CR + Contactar + CR +
+                    QStringLiteral("( ") + Descricao(e) + QStringLiteral(") ");
+        return false;
+    }
+}
+
+}  // namespace exchange

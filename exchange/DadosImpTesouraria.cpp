@@ -1,0 +1,173 @@
+// The import's treasury phase: the post's bank and cash movements brought into MovimentoContaB,
+// their links and the closings of the cash sessions rewritten to central ids, and the totals of
+// the accounts they touch recomputed. No transaction: every statement stands on its own.
+#include "exchange/DadosImp.h"
+
+#include "exchange/cls2004Tabelas.h"
+#include "platform/Failure.h"
+#include "platform/Money.h"
+#include "shell/KV2004RotinasBase.h"
+
+#include <map>
+
+namespace exchange {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+QString Descricao(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return f->Description;
+    return QString::fromUtf8(e.what());
+}
+
+// A movement of the run is marked FlagImpMov = 1 until the phase ends.
+const QString MarcaRun = QStringLiteral("FlagImpMov = 1");
+
+// Rewrites a link column of the run's movements from the post's id of the movement it names to
+// that movement's central id, when the movement named is also one of the run's. Links of older
+// movements are left alone: their values cannot be told from central ids.
+QString Religar(const QString& coluna) {
+    return QStringLiteral("UPDATE MovimentoContaB SET %1 = O.IdMovBanco FROM MovimentoContaB O "
+                          "WHERE MovimentoContaB.FlagImpMov = 1 AND O.FlagImpMov = 1 "
+                          "AND MovimentoContaB.%1 > 0 AND MovimentoContaB.%1 = O.IdMovOld")
+        .arg(coluna);
+}
+
+}  // namespace
+
+void DadosImp::LimparMarcasTesouraria() {
+    AdoImp.execute(QStringLiteral("UPDATE MovimentoContaB SET FlagImpMov = 0 WHERE FlagImpMov = 1"));
+}
+
+bool DadosImp::ImportarTesouraria() {
+    // The post's code as the copy writes text columns, so the copied rows and this literal agree.
+    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
+    try {
+        // 1. The movements the posting created take the post's statement columns and links.
+        AdoImp.execute(QStringLiteral(
+            "UPDATE MovimentoContaB SET NExtrConta = T.NExtrConta, DtConsConta = T.DtConsConta, "
+            "VerificadoMov = COALESCE(T.VerificadoMov, 0), IdMovRef = COALESCE(T.IdMovRef, 0), "
+            "IdMovAss = COALESCE(T.IdMovAss, 0), NDiasAdiadoMov = COALESCE(T.NDiasAdiadoMov, 0), "
+            "DtBaseMov = T.DtBaseMov "
+            "FROM Tmp_MovimentoContaB T WHERE MovimentoContaB.FlagImpMov = 1 AND MovimentoContaB.IdMovOld = T.IdMovBanco"));
+
+        // 2. The marks every copied movement carries, and the post it came from: the post's ids
+        // repeat across posts, so only the pair tells a movement already imported.
+        AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_MovimentoContaB ADD COLUMN IF NOT EXISTS CodPosto VARCHAR(255) NULL"));
+        AdoImp.execute(QStringLiteral("UPDATE Tmp_MovimentoContaB SET FlagImpMov = 1, IdMovOld = IdMovBanco, "
+                                      "ImportMov = 1, CodPosto = ") +
+                       posto);
+
+        // 3.
+        MostrarEstado(1, QStringLiteral("IMPORTAR MOVIMENTOS BANCÁRIOS..."));
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("FALHA A IMPORTAR TESOURARIA") + CR + QStringLiteral("( ") + Descricao(e) +
+                    QStringLiteral(" ) ");
+        return false;
+    }
+
+    // 4. The movements of no document; a document's movement came with its posting. A movement
+    // this post already brought in an earlier run is not copied again.
+    cls2004Tabelas motor;
+    motor.AdoOri = &AdoImp;
+    motor.AdoDest = &AdoImp;
+    motor.TipoBDOri = cls2004Tabelas::BDCentral;
+    motor.TipoBDDest = cls2004Tabelas::BDCentral;
+    motor.ObjBarra = DBar;
+    const QString filtro = QStringLiteral(
+                               " IdMovCC = 0 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB C WHERE C.CodPosto = %1 "
+                               "AND C.IdMovOld = Tmp_MovimentoContaB.IdMovBanco) ")
+                               .arg(posto);
+    if (!motor.OperacaoTabela(QStringLiteral("Tmp_MovimentoContaB"), QStringLiteral("MovimentoContaB"), 4, filtro)) {
+        TextoFase = motor.MsgErro;
+        return false;
+    }
+
+    try {
+        // 5./6. Links between the run's movements, to central ids.
+        AdoImp.execute(Religar(QStringLiteral("IdMovAss")));
+        AdoImp.execute(Religar(QStringLiteral("IdMovRef")));
+
+        // 7. The closings of the sessions closed at the post. Staged sessions are this file's
+        // only when it carried sessions. The post's id of the closing movement may repeat across
+        // posts: the run's movement is taken, else the one this post brought before; a session
+        // whose closing has neither keeps its value.
+        if (TemSessoes) {
+            const QString fecho = QStringLiteral(
+                                      "(SELECT M.IdMovBanco FROM MovimentoContaB M WHERE M.IdMovOld = T.IdFechoSessao "
+                                      "AND (M.FlagImpMov = 1 OR M.CodPosto = %1) "
+                                      "ORDER BY M.FlagImpMov DESC, M.IdMovBanco DESC LIMIT 1)")
+                                      .arg(posto);
+            AdoImp.execute(QStringLiteral("UPDATE Sessao SET IdFechoSessao = ") + fecho +
+                           QStringLiteral(" FROM Tmp_Sessao T WHERE T.StatusSessao = 1 AND T.IdFechoSessao > 0 "
+                                          "AND Sessao.IdCaixaSessao = T.IdCaixaSessao AND Sessao.NSeqSessao = T.NSeqSessao "
+                                          "AND Sessao.DtIniSessao = T.DtIniSessao AND EXISTS ") +
+                           fecho);
+        }
+
+        // 8.
+        AdoImp.execute(QStringLiteral("UPDATE MovimentoContaB SET FlagImpMov = 0 WHERE ") + MarcaRun);
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("FALHA A IMPORTAR TESOURARIA") + CR + QStringLiteral("( ") + Descricao(e) +
+                    QStringLiteral(" ) ");
+        return false;
+    }
+
+    // 9.
+    return RecalcularAcumuladosContas();
+}
+
+bool DadosImp::RecalcularAcumuladosContas() {
+    if (Barra) {
+        Barra->setValue(0);
+        Barra->setVisible(true);
+    }
+    try {
+        const QString contas = QStringLiteral("(SELECT DISTINCT IdMovConta FROM Tmp_MovimentoContaB)");
+        AdoImp.execute(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = 0, AcumCreContaB = 0, AcumDebPendente = 0, "
+                                      "AcumCrePendente = 0 WHERE IdContaB IN ") +
+                       contas);
+
+        struct Totais {
+            platform::Money Deb, Cre, DebPend, CrePend;
+        };
+        std::map<long long, Totais> porConta;
+        const std::vector<platform::Record> grupos = AdoImp.select(
+            QStringLiteral("SELECT IdMovConta, COALESCE(PendenteMov, 0) AS PendenteMov, SUM(debmovconta) AS Debito, "
+                           "SUM(cremovconta) AS Credito FROM MovimentoContaB WHERE IdMovConta IN ") +
+            contas + QStringLiteral(" GROUP BY IdMovConta, COALESCE(PendenteMov, 0)"));
+        for (const platform::Record& g : grupos) {
+            Totais& t = porConta[g.value(QStringLiteral("IdMovConta")).toLongLong()];
+            // Sums of money columns come as exact text.
+            const platform::Money debito = KV2004RotinasBase::TextoParaValor(g.text(QStringLiteral("Debito")));
+            const platform::Money credito = KV2004RotinasBase::TextoParaValor(g.text(QStringLiteral("Credito")));
+            if (g.value(QStringLiteral("PendenteMov")).toInt() == 0) {
+                t.Deb = t.Deb + debito;
+                t.Cre = t.Cre + credito;
+            } else {
+                t.DebPend = t.DebPend + debito;
+                t.CrePend = t.CrePend + credito;
+            }
+            if (Barra) {
+                Barra->setRange(0, static_cast<long long>(grupos.size()));
+                Barra->setValue(Barra->value() + 1);
+            }
+        }
+        using KV2004RotinasBase::NumeroSQL;
+        for (const auto& [conta, t] : porConta)
+            AdoImp.execute(QStringLiteral("UPDATE Contabanco SET AcumDebContaB = ") + NumeroSQL(t.Deb) +
+                           QStringLiteral(", AcumCreContaB = ") + NumeroSQL(t.Cre) +
+                           QStringLiteral(", AcumDebPendente = ") + NumeroSQL(t.DebPend) +
+                           QStringLiteral(", AcumCrePendente = ") + NumeroSQL(t.CrePend) +
+                           QStringLiteral(" WHERE IdContaB = ") + NumeroSQL(conta));
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("FALHA A CALCULAR ACUMULADOS DAS CONTAS") + CR + QStringLiteral("( ") + Descricao(e) +
+                    QStringLiteral(" )");
+        return false;
+    }
+    if (Barra) Barra->setVisible(false);
+    return true;
+}
+
+}  // namespace exchange

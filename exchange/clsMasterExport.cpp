@@ -1,0 +1,203 @@
+// The export window's engine: connections, INFOEXPORT and the work tables of a run.
+#include "exchange/clsMasterExport.h"
+
+#include "config/ConfigBase.h"
+#include "platform/ConnectString.h"
+#include "platform/Failure.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Ligacao.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/clsTesteOBDC.h"
+#include "shell/cls2004MotorSQL.h"
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+shell::ErrorInfo erroDe(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
+    return {0, QString::fromUtf8(e.what())};
+}
+
+}  // namespace
+
+const std::vector<clsMasterExport::TabelaLigacao>& clsMasterExport::TabelasLigacao() {
+    static const std::vector<TabelaLigacao> t = {
+        {QStringLiteral("Documento"), QStringLiteral("CRIAR TABELA DE DOCUMENTOS..."), {}},
+        {QStringLiteral("LinhaDocumento"), QStringLiteral("CRIAR TABELAS PARA LINHAS DE DOCUMENTOS..."), {}},
+        {QStringLiteral("Entidade"), QStringLiteral("CRIAR TABELAS PARA ENTIDADES..."), {}},
+        {QStringLiteral("Cliente"), QStringLiteral("CRIAR TABELAS PARA CLIENTES..."), {}},
+        {QStringLiteral("ClienteRCC"), QStringLiteral("CRIAR TABELA DADOS DA ANTIGUIDADE DOCUMENTOS..."),
+         QStringLiteral("CRIAR TABELA DADOS DA ANTIGUIDADE DOCUMENTOS...")},
+        {QStringLiteral("ArmProd"), QStringLiteral("CRIAR TABELAS PRODUTOS EM ARMAZEM..."), {}},
+        {QStringLiteral("ClienteDesconto"), QStringLiteral("CRIAR TABELA CLIENTE/DESCONTO..."),
+         QStringLiteral("ALTERAR TABELA CLIENTE/DESCONTO...")},
+        {QStringLiteral("FamiliaDesconto"), QStringLiteral("CRIAR TABELA DESCONTOS/FAMILIA..."),
+         QStringLiteral("ALTERAR TABELA DE DESCONTO FAMILIA...")},
+        {QStringLiteral("Produto"), QStringLiteral("CRIAR TABELA DE PRODUTOS..."), {}},
+        {QStringLiteral("ProdutoPmc"), QStringLiteral("CRIAR TABELA DE PRODUTOS/PMC..."), {}},
+        {QStringLiteral("ProdutoLote"), QStringLiteral("CRIAR TABELA DE LOTES DE PRODUTOS..."), {}},
+        {QStringLiteral("ArmazemLote"), QStringLiteral("CRIAR TABELA DE LOTES POR ARMAZEM..."), {}},
+    };
+    return t;
+}
+
+const std::vector<std::pair<QString, QString>>& clsMasterExport::TabelasFicheiro() {
+    static const std::vector<std::pair<QString, QString>> t = {
+        {QStringLiteral("Documento"), QStringLiteral("CRIAR TABELA DE DOCUMENTOS...")},
+        {QStringLiteral("LinhaDocumento"), QStringLiteral("CRIAR TABELAS PARA LINHAS DE DOCUMENTOS...")},
+        {QStringLiteral("Entidade"), QStringLiteral("CRIAR TABELAS PARA ENTIDADES...")},
+        {QStringLiteral("ArmProd"), QStringLiteral("CRIAR TABELAS PRODUTOS EM ARMAZEM...")},
+        {QStringLiteral("Cliente"), QStringLiteral("CRIAR TABELAS PARA CLIENTES...")},
+        {QStringLiteral("ClienteRCC"), QStringLiteral("CRIAR TABELAS PARA ANTIGUIDADE DE DOCUMENTOS...")},
+        {QStringLiteral("ClienteDesconto"), QStringLiteral("CRIAR TABELAS PARA DESCONTOS/CLIENTES...")},
+        {QStringLiteral("FamiliaDesconto"), QStringLiteral("CRIAR TABELA DESCONTOS/FAMILIA...")},
+        {QStringLiteral("Produto"), QStringLiteral("CRIAR TABELAS PARA PRODUTOS...")},
+        {QStringLiteral("ProdutoPmc"), QStringLiteral("CRIAR TABELAS PARA PRODUTOS/PMC...")},
+        {QStringLiteral("ProdutoLote"), QStringLiteral("CRIAR TABELAS PARA LOTES DE PRODUTOS...")},
+        {QStringLiteral("ArmazemLote"), QStringLiteral("CRIAR TABELAS PARA LOTES POR ARMAZENS...")},
+    };
+    return t;
+}
+
+void clsMasterExport::mostraPainel(const QString& texto) {
+    if (!Painel) return;
+    Painel->setText(texto);
+    Painel->refresh();
+}
+
+QString clsMasterExport::LigacaoFicheiro(const QString& caminho) {
+    const QString base = KV2004RotinasBase::LerLigacao(QStringLiteral("RIVOVOVA")).trimmed();
+    if (base.isEmpty()) return QString();
+    // The path is set through the tokenizer, which braces it when it holds ";" or braces.
+    const QString ligacao = KV2004RotinasBase::MudaItemLigacao(base, QStringLiteral("DBQ"), caminho.trimmed());
+    return ligacao;
+}
+
+bool clsMasterExport::LigarBasesDados(const QString& ficheiro, int tempoEspera) {
+    ErroExportacao.clear();
+    try {
+        AdoCentral.close();
+    } catch (...) {
+    }
+    mostraPainel(QStringLiteral("CONFIGURAR LIGAÇÕES..."));
+    try {
+        AdoCentral.open(Globais::LigacaoEmpresa, tempoEspera, tempoEspera);
+    } catch (const std::exception&) {
+        // Without the central database nothing can be exported: shown as a failed connection.
+        KV2004RotinasBase::MostraInfo(QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS CENTRAL.") + CR + QStringLiteral("(") +
+                                          KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) + QStringLiteral(")"),
+                                      Titulo, 4);
+        return false;
+    }
+
+    const QString ligacao = LigacaoFicheiro(ficheiro);
+    clsTesteOBDC teste;
+    if (ligacao.isEmpty() || !teste.Connect(ligacao)) {
+        KV2004RotinasBase::MostraInfo(QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS DE EXPORTAÇÃO.") + CR + QStringLiteral("(") +
+                                          KV2004RotinasBase::OcultaSenha(ligacao) + QStringLiteral(")"),
+                                      Titulo, 4);
+        return false;
+    }
+    try {
+        AdoExport.close();
+        AdoExport.open(ligacao, Globais::TempoLigacao, Globais::TempoComando);
+    } catch (const std::exception&) {
+        KV2004RotinasBase::MostraInfo(QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS DE EXPORTAÇÃO.") + CR + QStringLiteral("(") +
+                                          KV2004RotinasBase::OcultaSenha(ligacao) + QStringLiteral(")"),
+                                      Titulo, 4);
+        return false;
+    }
+
+    Tabelas = std::make_unique<cls2004Tabelas>();
+    Tabelas->ObjBarra = BARRA;
+    return VerificarInfoExport();
+}
+
+bool clsMasterExport::VerificarInfoExport() {
+    if (KV2004RotinasBase::ExisteCampo(QStringLiteral("CTR"), QStringLiteral("INFOEXPORT"), AdoExport)) return true;
+    return CriarInfoExport();
+}
+
+bool clsMasterExport::CriarInfoExport() {
+    const cls2004MotorSQL m = MotorSQL(AdoExport);
+    const QString ctr = KV2004RotinasBase::RetiraEspacos(Config().ContribuinteEmpresa);
+    const QStringList sql = {
+        QStringLiteral("DROP TABLE INFOEXPORT "),
+        QStringLiteral("CREATE TABLE INFOEXPORT (ID ") + m.TypeInteger + QStringLiteral(", DataExport ") + m.TypeVarchar(10) +
+            QStringLiteral(" NULL, Descricao ") + m.TypeVarchar(50) + QStringLiteral(" NULL, Ctr ") + m.TypeVarchar(20) +
+            QStringLiteral(" NULL, DtPMC ") + m.TypeVarchar(10) + QStringLiteral(" NULL)"),
+        QStringLiteral("INSERT INTO INFOEXPORT (ID, DataExport, Descricao, Ctr, DtPMC) VALUES (1, '1900-01-01', ") +
+            KV2004RotinasBase::TextoSQL(SemExportacao) + QStringLiteral(", ") + KV2004RotinasBase::TextoSQL(ctr) +
+            QStringLiteral(", ") + KV2004RotinasBase::TextoSQL(Config().PmcData) + QStringLiteral(")"),
+    };
+    long long escritas = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        try {
+            const long long n = AdoExport.execute(sql.at(i));
+            if (i == 2) escritas = n;
+        } catch (const std::exception& e) {
+            KV2004RotinasBase::MostraErro(QStringLiteral("INFORMAÇÃO DE EXPORTAÇÃO"), 0, erroDe(e));
+        }
+    }
+    return escritas > 0;
+}
+
+QString clsMasterExport::UltimaExportacao() {
+    try {
+        const auto linha = AdoExport.selectOne(QStringLiteral("SELECT * FROM INFOEXPORT"));
+        if (!linha) return PrimeiraExportacao;
+        return linha->text(QStringLiteral("DESCRICAO"));
+    } catch (const std::exception&) {
+        return PrimeiraExportacao;
+    }
+}
+
+bool clsMasterExport::falhaTabela(const QString& texto) {
+    KV2004RotinasBase::MostraErro(texto, 0);
+    return false;
+}
+
+bool clsMasterExport::CriarTabelasLigacao() {
+    if (!Tabelas) Tabelas = std::make_unique<cls2004Tabelas>();
+    cls2004Tabelas& t = *Tabelas;
+    mostraPainel(QStringLiteral("CRIAR TABELAS DE LIGAÇÃO..."));
+    t.AdoOri = &AdoCentral;
+    t.AdoDest = &AdoCentral;
+    t.TipoBDOri = cls2004Tabelas::BDCentral;
+    t.TipoBDDest = cls2004Tabelas::BDCentral;
+    const cls2004MotorSQL m = MotorSQL(AdoCentral);
+    for (const TabelaLigacao& l : TabelasLigacao()) {
+        mostraPainel(l.textoCriar);
+        if (!t.OperacaoTabela(l.tabela, NomeTrabalho(l.tabela), 1)) return falhaTabela(t.MsgErro);
+        if (l.textoAlterar.isEmpty()) continue;
+        mostraPainel(l.textoAlterar);
+        try {
+            AdoCentral.execute(QStringLiteral("ALTER TABLE ") + NomeTrabalho(l.tabela) + QStringLiteral(" ADD ") + exchange::ColunaCodEntidade + QStringLiteral(" ") +
+                               m.TypeVarchar(20) + QStringLiteral(" NULL"));
+        } catch (const std::exception& e) {
+            // Without CodEntidade the steps that fill the table would put their rows out of place.
+            return falhaTabela(QStringLiteral("FALHA ALTERAR TABELA ") + NomeTrabalho(l.tabela) + CR + erroDe(e).Description);
+        }
+    }
+    mostraPainel(QStringLiteral("PRONTO A EXPORTAR..."));
+
+    t.AdoDest = &AdoExport;
+    t.TipoBDDest = cls2004Tabelas::BDFicheiro;
+    for (const auto& [tabela, texto] : TabelasFicheiro()) {
+        mostraPainel(texto);
+        if (!t.OperacaoTabela(NomeTrabalho(tabela), tabela, 1)) return falhaTabela(t.MsgErro);
+    }
+    mostraPainel(QStringLiteral("PRONTO A EXPORTAR..."));
+
+    if (!VerificarInfoExport()) return falhaTabela(QStringLiteral("INFORMAÇÃO DE EXPORTAÇÃO"));
+    return true;
+}
+
+void clsMasterExport::Fechar() {
+    try {
+        AdoCentral.close();
+    } catch (...) {
+    }
+}

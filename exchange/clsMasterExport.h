@@ -1,0 +1,72 @@
+// The export window's engine: its two connections (the central database and the export file),
+// its copy engine, the export's error text, the stamp table INFOEXPORT of the export file and
+// the work tables of each run. No widgets: the window shows what it reports.
+#pragma once
+
+#include "exchange/cls2004Tabelas.h"
+#include "platform/Db.h"
+#include "platform/Progress.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class clsMasterExport {
+public:
+    // The window's caption: the title of its message boxes.
+    inline static const QString Titulo = QStringLiteral("EXPORTAR DADOS DA SEDE");
+    inline static const QString SemExportacao = QStringLiteral("SEM EXPORTAÇÃO DEFINIDA");
+    inline static const QString PrimeiraExportacao = QStringLiteral("Primeira Exportação de Dados");
+
+    // One row of the work tables: the central table, the text shown while its work table is
+    // made, and whether the work table gets CodEntidade (with the text of that step).
+    struct TabelaLigacao {
+        QString tabela;
+        QString textoCriar;
+        QString textoAlterar;  // "" when no column is added
+    };
+    // The twelve work tables in the order they are made; each is "ZTmp_" + the central name.
+    static const std::vector<TabelaLigacao>& TabelasLigacao();
+    // The exchange tables of the export file made empty from the work tables, in their order,
+    // with the text of each step.
+    static const std::vector<std::pair<QString, QString>>& TabelasFicheiro();
+    static QString NomeTrabalho(const QString& tabela) { return QStringLiteral("ZTmp_") + tabela; }
+
+    platform::Connection AdoCentral;
+    platform::Connection AdoExport;
+    // The window's copy engine, made anew at each connection.
+    std::unique_ptr<cls2004Tabelas> Tabelas;
+    // Set by a copy step that fails; shown when a run fails.
+    QString ErroExportacao;
+
+    // Panel 1 of the status bar and the copy engine's bar (BARRA); either may be unset.
+    platform::Progress* Painel = nullptr;
+    platform::Progress* BARRA = nullptr;
+
+    // The export file's connection string: the first line of SedeKV.txt + ";DBQ=" + the trimmed
+    // path; "" when SedeKV.txt gives no line.
+    static QString LigacaoFicheiro(const QString& caminho);
+
+    // Opens the central database with the wait time (seconds) as both time-outs and the export
+    // file, makes a new copy engine and makes sure of INFOEXPORT. A failure is shown (stop box
+    // or error dialog) and answers false; the window then shows it as not connected.
+    bool LigarBasesDados(const QString& ficheiro, int tempoEspera);
+    // True when INFOEXPORT has its column CTR, else the result of CriarInfoExport.
+    bool VerificarInfoExport();
+    // Drops and creates INFOEXPORT with its first row; each failing statement is shown and the
+    // next one runs; true when the row was written.
+    bool CriarInfoExport();
+    // The text of the last export: Descricao of INFOEXPORT's first row, or PrimeiraExportacao
+    // when it has none.
+    QString UltimaExportacao();
+    // Re-creates the work tables of the central database and the empty exchange tables of the
+    // export file; the first failure is shown and answers false.
+    bool CriarTabelasLigacao();
+    // Closes the central connection, ignoring any failure.
+    void Fechar();
+
+private:
+    void mostraPainel(const QString& texto);
+    bool falhaTabela(const QString& texto);
+};

@@ -1,0 +1,33 @@
+// The export file of the exchange for tests.
+#include "common/FicheiroExportacao.h"
+
+#include "common/TabelasTroca.h"
+#include "shell/Schema.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+void criaFicheiroSQLite(const QString& caminho) {
+    platform::Connection criar;
+    criar.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
+}
+
+void escreveSedeKV(const QString& pasta, const QString& linha) {
+    QFile f(pasta + QStringLiteral("/SedeKV.txt"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw platform::Failure(0, QStringLiteral("SedeKV.txt"));
+    f.write(linha.toUtf8() + "\r\n");
+}
+
+void criaTabelasCentraisExportacao(platform::Connection& central) {
+    const char* tabelas[] = {"Documento", "LinhaDocumento", "Entidade", "Cliente", "ClienteRCC", "ArmProd",
+                             "ClienteDesconto", "FamiliaDesconto", "Produto", "ProdutoPmc", "ProdutoLote", "ArmazemLote"};
+    for (const char* t : tabelas) {
+        const QString nome = QString::fromLatin1(t);
+        if (central.tableExists(nome)) continue;
+        if (schema::findTable(nome)) schema::createTable(central, nome);
+        else criaTabelaTroca(central, nome, QStringLiteral("Id") + nome + QStringLiteral(" INTEGER, Cod") + nome + QStringLiteral(" VARCHAR(20)"));
+    }
+}
+
+}  // namespace testsupport
