@@ -41,7 +41,8 @@ public:
     // Each recomputes the stored values of the document's product lines and of its header from
     // what the lines hold; what a failure leaves written is for the caller's rollback.
     // Every product line with the product's current VAT rate: the lines, the totals, the euro
-    // total and the VAT slots. A document without lines is left as it is (True).
+    // total and the VAT slots. A document without lines is left as it is (True); a fifth VAT
+    // rate is refused, since the four slots could not add up to the totals.
     bool RecalculaDocumentoFT(int mIdDocumento, bool& IsentoIva);
     // Lines and header from the stored prices and rates. Database errors reach the caller.
     bool RecalcularTotalDocumento(int ID);
@@ -54,14 +55,7 @@ public:
     // A product's price of a slot (0 PvpProduto, n Pvp<n>Produto) with its VAT-inclusive flag,
     // its VAT rate and the discount of the customer type for the product's discount type (0
     // without a row). False, leaving the results alone, when the product does not exist.
-    // ---- VAT correction to a given total ---------------------------------------------------
-    // Fits the header's VAT slots and totals to ValorTotDoc without writing the lines, with
-    // audit records; a document with line discounts is left alone (True).
-    bool RecalcularIVADocumento(int ID, bool& IsentoIva, platform::Money& ValorIvaDoc, platform::Money& ValorTotDoc);
-    // Puts back on VAT-inclusive lines the product's rate valid at DataEmi ('yyyy-MM-dd'),
-    // recomputes every product line from its stored gross and writes the header for ValorTotDoc.
-    bool ReporIVALinhas(int ID, const QString& DataEmi, bool& IsentoIva, platform::Money& ValorTotDoc);
-
+    // Database errors reach the caller.
     bool PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, double& Preco, short& IvaInc,
                              short& Desconto, short& TaxaIva);
 
@@ -110,7 +104,7 @@ protected:
     // and ControloUser. Answers the rows changed.
     using SlotsIva = std::array<std::array<platform::Money, 3>, 4>;
     long long EscreverCabecalho(int ID, platform::Money totDoc, platform::Money totDocEuros, platform::Money totIli,
-                                platform::Money totDesc, platform::Money totIva, const SlotsIva& slots,
+                                platform::Money totDesc, platform::Money totIva, const SlotsIva& fatias,
                                 bool comControlo);
     static SlotsIva SlotsDoArray(const clsGrupoIvas& ivas);
     static SlotsIva SlotsDosValores(const clsGrupoIvas& ivas);

@@ -75,7 +75,6 @@ bool clsDocumento::RecalcularPrecosDocumento(int ID, bool& IsentoIva, short Tipo
     clsGrupoIvas ivas;
     SomasRecalculo s;
     const FimLinhas fim = RecalcularLinhas(p, ivas, s);
-    FecharBarra();
     if (fim == FimLinhas::SemLinhas) DescErro = QStringLiteral("Documento (ID=%1) NÃO FOI ENCONTRADO ").arg(ID);
     if (fim != FimLinhas::Feito) return false;
     const Money t = ivas.RecalcularIVA(Config().VendasFormato);

@@ -124,17 +124,17 @@ clsDocumento::SlotsIva clsDocumento::SlotsDosValores(const clsGrupoIvas& ivas) {
 }
 
 long long clsDocumento::EscreverCabecalho(int ID, Money totDoc, Money totDocEuros, Money totIli, Money totDesc,
-                                          Money totIva, const SlotsIva& slots, bool comControlo) {
+                                          Money totIva, const SlotsIva& fatias, bool comControlo) {
     QString sql = QStringLiteral("UPDATE %1 SET TotDoc = %2, TotDocEuros = %3, TotIli = %4, TotDesc = %5, TotIva = %6")
                       .arg(NomeTabDocumento, NumeroSQL(totDoc), NumeroSQL(totDocEuros), NumeroSQL(totIli),
                            NumeroSQL(totDesc), NumeroSQL(totIva));
     if (comControlo) sql += QStringLiteral(", CalculoIvaDoc = %1").arg(Config().CalculoIvaFinal ? 1 : 0);
     for (int n = 1; n <= 4; ++n) {
         // A slot without a rate is written empty, whatever the summary left in its other cells.
-        const bool vazio = slots[n - 1][0] < Money();
-        const Money taxa = vazio ? Money::fromInt(-1) : slots[n - 1][0];
-        const Money inc = vazio ? Money() : slots[n - 1][1];
-        const Money val = vazio ? Money() : slots[n - 1][2];
+        const bool vazio = fatias[n - 1][0] < Money();
+        const Money taxa = vazio ? Money::fromInt(-1) : fatias[n - 1][0];
+        const Money inc = vazio ? Money() : fatias[n - 1][1];
+        const Money val = vazio ? Money() : fatias[n - 1][2];
         sql += QStringLiteral(", Iva%1 = %2, IncIva%1 = %3, ValIva%1 = %4")
                    .arg(QString::number(n), NumeroSQL(taxa), NumeroSQL(inc), NumeroSQL(val));
     }
@@ -208,7 +208,6 @@ bool clsDocumento::RecalcularTotalDocumento(int ID) {
     clsGrupoIvas ivas;
     SomasRecalculo s;
     const FimLinhas fim = RecalcularLinhas(p, ivas, s);
-    FecharBarra();
     if (fim == FimLinhas::SemLinhas) DescErro = NaoEncontrado.arg(ID);
     if (fim != FimLinhas::Feito) return false;
     const Money t = ivas.RecalcularIVA(Config().VendasFormato);
@@ -238,8 +237,7 @@ bool clsDocumento::RecalcularDocumentoPruvo(int ID, bool& IsentoIva, Money& Valo
         clsGrupoIvas ivas;
         SomasRecalculo s;
         const FimLinhas fim = RecalcularLinhas(p, ivas, s);
-        FecharBarra();
-        if (fim == FimLinhas::SemLinhas) DescErro = NaoEncontrado.arg(ID);
+            if (fim == FimLinhas::SemLinhas) DescErro = NaoEncontrado.arg(ID);
         if (fim != FimLinhas::Feito) return false;
         const Money t = ivas.RecalcularIVA(Config().VendasFormato);
         const Money m = ivas.Mercadoria();

@@ -105,12 +105,10 @@ void registaTabelas() {
         .inteiros({"PapelariaProduto"})
         .datas({"Registo", "ControloData"})
         .textos({"ControloUser"});
-    // The price slots' VAT-inclusive flags, the VAT rate with the one before its last change and
-    // the date of that change, and the discount type, read by the recalculation, re-pricing and
-    // VAT correction of documents.
+    // The price slots' VAT-inclusive flags, the VAT rate and the discount type, read by the
+    // recalculation and re-pricing of documents.
     produto.inteiros({"PvpIVAInc", "PVPIVAInc1", "PVPIVAInc2", "PVPIVAInc3", "TipoDescProduto"})
-        .valores({"TIvaProduto", "TxIvaOld"})
-        .datas({"DtTxIva"});
+        .valores({"TIvaProduto"});
     schema::registerTable({QStringLiteral("Produto"), produto.lista()});
 
     // The warehouse card: one row per warehouse and product, made when a posting first needs

@@ -3,29 +3,28 @@
 
 #include "shell/KV2004RotinasBase.h"
 
+#include <QStringList>
+
 using KV2004RotinasBase::NumeroSQL;
 
 namespace testsupport {
 
-namespace {
-
-QString numeroOuNulo(const std::optional<platform::Money>& v) {
-    return v ? NumeroSQL(*v) : QStringLiteral("NULL");
-}
-
-}  // namespace
-
 void gravaPrecosProduto(platform::Connection& cn, int idProduto, const PrecosProdutoTeste& p) {
-    cn.execute(QStringLiteral("UPDATE Produto SET PvpProduto = %1, Pvp1Produto = %2, Pvp2Produto = %3, Pvp3Produto = %4, "
-                              "PUCProduto = %5, PMCProduto = %6, PvpIVAInc = %7, PVPIVAInc1 = %8, PVPIVAInc2 = %9, ")
-                   .arg(numeroOuNulo(p.Pvp), numeroOuNulo(p.Pvp1), numeroOuNulo(p.Pvp2), numeroOuNulo(p.Pvp3),
-                        numeroOuNulo(p.PUC), numeroOuNulo(p.PMC), QString::number(p.PvpIVAInc),
-                        QString::number(p.PVPIVAInc[0]), QString::number(p.PVPIVAInc[1])) +
-               QStringLiteral("PVPIVAInc3 = %1, TIvaProduto = %2, TipoDescProduto = %3 WHERE IdProduto = %4")
-                   .arg(QString::number(p.PVPIVAInc[2]), NumeroSQL(p.TIvaProduto), QString::number(p.TipoDescProduto),
-                        QString::number(idProduto)));
-    cn.execute(QStringLiteral("UPDATE Produto SET TxIvaOld = %1, DtTxIva = %2 WHERE IdProduto = %3")
-                   .arg(NumeroSQL(p.TxIvaOld), KV2004RotinasBase::DataSQLNula(p.DtTxIva), QString::number(idProduto)));
+    QStringList sets;
+    const auto preco = [&](const char* coluna, const std::optional<platform::Money>& v) {
+        if (v) sets << QStringLiteral("%1 = %2").arg(QString::fromLatin1(coluna), NumeroSQL(*v));
+    };
+    preco("PvpProduto", p.Pvp);
+    preco("Pvp1Produto", p.Pvp1);
+    preco("Pvp2Produto", p.Pvp2);
+    preco("Pvp3Produto", p.Pvp3);
+    preco("PUCProduto", p.PUC);
+    preco("PMCProduto", p.PMC);
+    sets << QStringLiteral("PvpIVAInc = %1").arg(p.PvpIVAInc);
+    for (int n = 1; n <= 3; ++n) sets << QStringLiteral("PVPIVAInc%1 = %2").arg(n).arg(p.PVPIVAInc[n - 1]);
+    sets << QStringLiteral("TIvaProduto = %1").arg(NumeroSQL(p.TIvaProduto))
+         << QStringLiteral("TipoDescProduto = %1").arg(p.TipoDescProduto);
+    cn.execute(QStringLiteral("UPDATE Produto SET %1 WHERE IdProduto = %2").arg(sets.join(QStringLiteral(", "))).arg(idProduto));
 }
 
 void gravaTabDesconto(platform::Connection& cn, int idTipoProduto, int idTipoCliente, platform::Money perc) {

@@ -5,24 +5,20 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 
-#include <QDate>
 #include <QString>
 #include <array>
 #include <optional>
 
 namespace testsupport {
 
-// The pricing columns of a product card; a price left empty is written NULL.
+// The pricing columns of a product card. A price left empty keeps what the card holds (the sale
+// prices of a new card are NULL, its costs 0).
 struct PrecosProdutoTeste {
     std::optional<platform::Money> Pvp, Pvp1, Pvp2, Pvp3, PUC, PMC;
     short PvpIVAInc = 0;
     std::array<short, 3> PVPIVAInc{};  // slots 1 to 3
     platform::Money TIvaProduto;
     short TipoDescProduto = 0;
-    // The rate before the last change of rate, and the date from which TIvaProduto applies
-    // (a null date is written NULL).
-    platform::Money TxIvaOld;
-    QDate DtTxIva;
 };
 
 // Writes the pricing columns onto an existing product card. Raises platform::Failure.

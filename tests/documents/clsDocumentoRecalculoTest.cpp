@@ -72,12 +72,12 @@ protected:
         return r;
     }
     platform::Record cabecalho(int id) {
-        return cn.selectOne(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+        return *cn.selectOne(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
     }
     static Money valor(const platform::Record& r, const QString& coluna) { return Money::parse(r.text(coluna)); }
     static Money valor(const platform::Record& r, const char* coluna) { return valor(r, QString::fromLatin1(coluna)); }
     // The header's slots as "rate/taxable/VAT" texts.
-    static QStringList slots(const platform::Record& r) {
+    static QStringList slotsIva(const platform::Record& r) {
         QStringList s;
         for (int n = 1; n <= 4; ++n)
             s << QStringLiteral("%1/%2/%3")
@@ -101,21 +101,24 @@ std::vector<LinhaTeste> documentoMisto(int produto) {
 TEST_P(Recalculo, TotalRewritesLinesAndHeaderFromStoredPricesAndRates) {
     for (bool ivaFinal : {false, true}) {
         Config().CalculoIvaFinal = ivaFinal;
-        const int id = grava(documentoMisto(produto));
+        std::vector<LinhaTeste> ls = documentoMisto(produto);
+        ls.push_back(linha(produto + 1000, "1", "10", "23"));  // its product is gone: left out
+        const int id = grava(ls);
         ASSERT_TRUE(d.RecalcularTotalDocumento(id)) << d.DescErro.toStdString();
         const std::vector<LinhaLida> l = linhas(id);
-        ASSERT_EQ(l.size(), 4u);
+        ASSERT_EQ(l.size(), 5u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(l[i].liquido, l[i].iliquido - l[i].totDesc) << i;
         EXPECT_EQ(l[0].totIva, M("4.60"));
         EXPECT_EQ(l[2].totDesc, M("10"));
         EXPECT_EQ(l[2].totIva, M("20.70"));
         EXPECT_EQ(l[3].iliquido, Money());  // the line without a product is not touched
+        EXPECT_EQ(l[4].iliquido, Money());
         const platform::Record h = cabecalho(id);
         EXPECT_EQ(valor(h, "TotIli"), M("125"));
         EXPECT_EQ(valor(h, "TotDesc"), M("10"));
         EXPECT_EQ(valor(h, "TotIva"), M("25.60"));
         EXPECT_EQ(valor(h, "TotDoc"), M("140.60"));
-        EXPECT_EQ(slots(h), (QStringList{"6.00/5.00/0.30", "23.00/110.00/25.30", "-1.00/0.00/0.00", "-1.00/0.00/0.00"}));
+        EXPECT_EQ(slotsIva(h), (QStringList{"6.00/5.00/0.30", "23.00/110.00/25.30", "-1.00/0.00/0.00", "-1.00/0.00/0.00"}));
         EXPECT_EQ(h.value(QStringLiteral("CalculoIvaDoc")).toInt(), ivaFinal ? 1 : 0);
     }
 }
@@ -154,7 +157,7 @@ TEST_P(Recalculo, FTTakesTheProductsRateAndWritesTheEuroTotal) {
     EXPECT_EQ(valor(h, "TotIli"), M("30"));
     EXPECT_EQ(valor(h, "TotDoc"), M("34.60"));
     EXPECT_EQ(valor(h, "TotDocEuros"), M("0.17"));
-    EXPECT_EQ(slots(h), (QStringList{"0.00/10.00/0.00", "23.00/20.00/4.60", "-1.00/0.00/0.00", "-1.00/0.00/0.00"}));
+    EXPECT_EQ(slotsIva(h), (QStringList{"0.00/10.00/0.00", "23.00/20.00/4.60", "-1.00/0.00/0.00", "-1.00/0.00/0.00"}));
 }
 
 // The edge documents, member by member: the result, the message, and what was written.
@@ -187,7 +190,7 @@ TEST_P(Recalculo, EdgeDocuments) {
         EXPECT_TRUE(d.RecalculaDocumentoFT(id, isento));
         const platform::Record h = cabecalho(id);
         EXPECT_EQ(valor(h, "TotDoc"), Money());
-        EXPECT_EQ(slots(h), QStringList(4, QStringLiteral("-1.00/0.00/0.00")));
+        EXPECT_EQ(slotsIva(h), QStringList(4, QStringLiteral("-1.00/0.00/0.00")));
     }
     // A line priced 0 keeps its stored gross and takes its discount and VAT from it.
     {
