@@ -172,10 +172,11 @@ void registaTabelas() {
 
     // Customers, suppliers and other entities share one layout: the balances of the current
     // account, kept by every entry posted, cancelled or deleted, and the settlement's count of
-    // settled documents and their average days.
+    // settled documents and their average days. The name is the one the entity card shows and
+    // the export sends to the posts.
     for (const char* nome : {"Cliente", "Fornecedor", "Entidade"}) {
         schema::registerTable({QString::fromLatin1(nome),
-                               {key("IdEntidade"), col("CodEntidade", Type::Text, 20),
+                               {key("IdEntidade"), col("CodEntidade", Type::Text, 20), col("NomeEntidade", Type::Text, 50),
                                 Column{QStringLiteral("ActivaEntidade"), Type::SmallInt, 0, false, false, QStringLiteral("1")},
                                 zero("ExportEntidade", Type::SmallInt), zero("CreditoActualEntidade", Type::Money),
                                 zero("AcDebitoEntidade", Type::Money), zero("AcCreditoEntidade", Type::Money),

@@ -66,7 +66,38 @@ public:
     // Closes the central connection, ignoring any failure.
     void Fechar();
 
+    // ---- export of whole tables, discounts, customers and entities
+    // The window's boxes: EcrVisto(2) "Marcar exportados", EcrVisto(3) "Marcar exportadas",
+    // EcrVisto(4) "Exportar todos", EcrVisto(5) "Exportar todas".
+    bool MarcarClientes = true;
+    bool MarcarEntidades = true;
+    bool TodosClientes = false;
+    bool TodasEntidades = false;
+    // Panels 2 (step count) and 3 (step number) of the status bar, and the counters nCli and
+    // nEnt; any may be unset.
+    platform::Progress* Painel2 = nullptr;
+    platform::Progress* Painel3 = nullptr;
+    platform::Progress* nCli = nullptr;
+    platform::Progress* nEnt = nullptr;
+
+    // Copies a central table, with the rows of the filter (a condition without WHERE; blank:
+    // every row), over the export file's table of the same name. False with the copy engine's
+    // text in ErroExportacao; what was written stays.
+    bool PassarTabela(const QString& tabela, const QString& filtro);
+    // The customer and family discounts, each row with its customer's code (NULL when no
+    // customer has its IdCliente). False with the failure's text in ErroExportacao.
+    bool PassarDescontosCliente();
+    bool PassarDescontosFamilia();
+    // Customers (with the date of each one's oldest open debit) and entities, the changed ones
+    // or all as the boxes say, into the export file; then marks them exported as the boxes say.
+    // False with the "ANOMALIA" text in ErroExportacao.
+    bool ExportarClientesEntidades();
+    // ---- end of export of whole tables, discounts, customers and entities
+
 private:
     void mostraPainel(const QString& texto);
+    // The copy engine from the central database to the export file.
+    void ligaMotorFicheiro();
+    bool PassarDescontos(const QString& tabela);
     bool falhaTabela(const QString& texto);
 };

@@ -198,6 +198,14 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     barra_ = std::make_unique<ProgressoBarra>(BARRA);
     Exportacao.Painel = painel_.get();
     Exportacao.BARRA = barra_.get();
+    painel2_ = std::make_unique<ProgressoRotulo>(StBarPainel[1]);
+    painel3_ = std::make_unique<ProgressoRotulo>(StBarPainel[2]);
+    nCli_ = std::make_unique<ProgressoTexto>(nCli);
+    nEnt_ = std::make_unique<ProgressoTexto>(nEnt);
+    Exportacao.Painel2 = painel2_.get();
+    Exportacao.Painel3 = painel3_.get();
+    Exportacao.nCli = nCli_.get();
+    Exportacao.nEnt = nEnt_.get();
 
     Form_Load();
 }
@@ -352,6 +360,14 @@ bool frmMasterExport::LigarBasesDados() {
     ActivarExportacao(true);
     lblLAST->setText(Exportacao.UltimaExportacao());
     return true;
+}
+
+bool frmMasterExport::ExportarClientesEntidades() {
+    Exportacao.MarcarClientes = EcrVisto[2]->isChecked();
+    Exportacao.MarcarEntidades = EcrVisto[3]->isChecked();
+    Exportacao.TodosClientes = EcrVisto[4]->isChecked();
+    Exportacao.TodasEntidades = EcrVisto[5]->isChecked();
+    return Exportacao.ExportarClientesEntidades();
 }
 
 void frmMasterExport::ExportarDados() {

@@ -12,6 +12,7 @@
 class CaixaNumerica;
 class ProgressoBarra;
 class ProgressoRotulo;
+class ProgressoTexto;
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
@@ -80,6 +81,11 @@ public:
     bool VerificarInfoExport() { return Exportacao.VerificarInfoExport(); }
     bool CriarInfoExport() { return Exportacao.CriarInfoExport(); }
     bool CriarTabelasLigacao() { return Exportacao.CriarTabelasLigacao(); }
+    bool PassarTabela(const QString& tabela, const QString& filtro) { return Exportacao.PassarTabela(tabela, filtro); }
+    bool PassarDescontosCliente() { return Exportacao.PassarDescontosCliente(); }
+    bool PassarDescontosFamilia() { return Exportacao.PassarDescontosFamilia(); }
+    // With the boxes EcrVisto(2) to EcrVisto(5) as they stand.
+    bool ExportarClientesEntidades();
     // "Exportar": saves the criteria and runs the export.
     void ExportarDados();
 
@@ -97,6 +103,8 @@ private:
 
     std::unique_ptr<ProgressoRotulo> painel_;
     std::unique_ptr<ProgressoBarra> barra_;
+    std::unique_ptr<ProgressoRotulo> painel2_, painel3_;
+    std::unique_ptr<ProgressoTexto> nCli_, nEnt_;
     bool centrada_ = false;
     bool descarregada_ = false;
 };

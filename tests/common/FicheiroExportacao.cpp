@@ -19,7 +19,29 @@ void escreveSedeKV(const QString& pasta, const QString& linha) {
     f.write(linha.toUtf8() + "\r\n");
 }
 
+void criaClientesCentrais(platform::Connection& central) {
+    for (const char* t : {"Cliente", "Entidade", "CCorrente"}) {
+        const QString nome = QString::fromLatin1(t);
+        if (!central.tableExists(nome)) schema::createTable(central, nome);
+    }
+}
+
+void escreveEntidade(platform::Connection& central, const QString& tabela, int id, const QString& codigo,
+                     const QVariant& flag) {
+    escreveLinhasTroca(central, tabela, {"IdEntidade", "CodEntidade", "NomeEntidade", "ExportEntidade"},
+                       {{id, codigo, QStringLiteral("Nome ") + codigo, flag}});
+}
+
+void escreveMovimentoCC(platform::Connection& central, const MovimentoCC& m) {
+    escreveLinhasTroca(central, QStringLiteral("CCorrente"),
+                       {"IdEntidade", "TipoEntidadeCC", "SituacaoCC", "TipoLancCC", "ValorDebCC", "ValorCreCC",
+                        "PagoDebCC", "PagoCreCC", "PagPendDebCC", "PagPendCreCC", "DifCambDeb", "DifCambCre", "DatEmiDocCC"},
+                       {{m.idEntidade, m.tipoEntidade, m.situacao, m.tipoLanc, m.valorDeb, m.valorCre, m.pagoDeb, 0.0, 0.0,
+                         0.0, 0.0, 0.0, m.data}});
+}
+
 void criaTabelasCentraisExportacao(platform::Connection& central) {
+    criaClientesCentrais(central);
     const char* tabelas[] = {"Documento", "LinhaDocumento", "Entidade", "Cliente", "ClienteRCC", "ArmProd",
                              "ClienteDesconto", "FamiliaDesconto", "Produto", "ProdutoPmc", "ProdutoLote", "ArmazemLote"};
     for (const char* t : tabelas) {

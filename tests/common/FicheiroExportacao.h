@@ -4,7 +4,9 @@
 
 #include "platform/Db.h"
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace testsupport {
 
@@ -12,8 +14,28 @@ namespace testsupport {
 void criaFicheiroSQLite(const QString& caminho);
 // Writes SedeKV.txt into the folder with linha as its first line (the driver part).
 void escreveSedeKV(const QString& pasta, const QString& linha = QStringLiteral("DRIVER=SQLite3"));
-// Creates on the central database each of the export's twelve central tables that it lacks,
-// with a key and a code, so a run can make its work tables from them.
+// Creates on the central database each of the export's twelve central tables that it lacks:
+// from the schema when registered, otherwise with a key and a code, so a run can make its work
+// tables from them.
 void criaTabelasCentraisExportacao(platform::Connection& central);
+
+// The central customers, entities and current-account entries that the export reads (Cliente,
+// Entidade, CCorrente), each made from the schema when the database lacks it.
+void criaClientesCentrais(platform::Connection& central);
+// A row of Cliente or Entidade; flag is ExportEntidade.
+void escreveEntidade(platform::Connection& central, const QString& tabela, int id, const QString& codigo,
+                     const QVariant& flag);
+// A current-account entry: by default an open customer debit of valorDeb, nothing paid.
+struct MovimentoCC {
+    int idEntidade = 0;
+    QDate data;
+    double valorDeb = 0;
+    double valorCre = 0;
+    double pagoDeb = 0;
+    int situacao = 0;
+    int tipoLanc = 1;
+    int tipoEntidade = 1;
+};
+void escreveMovimentoCC(platform::Connection& central, const MovimentoCC& m);
 
 }  // namespace testsupport
