@@ -151,10 +151,15 @@ void registaTabelasDocumento() {
         .valores({"CustosAdicLinhaDoc", "QtAssLinhaDoc"})
         .datas({"Registo", "ControloData"})
         .textos({"ControloUser"});
+    // The import finds a post's line again by the post's id and code, and relinks the post's
+    // lines made from other lines while they still hold the post's ids of their source.
     schema::registerTable({QStringLiteral("LinhaDocumento"),
                            lin.lista(),
                            {},
-                           {{QStringLiteral("IdxDocLinhaDocumento"), {QStringLiteral("IdDocumento")}}}});
+                           {{QStringLiteral("IdxDocLinhaDocumento"), {QStringLiteral("IdDocumento")}},
+                            {QStringLiteral("IdxOldLinhaDocumento"), {QStringLiteral("IdLinhaDocOld"), QStringLiteral("CodPosto")}},
+                            {QStringLiteral("IdxOrigemLinhaDocumento"),
+                             {QStringLiteral("CodPosto"), QStringLiteral("LinProcOrigem"), QStringLiteral("FlagLinhaDoc")}}}});
 }
 
 }  // namespace doctypes

@@ -191,6 +191,26 @@ public:
     // gets its identifier. False with the reason in TextoFase.
     bool ImportarLotes();
     // ---- end of the insertions before the documents
+
+    // ---- The document headers and lines: copied into Documento and LinhaDocumento inside the
+    // run's transaction, after the remapping and the marking above. The post's code reaches the
+    // statements only as a literal through TextoSQL.
+
+    // Copies the staged headers of one listed type (tipo, as listed) that arrived closed or
+    // annulled and may be imported, in one statement, with the post's state minus 3 (-2 closed,
+    // -1 annulled) and ImportDoc 1; the staged states are the post's again afterwards, whatever
+    // the copy's result; NumDocsTipo is the count copied; the type's documents still waiting
+    // (-1) go to 0. False with the reason in TextoFase.
+    bool ImportarDocumentosTipo(const QString& tipo);
+    // Keeps only the staged lines whose header this run inserted, each pointed at that central
+    // header, with its post's id in IdLinhaDocOld and its processing columns reset. False (with
+    // the error shown) on failure.
+    bool AjustarIdLinhas();
+    // Copies the staged lines in one statement, stamped with the post's code, then points every
+    // central line of this post that was made from a line still unlinked at the central ids of
+    // its source, when the source is central by now. False with the reason in TextoFase.
+    bool ImportarLinhasDocumentos();
+    // ---- end of the document headers and lines
 };
 
 }  // namespace exchange

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class clsMasterExport {
 public:
@@ -94,10 +95,50 @@ public:
     bool ExportarClientesEntidades();
     // ---- end of export of whole tables, discounts, customers and entities
 
+    // ---- export of products
+    // The window's product options: OptProd 0 "Alterados", 1 "Todos", 2 "Indicados"; the
+    // criteria boxes EcrFlag(0) to EcrFlag(4) (reference, family, class and brand ranges, the
+    // special condition) with their texts EcrTxt(0) to EcrTxt(8); EcrVisto(0) "Aceitar
+    // Existências Negativas" and EcrVisto(1) "Marcar produtos exportados".
+    int OpcaoProdutos = 0;
+    bool Criterios[5] = {};
+    QString TextosCriterios[9];
+    bool AceitarNegativas = true;
+    bool MarcarProdutos = true;
+    // The products' bar (BarProd) and counter (nProd); either may be unset.
+    platform::Progress* BarProd = nullptr;
+    platform::Progress* nProd = nullptr;
+    // References per batch.
+    static constexpr int LoteProdutos = 1000;
+
+    // Empties the file's product tables and sends the chosen products, batch by batch, with
+    // their average costs, stock per warehouse and lots. True when every batch reached the
+    // file (also when no product was chosen); false when a batch failed (its text in
+    // ErroExportacao) or the operator ended it from the error window.
+    bool ExportarProdutos();
+    // One batch: the chosen products whose reference lies above inferior (at or above it for
+    // the first batch; no lower bound when absent) and at or below superior (none when absent),
+    // that also meet extra (a condition starting with " AND "). Answers the batch's product
+    // count, 0 after a failure with its text in ErroExportacao. The products are marked
+    // exported only after their five tables reached the file.
+    int CopiarLoteProdutos(bool primeiro, const std::optional<QString>& inferior, const std::optional<QString>& superior,
+                           const QString& extra);
+    // Empties the two document work tables; false with its text in ErroExportacao.
+    bool EliminarDocumentosAnteriores();
+    // The special condition as one condition: its leading AND taken off and the rest in
+    // parentheses, " AND ( ... ) "; nothing when it is blank. Refuses (nullopt) a text that
+    // could end the statement or hide part of it: ";", a comment, a "$" or a backslash, a
+    // quote left open or a parenthesis closed that it did not open.
+    static std::optional<QString> CondicaoEspecial(const QString& texto);
+    // ---- end of export of products
+
 private:
     void mostraPainel(const QString& texto);
     // The copy engine from the central database to the export file.
     void ligaMotorFicheiro();
     bool PassarDescontos(const QString& tabela);
     bool falhaTabela(const QString& texto);
+    // One batch; nullopt after a failure.
+    std::optional<int> copiaLote(bool primeiro, const std::optional<QString>& inferior,
+                                 const std::optional<QString>& superior, const QString& extra);
 };

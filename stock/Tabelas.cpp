@@ -109,6 +109,8 @@ void registaTabelas() {
     // recalculation and re-pricing of documents.
     produto.inteiros({"PvpIVAInc", "PVPIVAInc1", "PVPIVAInc2", "PVPIVAInc3", "TipoDescProduto"})
         .valores({"TIvaProduto"});
+    // The catalogue the product belongs to: its family, product type and brand (0: none).
+    produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
     schema::registerTable({QStringLiteral("Produto"), produto.lista()});
 
     // The warehouse card: one row per warehouse and product, made when a posting first needs

@@ -251,6 +251,79 @@ protected:
     bool RemoveProcessoOUT();
     bool RemoveProcessoIN();
 
+    // ---- Processing of earlier documents' lines (clsMoveStockProcessamento.cpp) ------------
+public:
+    // Marks the documents of the processed-document list: partly processed, and fully processed
+    // (dated DATA) where their lines, leaving out those closed by hand, have nothing left. True
+    // for an empty list; False with MsgErro when no listed document could still be marked.
+    bool FecharProcessamentos();
+
+protected:
+    // Sets ProcStock (the source already moved the stock) and ProcEncomenda (the source is an
+    // order) from FazProc, the service kind, DocProc and OpStockProc. Always True.
+    bool DefinirTipoProcessamento();
+    // Processes every link of the line in DocProcessados: consumes the source line (refused when
+    // it has not that much left or is closed, or when its document is dated after DATA: the
+    // line ends at once), closes it when used up, lists its document, records the link, and
+    // relieves the order the source posted. Any failed link fails the line; the later links are
+    // still processed. False with MsgErro set.
+    bool ProcessarLinhasOrigem();
+    // Writes the Processa row of the current link (DocProc, LinProc, qtProc to DocActual,
+    // LinActual); TipoDocProc 1 when it released the order line's reservation.
+    bool InserirLigacaoProcessa(short TipoDocProc);
+    // One link after its source line was consumed: the Processa row and, for an order source,
+    // the relief of the accumulators, the reservation and the open-order row.
+    bool ProcessarLigacaoOrigem();
+
+    // ---- Undo of orders and supplier-product accumulators (clsMoveStockAnularEncomendas.cpp)
+    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
+    // goes to the error recorder. Nothing is undone here when a later step fails: the caller's
+    // transaction is.
+    // Undo the posting of a supplier, customer or internal order line (qt): the quantities on
+    // order (and reserved, with the reservation row given back first) on the product card and,
+    // when FazMovArmazem, the warehouse card, then the line's open-order row, which must exist.
+    bool AnularEncomendaFornecedor();
+    bool AnularEncomendaCliente();
+    bool AnularEncomendaInterna();
+    // The supplier's quantity on order of the product goes down by qt (exactly one card).
+    bool AnularEncomendaFornecedorProduto();
+    // What was bought from the supplier goes down by |qt| (a purchase undone) or up (a return to
+    // the supplier undone), only for a line that valued the movement (ActValor, and ActQt or
+    // ProcStock).
+    bool AnularCompraFornecedorProduto();
+    bool AnularDevolucaoFornecedorProduto();
+    // When a delivery is undone, gives `quantidade` back to the order it delivered, by the
+    // record's entity type: the quantities on order on the product card and on the order line's
+    // warehouse `armazem` (with TemArmazens and armazem >= 1), and with |reserva| = 1 the
+    // reservation again (dated `dataReserva`, in ArmazemID). Entity types beyond 5 are refused.
+    bool RepoeEncomendasOrigem(double quantidade, int armazem, short reserva, int linhaEncomenda,
+                               const QString& dataReserva);
+
+    // ---- Undo of a line's processing links (clsMoveStockAnularProcessamentos.cpp) ----------
+    // Gives back what line LinActual consumed of earlier lines (Processa links): the quantities
+    // and states of the source lines and documents and, for an open order source, its
+    // quantities, reservation and open-order row, or a service source's record; deletes the
+    // links; adds the quantities to qtProc. Lines of later documents lose their reference to
+    // DocActual in any case. Any failed link fails the result; every link is still given back.
+    // Needs the prepared commands (PrepararComandos).
+    bool AnularProcessamentos();
+    // The same for a line of a document type with a service kind, through its service record
+    // (out for service: the requisition it served; back from service: the line sent out).
+    bool AnularProcessamentosRequisicao();
+
+private:
+    bool AnularEncomendaComReserva(short tipoEnc);
+    bool AnularCompradoFornecedor(int sinal, short numeroErro, const QString& falha);
+    // Deletes the open-order row of LinActual; exactly one.
+    bool ApagaMovimentoEnc();
+    // Gives quantity q back to a source line and reopens its document; False (nothing more to
+    // give back) when the document is closed. Raises Failure.
+    bool DevolverLinhaOrigem(const QString& q, int linhaOrigem, int docOrigem);
+    // Gives q back to the requisition (or out-for-service) record of a source line. Raises Failure.
+    bool DevolverRegistoServico(bool requisicao, const QString& q, int linhaOrigem);
+    // Clears the origin references that later documents' lines keep of DocActual. Raises Failure.
+    void LimparOrigensDocumento();
+
 public:
     // ---- Events: raised by the production routines, none by the stock postings ------------
     std::function<void(long&)> OnBegin;

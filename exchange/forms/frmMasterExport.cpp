@@ -206,6 +206,10 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     Exportacao.Painel3 = painel3_.get();
     Exportacao.nCli = nCli_.get();
     Exportacao.nEnt = nEnt_.get();
+    barProd_ = std::make_unique<ProgressoBarra>(BarProd);
+    nProd_ = std::make_unique<ProgressoTexto>(nProd);
+    Exportacao.BarProd = barProd_.get();
+    Exportacao.nProd = nProd_.get();
 
     Form_Load();
 }
@@ -368,6 +372,22 @@ bool frmMasterExport::ExportarClientesEntidades() {
     Exportacao.TodosClientes = EcrVisto[4]->isChecked();
     Exportacao.TodasEntidades = EcrVisto[5]->isChecked();
     return Exportacao.ExportarClientesEntidades();
+}
+
+bool frmMasterExport::ExportarProdutos() {
+    Exportacao.OpcaoProdutos = OptProd[2]->isChecked() ? 2 : OptProd[1]->isChecked() ? 1 : 0;
+    for (int i = 0; i < 5; ++i) Exportacao.Criterios[i] = EcrFlag[i]->isChecked();
+    for (int i = 0; i < 9; ++i) Exportacao.TextosCriterios[i] = TextoCriterio(i);
+    Exportacao.AceitarNegativas = EcrVisto[0]->isChecked();
+    Exportacao.MarcarProdutos = EcrVisto[1]->isChecked();
+    return Exportacao.ExportarProdutos();
+}
+
+bool frmMasterExport::EliminarDocumentosAnteriores() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool feito = Exportacao.EliminarDocumentosAnteriores();
+    QApplication::restoreOverrideCursor();
+    return feito;
 }
 
 void frmMasterExport::ExportarDados() {

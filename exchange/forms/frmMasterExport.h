@@ -86,6 +86,10 @@ public:
     bool PassarDescontosFamilia() { return Exportacao.PassarDescontosFamilia(); }
     // With the boxes EcrVisto(2) to EcrVisto(5) as they stand.
     bool ExportarClientesEntidades();
+    // With the product options, criteria and boxes EcrVisto(0) and EcrVisto(1) as they stand.
+    bool ExportarProdutos();
+    // With the hourglass pointer while it runs.
+    bool EliminarDocumentosAnteriores();
     // "Exportar": saves the criteria and runs the export.
     void ExportarDados();
 
@@ -105,6 +109,8 @@ private:
     std::unique_ptr<ProgressoBarra> barra_;
     std::unique_ptr<ProgressoRotulo> painel2_, painel3_;
     std::unique_ptr<ProgressoTexto> nCli_, nEnt_;
+    std::unique_ptr<ProgressoBarra> barProd_;
+    std::unique_ptr<ProgressoTexto> nProd_;
     bool centrada_ = false;
     bool descarregada_ = false;
 };

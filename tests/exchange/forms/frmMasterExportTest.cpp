@@ -1,6 +1,7 @@
 // The export window driven as an operator would: its connection on opening, the file and its
 // ZIP option, the criteria and their enabling rules, and what it shows when it cannot connect.
 #include "common/FicheiroExportacao.h"
+#include "common/ProdutosExportacao.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
@@ -192,6 +193,29 @@ TEST_P(JanelaExportacao, AllProductsAfterChosenOnesClearsTheCriteriaAndSavesNoth
     f.ExportarDados();
     const QStringList esperados = {"A001", "A999", "", "F9", "", "", "", "", "PrecoProduto > 0"};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(platform::getSetting(chaves[i]).toString(), esperados.at(i)) << chaves[i];
+}
+
+TEST_P(JanelaExportacao, TheProductOptionsOfTheWindowChooseTheProducts) {
+    testsupport::criaTabelasCentraisExportacao(cn);
+    const int a = testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("A")});
+    const int b = testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("B")});
+    const QString caminho = ficheiroExistente();
+    frmMasterExport& f = abre();
+    ASSERT_TRUE(f.CriarTabelasLigacao());
+    f.OptProd[2]->click();
+    f.EcrFlag[0]->click();
+    f.setTextoCriterio(0, "B");
+    f.setTextoCriterio(1, " B ");
+    f.EcrVisto[0]->setChecked(false);
+    f.EcrVisto[1]->setChecked(false);
+    ASSERT_TRUE(f.ExportarProdutos()) << qPrintable(f.Exportacao.ErroExportacao);
+    EXPECT_EQ(f.nProd->text(), QStringLiteral("1"));
+
+    platform::Connection ficheiro;
+    ficheiro.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + caminho);
+    EXPECT_EQ(ficheiro.scalar("SELECT RefProduto FROM Produto").toString(), QStringLiteral("B"));
+    EXPECT_EQ(ficheiro.scalar("SELECT COUNT(*) FROM Produto").toInt(), 1);
+    for (int id : {a, b}) EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(id)).toInt(), 0);
 }
 
 TEST_P(JanelaExportacao, ChosenFileIsSavedWithItsExtensionInCapitalsAndConnects) {

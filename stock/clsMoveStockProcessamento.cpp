@@ -1,0 +1,227 @@
+// The stock record's processing of earlier documents' lines: a line that takes over lines of
+// earlier documents (a delivery an order line, an invoice a delivery line) consumes their
+// quantity, links itself to them in Processa, relieves the orders and reservations they posted,
+// and, after the document's last line, marks the source documents as processed.
+#include "stock/clsMoveStock.h"
+
+#include "doctypes/clsProcessa.h"
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
+#include "stock/LiteraisStock.h"
+#include "stock/NumerosErroStock.h"
+
+#include <QDate>
+#include <utility>
+
+using KV2004RotinasBase::DataSQL;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
+using platform::Failure;
+
+namespace {
+
+// Stock operations of a source document's type that decide the kind of processing.
+constexpr short OpEntradaStock = 0;
+constexpr short OpSaidaStock = 10;
+constexpr short OpEncomenda = 12;
+
+// Entity types whose orders have accumulators of their own; every other type is internal.
+constexpr short EntidadeCliente = 1;
+constexpr short EntidadeFornecedor = 2;
+
+// The movement kind of a transfer between warehouses.
+constexpr int MovTransferencia = 9;
+
+}  // namespace
+
+bool clsMoveStock::DefinirTipoProcessamento() {
+    ProcStock = false;
+    ProcEncomenda = false;
+    // Out-for-service and in-from-service lines are neither: their circuit keeps its own records.
+    if (!FazProc || Requisicao_ >= 2) return true;
+    // A line processing without a source document follows an order.
+    if (DocProc == 0) ProcEncomenda = true;
+    else if (OpStockProc == OpEntradaStock || OpStockProc == OpSaidaStock) ProcStock = true;
+    else if (OpStockProc == OpEncomenda) ProcEncomenda = true;
+    return true;
+}
+
+bool clsMoveStock::ProcessarLinhasOrigem() {
+    try {
+        if (!AdoST_ || !DocProcessados_) stock::SemLigacao();
+        platform::Connection& cn = *AdoST_;
+        const QString data = stock::DataTextoSQL(DATA);
+        // Any failed link fails the line, whatever the links after it do: a line reported as
+        // posted must have processed every source it names. The later links are still run, in
+        // order, so that the messages come as the user expects them.
+        bool resultado = true;
+        const short links = DocProcessados_->NumeroDocProcessados(Linha);
+        for (short i = 1; i <= links; ++i) {
+            int doc = 0, lin = 0;
+            double q = 0;
+            DocProcessados_->DocumentoProcessado(Linha, i, doc, lin, q);
+            DocProc = doc;
+            LinProc = lin;
+            qtProc = q;
+            const QString qs = NumeroSQL(qtProc);
+            const QString linhaOrigem = NumeroSQL(LinProc);
+
+            // The source line must still have the quantity and be open: exactly one row. Both
+            // this refusal and the date's end the line at once.
+            if (cn.execute(QStringLiteral(" UPDATE %1 SET QuantGastaLinhaDoc = QuantGastaLinhaDoc + %2, ProcLinhaDoc = 1 "
+                                          " WHERE IdLinhaDoc = %3 AND QuantLinhaDoc >= QuantGastaLinhaDoc + %2 "
+                                          "AND ProcLinhaDoc < 2 ")
+                               .arg(NomeTabLinhaDocumento, qs, linhaOrigem)) != 1) {
+                MsgErro_ = QStringLiteral("A linha Nº ") + QString::number(Linha) +
+                           QStringLiteral(" c/ informação Inválida de Processamento");
+                return false;
+            }
+            if (cn.execute(QStringLiteral("UPDATE %1 SET Registo = Registo  WHERE IdDocumento = %2 AND DataEmiDocumento > %3")
+                               .arg(NomeTabDocumento, NumeroSQL(DocProc), data)) > 0) {
+                MsgErro_ = QStringLiteral("Documento da linha Nº ") + QString::number(Linha) +
+                           QStringLiteral(" c/ data posterior à data deste documento");
+                return false;
+            }
+            cn.execute(QStringLiteral(" UPDATE %1 SET ProcLinhaDoc = 2,  DtFimEncLinhaDoc = %2 WHERE IdLinhaDoc = %3 "
+                                      "AND QuantLinhaDoc = QuantGastaLinhaDoc ")
+                           .arg(NomeTabLinhaDocumento, data, linhaOrigem));
+            AddProcessamento(DocProc);
+
+            // The service circuit records the link in its own tables: no Processa row, no order.
+            if (UsaRequisicao()) {
+                if (!RegistarProcessamentoRequisicao()) resultado = false;
+                continue;
+            }
+            if (!ProcessarLigacaoOrigem()) resultado = false;
+        }
+        return resultado;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::ProcessarLinhasOrigem, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::ProcessarLigacaoOrigem() {
+    platform::Connection& cn = *AdoST_;
+    // The link releases the order line's reservation when a reserved order line is processed.
+    const bool reserva = ProcEncomenda && ReservaProc;
+    ProcReserva = reserva;
+    if (!InserirLigacaoProcessa(reserva ? 1 : 0)) return false;
+    if (!ProcEncomenda) return true;
+
+    const QString q = NumeroSQL(qtProc);
+    const QString produto = NumeroSQL(Produto);
+    const QString falhaAcumulados =
+        QStringLiteral("Falha ao actualizar os Acumulados de Encomendas de [") + RefProduto + QStringLiteral("].");
+    const bool armazem = TemArmazens && ArmazemProc > 0;
+    if (TipoEntidade_ == EntidadeFornecedor) {
+        // A supplier order: the product's and the supplier's quantities on order; no reservation.
+        if (cn.execute(QStringLiteral(" UPDATE %1 SET ExportProduto = 0, AcQtEncForProduto = AcQtEncForProduto - %2 "
+                                      "WHERE IdProduto = %3")
+                           .arg(NomeTabProduto, q, produto)) < 1) {
+            MsgErro_ = falhaAcumulados;
+            return false;
+        }
+        if (cn.execute(QStringLiteral(" UPDATE %1 SET QtEncForn = QtEncForn - %2 WHERE Idproduto = %3 AND IdFornecedor = %4")
+                           .arg(NomeTabFornecedorProduto, q, produto, NumeroSQL(Entidade))) < 1) {
+            MsgErro_ = QStringLiteral("Falha ao actualizar Encomendas Pendentes") + QChar(13) +
+                       QStringLiteral("de Fornecedores do produto [") + RefProduto + QStringLiteral("].");
+            return false;
+        }
+        if (armazem &&
+            cn.execute(QStringLiteral(" UPDATE %1 SET AcQtEncForProduto = AcQtEncForProduto - %2 WHERE IdProduto = %3 "
+                                      "AND idArmazem = %4")
+                           .arg(NomeTabArmProd, q, produto, NumeroSQL(ArmazemProc))) < 1) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAZEM]-Falha ao actualizar os Acumulados de Encomendas de [") + RefProduto +
+                       QStringLiteral("].");
+            return false;
+        }
+    } else {
+        // A customer order, or an internal one (every other entity type): the quantity on order
+        // and, for a reserved line, the quantity reserved.
+        const bool cliente = TipoEntidade_ == EntidadeCliente;
+        const QString coluna = cliente ? QStringLiteral("AcQtEncCliProduto") : QStringLiteral("AcQtEncIntProduto");
+        QString colunas = QStringLiteral("%1 = %1 - %2").arg(coluna, q);
+        if (reserva) colunas += QStringLiteral(", QtResProduto = QtResProduto - ") + q;
+        const long long n = cn.execute(
+            QStringLiteral(" UPDATE %1 SET ExportProduto = 0, %2 WHERE IdProduto = %3").arg(NomeTabProduto, colunas, produto));
+        // The reservation row goes down with the card. A row not found does not fail the link
+        // (the card's own count is what the stock checks read), and leaves no stale message.
+        if (reserva) {
+            const QString msg = MsgErro_;
+            if (!AnulaReserva(qtProc, DataEntrega, cliente ? ReservaCliente : ReservaInterna)) MsgErro_ = msg;
+        }
+        if (n < 1) {
+            MsgErro_ = falhaAcumulados;
+            return false;
+        }
+        if (armazem && cn.execute(QStringLiteral(" UPDATE %1 SET %2 WHERE IdProduto = %3 AND IdArmazem = %4")
+                                      .arg(NomeTabArmProd, colunas, produto, NumeroSQL(ArmazemProc))) != 1) {
+            MsgErro_ = QStringLiteral("[PRODUTO/ARMAMZEM]-Falha ao actualizar os Acumulados de Encomendas de [") + RefProduto +
+                       QStringLiteral("].");
+            return false;
+        }
+        // A transfer moves stock between warehouses: it cannot deliver stock set aside.
+        if (!cliente && reserva && TipoMovStock_ == MovTransferencia) {
+            MsgErro_ = QStringLiteral("TRANSF. ARMAZEM NÃO PODEM PROCESSAR ENCOMENDAS COM RESERVAS");
+            return false;
+        }
+    }
+
+    // The order row follows the line until it is all processed, then goes.
+    const QString linhaOrigem = NumeroSQL(LinProc);
+    if (cn.execute(QStringLiteral("UPDATE MovimentoEnc SET QtProcMovEnc = QtProcMovEnc + %1 "
+                                  "WHERE QtMovEnc >= ( QtProcMovEnc + %1 )  AND IdLinhaDoc = %2")
+                       .arg(q, linhaOrigem)) != 1) {
+        MsgErro_ = QStringLiteral("Falha ao actualizar processamento da encomenda do [") + RefProduto + QStringLiteral("].");
+        return false;
+    }
+    cn.execute(QStringLiteral("DELETE FROM MovimentoEnc  WHERE QtMovEnc = QtProcMovEnc  AND IdLinhaDoc = %1").arg(linhaOrigem));
+    return true;
+}
+
+bool clsMoveStock::InserirLigacaoProcessa(short TipoDocProc) {
+    try {
+        if (!AdoST_) stock::SemLigacao();
+        const QString hoje = DataSQL(QDate::currentDate());
+        const long long n = AdoST_->execute(
+            QStringLiteral("INSERT INTO %1 ( IdDocOrigem, IdDocDestino, IdLinOrigem, IdLinDestino,  QtProc, ControloUser, "
+                           "ControloData, Registo, StatusProc, TipoDocProc )  VALUES (%2, %3, %4, %5, %6, %7, %8, %8, 1, %9)")
+                .arg(NomeTabProcessa, NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
+                     NumeroSQL(qtProc), TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
+                     NumeroSQL(static_cast<int>(TipoDocProc))));
+        if (n == 1) return true;
+        MsgErro_ = QStringLiteral("(I32)-Falha ao adiccionar processamento referente à Linha nº ") + QString::number(LinActual);
+        return false;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::InserirLigacaoProcessa, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::FecharProcessamentos() {
+    try {
+        const QString lista = ListaDocProcessados();
+        if (lista.isEmpty()) return true;
+        if (!AdoST_) stock::SemLigacao();
+        platform::Connection& cn = *AdoST_;
+        if (cn.execute(QStringLiteral(" UPDATE %1 SET JaProcDoc = 1  WHERE IdDocumento IN ( %2 )  AND JaProcDoc < 2 ")
+                           .arg(NomeTabDocumento, lista)) < 1) {
+            MsgErro_ = QStringLiteral("ERRO NO PROCESSAMENTO DOS SEGUINTES DOCUMENTOS :") + lista;
+            return false;
+        }
+        // A document is fully processed when its lines, leaving out those closed by hand, have
+        // no quantity left.
+        cn.execute(QStringLiteral(" UPDATE %1 SET JaProcDoc = 2, DataFimDocumento = %2 WHERE IdDocumento IN ("
+                                  " SELECT D.IdDocumento FROM %1 AS D INNER JOIN %3 AS L ON D.IdDocumento = L.IdDocumento "
+                                  " WHERE L.ProcLinhaDoc < 3 GROUP BY D.IdDocumento "
+                                  " HAVING D.IdDocumento IN ( %4 ) AND SUM(L.QuantLinhaDoc - L.QuantGastaLinhaDoc) = 0 )")
+                       .arg(NomeTabDocumento, stock::DataTextoSQL(DATA), NomeTabLinhaDocumento, lista));
+        return true;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::FecharProcessamentos, f.Description);
+        return false;
+    }
+}
