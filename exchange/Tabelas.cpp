@@ -59,6 +59,18 @@ void registaTabelas() {
     tabela("FamiliaDesconto", {chave("IdFamiliaDesconto"), identificador("IdFamilia"), identificador("IdCliente")});
     tabela("ProdutoPmc", {chave("IdProdutoPmc"), identificador("IdProduto")});
 
+    // The discount table by product and customer type, and the composition of composite
+    // products: master data the export sends whole to the posts.
+    tabela("TabDescontos", {chave("IdTabDescontos"), identificador("IDTipoProduto"), identificador("IDTipoCliente"),
+                            Column{QStringLiteral("PercDesconto"), schema::Type::Money, 0, false, false, QStringLiteral("0")}});
+    tabela("ProdutoComposto",
+           {chave("IdProdutoComposto"), identificador("IdProduto"), identificador("IdProdutoCompoe"),
+            Column{QStringLiteral("QtProdutoComposto"), schema::Type::Money, 0, false, false, QStringLiteral("0")},
+            Column{QStringLiteral("OpStProdutoComposto"), schema::Type::SmallInt, 0, false, false, QStringLiteral("0")},
+            Column{QStringLiteral("TPProdutoComposto"), schema::Type::SmallInt, 0, false, false, QStringLiteral("0")},
+            Column{QStringLiteral("PrProdutoComposto"), schema::Type::Money, 0, false, false, QStringLiteral("0")},
+            identificador("Linha")});
+
     // The date of each customer's oldest open debit, which the export sends to the posts.
     tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), data("DtDocAntigo")});
 }

@@ -285,30 +285,8 @@ bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDest
     const bool paraFicheiro = TipoBDDest == BDFicheiro;
     std::vector<QVariantList> lote;
     lote.reserve(LinhasPorLote);
-    const auto enviar = [&]() -> bool {
-        try {
-            platform::Transaction parte(*AdoDest);
-            AdoDest->insertRows(sDestino, nomes, lote);
-            parte.commit();
-            AvancarBarra(static_cast<long long>(lote.size()), 1);
-            lote.clear();
-            return true;
-        } catch (const std::exception&) {
-        }
-        for (const QVariantList& linha : lote) {
-            try {
-                platform::Transaction parte(*AdoDest);
-                AdoDest->insertRows(sDestino, nomes, {linha});
-                parte.commit();
-                AvancarBarra(1, 1);
-            } catch (const std::exception& e) {
-                erro = Descricao(e);
-                return false;
-            }
-        }
-        lote.clear();
-        return true;
-    };
+    long long enviadas = 0;
+    const auto enviar = [&] { return EnviarLote(sDestino, nomes, lote, enviadas, erro); };
     try {
         platform::Record linha;
         while (linhas.next(linha)) {
@@ -324,6 +302,34 @@ bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDest
         return false;
     }
     return lote.empty() || enviar();
+}
+
+bool cls2004Tabelas::EnviarLote(const QString& sDestino, const QStringList& nomes, std::vector<QVariantList>& lote,
+                                long long& enviadas, QString& erro) {
+    try {
+        platform::Transaction parte(*AdoDest);
+        const long long n = AdoDest->insertRows(sDestino, nomes, lote);
+        parte.commit();
+        enviadas += n;
+        AvancarBarra(n, 1);
+        lote.clear();
+        return true;
+    } catch (const std::exception&) {
+    }
+    for (const QVariantList& linha : lote) {
+        try {
+            platform::Transaction parte(*AdoDest);
+            AdoDest->insertRows(sDestino, nomes, {linha});
+            parte.commit();
+            enviadas += 1;
+            AvancarBarra(1, 1);
+        } catch (const std::exception& e) {
+            erro = Descricao(e);
+            return false;
+        }
+    }
+    lote.clear();
+    return true;
 }
 
 void cls2004Tabelas::IniciarBarra(long long max, short bar) {

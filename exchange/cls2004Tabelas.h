@@ -123,6 +123,19 @@ private:
     bool EnviarLinhas(platform::Cursor& linhas, const QString& sDestino, const QStringList& nomes,
                       const std::vector<int>& origem, const std::vector<exchange::TipoCampo>& tipos, QString& erro);
 
+    // Writes a batch of rows to sDestino in one go; should that fail, the rows go again one at a
+    // time, so the rows before the failing one stay and erro names that row's fault. Each attempt
+    // is a transaction (a savepoint inside the caller's), so a batch the connection sends as
+    // several statements never half-stays to be written twice. enviadas counts the rows written;
+    // the batch is emptied on success.
+    bool EnviarLote(const QString& sDestino, const QStringList& nomes, std::vector<QVariantList>& lote, long long& enviadas,
+                    QString& erro);
+
+    // Opens the source's rows (all, or those of the filter) with their count and columns; false
+    // with MsgErro set when the table cannot be read or its columns are not in the catalogue.
+    bool AbrirOrigem(const QString& sOrigem, const QString& sFiltroOrigem, long long& total,
+                     std::optional<platform::Cursor>& linhas, std::vector<exchange::CampoTabela>& campos);
+
     // Plain table names and both connections set and open; false with MsgErro set.
     bool LigacoesAceites(const QString& sOrigem, const QString& sDestino);
     // The refusals that keep a call from dropping what it must not: names that are not plain

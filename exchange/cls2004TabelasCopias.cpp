@@ -90,6 +90,25 @@ bool cls2004Tabelas::RecriarTabela(const QString& sOrigem, const QString& sDesti
     return criada;
 }
 
+bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroOrigem, long long& total,
+                                 std::optional<platform::Cursor>& linhas, std::vector<CampoTabela>& campos) {
+    const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
+    const QString falha = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR;
+    try {
+        total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
+        linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + platform::sqlName(sOrigem) + onde));
+        campos = exchange::CamposTabela(*AdoOri, sOrigem);
+    } catch (const std::exception& e) {
+        MsgErro = falha + Descricao(e);
+        return false;
+    }
+    if (campos.empty() || static_cast<size_t>(linhas->columnNames().size()) != campos.size()) {
+        MsgErro = falha + QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados.");
+        return false;
+    }
+    return true;
+}
+
 bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem) {
     if (!LigacoesAceites(sOrigem, sDestino)) return false;
     const auto falha = [&](const QString& inicio, const QString& descricao) {
@@ -99,20 +118,10 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
     const QString falhaCopia = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino;
 
     // Step 0: the source's rows, read forward, and their columns.
-    const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     long long total = 0;
     std::optional<platform::Cursor> linhas;
     std::vector<CampoTabela> campos;
-    try {
-        total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
-        linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + platform::sqlName(sOrigem) + onde));
-        campos = exchange::CamposTabela(*AdoOri, sOrigem);
-    } catch (const std::exception& e) {
-        return falha(QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem, Descricao(e));
-    }
-    if (campos.empty() || static_cast<size_t>(linhas->columnNames().size()) != campos.size())
-        return falha(QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem,
-                     QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados."));
+    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
 
     // Step 1: the destination must exist; nothing is dropped or created.
     std::vector<CampoTabela> destino;
@@ -159,20 +168,10 @@ bool cls2004Tabelas::InserirDados(const QString& sOrigem, const QString& sDestin
     const QString falhaCopia = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino;
 
     // Step 0: the source's rows and their columns.
-    const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     long long total = 0;
     std::optional<platform::Cursor> linhas;
     std::vector<CampoTabela> campos;
-    try {
-        total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
-        linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + platform::sqlName(sOrigem) + onde));
-        campos = exchange::CamposTabela(*AdoOri, sOrigem);
-    } catch (const std::exception& e) {
-        return falha(QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem, Descricao(e));
-    }
-    if (campos.empty() || static_cast<size_t>(linhas->columnNames().size()) != campos.size())
-        return falha(QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem,
-                     QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados."));
+    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
 
     // Step 1: the destination's columns, and what the statements leave out: long binary data,
     // the columns the destination lacks, and the caller's key column.

@@ -250,29 +250,13 @@ bool cls2004Tabelas::InserirRegistosLinhas(const QString& sOrigem, const QString
 
     std::vector<QVariantList> lote;
     lote.reserve(LinhasPorLote);
-    // No transaction of the engine's own: a failing statement is undone alone and the caller's
-    // transaction goes on.
-    const auto enviar = [&]() -> bool {
-        try {
-            const long long n = AdoDest->insertRows(sDestino, colunas, lote);
-            NumRegistos += static_cast<int>(n);
-            AvancarBarra(n, 1);
-            lote.clear();
-            return true;
-        } catch (const std::exception&) {
-        }
-        for (const QVariantList& linha : lote) {
-            try {
-                AdoDest->insertRows(sDestino, colunas, {linha});
-                NumRegistos += 1;
-                AvancarBarra(1, 1);
-            } catch (const std::exception& e) {
-                erro = Descricao(e);
-                return false;
-            }
-        }
-        lote.clear();
-        return true;
+    // Each batch is a savepoint inside the caller's transaction: a failing statement is undone
+    // alone and the caller's transaction goes on.
+    long long enviadas = 0;
+    const auto enviar = [&] {
+        const bool ok = EnviarLote(sDestino, colunas, lote, enviadas, erro);
+        NumRegistos = static_cast<int>(enviadas);
+        return ok;
     };
 
     try {

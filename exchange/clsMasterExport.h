@@ -7,6 +7,8 @@
 #include "platform/Db.h"
 #include "platform/Progress.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -131,6 +133,31 @@ public:
     // quote left open or a parenthesis closed that it did not open.
     static std::optional<QString> CondicaoEspecial(const QString& texto);
     // ---- end of export of products
+
+    // ---- export run
+    // The run's bar (ProgBar); may be unset.
+    platform::Progress* ProgBar = nullptr;
+    // EcrData, the date the stamp carries, and chkZip "c/ ZIP".
+    QDate DataExportacao;
+    bool Zip = false;
+    // The run after its connection: the work tables, the copies in their order, the drop of the
+    // work tables, the stamp, then the compaction of the export file named in the settings and,
+    // when asked, its ZIP (a failed ZIP is shown and the run still ends well). False at the first
+    // step that fails, with its text in ErroExportacao (empty when the step showed its own box);
+    // nothing done before is undone.
+    bool CorrerExportacao();
+    // Drops the work tables, ignoring every failure.
+    void EliminarTabelasLigacao();
+    // Writes INFOEXPORT's row 1 (updated, or inserted when there is none); false with the
+    // database's text in ErroExportacao.
+    bool RegistarExportacao(const QDateTime& quando);
+    // "Dados EXPORTADOS em " + the date and time in the system's short formats.
+    static QString DescricaoExportacao(const QDateTime& quando);
+    // Puts the file, under its name, into <its folder>/<its name less the last four characters>.zip.
+    // False, leaving no archive, when the path has no folder, the name would leave no archive
+    // name, or the archive cannot be written.
+    bool CompactarZip(const QString& caminho);
+    // ---- end of export run
 
 private:
     void mostraPainel(const QString& texto);

@@ -561,8 +561,10 @@ long long Connection::insertRows(const QString& table, const QStringList& column
         names << sqlName(c);
     }
     const int width = static_cast<int>(columnList.size());
-    // Both engines bound the parameters of one statement (SQLite at 32766): keep each batch well below.
-    const int perBatch = qMax(1, qMin(500, 30000 / width));
+    // Both engines bound the parameters of one statement (SQLite at 32766), and PostgreSQL's ODBC
+    // client drops the connection ("lost synchronization with server") when the description of a
+    // statement's parameters passes 30,000 bytes, 4 bytes a parameter: keep each batch below both.
+    const int perBatch = qMax(1, qMin(500, 7000 / width));
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const QString tuple = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     long long done = 0;

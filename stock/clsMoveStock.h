@@ -463,6 +463,41 @@ protected:
     // then the source card takes it; the batch goes back too. No ledger write and no alert.
     bool AnulaTransfereArmazem();
 
+    // ---- Product and warehouse stock cards (clsMoveStockFichas.cpp) -------------------------
+    // The postings that change a product's stock, one per movement kind. Each updates the
+    // product card, recomputes the average cost when it posted values, writes the ledger row,
+    // updates the warehouse card when FazMovArmazem and moves the line's batch last (only when
+    // the line moves quantities of its own). The limits (stock, accumulators to return) are
+    // part of the card's UPDATE: a card that changes no row refuses the posting with its
+    // message. False with MsgErro set; nothing already written is undone here.
+    bool LancaVenda();
+    bool LancaDevolucaoCliente();
+    bool LancaCompra();
+    bool LancaDevolucaoFornecedor();
+    // Initial existence when ActExi (a type that moves neither quantities nor values moves
+    // both), else an internal entry; LancaSaidaInterna takes initial existence back or posts an
+    // internal exit.
+    bool LancaEntradaInterna();
+    bool LancaSaidaInterna();
+    // Stock sent out to an outside party and brought back: only QtExtProduto moves, on both
+    // cards; Anular runs each the other way. Bringing back more than is out is refused.
+    bool LancaSaidaExterna();
+    bool LancaEntradaExterna();
+
+private:
+    // The two card statements of a posting and the texts of their refusals.
+    struct FichasLancamento;
+    // Steps the card postings share once their statements are built: product card, average
+    // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
+    // batch operation opLote.
+    bool GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
+    // only when its statement will run, so that a line without a warehouse is still tested.
+    bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }
+    // The stock left after reservations and external stock must cover qt.
+    QString GuardaStockDisponivel();
+    bool MoveStockExterno(bool diminui, short erro);
+
 private:
     // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.
     void GarantirCartaoArmazem(int armazem);

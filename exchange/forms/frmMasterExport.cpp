@@ -116,7 +116,7 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     EcrData->setCalendarPopup(true);
     EcrData->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     (new QVBoxLayout(frData))->addWidget(EcrData);
-    auto* frConn = nomeia(new QGroupBox(QStringLiteral(" Tempo Máximo de Espera"), FrFiltro), QStringLiteral("frConn"));
+    frConn = nomeia(new QGroupBox(QStringLiteral(" Tempo Máximo de Espera"), FrFiltro), QStringLiteral("frConn"));
     TmpCn = nomeia(new CaixaNumerica(frConn), QStringLiteral("TmpCn"));
     auto* conn = new QHBoxLayout(frConn);
     conn->addWidget(TmpCn);
@@ -210,6 +210,8 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     nProd_ = std::make_unique<ProgressoTexto>(nProd);
     Exportacao.BarProd = barProd_.get();
     Exportacao.nProd = nProd_.get();
+    progBar_ = std::make_unique<ProgressoBarra>(ProgBar);
+    Exportacao.ProgBar = progBar_.get();
 
     Form_Load();
 }
@@ -366,20 +368,27 @@ bool frmMasterExport::LigarBasesDados() {
     return true;
 }
 
-bool frmMasterExport::ExportarClientesEntidades() {
+void frmMasterExport::PassarOpcoes() {
     Exportacao.MarcarClientes = EcrVisto[2]->isChecked();
     Exportacao.MarcarEntidades = EcrVisto[3]->isChecked();
     Exportacao.TodosClientes = EcrVisto[4]->isChecked();
     Exportacao.TodasEntidades = EcrVisto[5]->isChecked();
-    return Exportacao.ExportarClientesEntidades();
-}
-
-bool frmMasterExport::ExportarProdutos() {
     Exportacao.OpcaoProdutos = OptProd[2]->isChecked() ? 2 : OptProd[1]->isChecked() ? 1 : 0;
     for (int i = 0; i < 5; ++i) Exportacao.Criterios[i] = EcrFlag[i]->isChecked();
     for (int i = 0; i < 9; ++i) Exportacao.TextosCriterios[i] = TextoCriterio(i);
     Exportacao.AceitarNegativas = EcrVisto[0]->isChecked();
     Exportacao.MarcarProdutos = EcrVisto[1]->isChecked();
+    Exportacao.DataExportacao = EcrData->date();
+    Exportacao.Zip = chkZip->isChecked();
+}
+
+bool frmMasterExport::ExportarClientesEntidades() {
+    PassarOpcoes();
+    return Exportacao.ExportarClientesEntidades();
+}
+
+bool frmMasterExport::ExportarProdutos() {
+    PassarOpcoes();
     return Exportacao.ExportarProdutos();
 }
 
@@ -390,8 +399,41 @@ bool frmMasterExport::EliminarDocumentosAnteriores() {
     return feito;
 }
 
-void frmMasterExport::ExportarDados() {
+bool frmMasterExport::ExportarDados() {
+    // Step 1: the window waits for the run.
+    btExportar->setEnabled(false);
+    btSair->setEnabled(false);
+    frConn->hide();
+    ProgBar->setRange(0, 29);
+    ProgBar->setValue(0);
+    ProgBar->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    repaint();
+    const auto fim = [this] {
+        QApplication::restoreOverrideCursor();
+        btSair->setEnabled(true);
+        frConn->show();
+    };
+    // A failed run: what was done stays; the step's text is shown once (a step that showed its
+    // own box leaves none).
+    const auto falha = [&] {
+        fim();
+        for (QProgressBar* b : {ProgBar, BARRA, BarProd}) b->hide();
+        if (!Exportacao.ErroExportacao.isEmpty()) KV2004RotinasBase::MostraErro(Exportacao.ErroExportacao, 0);
+        return false;
+    };
+
+    // Steps 2 and 3: a new connection (which enables "Exportar" again), then the criteria saved.
+    if (!LigarBasesDados()) return falha();
+    btExportar->setEnabled(false);
+    repaint();
     GuardarFiltros();
-    // The run itself (copy steps, stamp, compaction, ZIP) is not part of this window yet.
-    shell::presenter().MsgBox(frmMain::TextoIndisponivel, shell::vbInformation, windowTitle());
+
+    PassarOpcoes();
+    if (!Exportacao.CorrerExportacao()) return falha();
+
+    // Step 16.
+    KV2004RotinasBase::MostraInfo(QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO."), clsMasterExport::Titulo, 1);
+    fim();
+    return true;
 }

@@ -52,6 +52,7 @@ public:
     QPlainTextEdit* EcrTxt8;
     QCheckBox* EcrVisto[6];
     QDateEdit* EcrData;
+    QGroupBox* frConn;
     CaixaNumerica* TmpCn;
     QProgressBar* ProgBar;
     QProgressBar* BARRA;
@@ -90,8 +91,10 @@ public:
     bool ExportarProdutos();
     // With the hourglass pointer while it runs.
     bool EliminarDocumentosAnteriores();
-    // "Exportar": saves the criteria and runs the export.
-    void ExportarDados();
+    // "Exportar": reconnects, saves the criteria and runs the export with the window's options;
+    // shows the outcome. True when the run reached its end. "Exportar" stays disabled after it
+    // until the file is chosen again.
+    bool ExportarDados();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -104,6 +107,8 @@ private:
     void Form_Unload();
     void Timer1_Timer();
     void centra();
+    // The window's options into the engine.
+    void PassarOpcoes();
 
     std::unique_ptr<ProgressoRotulo> painel_;
     std::unique_ptr<ProgressoBarra> barra_;
@@ -111,6 +116,7 @@ private:
     std::unique_ptr<ProgressoTexto> nCli_, nEnt_;
     std::unique_ptr<ProgressoBarra> barProd_;
     std::unique_ptr<ProgressoTexto> nProd_;
+    std::unique_ptr<ProgressoBarra> progBar_;
     bool centrada_ = false;
     bool descarregada_ = false;
 };

@@ -14,12 +14,13 @@ Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004Rot
 
 void criaConta(platform::Connection& cn, const ContaTeste& c) {
     cn.execute(QStringLiteral("INSERT INTO Contabanco (idContaB, MaxSaldoContaB, CtrSaldoContaB, MaxPendContaB, "
-                              "CtrPendContaB, CtrCreContaB, AcumDebContaB, AcumCreContaB, AcumDebPendente, AcumCrePendente) "
-                              "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+                              "CtrPendContaB, CtrCreContaB, AcumDebContaB, AcumCreContaB, AcumDebPendente, AcumCrePendente, "
+                              "ExportContaB, SaldoIniContaB) "
+                              "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12)")
                    .arg(NumeroSQL(c.id), NumeroSQL(c.maxSaldo), NumeroSQL(c.ctrSaldo), NumeroSQL(c.maxPend),
                         NumeroSQL(c.ctrPend), NumeroSQL(c.ctrCre), NumeroSQL(c.acumDeb), NumeroSQL(c.acumCre),
                         NumeroSQL(c.acumDebPend))
-                   .arg(NumeroSQL(c.acumCrePend)));
+                   .arg(NumeroSQL(c.acumCrePend), NumeroSQL(c.exportConta), NumeroSQL(c.saldoIni)));
 }
 
 TotaisConta leConta(platform::Connection& cn, int id) {

@@ -18,6 +18,8 @@ struct ContaTeste {
     short ctrPend = 0;
     short ctrCre = 0;
     platform::Money acumDeb, acumCre, acumDebPend, acumCrePend;
+    short exportConta = 0;  // 1: the account goes to the posts
+    platform::Money saldoIni;
 };
 
 // The running totals of an account and its last movement.

@@ -46,7 +46,7 @@ void defineSaldos(platform::Connection& cn, const QString& tabela, int id, const
 }
 
 int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l) {
-    return cn
+    const int id = cn
         .scalar(QStringLiteral("INSERT INTO CCorrente (TipoEntidadeCC, IdEntidade, TipoLancCC, TipoMovCC, SituacaoCC, "
                                "TxtNumDocCC, ValorDebCC, ValorCreCC, ValorDebCCMd, ValorCreCCMd, PagoDebCC, PagoCreCC, "
                                "PagoDebCCMd, PagoCreCCMd, PagPendDebCC, PagPendCreCC, PagPendDebCCMd, PagPendCreCCMd) "
@@ -57,6 +57,11 @@ int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l) {
                     .arg(n(l.valorCreMd), n(l.pagoDeb), n(l.pagoCre), n(l.pagoDebMd), n(l.pagoCreMd), n(l.pendDeb),
                          n(l.pendCre), n(l.pendDebMd), n(l.pendCreMd)))
         .toInt();
+    if (l.datEmi.isValid()) {
+        cn.execute(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = %1 WHERE IdCC = %2")
+                       .arg(KV2004RotinasBase::DataSQL(l.datEmi), n(id)));
+    }
+    return id;
 }
 
 void anulaLancamentoCC(platform::Connection& cn, int idCC) {
@@ -83,6 +88,18 @@ void criaLiquidacao(platform::Connection& cn, int liquidador, int liquidado, Mon
     cn.execute(QStringLiteral("INSERT INTO LiquidaCC (IdCCLiquidador, IdCCLiquidado, ValorLiqCC, ValorLiqCCMd) "
                               "VALUES (%1, %2, %3, %4)")
                    .arg(n(liquidador), n(liquidado), n(valor), n(valorMd)));
+}
+
+EstatisticaLiq leEstatisticaLiq(platform::Connection& cn, const QString& tabela, int id) {
+    auto r = cn.selectOne(QStringLiteral("SELECT NumDocLiqEntidade, DiasMedLiqEntidade FROM %1 WHERE IdEntidade = %2")
+                              .arg(tabela, n(id)));
+    if (!r) throw platform::Failure(0, QStringLiteral("Entidade %1 de %2 inexistente").arg(id).arg(tabela));
+    return {dinheiro(*r, "NumDocLiqEntidade"), dinheiro(*r, "DiasMedLiqEntidade")};
+}
+
+void defineEstatisticaLiq(platform::Connection& cn, const QString& tabela, int id, const EstatisticaLiq& e) {
+    cn.execute(QStringLiteral("UPDATE %1 SET NumDocLiqEntidade = %2, DiasMedLiqEntidade = %3 WHERE IdEntidade = %4")
+                   .arg(tabela, n(e.numDoc), n(e.diasMed), n(id)));
 }
 
 }  // namespace testsupport

@@ -37,6 +37,7 @@ struct LancamentoCC {
     platform::Money valorDeb, valorCre, valorDebMd, valorCreMd;
     platform::Money pagoDeb, pagoCre, pagoDebMd, pagoCreMd;
     platform::Money pendDeb, pendCre, pendDebMd, pendCreMd;
+    QDate datEmi;  // the issue date; NULL when not given
 };
 // Answers the entry's IdCC.
 int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l);
@@ -57,5 +58,14 @@ PagamentosCC lePagamentosCC(platform::Connection& cn, int idCC);
 // currency).
 void criaLiquidacao(platform::Connection& cn, int liquidador, int liquidado, platform::Money valor,
                     platform::Money valorMd);
+
+// ---- Settlement statistics of an entity: documents settled in full and their average days.
+struct EstatisticaLiq {
+    platform::Money numDoc, diasMed;
+    bool operator==(const EstatisticaLiq&) const = default;
+};
+// Raises when the row does not exist.
+EstatisticaLiq leEstatisticaLiq(platform::Connection& cn, const QString& tabela, int id);
+void defineEstatisticaLiq(platform::Connection& cn, const QString& tabela, int id, const EstatisticaLiq& e);
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // Stock card rows for tests.
 #include "common/FichasStock.h"
 
+#include "platform/Failure.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QDate>
@@ -46,6 +47,18 @@ void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a) {
                               "ControloData, ControloUser) VALUES (%1, %2, %3, %4, %5, %5, 'SYS')")
                    .arg(NumeroSQL(a.IdProduto), NumeroSQL(a.IdArmazem), NumeroSQL(a.QtStockProduto),
                         NumeroSQL(a.QtExtProduto), hoje));
+}
+
+void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
+                        const std::vector<std::pair<QString, platform::Money>>& valores) {
+    if (valores.empty()) return;
+    QStringList termos;
+    for (const auto& [coluna, valor] : valores) termos << coluna + QStringLiteral(" = ") + NumeroSQL(valor);
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
+                      .arg(idArmazem == 0 ? QStringLiteral("Produto") : QStringLiteral("ArmProd"),
+                           termos.join(QStringLiteral(", ")), QString::number(idProduto));
+    if (idArmazem != 0) sql += QStringLiteral(" AND IdArmazem = ") + QString::number(idArmazem);
+    if (cn.execute(sql) != 1) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("cartão inexistente"));
 }
 
 }  // namespace testsupport

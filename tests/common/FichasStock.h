@@ -6,6 +6,8 @@
 #include "platform/Money.h"
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -39,5 +41,10 @@ struct ArmProdTeste {
 
 // Inserts the warehouse card, dated today by user "SYS". Raises platform::Failure.
 void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
+
+// Sets numeric columns of an existing card, named as the card names them: the product card when
+// idArmazem is 0, else the warehouse card. Raises platform::Failure.
+void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
+                        const std::vector<std::pair<QString, platform::Money>>& valores);
 
 }  // namespace testsupport

@@ -233,6 +233,36 @@ TEST_P(InserirRegistos, TheFifthOfTenRowsLeavesFourRows) {
     }
 }
 
+// A wide table's batch goes to the database as several statements: when a later one fails, the
+// earlier ones must not stay, or the row-by-row retry would write their rows a second time.
+TEST_P(InserirRegistos, AWideBatchThatFailsLateWritesEachEarlierRowOnce) {
+    QStringList origem{"Id INTEGER"}, destino{"Id INTEGER"}, colunas{"Id"};
+    for (int c = 1; c <= 80; ++c) {
+        origem << QStringLiteral("C%1 VARCHAR(20)").arg(c);
+        destino << QStringLiteral("C%1 VARCHAR(5)").arg(c);
+        colunas << QStringLiteral("C%1").arg(c);
+    }
+    criaTabelaTroca(cn, "Tmp_Larga", origem.join(QStringLiteral(", ")));
+    criaTabelaTroca(cn, "Larga", destino.join(QStringLiteral(", ")));
+    std::vector<QVariantList> linhas;
+    for (int i = 1; i <= 450; ++i) {
+        QVariantList l{i};
+        for (int c = 1; c <= 80; ++c) l << (i == 450 && c == 80 ? QStringLiteral("comprido demais") : QStringLiteral("ok"));
+        linhas.push_back(l);
+    }
+    escreveLinhasTroca(cn, "Tmp_Larga", colunas, linhas);
+
+    for (Caminho caminho : {Caminho::MesmaLigacao, Caminho::DuasLigacoes}) {
+        SCOPED_TRACE(caminho == Caminho::MesmaLigacao ? "uma ligação" : "duas ligações");
+        cn.execute("DELETE FROM Larga");
+        cls2004Tabelas t = motor(caminho);
+        EXPECT_FALSE(t.OperacaoTabela("Tmp_Larga", "Larga", 4, ""));
+        EXPECT_EQ(conta("Larga"), 449);
+        EXPECT_EQ(cn.scalar("SELECT COUNT(DISTINCT Id) FROM Larga").toInt(), 449);
+        EXPECT_EQ(t.NumRegistos, 449);
+    }
+}
+
 // The import inserts inside its transaction: a failing statement is undone alone, the rows
 // before it stay in the transaction and the transaction goes on to its commit.
 TEST_P(InserirRegistos, AFailureLeavesTheCallersTransactionUsable) {

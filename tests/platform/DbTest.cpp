@@ -302,3 +302,23 @@ TEST_P(Layer, InsertRowsInBatchesWithBoundValues) {
     EXPECT_THROW(cn.insertRows("Users", {"CodUsr", "x y"}, {}), Failure);
     EXPECT_THROW(cn.insertRows("Users", {"CodUsr"}, {{1, 2}}), Failure);
 }
+
+// Wide rows: a batch of many columns is split so no one statement carries more parameters than
+// the engine and its client take (PostgreSQL's client dropped the connection at 30,000).
+TEST_P(Layer, InsertRowsOfManyColumns) {
+    QStringList colunas, definicoes;
+    for (int c = 1; c <= 60; ++c) {
+        colunas << QStringLiteral("C%1").arg(c);
+        definicoes << QStringLiteral("C%1 INTEGER").arg(c);
+    }
+    cn.execute(QStringLiteral("CREATE TABLE Larga (%1)").arg(definicoes.join(QStringLiteral(", "))));
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 600; ++i) {
+        QVariantList l;
+        for (int c = 1; c <= 60; ++c) l << i * 100 + c;
+        rows.push_back(l);
+    }
+    EXPECT_EQ(cn.insertRows("Larga", colunas, rows), 600);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Larga").toInt(), 600);
+    EXPECT_EQ(cn.scalar("SELECT SUM(C60) FROM Larga").toLongLong(), 600LL * 60 + 100LL * (599 * 600 / 2));
+}

@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -216,6 +217,41 @@ TEST_P(JanelaExportacao, TheProductOptionsOfTheWindowChooseTheProducts) {
     EXPECT_EQ(ficheiro.scalar("SELECT RefProduto FROM Produto").toString(), QStringLiteral("B"));
     EXPECT_EQ(ficheiro.scalar("SELECT COUNT(*) FROM Produto").toInt(), 1);
     for (int id : {a, b}) EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(id)).toInt(), 0);
+}
+
+TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarWaitsForTheFileAgain) {
+    testsupport::criaTabelasCentraisExportacao(cn);
+    ficheiroExistente();
+    frmMasterExport& f = abre();
+    mensagens.entries.clear();
+    ASSERT_TRUE(f.ExportarDados()) << qPrintable(f.Exportacao.ErroExportacao);
+    ASSERT_EQ(mensagens.count("info"), 1);
+    EXPECT_EQ(mensagens.entries.last().text, QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO."));
+    EXPECT_EQ(mensagens.entries.last().caption, QStringLiteral("EXPORTAR DADOS DA SEDE"));
+    EXPECT_EQ(mensagens.count("erro"), 0);
+    EXPECT_FALSE(f.btExportar->isEnabled());
+    EXPECT_TRUE(f.btSair->isEnabled());
+    EXPECT_FALSE(f.frConn->isHidden());
+    EXPECT_TRUE(f.ProgBar->isHidden());
+    EXPECT_EQ(f.StBarPainel[0]->text(), QStringLiteral("Exportação Concluída."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Connecting again (as choosing the file does) enables it.
+    f.CarregarFicheiroExportacao();
+    EXPECT_TRUE(f.btExportar->isEnabled());
+
+    // A failing copy: the engine's text in the error dialog once, no success box.
+    cn.execute("DROP TABLE TipoIva");
+    mensagens.entries.clear();
+    EXPECT_FALSE(f.ExportarDados());
+    ASSERT_EQ(mensagens.count("erro"), 1);
+    EXPECT_TRUE(mensagens.texts("erro").first().startsWith("FALHA PESQUISA TABELA TipoIva")) << qPrintable(mensagens.texts("erro").first());
+    EXPECT_EQ(mensagens.count("info"), 0);
+    EXPECT_FALSE(f.btExportar->isEnabled());
+    EXPECT_TRUE(f.btSair->isEnabled());
+    EXPECT_FALSE(f.frConn->isHidden());
+    for (QProgressBar* b : {f.ProgBar, f.BARRA, f.BarProd}) EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_P(JanelaExportacao, ChosenFileIsSavedWithItsExtensionInCapitalsAndConnects) {

@@ -1,0 +1,282 @@
+// The settlement of entries: reading the pair, recording the LiquidaCC row with its discount
+// text and exchange difference, and applying it to both entries and the entity's average days.
+#include "accounts/clsLiquidar.h"
+
+#include "accounts/InsercaoSQL.h"
+#include "config/ConfigBase.h"
+#include "platform/Conversao.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/Formato.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
+
+#include <exception>
+
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+using KV2004RotinasBase::DataSQL;
+using KV2004RotinasBase::NumeroSQL;
+using KV2004RotinasBase::TextoSQL;
+using KV2004RotinasBase::TextoSQLTam;
+
+// Amounts travel as doubles; the columns hold four decimals. Parenthesised, so that a negative
+// amount after a "-" never reads as the start of a comment.
+Money m(double v) { return Money::fromDouble(v); }
+QString num(Money v) { return QStringLiteral("(") + NumeroSQL(v) + QStringLiteral(")"); }
+QString num(double v) { return num(m(v)); }
+QString num(int v) { return NumeroSQL(v); }
+
+Money abs(Money v) { return v < Money() ? -v : v; }
+
+short inteiro(const platform::Record& r, const char* c) {
+    return static_cast<short>(platform::cint(platform::val(r.text(QString::fromLatin1(c)))));
+}
+
+QString descricao(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const Failure*>(&e)) return f->Description;
+    return QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+clsLiquidar::clsLiquidar() {
+    const short base = Config().MoedaBaseEmpresa;
+    moeda_.MoedaActual = base;
+    moeda_.CarregaInfo(base, 0);
+}
+
+void clsLiquidar::setAdoLiq(platform::Connection* cn) {
+    adoLiq_ = cn;
+    moeda_.mAdoCn = cn;
+}
+
+platform::Connection& clsLiquidar::ligacao() const {
+    if (!adoLiq_) throw Failure(platform::ErrDbNotOpen, QStringLiteral("Ligação à Base dados não estabelecida."));
+    return *adoLiq_;
+}
+
+void clsLiquidar::defineTaxa(double r) {
+    if (Config().MoedaBaseEmpresa == 1) moeda_.TaxaConvActualEsc = r;
+    else moeda_.TaxaConvActualEuro = r;
+}
+
+bool clsLiquidar::LeEntrada(int IdCC, RegistoLiquidacao& R, RegistoLiquidacao& Outro) {
+    const auto r = ligacao().selectOne(
+        QStringLiteral("SELECT SituacaoCC, TipoLancCC, TipoEntidadeCC, IdEntidade, DatEmiDocCC, TxtNumDocCC, TipoMovCC "
+                       "FROM %1 WHERE IdCC = %2 ORDER BY IdCC")
+            .arg(NomeTabCCorrente, num(IdCC)));
+    if (!r) return false;
+    R.IdCC = IdCC;
+    R.TipoLancCC = inteiro(*r, "TipoLancCC");
+    R.IdEntidade = platform::clng(platform::val(r->text(QStringLiteral("IdEntidade"))));
+    R.TipoEntidadeCC = inteiro(*r, "TipoEntidadeCC");
+    R.DatEmiDocCC = KV2004RotinasBase::TextoParaData(r->text(QStringLiteral("DatEmiDocCC")));
+    R.TxtNumDocCC = r->text(QStringLiteral("TxtNumDocCC")).trimmed();
+    R.ContaPrazo = (R.TipoEntidadeCC == 1 && R.TipoLancCC == 1) || (R.TipoEntidadeCC == 2 && R.TipoLancCC == 2);
+    Outro.Natureza = inteiro(*r, "TipoMovCC");
+    Outro.DataPagCC = R.DatEmiDocCC;
+    return true;
+}
+
+bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double ValorDesc, double TxDesc, int IdDoc1,
+                           int IdDoc2, short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha,
+                           short MoedaDoc, double CambioDoc) {
+    try {
+        MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
+        RegistoLiquidacao A;  // the settling entry
+        RegistoLiquidacao B;  // the entry it settles
+        if (!LeEntrada(IdDoc1, A, B)) {
+            MsgErro = QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado.");
+            return false;
+        }
+        MsgErro.clear();
+        if (!LeEntrada(IdDoc2, B, A)) {
+            MsgErro = QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado.");
+            return false;
+        }
+
+        // Only one currency throughout can show a difference between the two entries' rates.
+        double d = 0;
+        if (MoedaActual == MoedaDoc && MoedaDoc == MoedaLinha)
+            d = CalcularDifCambial(ValorPago, MoedaLinha, CambioLinha, MoedaDoc, CambioDoc, A.TipoEntidadeCC,
+                                   A.TipoLancCC, MoedaActual);
+        ConverterValores(ValorPago, ValorDesc, MoedaActual, MoedaLinha, CambioLinha, MoedaDoc, CambioDoc, A, B);
+
+        const bool aCredito = A.TipoLancCC == 2;
+        RegistoLiquidacao& credito = aCredito ? A : B;
+        RegistoLiquidacao& debito = aCredito ? B : A;
+        const short moedaCredito = aCredito ? MoedaDoc : MoedaLinha;
+        const short moedaDebito = aCredito ? MoedaLinha : MoedaDoc;
+        // The discount lands on the settled entry: on its debit side's columns (named Cre...)
+        // when it is the debit side, on the Deb... ones when it is the credit side.
+        const bool liquidadoCredito = !aCredito;
+
+        const Money L = m(PagoBase) - m(DescontoBase);
+        const Money LM = m(PagoMd) - m(DescontoMd);
+        const Money LD = m(PagoMdDocLiq) - m(DescontoMdDocLiq);
+        const Money descBase = m(DescontoBase), descMd = m(DescontoMd), descDocLiq = m(DescontoMdDocLiq);
+        const Money debDesc = liquidadoCredito ? descBase : Money();
+        const Money creDesc = liquidadoCredito ? Money() : descBase;
+        const Money debDescMd = liquidadoCredito ? descMd : Money();
+        const Money creDescMd = liquidadoCredito ? Money() : descMd;
+        const Money debDescDocLiq = liquidadoCredito ? descDocLiq : Money();
+        const Money creDescDocLiq = liquidadoCredito ? Money() : descDocLiq;
+
+        int idDesc = 0;
+        QString obs;
+        if (ValorDesc > 0) {
+            idDesc = IdDoc1;
+            obs = shell::Formato(m(TxDesc), Config().PercentagemFormato, platform::Rounding::HalfAwayFromZero) +
+                  QStringLiteral("% Desc. ") +
+                  (mTipoDesc == 0 ? QStringLiteral("(DOC.)") : QStringLiteral("(MERC.) ")) + QStringLiteral(", ") +
+                  B.TxtNumDocCC;
+        }
+
+        // The difference is carried by the debit side for a customer and by the credit side for
+        // a supplier; its sign picks the column.
+        const bool cliente = credito.TipoEntidadeCC == 1;
+        const Money dm = m(d);
+        const bool positivo = dm > Money();
+        const Money difDeb = (cliente ? positivo : !positivo) ? abs(dm) : Money();
+        const Money difCre = (cliente ? !positivo : positivo) ? abs(dm) : Money();
+        int idCambial = 0;
+        QString obsDif;
+        if (dm != Money()) {
+            idCambial = cliente ? credito.IdCC : debito.IdCC;
+            obsDif = QStringLiteral("DIFERENÇAS CAMBIAIS ") + (cliente ? debito.TxtNumDocCC : credito.TxtNumDocCC);
+        }
+        const short tipoLiq = A.TipoLancCC == B.TipoLancCC ? 1 : 0;
+
+        accounts::Insercao ins;
+        ins.add("IdCCLiquidador", num(credito.IdCC));
+        ins.add("IdCCLiquidado", num(debito.IdCC));
+        ins.add("ValorLiqCC", num(L));
+        ins.add("DataLiqCC", DataSQL(DataLanc));
+        ins.add("DescontoLiqCC", num(TxDesc));
+        ins.add("IdCCDesc", num(idDesc));
+        ins.add("DebDescLiqCC", num(debDesc));
+        ins.add("CreDescLiqCC", num(creDesc));
+        ins.add("ObsLiqCC", TextoSQLTam(obs, 50));
+        ins.add("TipoDescLiqCC", num(static_cast<int>(mTipoDesc)));
+        ins.add("DifCambDeb", num(difDeb));
+        ins.add("DifCambCre", num(difCre));
+        ins.add("ValorLiqCCMd", num(LM));
+        ins.add("DebDescLiqCCMd", num(debDescMd));
+        ins.add("CreDescLiqCCMd", num(creDescMd));
+        ins.add("ValorLiqCCMdDocLiq", num(LD));
+        ins.add("DebDescLiqCCMdDocLiq", num(debDescDocLiq));
+        ins.add("CreDescLiqCCMdDocLiq", num(creDescDocLiq));
+        ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
+        ins.add("ControloData", DataSQL(DataLanc));
+        ins.add("Registo", DataSQL(DataLanc));
+        ins.add("IdCambial", num(idCambial));
+        ins.add("ObsDifCamb", TextoSQL(obsDif));
+        ins.add("IdRefDocLiq", num(IdDoc1));
+        ins.add("TipoLiqCC", num(static_cast<int>(tipoLiq)));
+        if (ligacao().execute(ins.sql(NomeTabLiquidaCC)) != 1) {
+            MsgErro = QStringLiteral("(LCC-22) Falha ao inserir registo de Liquidação.");
+            return false;
+        }
+
+        const double l = L.toDouble(), lm = LM.toDouble(), ld = LD.toDouble();
+        // The row's DifCambCre goes to the carrying entry's DifCambDeb, and the reverse.
+        const double dc = difCre.toDouble(), dd = difDeb.toDouble();
+        if (tipoLiq == 0) {
+            const double pagoMdDeb = &debito == &B ? lm : ld;
+            const double pagoMdCre = &credito == &B ? lm : ld;
+            return AplicarLiquidacao(debito, 0, creDesc.toDouble(), l, 0, 0, creDescMd.toDouble(), pagoMdDeb, 0,
+                                     cliente ? dc : 0, cliente ? dd : 0, moedaDebito) &&
+                   AplicarLiquidacao(credito, debDesc.toDouble(), 0, 0, l, debDescMd.toDouble(), 0, 0, pagoMdCre,
+                                     cliente ? 0 : dc, cliente ? 0 : dd, moedaCredito);
+        }
+        // Two entries of one kind: the paid amount moves from the settling entry to the other.
+        if (cliente && A.TipoLancCC == 2) {
+            return AplicarLiquidacao(B, 0, 0, 0, l, 0, 0, 0, ld, 0, 0, MoedaDoc) &&
+                   AplicarLiquidacao(A, 0, 0, 0, -l, 0, 0, 0, -ld, 0, 0, MoedaDoc);
+        }
+        if (!cliente && A.TipoLancCC == 1) {
+            return AplicarLiquidacao(A, 0, 0, -l, 0, 0, 0, -ld, 0, 0, 0, MoedaDoc) &&
+                   AplicarLiquidacao(B, 0, 0, l, 0, 0, 0, ld, 0, 0, 0, MoedaDoc);
+        }
+        // Two credits of a supplier or two debits of a customer cannot settle each other; the
+        // row just written is left to the caller's rollback.
+        return false;
+    } catch (const std::exception& e) {
+        MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + QChar(13) +
+                  descricao(e);
+        return false;
+    }
+}
+
+bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double DescDeb, double PagoDeb,
+                                    double PagoCre, double DescCreMd, double DescDebMd, double PagoDebMd,
+                                    double PagoCreMd, double DifCambDeb, double DifCambCre, short K) {
+    try {
+        platform::Connection& cn = ligacao();
+        // Paid by an effective entry, or by a pending one (pending paid columns).
+        const QString pre = R.Natureza == 0 ? QStringLiteral("Pago") : QStringLiteral("PagPend");
+        const QString id = num(R.IdCC);
+        const QString dataPag = DataSQL(R.DataPagCC);
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET DescCreCC = DescCreCC + %2, DescDebCC = DescDebCC + %3, "
+                           "%4DebCC = %4DebCC + %5, %4CreCC = %4CreCC + %6, "
+                           "DescCreCCMd = DescCreCCMd + %7, DescDebCCMd = DescDebCCMd + %8, ")
+                .arg(NomeTabCCorrente, num(DescCre), num(DescDeb), pre, num(PagoDeb), num(PagoCre), num(DescCreMd),
+                     num(DescDebMd)) +
+            QStringLiteral("%1DebCCMd = %1DebCCMd + %2, %1CreCCMd = %1CreCCMd + %3, SituacaoCC = 1, DataPagCC = %4, "
+                           "DifCambDeb = DifCambDeb + %5, DifCambCre = DifCambCre + %6 WHERE IdCC = %7")
+                .arg(pre, num(PagoDebMd), num(PagoCreMd), dataPag, num(DifCambDeb), num(DifCambCre), id);
+        if (cn.execute(sql) == 0) {
+            MsgErro = QStringLiteral("Falha na Actualização dos Registos de Conta Corrente");
+            return false;
+        }
+
+        // Settled when nothing of the entry's value is left: exact on the four-decimal columns.
+        QString resto;
+        if (K == 1 || K == 2)
+            resto = QStringLiteral("(ValorDebCC + ValorCreCC) - (PagoDebCC + PagoCreCC + PagPendDebCC + PagPendCreCC + "
+                                   "DescDebCC + DescCreCC + DifCambDeb + DifCambCre)");
+        else if (K == 3)
+            resto = QStringLiteral("(ValorDebCCMd + ValorCreCCMd) - (PagoDebCCMd + PagoCreCCMd + PagPendDebCCMd + "
+                                   "PagPendCreCCMd + DescDebCCMd + DescCreCCMd)");
+        long long liquidadas = 0;
+        if (!resto.isEmpty()) {
+            liquidadas = cn.execute(QStringLiteral("UPDATE %1 SET SituacaoCC = 2, DataPagCC = %2 WHERE IdCC = %3 AND "
+                                                   "%4 = 0")
+                                        .arg(NomeTabCCorrente, dataPag, id, resto));
+        }
+
+        if (liquidadas == 1 && R.ContaPrazo) {
+            R.Dias = static_cast<int>(R.DatEmiDocCC.daysTo(R.DataPagCC));
+            // The right-hand sides read the row before the update: the average takes the
+            // entry's days in, kept with its fraction.
+            cn.execute(QStringLiteral("UPDATE %1 SET NumDocLiqEntidade = NumDocLiqEntidade + 1, "
+                                      "DiasMedLiqEntidade = (DiasMedLiqEntidade * NumDocLiqEntidade + %2) / "
+                                      "(NumDocLiqEntidade + 1) WHERE IdEntidade = %3")
+                           .arg(R.TipoEntidadeCC == 1 ? NomeTabCliente : NomeTabFornecedor, num(R.Dias),
+                                num(R.IdEntidade)));
+        }
+        MsgErro.clear();
+        return true;
+    } catch (const std::exception& e) {
+        MsgErro = QStringLiteral("(LCC-8) Documento Conta Corrente em uso por outro utilizador.") + QChar(13) +
+                  descricao(e);
+        return false;
+    }
+}
+
+double clsLiquidar::CalcularDifCambial(double ValorPago, short /*MoedaLinha*/, double CambioLinha, short /*MoedaDoc*/,
+                                       double CambioDoc, short TipoEntidade, short TipoLancCC, short MoedaActual) {
+    moeda_.MoedaActual = MoedaActual;
+    defineTaxa(CambioLinha);
+    const Money linha = m(moeda_.ConversorBase(ValorPago, 0));
+    defineTaxa(CambioDoc);
+    const Money documento = m(moeda_.ConversorBase(ValorPago, 0));
+    // A customer's amount is valued at its credit entry's rate less its debit entry's; a
+    // supplier's the other way round.
+    const bool docMenosLinha = TipoEntidade == 1 ? TipoLancCC == 2 : TipoLancCC == 1;
+    return (docMenosLinha ? documento - linha : linha - documento).toDouble();
+}

@@ -1,0 +1,88 @@
+// The settlement of current-account entries against each other (table LiquidaCC): recording a
+// settlement with its amounts in three currencies and applying it to both entries.
+#pragma once
+
+#include "doctypes/clsMoeda.h"
+#include "platform/Db.h"
+
+#include <QDate>
+#include <QString>
+
+class clsLiquidar {
+public:
+    // Takes the company's base currency as the current and the previous currency of its own
+    // currency context, both rates at 1; opens and reads nothing.
+    clsLiquidar();
+
+    // The text of the last failure; empty after a success.
+    QString MsgErro;
+
+    // The caller's connection (not owned): every statement runs on it, inside the caller's
+    // transaction. Nothing runs before it is set.
+    platform::Connection* adoLiq() const { return adoLiq_; }
+    void setAdoLiq(platform::Connection* cn);
+
+    // Settles entry IdDoc2 by entry IdDoc1 with ValorPago (discount included) and ValorDesc,
+    // both in currency MoedaActual (1 escudo, 2 euro, 3 other); MoedaLinha/CambioLinha are the
+    // currency and rate of IdDoc2, MoedaDoc/CambioDoc those of IdDoc1, a rate being base units
+    // per unit. TxDesc is the discount rate in percent, mTipoDesc 0 a discount on the document
+    // and any other value one on the merchandise. Writes the LiquidaCC row and adds the amounts
+    // to both entries. False with MsgErro on a failure (an empty MsgErro for a pair of entries
+    // of one kind that cannot settle each other); rows already written stay for the caller's
+    // rollback.
+    bool Liquidar(const QDate& DataLanc, double ValorPago, double ValorDesc, double TxDesc, int IdDoc1, int IdDoc2,
+                  short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha, short MoedaDoc,
+                  double CambioDoc);
+
+private:
+    // One entry of the pair as a settlement sees it. DataPagCC and Natureza come from the
+    // other entry: its issue date is the settlement date, its nature chooses the paid columns.
+    struct RegistoLiquidacao {
+        short TipoLancCC = 0;
+        int IdCC = 0;
+        int Dias = 0;
+        bool ContaPrazo = false;  // counts in the entity's average settlement days
+        int IdEntidade = 0;
+        short TipoEntidadeCC = 0;
+        QDate DatEmiDocCC;
+        QDate DataPagCC;
+        QString TxtNumDocCC;
+        short Natureza = 0;  // 0 effective, other pending
+    };
+
+    // Adds the amounts to entry R (pending paid columns when R's Natureza is not 0), marks it
+    // partly settled and, when the entry's amounts in currency kind K are all accounted for,
+    // settled; a settled customer debit or supplier credit enters its entity's average days.
+    bool AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
+                           double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd, double DifCambDeb,
+                           double DifCambCre, short K);
+    // The paid amount valued at the settling and at the settled entry's rates, the one less
+    // the other, signed by the entity and the settling entry's kind.
+    double CalcularDifCambial(double ValorPago, short MoedaLinha, double CambioLinha, short MoedaDoc, double CambioDoc,
+                              short TipoEntidade, short TipoLancCC, short MoedaActual);
+    // Sets the six amounts below from the paid amount and the discount given in MoedaActual,
+    // on the currency context, which keeps what each call leaves in it.
+    void ConverterValores(double ValorPago, double ValorDesc, short MoedaActual, short MoedaLinha, double CambioLinha,
+                          short MoedaDoc, double CambioDoc, RegistoLiquidacao& Liquidador,
+                          RegistoLiquidacao& Liquidado);
+
+    // Reads entry IdCC into R; false when there is none. Its nature and issue date go into the
+    // other entry's record.
+    bool LeEntrada(int IdCC, RegistoLiquidacao& R, RegistoLiquidacao& Outro);
+    // rate := r: the current rate of the base currency's kind.
+    void defineTaxa(double r);
+    platform::Connection& ligacao() const;
+
+    platform::Connection* adoLiq_ = nullptr;
+    clsMoeda moeda_;
+    // Set by ConverterValores: in base currency, in the settled entry's currency (Md) and in the
+    // settling entry's currency (MdDocLiq). A field no case sets keeps its value.
+    double PagoBase = 0;
+    double DescontoBase = 0;
+    double PagoMd = 0;
+    double DescontoMd = 0;
+    double PagoMdDocLiq = 0;
+    double DescontoMdDocLiq = 0;
+
+    friend class LiquidarAcesso;  // the tests' door to the currency amounts
+};

@@ -1,0 +1,397 @@
+// The postings of a stock movement to the product card (Produto) and the warehouse card
+// (ArmProd): sale, customer return, purchase, supplier return, initial existence and internal
+// entry, internal exit, and stock sent out to an outside party and brought back.
+#include "stock/clsMoveStock.h"
+
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004RotinasBase.h"
+#include "stock/LiteraisStock.h"
+#include "stock/NumerosErroStock.h"
+
+#include <vector>
+
+using KV2004RotinasBase::NumeroSQL;
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+// Which cards a column is written on: the product card only, or both.
+enum class Cartoes { Produto, Ambos };
+
+// When a term is written: always; in the quantity part; in the value part; in the quantity part
+// only without the value part; in the value part only when the line processes stock already
+// moved; in the value part only when the line moves or processes quantities.
+enum class Quando { Sempre, Qt, Valor, QtSemValor, ValorProcStock, ValorComQt };
+
+// What a term writes into its column.
+enum class Termo { Data, MaisQt, MenosQt, MaisValor, MenosValor, Preco, MaisCusto, MenosCusto };
+
+struct Coluna {
+    const char* nome;
+    Cartoes cartoes;
+    Quando quando;
+    Termo termo;
+};
+
+using Matriz = std::vector<Coluna>;
+
+constexpr Cartoes P = Cartoes::Produto;
+constexpr Cartoes PA = Cartoes::Ambos;
+
+// Each posting's columns. A sale posts its cost of sale at the average cost the card holds
+// before this posting recomputes it.
+const Matriz MatrizVenda{
+    {"DtUltVendProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"AcQtVendProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcVendProduto", PA, Quando::Valor, Termo::MaisValor},
+    {"PUVProduto", PA, Quando::Valor, Termo::Preco},
+    // Delivered without value: awaits its invoice, which takes it back.
+    {"QtPorFactProduto", PA, Quando::QtSemValor, Termo::MaisQt},
+    {"QtPorFactProduto", PA, Quando::ValorProcStock, Termo::MenosQt},
+    {"ValAcCVProduto", P, Quando::Valor, Termo::MaisCusto},
+};
+
+const Matriz MatrizDevolucaoCliente{
+    {"DtUltDevCliProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"AcQtVendProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"ValAcVendProduto", PA, Quando::Valor, Termo::MenosValor},
+    {"AcQtDevCliProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcCVProduto", P, Quando::Valor, Termo::MenosCusto},
+};
+
+const Matriz MatrizCompra{
+    {"DtUltCompProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"AcQtCompProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcCompProduto", PA, Quando::Valor, Termo::MaisValor},
+    // A value-only correction adds its value but is no purchase price.
+    {"PUCProduto", PA, Quando::ValorComQt, Termo::Preco},
+    // Received without value: left out of the average cost until its valued document.
+    {"QtPorValProduto", PA, Quando::QtSemValor, Termo::MaisQt},
+    {"QtPorValProduto", PA, Quando::ValorProcStock, Termo::MenosQt},
+    {"QtAcCompPMC", P, Quando::Qt, Termo::MaisQt},
+    {"ValAcCompPMC", P, Quando::Valor, Termo::MaisValor},
+};
+
+const Matriz MatrizDevolucaoFornecedor{
+    {"DtUltDevForProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"AcQtCompProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"ValAcCompProduto", PA, Quando::Valor, Termo::MenosValor},
+    {"QtPorValProduto", PA, Quando::QtSemValor, Termo::MenosQt},
+    {"QtPorValProduto", PA, Quando::ValorProcStock, Termo::MaisQt},
+    {"AcQtDevForProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"QtAcCompPMC", P, Quando::Qt, Termo::MenosQt},
+    {"ValAcCompPMC", P, Quando::Valor, Termo::MenosValor},
+};
+
+const Matriz MatrizExistenciaInicial{
+    {"DtUltExiProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"AcQtExiProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcExiProduto", PA, Quando::Valor, Termo::MaisValor},
+    {"PUExiProduto", PA, Quando::Valor, Termo::Preco},
+    {"QtAcCompPMC", P, Quando::Qt, Termo::MaisQt},
+    {"ValAcCompPMC", P, Quando::Valor, Termo::MaisValor},
+};
+
+const Matriz MatrizEntradaInterna{
+    {"DtUltInProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"AcQtInProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcInProduto", PA, Quando::Valor, Termo::MaisValor},
+    {"PUInProduto", PA, Quando::Valor, Termo::Preco},
+    {"QtAcCompPMC", P, Quando::Qt, Termo::MaisQt},
+    {"ValAcCompPMC", P, Quando::Valor, Termo::MaisValor},
+};
+
+const Matriz MatrizExistenciaRetirada{
+    {"DtUltExiProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"AcQtExiProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"ValAcExiProduto", PA, Quando::Valor, Termo::MenosValor},
+    {"PUExiProduto", P, Quando::Valor, Termo::Preco},
+    {"QtAcCompPMC", P, Quando::Qt, Termo::MenosQt},
+    {"ValAcCompPMC", P, Quando::Valor, Termo::MenosValor},
+};
+
+// Exits accumulate on their own columns, which therefore grow.
+const Matriz MatrizSaidaInterna{
+    {"DtUltOutProduto", PA, Quando::Sempre, Termo::Data},
+    {"QtStockProduto", PA, Quando::Qt, Termo::MenosQt},
+    {"AcQtOutProduto", PA, Quando::Qt, Termo::MaisQt},
+    {"ValAcOutProduto", PA, Quando::Valor, Termo::MaisValor},
+    {"PUOutProduto", PA, Quando::Valor, Termo::Preco},
+    {"ValAcCVProduto", P, Quando::Valor, Termo::MaisCusto},
+};
+
+QString Ref(const QString& antes, const QString& ref, const QString& depois) { return antes + ref + depois; }
+
+}  // namespace
+
+// The two statements of one posting: their SET terms, their guards and the texts of a refusal.
+struct clsMoveStock::FichasLancamento {
+    QStringList produto{QStringLiteral("ExportProduto = 0")};
+    QStringList armazem;
+    QString guardaProduto;
+    QString guardaArmazem;
+    QString falhaProduto;
+    QString falhaArmazem;
+
+    // Adds the terms of the matrix that apply to this line: parteQt and parteValor say whether
+    // the quantity part and the value part are posted.
+    void Monta(const Matriz& m, const clsMoveStock& r, bool parteQt, bool parteValor) {
+        const QString q = NumeroSQL(Money::fromDouble(r.qt));
+        const QString v = NumeroSQL(Money::fromDouble(r.ValorLiq));
+        const QString p = NumeroSQL(Money::fromDouble(r.Preco));
+        for (const Coluna& c : m) {
+            bool escreve = false;
+            switch (c.quando) {
+            case Quando::Sempre: escreve = true; break;
+            case Quando::Qt: escreve = parteQt; break;
+            case Quando::Valor: escreve = parteValor; break;
+            case Quando::QtSemValor: escreve = parteQt && !parteValor; break;
+            case Quando::ValorProcStock: escreve = parteValor && r.ProcStock; break;
+            case Quando::ValorComQt: escreve = parteValor && (r.ActQt || r.ProcStock); break;
+            }
+            if (!escreve) continue;
+            const QString col = QString::fromLatin1(c.nome);
+            QString t;
+            switch (c.termo) {
+            case Termo::Data: t = col + QStringLiteral(" = ") + stock::DataTextoSQL(r.DATA); break;
+            case Termo::MaisQt: t = QStringLiteral("%1 = %1 + %2").arg(col, q); break;
+            case Termo::MenosQt: t = QStringLiteral("%1 = %1 - %2").arg(col, q); break;
+            case Termo::MaisValor: t = QStringLiteral("%1 = %1 + %2").arg(col, v); break;
+            case Termo::MenosValor: t = QStringLiteral("%1 = %1 - %2").arg(col, v); break;
+            case Termo::Preco: t = col + QStringLiteral(" = ") + p; break;
+            // The card's own average cost at the moment the statement runs.
+            case Termo::MaisCusto: t = QStringLiteral("%1 = %1 + ( %2 * PMCProduto )").arg(col, q); break;
+            case Termo::MenosCusto: t = QStringLiteral("%1 = %1 - ( %2 * PMCProduto )").arg(col, q); break;
+            }
+            produto << t;
+            if (c.cartoes == Cartoes::Ambos) armazem << t;
+        }
+    }
+
+    QString SqlProduto(int idProduto) const {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
+                   .arg(NomeTabProduto, produto.join(QStringLiteral(", ")), NumeroSQL(idProduto)) +
+               guardaProduto;
+    }
+    QString SqlArmazem(int idProduto, int idArmazem) const {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3 AND IdArmazem = %4")
+                   .arg(NomeTabArmProd, armazem.join(QStringLiteral(", ")), NumeroSQL(idProduto),
+                        NumeroSQL(idArmazem)) +
+               guardaArmazem;
+    }
+    // A guard that goes to the warehouse card or to the product card.
+    void Guarda(bool noArmazem, const QString& clausula) {
+        (noArmazem ? guardaArmazem : guardaProduto) += clausula;
+    }
+};
+
+QString clsMoveStock::GuardaStockDisponivel() {
+    // A line that delivers its own reservation may take the reserved stock.
+    const double reservado = ProcReserva ? 0 : TotalReservado();
+    return QStringLiteral(" AND ( QtStockProduto - %1 - QtExtProduto ) >= %2")
+        .arg(NumeroSQL(Money::fromDouble(reservado)), NumeroSQL(Money::fromDouble(qt)));
+}
+
+bool clsMoveStock::GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor) {
+    if (!AdoST_) stock::SemLigacao();
+    // No row: a guard refused, or the product does not exist; nothing more is written.
+    if (AdoST_->execute(f.SqlProduto(Produto)) < 1) {
+        MsgErro_ = f.falhaProduto;
+        return false;
+    }
+    if (ActValor) RecalcularPMC();
+    if (!RegistarMovimentoStock()) return false;
+    // A refused warehouse card leaves the product card and the ledger row to the caller's rollback.
+    if (FazMovArmazem && AdoST_->execute(f.SqlArmazem(Produto, ArmazemID)) < 1) {
+        MsgErro_ = f.falhaArmazem;
+        return false;
+    }
+    if (devolucaoFornecedor && !RegistarDevolucaoFornecedor()) return false;
+    // A line that only processes stock an earlier document moved moves no batch of its own.
+    if (ActQt && !ProcStock && LoteID != 0) return FazMovimentoLote(opLote);
+    return true;
+}
+
+bool clsMoveStock::LancaVenda() {
+    try {
+        const bool parteQt = ActQt && !ProcStock;
+        FichasLancamento f;
+        f.Monta(MatrizVenda, *this, parteQt, ActValor);
+        if (parteQt && !ExistenciaNegativa()) f.Guarda(GuardaNoArmazem(), GuardaStockDisponivel());
+        f.falhaProduto = Ref(QStringLiteral("Quantidade em armazem do produto ["), RefProduto,
+                             QStringLiteral("] não é suficiente."));
+        f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ["), RefProduto,
+                             QStringLiteral("] não é suficiente."));
+        AvisoStockMinimo();
+        // The price check's refusal carries the sale's own text.
+        if ((ControloPVP == 1 || ControloMargem == 1) && !ValidaPvpMargem()) return false;
+        return GravaFichas(f, 1);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaVenda, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaDevolucaoCliente() {
+    try {
+        const bool parteQt = ActQt && !ProcStock;
+        FichasLancamento f;
+        f.Monta(MatrizDevolucaoCliente, *this, parteQt, ActValor);
+        // What is returned cannot exceed what was sold, unless the product keeps no stock.
+        if (GereStock && parteQt && !ExistenciaNegativa())
+            f.Guarda(GuardaNoArmazem(), QStringLiteral(" AND AcQtVendProduto >= ") + NumeroSQL(Money::fromDouble(qt)));
+        if (GereStock && ActValor)
+            f.Guarda(GuardaNoArmazem(),
+                     QStringLiteral(" AND ValAcVendProduto >= ") + NumeroSQL(Money::fromDouble(ValorLiq)));
+        f.falhaProduto = Ref(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de ["), RefProduto,
+                             QStringLiteral("]"));
+        f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ["),
+                             RefProduto, QStringLiteral("]"));
+        return GravaFichas(f, 2);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaDevolucaoCliente, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaCompra() {
+    try {
+        // A refused purchase condition leaves everything as it was.
+        if (ControloCompra != 0 && !ValidaCondicaoCompra()) return false;
+        FichasLancamento f;
+        f.Monta(MatrizCompra, *this, ActQt && !ProcStock, ActValor);
+        f.falhaProduto = Ref(QStringLiteral("Falha na actualização da ficha do produto ["), RefProduto, QStringLiteral("]"));
+        f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da Ficha de armazem do Produto ["),
+                             RefProduto, QStringLiteral("]"));
+        if (!RegistarCompraFornecedor()) return false;
+        return GravaFichas(f, 4);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaCompra, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaDevolucaoFornecedor() {
+    try {
+        const bool parteQt = ActQt && !ProcStock;
+        FichasLancamento f;
+        f.Monta(MatrizDevolucaoFornecedor, *this, parteQt, ActValor);
+        const QString q = NumeroSQL(Money::fromDouble(qt));
+        // What goes back must be in stock (external stock excepted) and within what fed the
+        // average cost, in quantity and in value.
+        if (GereStock && parteQt && !ExistenciaNegativa()) {
+            const QString emStock = QStringLiteral(" AND ( QtStockProduto - QtExtProduto ) >= ") + q;
+            if (TemArmazens) f.guardaArmazem += emStock;
+            f.guardaProduto += QStringLiteral(" AND ( QtAcCompPMC + QtAcIniPMC ) >= ") + q + emStock;
+        }
+        AvisoStockMinimo();
+        if (GereStock && ActValor)
+            f.guardaProduto +=
+                QStringLiteral(" AND ( ValAcCompPMC + ValAcIniPMC ) >= ") + NumeroSQL(Money::fromDouble(ValorLiq));
+        f.falhaProduto = Ref(QStringLiteral("[P]:ACUMULADOS DE QUANTIDADE OU VALOR SÃO INFERIORES À DEVOLUÇÃO EM ["),
+                             RefProduto, QStringLiteral("]"));
+        f.falhaArmazem = Ref(QStringLiteral("[P/A]:NÃO EXISTE NO ARMAZEM A QT. A DEVOLVER ["), RefProduto,
+                             QStringLiteral("]"));
+        return GravaFichas(f, 5, true);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaDevolucaoFornecedor, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaEntradaInterna() {
+    try {
+        FichasLancamento f;
+        if (ActExi) {
+            // A type of initial existence that moves neither quantities nor values moves both.
+            if (!ActQt && !ActValor) ActQt = ActValor = true;
+            f.Monta(MatrizExistenciaInicial, *this, ActQt, ActValor);
+            f.falhaProduto = Ref(QStringLiteral("Falha na actualização exstencial Inicial do produto ["), RefProduto,
+                                 QStringLiteral("]"));
+            f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ["),
+                                 RefProduto, QStringLiteral("]"));
+        } else {
+            f.Monta(MatrizEntradaInterna, *this, ActQt, ActValor);
+            f.falhaProduto = Ref(QStringLiteral("Falha na actualização da ficha do produto ["), RefProduto,
+                                 QStringLiteral("]"));
+            f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da ficha do produto ["),
+                                 RefProduto, QStringLiteral("]"));
+        }
+        return GravaFichas(f, 7);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaEntradaInterna, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaSaidaInterna() {
+    try {
+        FichasLancamento f;
+        if (ActExi) {
+            if (!ActQt && !ActValor) ActQt = ActValor = true;
+            f.Monta(MatrizExistenciaRetirada, *this, ActQt, ActValor);
+            f.falhaProduto = Ref(QStringLiteral("Falha na actualização exstencial Inicial do produto ["), RefProduto,
+                                 QStringLiteral("]"));
+            f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ["),
+                                 RefProduto, QStringLiteral("]"));
+        } else {
+            f.Monta(MatrizSaidaInterna, *this, ActQt, ActValor);
+            f.falhaProduto = Ref(QStringLiteral("Quantidade em armazem do produto ["), RefProduto,
+                                 QStringLiteral("] não é suficiente."));
+            f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto ["), RefProduto,
+                                 QStringLiteral("] não é suficiente."));
+        }
+        // Tested also when the type moves values only: the exit still needs the stock.
+        if (!ExistenciaNegativa()) f.Guarda(GuardaNoArmazem(), GuardaStockDisponivel());
+        AvisoStockMinimo();
+        return GravaFichas(f, 6);
+    } catch (const Failure& e) {
+        RegistaErroStock(stock::erros::LancaSaidaInterna, e.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaSaidaExterna() { return MoveStockExterno(Anular, stock::erros::LancaSaidaExterna); }
+
+bool clsMoveStock::LancaEntradaExterna() { return MoveStockExterno(!Anular, stock::erros::LancaEntradaExterna); }
+
+bool clsMoveStock::MoveStockExterno(bool diminui, short erro) {
+    try {
+        if (!AdoST_) stock::SemLigacao();
+        // Stock out at a party stays in stock but is no longer available; no more can come back
+        // than is out.
+        const QString q = NumeroSQL(Money::fromDouble(qt));
+        const QString termo = QStringLiteral("QtExtProduto = QtExtProduto %1 %2").arg(diminui ? QStringLiteral("-") : QStringLiteral("+"), q);
+        const QString guarda = diminui ? QStringLiteral(" AND QtExtProduto >= ") + q : QString();
+        const QString produto = QStringLiteral("UPDATE %1 SET ExportProduto = 0, %2 WHERE IdProduto = %3")
+                                    .arg(NomeTabProduto, termo, NumeroSQL(Produto)) +
+                                guarda;
+        if (AdoST_->execute(produto) < 1) {
+            MsgErro_ = Ref(QStringLiteral("Não foi encontrado o produto ou Quantidade Inválida do produto ["), RefProduto,
+                           QStringLiteral("]"));
+            return false;
+        }
+        if (!FazMovArmazem) return true;
+        const QString armazem = QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3 AND IdArmazem = %4")
+                                    .arg(NomeTabArmProd, termo, NumeroSQL(Produto), NumeroSQL(ArmazemID)) +
+                                guarda;
+        if (AdoST_->execute(armazem) < 1) {
+            MsgErro_ = Ref(QStringLiteral("PRODUTO/ARMAZEM - Não foi encontrado o produto ou Quantidade Inválida do produto ["),
+                           RefProduto, QStringLiteral("]"));
+            return false;
+        }
+        return true;
+    } catch (const Failure& e) {
+        RegistaErroStock(erro, e.Description);
+        return false;
+    }
+}
