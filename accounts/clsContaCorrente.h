@@ -91,7 +91,25 @@ public:
     // Dados, worth ValorDoc less what is withheld. The new bill's id, or 0 with DescErro.
     int RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, double ValorDoc, short TipoEntidade, int IDEntidade);
 
+    // ---- Taking an entry out of the books (the reversal switch is off again on every way out).
+    // Deletes entry IdDoc of type TipoDoc (1 to 4): removes its settlements (types 1 and 2, with
+    // the discounts they gave reversed on the entity), reverses it on the entity's balances
+    // (pending when MovDeResponsabilidade is not 0) and deletes the row. False with DescErro (and
+    // Erro 4, 5 or 1 where it applies); what was written stays for the caller's rollback.
+    bool EliminarContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc, short TipoDoc,
+                               short MovDeResponsabilidade);
+    // The same, marking the row cancelled (SituacaoCC -1) instead of deleting it. A type outside
+    // 1 to 4 gives False with Erro and DescErro as they were.
+    bool AnularContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc, short TipoDoc,
+                             short MovDeResponsabilidade);
+    // Deletes a hand-made entry (one without a document) with its bank or cash movement, by the
+    // current-account movement of its document type.
+    bool EliminarDocCCorrente(int IdDocCC);
+
 private:
+    // Removes every settlement of entry IdDoc (types 1 and 2 only) and reverses the discounts
+    // they gave on the entity. False with DescErro.
+    bool EliminarLiquidacoes(int IdDoc, short TipoEntidade, int IDEntidade, short TipoDoc);
     // The id of the entry of document type IdTipoDoc and number NumDoc; 0 when none.
     int ProcuraIDCC(int IdTipoDoc, int NumDoc);
     // The treasury side of a posted entry.

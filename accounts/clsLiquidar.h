@@ -34,6 +34,17 @@ public:
                   short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha, short MoedaDoc,
                   double CambioDoc);
 
+    // Removes the settlement between credit entry IdDocCredito and debit entry IdDocDebito: the
+    // amounts of one LiquidaCC row come off both entries (the paid ones under NatCre/NatDeb, the
+    // nature each was posted under), the exchange difference off its carrier, a fully settled
+    // customer debit or supplier credit leaves its entity's average days, and every settlement
+    // row of the pair is deleted. DescDeb... are the row's CreDesc... columns and DescCre... its
+    // DebDesc... ones; TipoLiquidacao is the row's TipoLiqCC. False with MsgErro; what was
+    // already written stays for the caller's rollback.
+    bool Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, short NatDeb, double valor, double ValorMd,
+                  double ValorMdDocLiq, double DescDeb, double DescDebMd, double DescDebMdDocLiq, double DescCre,
+                  double DescCreMd, double DescCreMdDocLiq, short TipoEntidade, int IdRefDocLiq, short TipoLiquidacao);
+
 private:
     // One entry of the pair as a settlement sees it. DataPagCC and Natureza come from the
     // other entry: its issue date is the settlement date, its nature chooses the paid columns.
@@ -56,6 +67,12 @@ private:
     bool AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
                            double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd, double DifCambDeb,
                            double DifCambCre, short K);
+    // Takes the amounts off entry IdCC (an amount passed negative adds): the paid ones from the
+    // pending columns when Natureza is not 0. The entry ends partly settled, or open when
+    // neither side has anything paid left.
+    bool EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd,
+                            double PagoDeb, double PagoDebMd, double PagoCre, double PagoCreMd, double DifCambDeb,
+                            double DifCambCre, short Natureza);
     // The paid amount valued at the settling and at the settled entry's rates, the one less
     // the other, signed by the entity and the settling entry's kind.
     double CalcularDifCambial(double ValorPago, short MoedaLinha, double CambioLinha, short MoedaDoc, double CambioDoc,

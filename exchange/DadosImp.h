@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class clsDadTesouraria;
+
 namespace exchange {
 
 // What the import shows while it runs; the window installs each callback, and one left unset
@@ -211,6 +213,20 @@ public:
     // its source, when the source is central by now. False with the reason in TextoFase.
     bool ImportarLinhasDocumentos();
     // ---- end of the document headers and lines
+
+    // ---- The posting of the imported documents: what it reads of the post and what it writes
+    // back per document.
+
+    // Fills r from the post's first staged movement (by the post's movement id) that pays the
+    // document of post id idPosto: account, movement type, texts trimmed, dates read as dates
+    // (missing: today), categories, pending state, situation, amounts, the central session,
+    // and ImportadoID = the post's movement id, so the movement the posting writes carries it.
+    // False, r untouched, when the post has none. Raises platform::Failure.
+    bool CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r);
+    // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
+    // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
+    void RegistarResultadoDocumento(int idPosto, const QString& texto);
+    // ---- end of the posting of the imported documents
 };
 
 }  // namespace exchange

@@ -16,6 +16,8 @@
 #include <vector>
 
 class clsProcessa;
+class Cls2004Numeracao;
+class QDate;
 namespace platform {
 class Progress;
 }
@@ -323,6 +325,40 @@ private:
     bool DevolverRegistoServico(bool requisicao, const QString& q, int linhaOrigem);
     // Clears the origin references that later documents' lines keep of DocActual. Raises Failure.
     void LimparOrigensDocumento();
+
+    // ---- Closing orders (clsMoveStockEncerrarEncomendas.cpp) -------------------------------
+public:
+    // Closes the order line the record holds: gives up qt still pending (the order undo of the
+    // entity type: quantities on order, reservation, open-order row), marks the line closed on
+    // DATA and, when every product line of the order is processed or closed, the order too
+    // (with an audit row). False with MsgErro when the line is not open or the order is
+    // already processed or closed (the caller rolls back).
+    bool EncerrarLinhaEncomenda();
+    // Closes every open product line of order DocumentoId of that entity on DataEnc, stopping
+    // at the first failure, then the order itself; False when the order could not be closed.
+    bool EncerrarEncomenda(int DocumentoId, int EntidadeID, short EntidadeTipo, const QDate& DataEnc);
+
+    // ---- Batch-only posting of a document (clsMoveStockLotesDoc.cpp) -----------------------
+    // Posts only the batch movements of document IdDoc: every line of a product kept by batch
+    // (PapelariaProduto) moves its batch by the type's batch code, on warehouse 0, without
+    // controls. Each line's outcome goes to the line results; a failed line does not stop the
+    // others. True when no line failed. myProc and FaseControlo are not used; the progress bar
+    // advances by mRowCount in all.
+    bool ActualizarLotesDoc(int IdDoc, const Cls2004Numeracao& myDoc, clsProcessa* myProc, short myRecolha,
+                            const QDate& myData, int FaseControlo = 0, short mRowCount = 0);
+
+protected:
+    // Marks the line LinActual closed, and unless every line was closed already the order as being
+    // processed; then closes the order when it is complete. `todas` non-zero: only the last step,
+    // which must then close it.
+    bool FecharEncomendaDoc(short todas);
+
+private:
+    // The warehouse card, then the order undo of the entity type for qt.
+    bool LibertaEncomendaPendente();
+    // Closes line LinActual when it is open with something pending, or is a line of nothing;
+    // exactly one row, else MsgErro.
+    bool FecharLinhaEncomenda();
 
 public:
     // ---- Events: raised by the production routines, none by the stock postings ------------

@@ -22,7 +22,7 @@ TEST_P(Liquidar, RecebimentoSaldaFactura) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liquida(recibo, factura, 100)) << liq.MsgErro.toStdString();
-    EXPECT_EQ(liq.MsgErro, "");
+    EXPECT_EQ(liq.MsgErro, QStringLiteral(""));
 
     const auto rows = liquidacoes();
     ASSERT_EQ(rows.size(), 1u);
@@ -37,7 +37,7 @@ TEST_P(Liquidar, RecebimentoSaldaFactura) {
     EXPECT_EQ(inteiro(l, "IdCambial"), 0);
     EXPECT_EQ(inteiro(l, "IdCCDesc"), 0);
     EXPECT_EQ(l.text("ObsLiqCC"), "");
-    EXPECT_EQ(l.text("ObsDifCamb"), "");
+    EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral(""));
     EXPECT_EQ(l.text("ControloUser"), "OPERADOR");
     EXPECT_EQ(data(l, "DataLiqCC"), QDate(2026, 3, 20));
 
@@ -179,7 +179,7 @@ TEST_P(Liquidar, ParesQueNaoSeLiquidam) {
         const int a = entrada(tipoEntidade, tipo, "100", "A", QDate(2026, 3, 2));
         const int b = entrada(tipoEntidade, tipo, "100", "B", QDate(2026, 3, 2));
         EXPECT_FALSE(liquida(a, b, 50));
-        EXPECT_EQ(liq.MsgErro, "");
+        EXPECT_EQ(liq.MsgErro, QStringLiteral(""));
         EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM LiquidaCC WHERE IdCCLiquidado = %1 OR "
                                            "IdCCLiquidador = %1").arg(b)).toInt(), 1);
         EXPECT_EQ(inteiro(entrada(a), "SituacaoCC"), 0);
@@ -190,9 +190,9 @@ TEST_P(Liquidar, ParesQueNaoSeLiquidam) {
 TEST_P(Liquidar, EntradaEmFaltaNaoEscreveNada) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
     EXPECT_FALSE(liquida(factura, factura + 100, 100));
-    EXPECT_EQ(liq.MsgErro, "(LCC-23) Movimentos a Liquidar não encontrado.");
+    EXPECT_EQ(liq.MsgErro, QStringLiteral("(LCC-23) Movimentos a Liquidar não encontrado."));
     EXPECT_FALSE(liquida(factura + 100, factura, 100));
-    EXPECT_EQ(liq.MsgErro, "(LCC-24) Movimentos de Liquidação não encontrado.");
+    EXPECT_EQ(liq.MsgErro, QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
     EXPECT_TRUE(liquidacoes().empty());
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 0);
     EXPECT_EQ(valor(entrada(factura), "PagoDebCC"), M("0"));
@@ -225,7 +225,7 @@ TEST_P(Liquidar, DiferencaCambialDoCliente) {
     EXPECT_EQ(valor(l, "DifCambDeb"), M("10"));
     EXPECT_EQ(valor(l, "DifCambCre"), M("0"));
     EXPECT_EQ(inteiro(l, "IdCambial"), recibo);
-    EXPECT_EQ(l.text("ObsDifCamb"), "DIFERENÇAS CAMBIAIS FT 1");
+    EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral("DIFERENÇAS CAMBIAIS FT 1"));
     const auto f = entrada(factura);
     EXPECT_EQ(valor(f, "DifCambCre"), M("10"));
     EXPECT_EQ(valor(f, "DifCambDeb"), M("0"));
@@ -246,7 +246,7 @@ TEST_P(Liquidar, DiferencaCambialDoFornecedor) {
     EXPECT_EQ(valor(l, "DifCambCre"), M("10"));
     EXPECT_EQ(valor(l, "DifCambDeb"), M("0"));
     EXPECT_EQ(inteiro(l, "IdCambial"), pagamento);
-    EXPECT_EQ(l.text("ObsDifCamb"), "DIFERENÇAS CAMBIAIS FF 1");
+    EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral("DIFERENÇAS CAMBIAIS FF 1"));
     EXPECT_EQ(valor(entrada(factura), "DifCambDeb"), M("10"));
     EXPECT_EQ(valor(entrada(factura), "DifCambCre"), M("0"));
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 2);

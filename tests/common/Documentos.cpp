@@ -82,7 +82,7 @@ Linha linha(const DocumentoTeste& d, const LinhaTeste& l, int idDocumento, int p
         ("DimZLinhaDoc", valor(l.DimZ))("IdDocOrigem", l.IdDocOrigem)("IdLinOrigem", l.IdLinOrigem)
         ("QtProcOrigem", valor(l.QtProcOrigem))("LinProcOrigem", l.LinProcOrigem)("DescDocOrigem", l.DescDocOrigem)
         ("FoiResLinhaDoc", l.FoiRes)("DtLimiteEncLinhaDoc", limite)("ProcLinhaDoc", l.ProcLinhaDoc)
-        ("IdArmazemLinhaDoc", l.IdArmazem)("VolumeLinhaDoc", 0)("ObsLinhaDoc", l.Obs)("ControloUser", d.ControloUser)
+        ("IdArmazemLinhaDoc", l.IdArmazem)("IdLote", l.IdLote)("VolumeLinhaDoc", 0)("ObsLinhaDoc", l.Obs)("ControloUser", d.ControloUser)
         ("ControloData", data(hoje))("Registo", data(hoje))("PvpLinhaDocMd", 0)("IliquidoLinhaDocMd", 0)
         ("LiquidoLinhaDocMd", 0)("TotIvaLinhaDocMd", 0)("TotDescLinhaDocMd", 0)("ComiLinhaDoc", valor(l.Comissao))
         ("ValComiLinhaDoc", valor(l.ValComissao))("ValDesc1LinhaDocMd", 0)("ValDesc2LinhaDocMd", 0)

@@ -44,6 +44,8 @@ struct LinhaTeste {
     QString DtLimiteEnc;
     short ProcLinhaDoc = 0;
     QString Obs;
+    // The line's batch of its product; 0 none.
+    int IdLote = 0;
 };
 
 // A test document: an open customer document of type 1, number 1, dated 2024-03-15, in euros.

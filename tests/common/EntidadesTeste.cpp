@@ -57,10 +57,8 @@ int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l) {
                     .arg(n(l.valorCreMd), n(l.pagoDeb), n(l.pagoCre), n(l.pagoDebMd), n(l.pagoCreMd), n(l.pendDeb),
                          n(l.pendCre), n(l.pendDebMd), n(l.pendCreMd)))
         .toInt();
-    if (l.datEmi.isValid()) {
-        cn.execute(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = %1 WHERE IdCC = %2")
-                       .arg(KV2004RotinasBase::DataSQL(l.datEmi), n(id)));
-    }
+    cn.execute(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = %1, IdTipoDocCC = %2, IdDocumento = %3 WHERE IdCC = %4")
+                   .arg(KV2004RotinasBase::DataSQLNula(l.datEmi), n(l.idTipoDoc), n(l.idDocumento), n(id)));
     return id;
 }
 

@@ -38,6 +38,8 @@ struct LancamentoCC {
     platform::Money pagoDeb, pagoCre, pagoDebMd, pagoCreMd;
     platform::Money pendDeb, pendCre, pendDebMd, pendCreMd;
     QDate datEmi;  // the issue date; NULL when not given
+    int idTipoDoc = 0;
+    int idDocumento = 0;  // 0: an entry made by hand
 };
 // Answers the entry's IdCC.
 int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l);

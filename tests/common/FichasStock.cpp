@@ -29,6 +29,7 @@ int gravaProduto(platform::Connection& cn, const ProdutoTeste& p) {
                         NumeroSQL(p.ValAcCompProduto), NumeroSQL(p.ValAcCVProduto), NumeroSQL(p.ValAcIniPMC),
                         NumeroSQL(p.QtAcIniPMC), NumeroSQL(p.ValAcCompPMC), NumeroSQL(p.QtAcCompPMC)) +
                QString::number(id));
+    if (p.PapelariaProduto) cn.execute(QStringLiteral("UPDATE Produto SET PapelariaProduto = 1 WHERE IdProduto = %1").arg(id));
     return id;
 }
 

@@ -21,6 +21,8 @@ struct ProdutoTeste {
     platform::Money QtPorValProduto;
     platform::Money ValAcInProduto, ValAcExiProduto, ValAcCompProduto, ValAcCVProduto;
     platform::Money ValAcIniPMC, QtAcIniPMC, ValAcCompPMC, QtAcCompPMC;
+    // Kept by edition or batch on its own (PapelariaProduto).
+    bool PapelariaProduto = false;
 };
 
 // Inserts the product card and answers its new IdProduto. Raises platform::Failure.

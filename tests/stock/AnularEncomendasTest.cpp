@@ -33,6 +33,7 @@ public:
     using clsMoveStock::AnularProcessamentos;
     using clsMoveStock::AnularProcessamentosRequisicao;
     using clsMoveStock::DefinirTipoProcessamento;
+    using clsMoveStock::FecharEncomendaDoc;
     using clsMoveStock::ProcessarLinhasOrigem;
     using clsMoveStock::RepoeEncomendasOrigem;
 };
@@ -78,13 +79,16 @@ protected:
 
     // An order document of one line per quantity, each posted (to both cards, with its open-order
     // row and, when reserved, its reservation). Answers the lines' ids.
+    // With linhaTexto, a line without a product (a text line) follows them.
     std::vector<int> encomenda(std::initializer_list<const char*> quantidades, short tipoMovEnc = 1, bool reserva = true,
-                               int numero = 1) {
+                               int numero = 1, bool linhaTexto = false) {
         DocumentoTeste d{.IdTipoDoc = TipoEncomenda, .NumDocumento = numero};
         for (const char* q : quantidades)
-            d.linhas.push_back({.IdProduto = produto, .RefProduto = QStringLiteral("ENC-1"), .Quantidade = M(q), .IdArmazem = Armazem});
+            d.linhas.push_back({.IdProduto = produto, .RefProduto = QStringLiteral("ENC-1"), .Quantidade = M(q), .IdArmazem = Armazem,
+                                .FoiRes = static_cast<short>(reserva ? 1 : 0)});
+        if (linhaTexto) d.linhas.push_back({.DesProduto = QStringLiteral("Nota")});
         const auto linhas = linhasDoDocumento(cn, gravaDocumento(cn, d));
-        for (size_t i = 0; i < linhas.size(); ++i)
+        for (size_t i = 0; i < quantidades.size(); ++i)
             gravaEncomendaPostada(cn, {.IdLinhaDoc = linhas[i], .IdProduto = produto, .Quantidade = M(std::data(quantidades)[i]),
                                        .TipoMovEnc = tipoMovEnc, .IdEntidade = tipoMovEnc == 2 ? Fornecedor : Cliente,
                                        .IdArmazem = Armazem, .Reserva = reserva, .SemFornecedorProduto = i > 0});
@@ -145,6 +149,27 @@ protected:
                " res:" + t(QStringLiteral("SELECT COALESCE(string_agg(TipoRes || '/' || IdEntidadeRes || '/' || QuantidadeRes, ' '), '-') FROM Reservas")) +
                " enc:" + t(QStringLiteral("SELECT COALESCE(string_agg(QtMovEnc || '/' || QtProcMovEnc || '/' || TipoMovEnc || '/' || IdEntidade, ' ' ORDER BY IdLinhaDoc), '-') FROM MovimentoEnc")) +
                " forn:" + t(QStringLiteral("SELECT COALESCE(string_agg(QtEncForn::text, ' '), '-') FROM FornecedorProduto"));
+    }
+    int documentoDe(int linha) {
+        return cn.scalar(QStringLiteral("SELECT IdDocumento FROM LinhaDocumento WHERE IdLinhaDoc = %1").arg(linha)).toInt();
+    }
+    QString linha(int id) {
+        return cn.scalar(QStringLiteral("SELECT QuantGastaLinhaDoc || '/' || ProcLinhaDoc || '/' || COALESCE(DtFimEncLinhaDoc::text, '-') "
+                                        "FROM LinhaDocumento WHERE IdLinhaDoc = %1")
+                             .arg(id))
+            .toString();
+    }
+    QString documento(int id) {
+        return cn.scalar(QStringLiteral("SELECT JaProcDoc || '/' || COALESCE(DataFimDocumento::text, '-') FROM Documento "
+                                        "WHERE IdDocumento = %1")
+                             .arg(id))
+            .toString();
+    }
+    // The audit rows of closed orders: document and state.
+    QString auditoria() {
+        return cn.scalar(QStringLiteral("SELECT COALESCE(string_agg(IdRefST || '/' || EstadoST, ' '), '-') FROM InfoBase "
+                                        "WHERE DescST = 'ENCOMENDA'"))
+            .toString();
     }
     int contar(const char* tabela) { return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabela))).toInt(); }
 
@@ -367,4 +392,126 @@ TEST_P(AnularEncomendas, AnUnexpectedFailureIsRecordedUnderTheProceduresNumber) 
     s.setAdoST(nullptr);
     EXPECT_FALSE(s.AnularProcessamentosRequisicao());
     EXPECT_EQ(s.Erro, stock::erros::AnularProcessamentosRequisicao);
+    // No connection at all.
+    Registo e;
+    EXPECT_FALSE(e.EncerrarLinhaEncomenda());
+    EXPECT_EQ(e.Erro, stock::erros::EncerrarLinhaEncomenda);
+    EXPECT_FALSE(e.EncerrarEncomenda(1, Cliente, 1, QDate(2024, 3, 25)));
+    EXPECT_EQ(e.Erro, stock::erros::EncerrarEncomenda);
+    EXPECT_FALSE(e.FecharEncomendaDoc(1));
+    EXPECT_EQ(e.Erro, stock::erros::FecharEncomendaDoc);
+}
+
+// ---- Closing orders ------------------------------------------------------------------------------
+
+TEST_P(AnularEncomendas, ClosingALineGivesUpWhatIsPendingAndClosesTheOrderWhenItIsTheLast) {
+    struct Caso {
+        double segundaEntregue;  // of the order's other product line, of 3
+        const char* documento;
+        const char* auditoria;
+        const char* prod;
+    } casos[] = {
+        {3, "3/2024-03-25", "1", "0.0000/0.0000"},  // the other line is done: the order closes
+        {1, "1/-", "-", "2.0000/2.0000"},           // the other line still waits for 2
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.segundaEntregue);
+        platform::Transaction tr(cn);
+        const auto lins = encomenda({"10", "3"}, 1, true, 1, true);
+        const int doc = documentoDe(lins[0]);
+        entrega({{lins[0], 4}, {lins[1], c.segundaEntregue}});
+        Registo r;
+        preparar(r, 1);
+        r.LinActual = lins[0];
+        r.Linha = 1;
+        r.DocActual = doc;
+        r.qt = 6;
+        r.Reserva = true;
+        r.DATA = QStringLiteral("2024-03-25");
+        ASSERT_TRUE(r.EncerrarLinhaEncomenda()) << r.MsgErro().toStdString();
+        EXPECT_EQ(linha(lins[0]), "4.0000/3/2024-03-25");
+        EXPECT_EQ(linha(lins[2]), "0.0000/0/-");  // the text line is neither closed nor counted
+        EXPECT_EQ(documento(doc), c.documento);
+        EXPECT_EQ(auditoria(), QString::fromLatin1(c.auditoria).replace(QStringLiteral("1"), QStringLiteral("%1/3").arg(doc)));
+        // Customer's quantity on order and reserved, on both cards; the closed line's order row went.
+        EXPECT_EQ(cn.scalar("SELECT AcQtEncCliProduto || '/' || QtResProduto FROM Produto").toString(), c.prod);
+        EXPECT_EQ(cn.scalar("SELECT AcQtEncCliProduto || '/' || QtResProduto FROM ArmProd").toString(), c.prod);
+        EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoEnc WHERE IdLinhaDoc = %1").arg(lins[0])).toInt(), 0);
+    }
+}
+
+TEST_P(AnularEncomendas, OnlyAnOpenLineOfAnOpenOrderCanBeClosed) {
+    {
+        // A line of nothing, with nothing delivered, closes; it was the order's only line.
+        platform::Transaction tr(cn);
+        const int lin = encomenda({"0"}, 1, false)[0];
+        Registo r;
+        preparar(r, 1);
+        r.LinActual = lin;
+        r.Linha = 1;
+        r.DocActual = documentoDe(lin);
+        r.DATA = QStringLiteral("2024-03-25");
+        ASSERT_TRUE(r.EncerrarLinhaEncomenda()) << r.MsgErro().toStdString();
+        EXPECT_EQ(linha(lin), "0.0000/3/2024-03-25");
+        EXPECT_EQ(documento(r.DocActual), "3/2024-03-25");
+    }
+    {
+        // A line delivered in full: its order row is gone, and the line itself is no longer open.
+        platform::Transaction tr(cn);
+        const int lin = encomenda({"5"}, 1, false)[0];
+        entrega({{lin, 5}}, 1, false);
+        Registo r;
+        preparar(r, 1);
+        r.LinActual = lin;
+        r.Linha = 1;
+        r.DocActual = documentoDe(lin);
+        r.DATA = QStringLiteral("2024-03-25");
+        EXPECT_FALSE(r.EncerrarLinhaEncomenda());
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("Falha ao eliminar o registo de encomenda do produto [ENC-1]"));
+        EXPECT_FALSE(r.FecharEncomendaDoc(0));
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("A linha Nº1 c/ informação Inválida de Processamento"));
+        EXPECT_EQ(linha(lin), "5.0000/2/2024-03-20");
+    }
+    for (short estado : {2, 3}) {
+        // The order is already done or closed: refused after the line changed (the caller rolls back).
+        platform::Transaction tr(cn);
+        const int lin = encomenda({"5"}, 1, false)[0];
+        cn.execute(QStringLiteral("UPDATE Documento SET JaProcDoc = %1 WHERE IdDocumento = %2").arg(estado).arg(documentoDe(lin)));
+        Registo r;
+        preparar(r, 1);
+        r.LinActual = lin;
+        r.Linha = 1;
+        r.DocActual = documentoDe(lin);
+        r.qt = 5;
+        r.DATA = QStringLiteral("2024-03-25");
+        EXPECT_FALSE(r.EncerrarLinhaEncomenda());
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("A Linha Nº %1 está a processar Documento Encerrado.").arg(lin));
+        EXPECT_EQ(auditoria(), "-");
+    }
+}
+
+TEST_P(AnularEncomendas, ClosingAWholeOrderClosesItsOpenLinesThenTheOrder) {
+    const auto lins = encomenda({"10", "5", "0"}, 1, true, 1, true);
+    const int doc = documentoDe(lins[0]);
+    entrega({{lins[0], 4}, {lins[1], 5}});
+    Registo r;
+    preparar(r, 1);
+    ASSERT_TRUE(r.EncerrarEncomenda(doc, Cliente, 1, QDate(2024, 3, 25))) << r.MsgErro().toStdString();
+    EXPECT_EQ(linha(lins[0]), "4.0000/3/2024-03-25");
+    EXPECT_EQ(linha(lins[1]), "5.0000/2/2024-03-20");
+    EXPECT_EQ(linha(lins[2]), "0.0000/3/2024-03-25");
+    EXPECT_EQ(linha(lins[3]), "0.0000/0/-");
+    EXPECT_EQ(documento(doc), "3/2024-03-25");
+    EXPECT_EQ(auditoria(), QStringLiteral("%1/3").arg(doc));
+    EXPECT_EQ(cn.scalar("SELECT AcQtEncCliProduto || '/' || QtResProduto FROM Produto").toString(), "0.0000/0.0000");
+    EXPECT_EQ(cn.scalar("SELECT AcQtEncCliProduto || '/' || QtResProduto FROM ArmProd").toString(), "0.0000/0.0000");
+    EXPECT_EQ(contar("Reservas"), 0);
+
+    // An order delivered in full has no open line and cannot be closed.
+    const auto feita = encomenda({"2"}, 1, false, 2);
+    entrega({{feita[0], 2}}, 1, false);
+    Registo f;
+    preparar(f, 1);
+    EXPECT_FALSE(f.EncerrarEncomenda(documentoDe(feita[0]), Cliente, 1, QDate(2024, 3, 25)));
+    EXPECT_EQ(f.MsgErro(), QStringLiteral("Falhou o encerramento final da encomenda."));
 }

@@ -1,0 +1,70 @@
+// The posting of the imported documents, what it reads and writes around the business engine:
+// the treasury record of a document built from the post's payment movement, and the outcome row
+// of each document in Tmp_Erros.
+#include "exchange/DadosImp.h"
+
+#include "accounts/clsDadTesouraria.h"
+#include "doctypes/LeitorRegisto.h"
+#include "exchange/CamposTabela.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
+
+#include <QDateTime>
+
+namespace exchange {
+
+namespace {
+
+// The length of Tmp_Erros.DescErro: a longer text would fail the row and stop the phase.
+constexpr int TamanhoDescErro = 100;
+
+// A date column of the post read as the date it holds, whatever the file made of it (a date, a
+// date and time, or their text); a missing one is today, as a date left blank reads.
+QDate Data(const platform::Record& r, const QString& campo) {
+    const QVariant v = r.value(campo);
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return QDate::currentDate();
+    const QVariant d = ValorParaCampo(v, TipoCampo::DBTimeStamp, false);
+    if (d.typeId() == QMetaType::QDateTime) return d.toDateTime().date();
+    return KV2004RotinasBase::TextoParaData(v.toString().trimmed());
+}
+
+}  // namespace
+
+bool DadosImp::CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r) {
+    // Several movements may pay one document: the post's first builds the record.
+    const std::optional<platform::Record> linha =
+        AdoImp.selectOne(QStringLiteral("SELECT * FROM Tmp_MovimentoContaB WHERE IdMovCC = ? ORDER BY IdMovBanco") +
+                             MotorSQL(AdoImp).Limite(1),
+                         {idPosto});
+    if (!linha) return false;
+    const doctypes::LeitorRegisto l(*linha);
+    r.MovConta = l.Longo(QStringLiteral("IdMovConta"));
+    r.MovInterno = l.Longo(QStringLiteral("IdTipoMovInterno"));
+    r.TxtNumDoc = l.TextoLimpo(QStringLiteral("NumDocInterno"));
+    r.DescMovInterno = l.TextoLimpo(QStringLiteral("DescMovInterno"));
+    r.Banco = l.TextoLimpo(QStringLiteral("Banco"));
+    r.Balcao = l.TextoLimpo(QStringLiteral("Balcao"));
+    r.DataLancamento = Data(*linha, QStringLiteral("DtMovConta"));
+    r.DataVencimento = Data(*linha, QStringLiteral("DtVencInterno"));
+    r.DataValor = Data(*linha, QStringLiteral("DtValorConta"));
+    r.Categoria = l.Longo(QStringLiteral("IdCategoria"));
+    r.CentroCusto = l.Longo(QStringLiteral("IdCCusto"));
+    r.Observacoes = l.TextoLimpo(QStringLiteral("ObsMovConta"));
+    r.Pendente = l.Inteiro(QStringLiteral("PendenteMov"));
+    r.Situacao = l.Inteiro(QStringLiteral("SituacaoMov"));
+    r.ValorEntregue = l.Valor(QStringLiteral("TotalMov"));
+    r.Troco = l.Valor(QStringLiteral("TrocoMov"));
+    // The central session: the sessions' step rewrote the staged value.
+    r.Sessao = l.Longo(QStringLiteral("IdSessao"));
+    r.ImportadoID = l.Longo(QStringLiteral("IdMovBanco"));
+    return true;
+}
+
+void DadosImp::RegistarResultadoDocumento(int idPosto, const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QStringLiteral("´"));
+    AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( ?, ? )"),
+                   {idPosto, t.left(TamanhoDescErro)});
+}
+
+}  // namespace exchange
