@@ -2,6 +2,7 @@
 #include "common/FicheiroExportacao.h"
 
 #include "common/TabelasTroca.h"
+#include "shell/Globais.h"
 #include "shell/Schema.h"
 
 #include <QFile>
@@ -52,4 +53,21 @@ void criaTabelasCentraisExportacao(platform::Connection& central) {
     }
 }
 
+void ExportacaoTeste::SetUp() {
+    PgTest::SetUp();
+    ASSERT_TRUE(home.isValid());
+    home_.emplace("VELMORA_HOME", home.path().toUtf8());
+    ligacao_.emplace(Globais::LigacaoEmpresa, db->connectString());
+    escreveSedeKV(home.path());
+    ficheiro = home.filePath(QStringLiteral("DadosSede.mdb"));
+    criaFicheiroSQLite(ficheiro);
+}
+
+void ExportacaoTeste::TearDown() {
+    ligacao_.reset();
+    home_.reset();
+    PgTest::TearDown();
+}
+
 }  // namespace testsupport
+

@@ -2,11 +2,16 @@
 // driver, and the central tables of the export's work tables that no library registers yet.
 #pragma once
 
+#include "common/Repor.h"
+#include "common/TestDb.h"
 #include "platform/Db.h"
 
 #include <QDate>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -37,5 +42,22 @@ struct MovimentoCC {
     int tipoEntidade = 1;
 };
 void escreveMovimentoCC(platform::Connection& central, const MovimentoCC& m);
+
+// A central company on the server and a home folder of the program's own (VELMORA_HOME, with
+// the SedeKV.txt that names the file's driver) holding an empty export file, DadosSede.mdb; the
+// company connection and the home put back when the test ends. A suite closes its engine and
+// its own connections to the file in its TearDown before calling this one's.
+class ExportacaoTeste : public PgTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QTemporaryDir home;
+    QString ficheiro;
+
+private:
+    std::optional<ReporAmbiente> home_;
+    std::optional<Repor<QString>> ligacao_;
+};
 
 }  // namespace testsupport

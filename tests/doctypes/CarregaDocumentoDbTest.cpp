@@ -2,6 +2,7 @@
 // columns read in groups on older databases, the rules worked out at load, and the lookups in
 // UserDoc, AutoProcessa and Armazem.
 #include "common/LinhasTipoDocumento.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
@@ -29,31 +30,12 @@ using Colunas = std::vector<std::pair<const char*, QVariant>>;
 const QString kNaoExiste = QStringLiteral("Tipo de Documento não existe.");
 const QString kSemLigacao = QStringLiteral("Ligação à base de dados não foi estabelecida.");
 
-std::vector<Motor> soServidor() {
-    std::vector<Motor> m;
-    for (Motor x : motores())
-        if (x == Motor::PostgreSQL) m.push_back(x);
-    return m;
-}
-
 // A company database on the server, with the table names and the server's dialect as after a
 // login; the user of the session and the warehouse setting put back when the test ends.
-class CarregaTipo : public DbTest {
+class CarregaTipo : public PgTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        Fact2004Rotinas::IniciaNomesTabelas();
-        MotorSQL().Iniciar(2);
-        utilizador_ = UserFact().CODIGO;
-        armazens_ = Config().TemArmazens;
-        UserFact().CODIGO = QStringLiteral("ANA");
-        Config().TemArmazens = false;
-    }
-    void TearDown() override {
-        UserFact().CODIGO = utilizador_;
-        Config().TemArmazens = armazens_;
-        DbTest::TearDown();
-    }
+    Repor<QString> utilizador_{UserFact().CODIGO, QStringLiteral("ANA")};
+    Repor<bool> armazens_{Config().TemArmazens, false};
 
     // Writes a new type (the plain one with these columns) and loads it into t by its id.
     int grava(const Colunas& colunas) {
@@ -70,14 +52,8 @@ protected:
     }
 
     int ultimo_ = 100;
-
-private:
-    QString utilizador_;
-    bool armazens_ = false;
 };
-
-INSTANTIATE_TEST_SUITE_P(Motores, CarregaTipo, ::testing::ValuesIn(soServidor()), motorName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CarregaTipo);
+VELMORA_PG_TEST(CarregaTipo);
 
 }  // namespace
 

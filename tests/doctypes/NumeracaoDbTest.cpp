@@ -2,6 +2,7 @@
 // shared one), the per-entity numbers, the processing sequence, a writer on a second connection
 // changing a counter between the read and the update, overflow and the caller's rollback.
 #include "common/LinhasTipoDocumento.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
@@ -23,31 +24,12 @@ namespace {
 
 const QString kFalha101 = QStringLiteral("FALHA AO GERAR Nº SEQUÊNCIAL PARA Documento\r(Numeração de Documentos, Ocorrência Nº 101 )");
 
-std::vector<Motor> soServidor() {
-    std::vector<Motor> m;
-    for (Motor x : motores())
-        if (x == Motor::PostgreSQL) m.push_back(x);
-    return m;
-}
-
 // A company database on the server, with the table names and the server's dialect as after a
 // login, and the session's user ANA; the user put back when the test ends.
-class Numeracao : public DbTest {
+class Numeracao : public PgTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        Fact2004Rotinas::IniciaNomesTabelas();
-        MotorSQL().Iniciar(2);
-        utilizador_ = UserFact().CODIGO;
-        armazens_ = Config().TemArmazens;
-        UserFact().CODIGO = QStringLiteral("ANA");
-        Config().TemArmazens = false;
-    }
-    void TearDown() override {
-        UserFact().CODIGO = utilizador_;
-        Config().TemArmazens = armazens_;
-        DbTest::TearDown();
-    }
+    Repor<QString> utilizador_{UserFact().CODIGO, QStringLiteral("ANA")};
+    Repor<bool> armazens_{Config().TemArmazens, false};
 
     void carrega(Cls2004Numeracao& t, int id) {
         t.adoNum = &cn;
@@ -93,14 +75,8 @@ protected:
         outro.join();
         return espera;
     }
-
-private:
-    QString utilizador_;
-    bool armazens_ = false;
 };
-
-INSTANTIATE_TEST_SUITE_P(Motores, Numeracao, ::testing::ValuesIn(soServidor()), motorName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Numeracao);
+VELMORA_PG_TEST(Numeracao);
 
 }  // namespace
 

@@ -26,24 +26,13 @@ namespace {
 
 using platform::Connection;
 
-class ExportarDados : public testsupport::PgTest {
+class ExportarDados : public testsupport::ExportacaoTeste {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        settingsAntes = qgetenv("VELMORA_SETTINGS");
-        qputenv("VELMORA_HOME", home.path().toUtf8());
-        qputenv("VELMORA_SETTINGS", home.filePath("settings.ini").toUtf8());
-        ligacaoAntes = Globais::LigacaoEmpresa;
-        Globais::LigacaoEmpresa = db->connectString();
-        contribuinteAntes = Config().ContribuinteEmpresa;
-        pmcAntes = Config().PmcData;
-        Config().ContribuinteEmpresa = QStringLiteral("500 100 200");
-        Config().PmcData = QStringLiteral("2010-01-31");
-        testsupport::escreveSedeKV(home.path());
+        ExportacaoTeste::SetUp();
+        settings.emplace("VELMORA_SETTINGS", home.filePath("settings.ini").toUtf8());
         testsupport::criaTabelasCentraisExportacao(cn);
-        usaFicheiro(home.filePath("DadosSede.mdb"));
+        usaFicheiro(ficheiro);
         exp.ProgBar = &progBar;
         exp.DataExportacao = QDate(2010, 3, 5);
     }
@@ -51,12 +40,8 @@ protected:
         exp.Fechar();
         exp.AdoExport.close();
         f.close();
-        qputenv("VELMORA_HOME", homeAntes);
-        qputenv("VELMORA_SETTINGS", settingsAntes);
-        Globais::LigacaoEmpresa = ligacaoAntes;
-        Config().ContribuinteEmpresa = contribuinteAntes;
-        Config().PmcData = pmcAntes;
-        PgTest::TearDown();
+        settings.reset();
+        ExportacaoTeste::TearDown();
     }
     // A new export file, named in the settings as the run reads it.
     void usaFicheiro(const QString& caminho) {
@@ -74,9 +59,9 @@ protected:
     void abreFicheiro() { f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro); }
     int conta(Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
 
-    QTemporaryDir home;
-    QByteArray homeAntes, settingsAntes;
-    QString ligacaoAntes, contribuinteAntes, pmcAntes, ficheiro;
+    std::optional<testsupport::ReporAmbiente> settings;
+    testsupport::Repor<QString> contribuinte{Config().ContribuinteEmpresa, QStringLiteral("500 100 200")};
+    testsupport::Repor<QString> pmc{Config().PmcData, QStringLiteral("2010-01-31")};
     testsupport::RecordingPresenter mensagens;
     testsupport::ProgressoGravado progBar;
     clsMasterExport exp;

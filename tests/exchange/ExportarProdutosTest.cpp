@@ -20,18 +20,10 @@ namespace {
 using platform::Connection;
 using testsupport::ProdutoExportacao;
 
-class ExportarProdutos : public testsupport::PgTest {
+class ExportarProdutos : public testsupport::ExportacaoTeste {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        qputenv("VELMORA_HOME", home.path().toUtf8());
-        ligacaoAntes = Globais::LigacaoEmpresa;
-        Globais::LigacaoEmpresa = db->connectString();
-        testsupport::escreveSedeKV(home.path());
-        ficheiro = home.filePath("DadosSede.mdb");
-        testsupport::criaFicheiroSQLite(ficheiro);
+        ExportacaoTeste::SetUp();
         testsupport::criaTabelasCentraisExportacao(cn);
         exp.Painel = &painel;
         exp.BarProd = &barProd;
@@ -41,9 +33,7 @@ protected:
         exp.Fechar();
         exp.AdoExport.close();
         f.close();
-        qputenv("VELMORA_HOME", homeAntes);
-        Globais::LigacaoEmpresa = ligacaoAntes;
-        PgTest::TearDown();
+        ExportacaoTeste::TearDown();
     }
     // Connects, makes the run's work tables and opens the file for the test's reading.
     void liga() {
@@ -62,9 +52,6 @@ protected:
     int conta(Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
     int flag(int id) { return cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(id)).toInt(); }
 
-    QTemporaryDir home;
-    QByteArray homeAntes;
-    QString ligacaoAntes, ficheiro;
     testsupport::RecordingPresenter mensagens;
     testsupport::ProgressoGravado painel, barProd, contador;
     clsMasterExport exp;

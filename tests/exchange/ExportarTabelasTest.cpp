@@ -16,27 +16,17 @@ namespace {
 
 using platform::Connection;
 
-class ExportarTabelas : public testsupport::PgTest {
+class ExportarTabelas : public testsupport::ExportacaoTeste {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        qputenv("VELMORA_HOME", home.path().toUtf8());
-        ligacaoAntes = Globais::LigacaoEmpresa;
-        Globais::LigacaoEmpresa = db->connectString();
-        testsupport::escreveSedeKV(home.path());
-        ficheiro = home.filePath("DadosSede.mdb");
-        testsupport::criaFicheiroSQLite(ficheiro);
+        ExportacaoTeste::SetUp();
         testsupport::criaTabelasCentraisExportacao(cn);
     }
     void TearDown() override {
         exp.Fechar();
         exp.AdoExport.close();
         f.close();
-        qputenv("VELMORA_HOME", homeAntes);
-        Globais::LigacaoEmpresa = ligacaoAntes;
-        PgTest::TearDown();
+        ExportacaoTeste::TearDown();
     }
     // Connects, makes the run's work tables and opens the file for the test's reading.
     void liga() {
@@ -53,9 +43,6 @@ protected:
         return cn.scalar(QStringLiteral("SELECT ExportEntidade FROM %1 WHERE IdEntidade = %2").arg(tabela).arg(id));
     }
 
-    QTemporaryDir home;
-    QByteArray homeAntes;
-    QString ligacaoAntes, ficheiro;
     testsupport::RecordingPresenter mensagens;
     clsMasterExport exp;
     Connection f;

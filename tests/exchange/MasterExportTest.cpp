@@ -22,37 +22,20 @@ QStringList nomes(Connection& cn, const QString& tabela) {
     return n;
 }
 
-class MasterExport : public testsupport::PgTest {
+class MasterExport : public testsupport::ExportacaoTeste {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        ASSERT_TRUE(home.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        qputenv("VELMORA_HOME", home.path().toUtf8());
-        ligacaoAntes = Globais::LigacaoEmpresa;
-        Globais::LigacaoEmpresa = db->connectString();
-        contribuinteAntes = Config().ContribuinteEmpresa;
-        pmcAntes = Config().PmcData;
-        Config().ContribuinteEmpresa = QStringLiteral("500 100 200");
-        Config().PmcData = QStringLiteral("2010-01-31");
-        testsupport::escreveSedeKV(home.path());
-        ficheiro = home.filePath("DadosSede.mdb");
-        testsupport::criaFicheiroSQLite(ficheiro);
+        ExportacaoTeste::SetUp();
     }
     void TearDown() override {
         exp.Fechar();
         exp.AdoExport.close();
-        qputenv("VELMORA_HOME", homeAntes);
-        Globais::LigacaoEmpresa = ligacaoAntes;
-        Config().ContribuinteEmpresa = contribuinteAntes;
-        Config().PmcData = pmcAntes;
-        PgTest::TearDown();
+        ExportacaoTeste::TearDown();
     }
     void abreFicheiro(Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro); }
 
-    QTemporaryDir home;
-    QByteArray homeAntes;
-    QString ligacaoAntes, contribuinteAntes, pmcAntes, ficheiro;
+    testsupport::Repor<QString> contribuinte{Config().ContribuinteEmpresa, QStringLiteral("500 100 200")};
+    testsupport::Repor<QString> pmc{Config().PmcData, QStringLiteral("2010-01-31")};
     testsupport::RecordingPresenter mensagens;
     clsMasterExport exp;
 };

@@ -1,6 +1,7 @@
 // The stock ledger on PostgreSQL: the row each movement kind writes, the mirror row of a
 // transfer, the valuation of a delivery's row by the invoice that processes it, and the
 // failures of each step.
+#include "common/Repor.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/MovimentosStock.h"
@@ -49,16 +50,10 @@ class Razao : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        utilizador = UserFact().CODIGO;
-        UserFact().CODIGO = QStringLiteral("ANA");
         ProdutoTeste p;
         p.RefProduto = QStringLiteral("GUIA-1");
         p.PMCProduto = M("1.2345");
         produto = gravaProduto(cn, p);
-    }
-    void TearDown() override {
-        UserFact().CODIGO = utilizador;
-        PgTest::TearDown();
     }
 
     // A document of the customer 41 with one line of the product, 5 units at 10 in warehouse
@@ -123,7 +118,7 @@ protected:
         return cn.select(QStringLiteral("SELECT * FROM Movimento ORDER BY IdMov"));
     }
 
-    QString utilizador;
+    Repor<QString> utilizador{UserFact().CODIGO, QStringLiteral("ANA")};
     int produto = 0;
 };
 VELMORA_PG_TEST(Razao);

@@ -1,5 +1,6 @@
 // The linear-unit stock on PostgreSQL: elements added, taken out and moved between warehouses by
 // the movement kind, their undo, the rows made on demand, and the failures.
+#include "common/Repor.h"
 #include "common/FichasStock.h"
 #include "common/TestDb.h"
 #include "common/UnidadesLineares.h"
@@ -29,15 +30,9 @@ class UnidadesLineares : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        utilizador = UserFact().CODIGO;
-        UserFact().CODIGO = QStringLiteral("ANA");
         ProdutoTeste p;
         p.RefProduto = QStringLiteral("BARRA-6");
         produto = gravaProduto(cn, p);
-    }
-    void TearDown() override {
-        UserFact().CODIGO = utilizador;
-        PgTest::TearDown();
     }
 
     // A line of n elements of dimension x in warehouse 1 (destination 2 for a transfer).
@@ -87,7 +82,7 @@ protected:
     }
     int linhas() { return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ProdutoLinear")).toInt(); }
 
-    QString utilizador;
+    Repor<QString> utilizador{UserFact().CODIGO, QStringLiteral("ANA")};
     int produto = 0;
 };
 VELMORA_PG_TEST(UnidadesLineares);
