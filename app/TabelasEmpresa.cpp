@@ -5,6 +5,7 @@
 #include "accounts/Tabelas.h"
 #include "config/Tabelas.h"
 #include "doctypes/Tabelas.h"
+#include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
@@ -15,5 +16,6 @@ void registaTabelasEmpresa() {
     doctypes::registaTabelas();
     accounts::registaTabelas();
     stock::registaTabelas();
+    documents::registaTabelas();
     exchange::registaTabelas();
 }

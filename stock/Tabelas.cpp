@@ -105,6 +105,10 @@ void registaTabelas() {
         .inteiros({"PapelariaProduto"})
         .datas({"Registo", "ControloData"})
         .textos({"ControloUser"});
+    // The price slots' VAT-inclusive flags, the VAT rate and the discount type, read by the
+    // recalculation and re-pricing of documents.
+    produto.inteiros({"PvpIVAInc", "PVPIVAInc1", "PVPIVAInc2", "PVPIVAInc3", "TipoDescProduto"})
+        .valores({"TIvaProduto"});
     // The catalogue the product belongs to: its family, product type and brand (0: none).
     produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
     schema::registerTable({QStringLiteral("Produto"), produto.lista()});

@@ -1,0 +1,43 @@
+// The document's progress routines, shared by its long operations.
+#include "documents/clsDocumento.h"
+
+#include "platform/Progress.h"
+
+namespace {
+
+// Runs one access to the control, ignoring its failure so that the next access is still tried.
+template <typename F>
+void tenta(F&& acesso) {
+    try {
+        acesso();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+bool clsDocumento::IniciarBarra(int contagem) {
+    if (!ObjBarra) return false;
+    tenta([&] { ObjBarra->setRange(0, contagem); });
+    tenta([&] { ObjBarra->setValue(0); });
+    tenta([&] { ObjBarra->setVisible(true); });
+    return true;
+}
+
+bool clsDocumento::MaximoBarra(int contagem) {
+    if (!ObjBarra) return false;
+    tenta([&] { ObjBarra->setRange(0, contagem); });
+    return true;
+}
+
+bool clsDocumento::AvancarBarra(short passo) {
+    if (!ObjBarra) return false;
+    tenta([&] { ObjBarra->setValue(ObjBarra->value() + passo); });
+    return true;
+}
+
+bool clsDocumento::FecharBarra() {
+    if (!ObjBarra) return false;
+    tenta([&] { ObjBarra->setVisible(false); });
+    return true;
+}

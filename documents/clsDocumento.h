@@ -1,0 +1,117 @@
+// The class that acts on one stored document (a Documento row with its lines): its connection,
+// its last refusal, its optional progress control and the operations on the document. It works
+// on its caller's connection and inside its caller's transaction: it never opens, begins or
+// ends anything.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+class clsGrupoIvas;
+namespace doctypes {
+class LeitorRegisto;
+}
+namespace platform {
+class Progress;
+}
+
+class clsDocumento {
+public:
+    clsDocumento() = default;
+    clsDocumento(const clsDocumento&) = delete;
+    clsDocumento& operator=(const clsDocumento&) = delete;
+
+    // ---- Properties ------------------------------------------------------------------------
+    // Id (IdCC) of the current-account entry posted by the last posting; 0 when none.
+    int IDCC = 0;
+    // Optional progress control of the long operations; not owned, nullptr for none.
+    platform::Progress* ObjBarra = nullptr;
+    // The connection every operation reads and writes on; set by the owner, never owned.
+    platform::Connection* AdoDoc = nullptr;
+    // Message of the last refusal or failure; a successful operation leaves it as it was.
+    QString DescErro = QStringLiteral("Ligação não estabelecida.");
+    // Kept for callers that read it; no operation changes it.
+    short Erro = -2;
+
+    // ---- Recalculation and re-pricing ------------------------------------------------------
+    // Each recomputes the stored values of the document's product lines and of its header from
+    // what the lines hold; what a failure leaves written is for the caller's rollback.
+    // Every product line with the product's current VAT rate: the lines, the totals, the euro
+    // total and the VAT slots. A document without lines is left as it is (True); a fifth VAT
+    // rate is refused, since the four slots could not add up to the totals.
+    bool RecalculaDocumentoFT(int mIdDocumento, bool& IsentoIva);
+    // Lines and header from the stored prices and rates. Database errors reach the caller.
+    bool RecalcularTotalDocumento(int ID);
+    // The same on the lines alone, without reading the products; the new total goes to ValorDoc.
+    bool RecalcularDocumentoPruvo(int ID, bool& IsentoIva, platform::Money& ValorDoc);
+    // Reloads the unit prices from the product card by price kind (TipoPreco: the kind plus 1;
+    // 0 or less for none), every line (Opcao) or only the lines already of that kind, then
+    // recomputes as RecalcularDocumentoPruvo. Database errors reach the caller.
+    bool RecalcularPrecosDocumento(int ID, bool& IsentoIva, short TipoPreco, bool Opcao);
+    // A product's price of a slot (0 PvpProduto, n Pvp<n>Produto) with its VAT-inclusive flag,
+    // its VAT rate and the discount of the customer type for the product's discount type (0
+    // without a row). False, leaving the results alone, when the product does not exist.
+    // Database errors reach the caller.
+    bool PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, double& Preco, short& IvaInc,
+                             short& Desconto, short& TaxaIva);
+
+protected:
+    // ---- Progress control ------------------------------------------------------------------
+    // Each does nothing and returns false without a control; a failure of the control is
+    // ignored, so a broken bar never stops the work it shows.
+    bool IniciarBarra(int contagem);
+    bool MaximoBarra(int contagem);
+    bool AvancarBarra(short passo);
+    bool FecharBarra();
+
+    // ---- The steps the recalculation family shares -----------------------------------------
+    // A line's values after its calculation.
+    struct LinhaCalculada {
+        int id = 0;
+        platform::Money taxa, preco, bruto, liquido, iva, desconto;
+    };
+    // The choices each member makes in the shared steps.
+    struct PassosRecalculo {
+        QString selecao;                 // the lines' statement
+        bool barra = true;               // moves the progress control
+        bool saltaSemProduto = false;    // lines with IdProduto 0 or less are left out
+        bool ivaIncSeDiferenteDeZero = false;  // VAT-inclusive test: ≠ 0 rather than = 1
+        bool reCalcula = false;          // the VAT summary recomputes VAT at the end
+        short isento = 0;
+        // The line's rate and price for the calculation, and the preset gross.
+        std::function<platform::Money(const doctypes::LeitorRegisto&)> taxa;
+        std::function<platform::Money(const doctypes::LeitorRegisto&)> preco;
+        bool brutoGuardado = true;       // preset gross IliquidoLinhaDoc, else 0
+        // The line's UPDATE; empty for none. A member that checks it wants exactly one row.
+        std::function<QString(const doctypes::LeitorRegisto&, const LinhaCalculada&)> escritaLinha;
+        bool exigeUmaLinha = true;
+    };
+    // What the shared line steps leave for the header.
+    enum class FimLinhas { Feito, SemLinhas, ExcessoTaxas, FalhaLinha };
+    struct SomasRecalculo {
+        platform::Money bruto, liquido, iva, desconto;
+        int linhas = 0;
+    };
+    // Steps 1 to 4: selects, computes, accumulates into the summary and writes every line.
+    // Sets DescErro for the excess of rates and the failed line; raises the database's failure.
+    FimLinhas RecalcularLinhas(const PassosRecalculo& p, clsGrupoIvas& ivas, SomasRecalculo& somas);
+    // Step 6: the header's UPDATE. Slots are rate, taxable amount and VAT of rows 1 to 4, an
+    // empty one (rate below 0) written -1/0/0. comControlo adds CalculoIvaDoc, ControloData
+    // and ControloUser. Answers the rows changed.
+    using SlotsIva = std::array<std::array<platform::Money, 3>, 4>;
+    long long EscreverCabecalho(int ID, platform::Money totDoc, platform::Money totDocEuros, platform::Money totIli,
+                                platform::Money totDesc, platform::Money totIva, const SlotsIva& fatias,
+                                bool comControlo);
+    static SlotsIva SlotsDoArray(const clsGrupoIvas& ivas);
+    static SlotsIva SlotsDosValores(const clsGrupoIvas& ivas);
+    // False with the message of a missing connection when the owner set none.
+    bool Ligado();
+    // The lines' statement without the product table, in the order of their ids.
+    static QString SelecaoLinhasSemProduto(int ID);
+    // The price given to the calculation: PvpLinhaDoc to the price format's decimals, halves to even.
+    static platform::Money PrecoArredondado(platform::Money preco);
+};
