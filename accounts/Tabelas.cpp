@@ -246,7 +246,9 @@ void registaTabelas() {
           zero("DescDebCCMd", Type::Money),
           zero("DescCreCCMd", Type::Money),
           zero("DifCambDeb", Type::Money),
-          zero("DifCambCre", Type::Money)},
+          zero("DifCambCre", Type::Money),
+          // The print flag a rewritten entry carries.
+          zero("PrintDoc", Type::SmallInt)},
          {},
          {indice("ChavecCorrenteDoc", {QStringLiteral("IdDocumento")}),
           indice("IX_CCorrente_TipoNumero", {QStringLiteral("IdTipoDocCC"), QStringLiteral("NumDocCC")}),

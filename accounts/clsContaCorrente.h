@@ -106,6 +106,20 @@ public:
     // current-account movement of its document type.
     bool EliminarDocCCorrente(int IdDocCC);
 
+    // Rewrites entry mIdCC in place (types 1 to 4, the columns as the posting writes them but
+    // its document, numbering, control and currency paid columns), applies iValorDoc to the
+    // entity's balances on top of what the entry moved before (pending only when
+    // MovDeResponsabilidade is exactly 1, which is stored as given) and, with bLancaTesouraria,
+    // posts the treasury side again from DadosTesouraria, whose owner fields are used as they
+    // stand. True with Erro 0; False with Erro 1 (refused: IDCC 0) or 2 (unexpected failure,
+    // DescErro keeps the last text set). Rows already written stay for the caller's rollback.
+    bool UpdateContaCorrente(int iIdDocumento, unsigned char iTipoEntidade, int iIdEntidade, const QString& mObs,
+                             const QDate& mDatEmi, const QDate& mDataVenc, double iValorDoc, short iTipoMovCC,
+                             int iIdRef, const clsFichaEntidade& mFicha, const QString& mRefInt,
+                             const QString& mRefExt, bool bLancaTesouraria, clsDadTesouraria& DadosTesouraria,
+                             short MoedaDoc, int IdMoedaDoc, double CambioDoc, double iValorDocMd,
+                             short MovDeResponsabilidade, int mIdCC, short Imprimir);
+
 private:
     // Removes every settlement of entry IdDoc (types 1 and 2 only) and reverses the discounts
     // they gave on the entity. False with DescErro.

@@ -40,6 +40,34 @@ QString descricao(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
+// "5% Desc. (MERC.) , FT 1": the rate through the company's percentage format, the kind of
+// discount and the settled entry's number.
+QString textoDesconto(double TxDesc, short mTipoDesc, const QString& numero) {
+    return shell::Formato(m(TxDesc), Config().PercentagemFormato, platform::Rounding::HalfAwayFromZero) +
+           QStringLiteral("% Desc. ") + (mTipoDesc == 0 ? QStringLiteral("(DOC.)") : QStringLiteral("(MERC.) ")) +
+           QStringLiteral(", ") + numero;
+}
+
+// The exchange difference d of a settlement as its row records it. It is carried by the debit
+// side for a customer and by the credit side for a supplier; its sign picks the column.
+struct DiferencaCambial {
+    Money deb, cre;
+    int idCambial = 0;
+    QString obs;
+};
+DiferencaCambial diferenca(Money d, bool cliente, int idCredito, const QString& numCredito, int idDebito,
+                           const QString& numDebito) {
+    DiferencaCambial r;
+    const bool positivo = d > Money();
+    r.deb = (cliente ? positivo : !positivo) ? abs(d) : Money();
+    r.cre = (cliente ? !positivo : positivo) ? abs(d) : Money();
+    if (d != Money()) {
+        r.idCambial = cliente ? idCredito : idDebito;
+        r.obs = QStringLiteral("DIFERENÇAS CAMBIAIS ") + (cliente ? numDebito : numCredito);
+    }
+    return r;
+}
+
 }  // namespace
 
 clsLiquidar::clsLiquidar() {
@@ -125,29 +153,12 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         const Money debDescDocLiq = liquidadoCredito ? descDocLiq : Money();
         const Money creDescDocLiq = liquidadoCredito ? Money() : descDocLiq;
 
-        int idDesc = 0;
-        QString obs;
-        if (ValorDesc > 0) {
-            idDesc = IdDoc1;
-            obs = shell::Formato(m(TxDesc), Config().PercentagemFormato, platform::Rounding::HalfAwayFromZero) +
-                  QStringLiteral("% Desc. ") +
-                  (mTipoDesc == 0 ? QStringLiteral("(DOC.)") : QStringLiteral("(MERC.) ")) + QStringLiteral(", ") +
-                  B.TxtNumDocCC;
-        }
-
-        // The difference is carried by the debit side for a customer and by the credit side for
-        // a supplier; its sign picks the column.
+        const int idDesc = ValorDesc > 0 ? IdDoc1 : 0;
+        const QString obs = ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString();
         const bool cliente = credito.TipoEntidadeCC == 1;
-        const Money dm = m(d);
-        const bool positivo = dm > Money();
-        const Money difDeb = (cliente ? positivo : !positivo) ? abs(dm) : Money();
-        const Money difCre = (cliente ? !positivo : positivo) ? abs(dm) : Money();
-        int idCambial = 0;
-        QString obsDif;
-        if (dm != Money()) {
-            idCambial = cliente ? credito.IdCC : debito.IdCC;
-            obsDif = QStringLiteral("DIFERENÇAS CAMBIAIS ") + (cliente ? debito.TxtNumDocCC : credito.TxtNumDocCC);
-        }
+        const DiferencaCambial dif =
+            diferenca(m(d), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+        const Money difDeb = dif.deb, difCre = dif.cre;
         const short tipoLiq = A.TipoLancCC == B.TipoLancCC ? 1 : 0;
 
         accounts::Insercao ins;
@@ -172,8 +183,8 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
         ins.add("ControloData", DataSQL(DataLanc));
         ins.add("Registo", DataSQL(DataLanc));
-        ins.add("IdCambial", num(idCambial));
-        ins.add("ObsDifCamb", TextoSQL(obsDif));
+        ins.add("IdCambial", num(dif.idCambial));
+        ins.add("ObsDifCamb", TextoSQL(dif.obs));
         ins.add("IdRefDocLiq", num(IdDoc1));
         ins.add("TipoLiqCC", num(static_cast<int>(tipoLiq)));
         if (ligacao().execute(ins.sql(NomeTabLiquidaCC)) != 1) {
@@ -204,6 +215,76 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         // Two credits of a supplier or two debits of a customer cannot settle each other; the
         // row just written is left to the caller's rollback.
         return false;
+    } catch (const std::exception& e) {
+        MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + QChar(13) +
+                  descricao(e);
+        return false;
+    }
+}
+
+bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc,
+                              double ValorDescMd, double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc,
+                              double DifCamb, short MoedaLiq) {
+    try {
+        MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
+        RegistoLiquidacao A;  // the settling entry
+        RegistoLiquidacao B;  // the entry it settles
+        if (!LeEntrada(IdDoc1, A, B)) return false;
+        MsgErro.clear();
+        if (!LeEntrada(IdDoc2, B, A)) return false;
+        // This form pays the effective columns whatever the entries' natures.
+        A.Natureza = 0;
+        B.Natureza = 0;
+        // Entries of one kind are not settled against each other here.
+        if (A.TipoLancCC == B.TipoLancCC) return false;
+
+        const bool aCredito = A.TipoLancCC == 2;
+        RegistoLiquidacao& credito = aCredito ? A : B;
+        RegistoLiquidacao& debito = aCredito ? B : A;
+        const bool liquidadoCredito = !aCredito;
+        const Money L = m(ValorLiq) - m(ValorDesc);
+        const Money LM = m(ValorLiqMd) - m(ValorDescMd);
+        const Money debDesc = liquidadoCredito ? m(ValorDesc) : Money();
+        const Money creDesc = liquidadoCredito ? Money() : m(ValorDesc);
+        const Money debDescMd = liquidadoCredito ? m(ValorDescMd) : Money();
+        const Money creDescMd = liquidadoCredito ? Money() : m(ValorDescMd);
+        const bool cliente = credito.TipoEntidadeCC == 1;
+        const DiferencaCambial dif =
+            diferenca(m(DifCamb), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+
+        accounts::Insercao ins;
+        ins.add("IdCCLiquidador", num(credito.IdCC));
+        ins.add("IdCCLiquidado", num(debito.IdCC));
+        ins.add("ValorLiqCC", num(L));
+        ins.add("DataLiqCC", DataSQL(DataLanc));
+        ins.add("DescontoLiqCC", num(TxDesc));
+        ins.add("IdCCDesc", num(ValorDesc > 0 ? IdDoc1 : 0));
+        ins.add("DebDescLiqCC", num(debDesc));
+        ins.add("CreDescLiqCC", num(creDesc));
+        ins.add("ObsLiqCC", TextoSQLTam(ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString(), 50));
+        ins.add("TipoDescLiqCC", num(static_cast<int>(mTipoDesc)));
+        ins.add("DifCambDeb", num(dif.deb));
+        ins.add("DifCambCre", num(dif.cre));
+        ins.add("ValorLiqCCMd", num(LM));
+        ins.add("DebDescLiqCCMd", num(debDescMd));
+        ins.add("CreDescLiqCCMd", num(creDescMd));
+        ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
+        ins.add("ControloData", DataSQL(DataLanc));
+        ins.add("Registo", DataSQL(DataLanc));
+        ins.add("IdCambial", num(dif.idCambial));
+        ins.add("ObsDifCamb", TextoSQL(dif.obs));
+        ins.add("MoedaLiq", num(static_cast<int>(MoedaLiq)));
+        if (ligacao().execute(ins.sql(NomeTabLiquidaCC)) != 1) {
+            MsgErro = QStringLiteral("Falha ao inserir registo de Liquidação.");
+            return false;
+        }
+
+        const double l = L.toDouble(), lm = LM.toDouble();
+        const double dc = dif.cre.toDouble(), dd = dif.deb.toDouble();
+        return AplicarLiquidacao(debito, 0, creDesc.toDouble(), l, 0, 0, creDescMd.toDouble(), lm, 0, cliente ? dc : 0,
+                                 cliente ? dd : 0, MoedaLiq) &&
+               AplicarLiquidacao(credito, debDesc.toDouble(), 0, 0, l, debDescMd.toDouble(), 0, 0, lm,
+                                 cliente ? 0 : dc, cliente ? 0 : dd, MoedaLiq);
     } catch (const std::exception& e) {
         MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + QChar(13) +
                   descricao(e);

@@ -34,6 +34,14 @@ public:
                   short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha, short MoedaDoc,
                   double CambioDoc);
 
+    // The earlier form of Liquidar, in one currency: the amounts in base currency (ValorLiq,
+    // ValorDesc) and in the entries' currency (...Md) and the exchange difference DifCamb are
+    // used as given, MoedaLiq is the currency kind of both entries and is recorded in the row,
+    // and every paid amount goes to the effective columns. Entries of one kind are refused with
+    // an empty MsgErro and nothing written.
+    bool LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
+                     double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc, double DifCamb, short MoedaLiq);
+
     // Removes the settlement between credit entry IdDocCredito and debit entry IdDocDebito: the
     // amounts of one LiquidaCC row come off both entries (the paid ones under NatCre/NatDeb, the
     // nature each was posted under), the exchange difference off its carrier, a fully settled

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class ClsTesListaDep;
+
 class clsTesouraria {
 public:
     // The arguments of one movement, in the order the insertion takes them. A date left null
@@ -151,6 +153,25 @@ public:
     // pending again, with their entries), then every movement it took is unlocked and freed.
     bool DesmarcarDepositados(int MovRefID, int MovID);
 
+    // ---- Deposits (the list is the caller's; nothing here begins or ends a transaction).
+    // Deposits ValorCredito of account ContaOrigemID into ContaDestinoID as a locked transfer
+    // pair (situation 5 for cash, 2 for values, 7 for pending values), then, unless it is a
+    // cash deposit, marks the list's movements. RefDeposito: the deposit movement, -1 until it
+    // is written. Only a credit deposit (ValorDebito <= 0 < ValorCredito) goes on.
+    bool Depositar(int ContaOrigemID, int ContaDestinoID, int TipoMovID, const QString& TxtNumMov,
+                   const QString& DescTxtMov, const QDate& DataMovimento, platform::Money ValorDebito,
+                   platform::Money ValorCredito, ClsTesListaDep* Lista, int& RefDeposito);
+    // Marks every movement of the list as deposited by MovRefID, line by line up to the first
+    // that fails (pending lines made effective first unless the deposit stays pending); a
+    // pending deposit then falls due with its latest movement. A database failure reaches the
+    // caller.
+    bool ProcessarDeposito(ClsTesListaDep* Lista, int MovRefID);
+    // Ends the responsibility of pending movement MovimentoID in situation Situacao: it turns
+    // effective and, but for a deposit of pending values (7), moves to situation 10 (from 0) or
+    // 9 and turns its entry MovCCID effective.
+    bool DesmarcarResponsabilidade(int MovimentoID, int ContaID, short Situacao, int MovCCID, double Debito,
+                                   double Credito);
+
     // Turns a current-account entry pending again (bLiquidar false) or effective (true), on
     // this object's connection; DescErro receives the entry's message on failure. The
     // current-account object that owns this one installs it; undoing a deposit that made an
@@ -177,6 +198,14 @@ public:
     bool ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
 
 private:
+    // Marks one movement of account ContaID as deposited by MovRefID (a pending one in
+    // situation 8 when the deposit stays pending, else 4), guarded so that a movement already
+    // deposited or in a transfer is refused unless the company allows it.
+    bool MarcarDepositado(short DepPendente, int MovimentoID, int ContaID, int MovRefID, short Pendente,
+                          const QDate& DataValor);
+    // Makes a pending movement of the deposit effective with its entry MovCCID (when above 0).
+    bool ProcessarPendenteDeposito(int MovimentoID, int ContaID, int MovCCID, double Debito, double Credito);
+
     // The values of one row of a transfer.
     struct LinhaTransf {
         QString ControloUser;

@@ -40,4 +40,11 @@ void gravaProdutoPmc(platform::Connection& cn, int idProduto) {
     cn.execute(QStringLiteral("INSERT INTO ProdutoPmc (IdProduto) VALUES (?)"), {idProduto});
 }
 
+void gravaFichasProdutos(platform::Connection& cn, int idArmazem) {
+    cn.execute(QStringLiteral("INSERT INTO ArmProd (IdProduto, IdArmazem, QtStockProduto, Registo, ControloData, ControloUser) "
+                              "SELECT IdProduto, %1, 10, CURRENT_DATE, CURRENT_DATE, 'SYS' FROM Produto")
+                   .arg(idArmazem));
+    cn.execute(QStringLiteral("INSERT INTO ProdutoPmc (IdProduto) SELECT IdProduto FROM Produto"));
+}
+
 }  // namespace testsupport

@@ -28,5 +28,8 @@ int gravaProdutoExportacao(platform::Connection& cn, const ProdutoExportacao& p 
 void gravaProdutosSerie(platform::Connection& cn, const QString& prefixo, int n);
 // An average-cost row of the product. Raises platform::Failure.
 void gravaProdutoPmc(platform::Connection& cn, int idProduto);
+// For every product: a stock row in warehouse idArmazem and an average-cost row, in two
+// statements (the benchmark's company). Raises platform::Failure.
+void gravaFichasProdutos(platform::Connection& cn, int idArmazem);
 
 }  // namespace testsupport
