@@ -7,6 +7,7 @@
 #include "common/FornecedoresProduto.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/QtPrinters.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "doctypes/clsProcessa.h"
@@ -49,19 +50,10 @@ class AnularEncomendas : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        reservaData_ = Config().ReservaData;
-        codigo_ = UserFact().CODIGO;
-        Config().ReservaData = false;
-        UserFact().CODIGO = QStringLiteral("OPER");
         produto = gravaProduto(cn, {.RefProduto = QStringLiteral("ENC-1")});
         gravaArmProd(cn, Armazem, produto);
         // An order type: stock operation 12.
         LinhaTipoDocumento(TipoEncomenda, QStringLiteral("ENC")).com(QStringLiteral("TipoMovDoc"), 1).com(QStringLiteral("TipoStockDoc"), 2).grava(cn);
-    }
-    void TearDown() override {
-        Config().ReservaData = reservaData_;
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     // A record on the product in the warehouse, for an entity of this type.
@@ -176,8 +168,8 @@ protected:
     int produto = 0;
 
 private:
-    bool reservaData_ = false;
-    QString codigo_;
+    Repor<bool> reservaData_{Config().ReservaData, false};
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(AnularEncomendas);
 

@@ -3,6 +3,7 @@
 #include "common/ControlosStock.h"
 #include "common/FichasStock.h"
 #include "common/QtPrinters.h"
+#include "common/Repor.h"
 #include "common/ReservasTeste.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
@@ -63,17 +64,8 @@ class EncomendasStock : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        reservaData_ = Config().ReservaData;
-        codigo_ = UserFact().CODIGO;
-        Config().ReservaData = false;
-        UserFact().CODIGO = QStringLiteral("OPER");
         produto = gravaProduto(cn, {.RefProduto = QStringLiteral("REF-9")});
         gravaArmProd(cn, Armazem, produto);
-    }
-    void TearDown() override {
-        Config().ReservaData = reservaData_;
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     // An order line of 5 in the warehouse, posted to both cards, without controls.
@@ -124,8 +116,8 @@ protected:
     int produto = 0;
 
 private:
-    bool reservaData_ = false;
-    QString codigo_;
+    Repor<bool> reservaData_{Config().ReservaData, false};
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(EncomendasStock);
 
@@ -346,13 +338,7 @@ class ServicosStock : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        codigo_ = UserFact().CODIGO;
-        UserFact().CODIGO = QStringLiteral("OPER");
         produto = gravaProduto(cn, {.RefProduto = QStringLiteral("SRV-1")});
-    }
-    void TearDown() override {
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     // A supplier line of a service kind (1 requisition, 2 out, 3 in) or a purchase (operation 0).
@@ -390,7 +376,7 @@ protected:
     int produto = 0;
 
 private:
-    QString codigo_;
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(ServicosStock);
 

@@ -6,6 +6,7 @@
 #include "common/Lotes.h"
 #include "common/ProgressoGravado.h"
 #include "common/QtPrinters.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
@@ -26,18 +27,12 @@ class LotesDocumento : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        codigo_ = UserFact().CODIGO;
-        UserFact().CODIGO = QStringLiteral("OPER");
         porLote = gravaProduto(cn, {.RefProduto = QStringLiteral("ED-1"), .PapelariaProduto = true});
         semLote = gravaProduto(cn, {.RefProduto = QStringLiteral("ED-2"), .PapelariaProduto = true});
         comum = gravaProduto(cn, {.RefProduto = QStringLiteral("COM-1")});
         lote = gravaLote(cn, porLote, {.QtInLote = Money::fromInt(1)});
         // A sale moves its batch out.
         Cls2004NumeracaoCarga(tipo).Valores().LotesIsolados = 1;
-    }
-    void TearDown() override {
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     int documento(std::vector<LinhaTeste> linhas) {
@@ -50,7 +45,7 @@ protected:
     Cls2004Numeracao tipo;
 
 private:
-    QString codigo_;
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(LotesDocumento);
 

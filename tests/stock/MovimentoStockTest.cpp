@@ -1,10 +1,10 @@
 // The stock ledger on PostgreSQL: the row each movement kind writes, the mirror row of a
 // transfer, the valuation of a delivery's row by the invoice that processes it, and the
 // failures of each step.
-#include "common/Repor.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/MovimentosStock.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "doctypes/LeitorRegisto.h"
 #include "shell/cls2004UserFact.h"

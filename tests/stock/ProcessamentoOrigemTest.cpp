@@ -6,6 +6,7 @@
 #include "common/FichasStock.h"
 #include "common/FornecedoresProduto.h"
 #include "common/QtPrinters.h"
+#include "common/Repor.h"
 #include "common/ReservasTeste.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
@@ -41,17 +42,8 @@ class ProcessamentoStock : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        reservaData_ = Config().ReservaData;
-        codigo_ = UserFact().CODIGO;
-        Config().ReservaData = false;
-        UserFact().CODIGO = QStringLiteral("OPER");
         produto = gravaProduto(cn, {.RefProduto = QStringLiteral("ORI-1")});
         gravaArmProd(cn, Armazem, produto);
-    }
-    void TearDown() override {
-        Config().ReservaData = reservaData_;
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     // A source document dated 2024-03-15 with one line per quantity, in the warehouse.
@@ -106,8 +98,8 @@ protected:
     int produto = 0;
 
 private:
-    bool reservaData_ = false;
-    QString codigo_;
+    Repor<bool> reservaData_{Config().ReservaData, false};
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(ProcessamentoStock);
 

@@ -3,6 +3,7 @@
 #include "common/ControlosStock.h"
 #include "common/FichasStock.h"
 #include "common/MovimentosStock.h"
+#include "common/Repor.h"
 #include "common/ReservasTeste.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
@@ -53,10 +54,6 @@ class ReservasStock : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        reservaData_ = Config().ReservaData;
-        codigo_ = UserFact().CODIGO;
-        Config().ReservaData = false;
-        UserFact().CODIGO = QStringLiteral("TST");
         ProdutoTeste p;
         p.RefProduto = QStringLiteral("R1");
         produto = gravaProduto(cn, p);
@@ -66,11 +63,6 @@ protected:
         r.ArmazemID = 1;
         r.Entidade = 7;
         r.DATA = QStringLiteral("2010-10-22");
-    }
-    void TearDown() override {
-        Config().ReservaData = reservaData_;
-        UserFact().CODIGO = codigo_;
-        PgTest::TearDown();
     }
 
     std::vector<LinhaReserva> reservas() {
@@ -95,8 +87,8 @@ protected:
     RegistoReservas r;
 
 private:
-    bool reservaData_ = false;
-    QString codigo_;
+    Repor<bool> reservaData_{Config().ReservaData, false};
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("TST")};
 };
 VELMORA_PG_TEST(ReservasStock);
 

@@ -1,7 +1,7 @@
 // The linear-unit stock on PostgreSQL: elements added, taken out and moved between warehouses by
 // the movement kind, their undo, the rows made on demand, and the failures.
-#include "common/Repor.h"
 #include "common/FichasStock.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "common/UnidadesLineares.h"
 #include "doctypes/LeitorRegisto.h"

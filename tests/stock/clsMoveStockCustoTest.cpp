@@ -3,6 +3,7 @@
 #include "common/FichasStock.h"
 #include "common/FornecedoresProduto.h"
 #include "common/QtPrinters.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "shell/cls2004UserFact.h"
@@ -35,12 +36,9 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         pmcCV_ = Config().PmcCV;
-        codigo_ = UserFact().CODIGO;
-        UserFact().CODIGO = QStringLiteral("OPER");
     }
     void TearDown() override {
         Config().PmcCV = pmcCV_;
-        UserFact().CODIGO = codigo_;
         PgTest::TearDown();
     }
 
@@ -76,7 +74,7 @@ protected:
 
 private:
     bool pmcCV_ = false;
-    QString codigo_;
+    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("OPER")};
 };
 VELMORA_PG_TEST(CustoStock);
 
