@@ -59,6 +59,17 @@ public:
     bool PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, double& Preco, short& IvaInc,
                              short& Desconto, short& TaxaIva);
 
+    // ---- VAT correction to a given total ---------------------------------------------------
+    // Both keep the total the caller gives in the header and work only on documents without
+    // line discounts; neither moves the progress control.
+    // Fits the header's VAT slots and totals to ValorTotDoc without writing the lines, with
+    // audit records; a document with line discounts is left alone (True). ValorIvaDoc is the
+    // caller's VAT, which the correction does not use: the lines give it.
+    bool RecalcularIVADocumento(int ID, bool& IsentoIva, platform::Money& ValorIvaDoc, platform::Money& ValorTotDoc);
+    // Puts back on the VAT-inclusive lines the product's rate valid at DataEmi ('yyyy-MM-dd'),
+    // recomputes every product line from its stored gross and writes the header for ValorTotDoc.
+    bool ReporIVALinhas(int ID, const QString& DataEmi, bool& IsentoIva, platform::Money& ValorTotDoc);
+
 protected:
     // ---- Progress control ------------------------------------------------------------------
     // Each does nothing and returns false without a control; a failure of the control is

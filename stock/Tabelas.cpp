@@ -109,6 +109,9 @@ void registaTabelas() {
     // recalculation and re-pricing of documents.
     produto.inteiros({"PvpIVAInc", "PVPIVAInc1", "PVPIVAInc2", "PVPIVAInc3", "TipoDescProduto"})
         .valores({"TIvaProduto"});
+    // The VAT rate before its last change and the date from which TIvaProduto applies, read by
+    // the VAT correction of documents.
+    produto.valores({"TxIvaOld"}).datas({"DtTxIva"});
     // The catalogue the product belongs to: its family, product type and brand (0: none).
     produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
     schema::registerTable({QStringLiteral("Produto"), produto.lista()});

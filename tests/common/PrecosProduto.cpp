@@ -24,6 +24,8 @@ void gravaPrecosProduto(platform::Connection& cn, int idProduto, const PrecosPro
     for (int n = 1; n <= 3; ++n) sets << QStringLiteral("PVPIVAInc%1 = %2").arg(n).arg(p.PVPIVAInc[n - 1]);
     sets << QStringLiteral("TIvaProduto = %1").arg(NumeroSQL(p.TIvaProduto))
          << QStringLiteral("TipoDescProduto = %1").arg(p.TipoDescProduto);
+    sets << QStringLiteral("TxIvaOld = %1").arg(NumeroSQL(p.TxIvaOld))
+         << QStringLiteral("DtTxIva = %1").arg(KV2004RotinasBase::DataSQLNula(p.DtTxIva));
     cn.execute(QStringLiteral("UPDATE Produto SET %1 WHERE IdProduto = %2").arg(sets.join(QStringLiteral(", "))).arg(idProduto));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <optional>
@@ -19,6 +20,10 @@ struct PrecosProdutoTeste {
     std::array<short, 3> PVPIVAInc{};  // slots 1 to 3
     platform::Money TIvaProduto;
     short TipoDescProduto = 0;
+    // The rate before the last change of rate, and the date from which TIvaProduto applies
+    // (a null date is written NULL).
+    platform::Money TxIvaOld;
+    QDate DtTxIva;
 };
 
 // Writes the pricing columns onto an existing product card. Raises platform::Failure.
