@@ -520,6 +520,41 @@ protected:
     bool LancaSaidaExterna();
     bool LancaEntradaExterna();
 
+    // ---- Posting one movement (clsMoveStockActualiza.cpp) -----------------------------------
+public:
+    // Posts the movement of the line held in the record: refuses a date before the average-cost
+    // lock (orders excepted), keeps the line's price for the supplier's card and derives the
+    // unit price from the net value, consumes the earlier lines the line processes, posts the
+    // associated product and the components of a composite, then the line itself. True when
+    // every step succeeded and none recorded a failure; an unexpected failure is recorded with
+    // number 1001. After an interrupted derived movement the record keeps the derived values:
+    // the caller fills the record again for every line.
+    bool ActualizaStock();
+    // The warehouse-card step (with warehouses), then the posting of the record's movement kind
+    // and nothing else. A kind without a posting answers True. Raises Failure on an unexpected
+    // failure outside the postings' own handlers.
+    bool LancaStock();
+
+protected:
+    // Posts the line's associated product (QtAssociada of IdAssociado, valued CustosAssociados,
+    // with its own card's stock rules), taking its costs off the line's value; sets `derivado`
+    // to 3 when it posted one. Nothing for an order or without an associated product.
+    bool LancaProdutoAssociado(short& derivado);
+    // Posts the components of a composite in their order, each for its quantity per base
+    // quantity of the line; the first that fails ends the loop. Sets `derivado` to 2 when it
+    // posted one.
+    bool LancaComponentes(short& derivado);
+    // Stock issued to and received from a production phase: through the production side
+    // installed with stock::setProducao, refused while none is.
+    bool SaidaParaProducao();
+    bool EntradaDaProducao();
+
+private:
+    // The line's fields a derived movement changes, saved before it and put back after it.
+    struct CamposLinha;
+    CamposLinha GuardaCamposLinha() const;
+    void RepoeCamposLinha(const CamposLinha& c);
+
 private:
     // The two card statements of a posting and the texts of their refusals.
     struct FichasLancamento;

@@ -1,0 +1,238 @@
+// Posting one stock movement: the lock date, the line's prices, the earlier lines it processes,
+// its associated product, the components of a composite, and the dispatch of each movement to
+// the posting of its kind.
+#include "stock/clsMoveStock.h"
+
+#include "config/ConfigBase.h"
+#include "doctypes/LeitorRegisto.h"
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004RotinasBase.h"
+#include "stock/LiteraisStock.h"
+#include "stock/NumerosErroStock.h"
+#include "stock/ProducaoStock.h"
+
+using KV2004RotinasBase::NumeroSQL;
+using platform::Failure;
+using platform::Money;
+
+namespace {
+
+// The composite operation of a movement.
+constexpr short OpLinha = 1;
+constexpr short OpComponente = 2;
+constexpr short OpAssociado = 3;
+
+}  // namespace
+
+// The fields a derived movement (associated product, component) changes and gives back.
+struct clsMoveStock::CamposLinha {
+    double Preco, qt, qtProc, ValorLiq;
+    int Produto;
+    short ControloCompra, ControloMargem, ControloStockMinimo, ControloPVP;
+    Money MargemMinima;
+    bool ExistenciaNegativa, GereStock;
+    QString RefProduto;
+};
+
+clsMoveStock::CamposLinha clsMoveStock::GuardaCamposLinha() const {
+    return {Preco,          qt,           qtProc,       ValorLiq,           Produto, ControloCompra,
+            ControloMargem, ControloStockMinimo, ControloPVP, MargemMinima, ExistenciaNegativa_, GereStock,
+            RefProduto};
+}
+
+void clsMoveStock::RepoeCamposLinha(const CamposLinha& c) {
+    Preco = c.Preco;
+    qt = c.qt;
+    qtProc = c.qtProc;
+    ValorLiq = c.ValorLiq;
+    Produto = c.Produto;
+    ControloCompra = c.ControloCompra;
+    ControloMargem = c.ControloMargem;
+    ControloStockMinimo = c.ControloStockMinimo;
+    ControloPVP = c.ControloPVP;
+    MargemMinima = c.MargemMinima;
+    ExistenciaNegativa_ = c.ExistenciaNegativa;
+    GereStock = c.GereStock;
+    RefProduto = c.RefProduto;
+}
+
+bool clsMoveStock::ActualizaStock() {
+    try {
+        CancelarTudo = false;
+        Anular = false;
+        // Movements dated before the average-cost lock would change costs already closed;
+        // orders move no cost.
+        if (DATA < Config().PmcData && !MovimentoEncomenda()) {
+            MsgErro_ = QStringLiteral("Data do movimento inferior à Data de Bloqueio de PMC");
+            return false;
+        }
+        PrecoUltComp = Money::fromDouble(Preco);
+        PrecoUltCompMd = PrecoMd;
+        Preco = qt != 0 ? ValorLiq / qt : 0;
+
+        bool ok = true;
+        // Works consume nothing of earlier documents.
+        if (TipoEntidade_ != 5) {
+            ProcReserva = false;
+            DefinirTipoProcessamento();
+            if (FazProc) ok = ProcessarLinhasOrigem();
+        }
+        if (ok) {
+            OperacaoComposto = 0;
+            ProdutoPai = 0;
+            short derivado = 0;
+            ok = LancaProdutoAssociado(derivado);
+            if (ok && Composto && PermiteComposto()) ok = LancaComponentes(derivado);
+            if (ok) ok = LancaStock();
+        }
+        // A step that recorded a failure fails the line even when it answered True.
+        return ok && !CancelarTudo;
+    } catch (const Failure& f) {
+        RegistaErroStock(stock::erros::ActualizaStock, f.Description);
+        return false;
+    }
+}
+
+bool clsMoveStock::LancaProdutoAssociado(short& derivado) {
+    if (QtAssociada <= 0 || IdAssociado <= 0 || MovimentoEncomenda()) return true;
+    if (!AdoST_) stock::SemLigacao();
+    // The line keeps only its own part of the value.
+    ValorLiq = (Money::fromDouble(ValorLiq) - CustosAssociados).toDouble();
+    if (qt == 0) platform::raiseDivisionByZero();
+    Preco = ValorLiq / qt;
+    ProdutoPai = Produto;
+    const CamposLinha linha = GuardaCamposLinha();
+    ControloCompra = 0;
+    ControloMargem = 0;
+    ControloPVP = 0;
+    MargemMinima = Money();
+
+    const auto p = AdoST_->selectOne(QStringLiteral(" SELECT P.Refproduto,  P.ControlaStock, P.StockNegativo  FROM %1 AS P "
+                                                    " WHERE P.IdProduto = %2")
+                                         .arg(NomeTabProduto, NumeroSQL(IdAssociado)));
+    if (!p)
+        throw Failure(platform::ErrObjectNotSet,
+                      QStringLiteral("O produto associado %1 não existe.").arg(IdAssociado));
+    const doctypes::LeitorRegisto l(*p);
+    GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
+    ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
+    Preco = CustosAssociados.toDouble() / QtAssociada;
+    qt = QtAssociada;
+    ValorLiq = CustosAssociados.toDouble();
+    Produto = IdAssociado;
+    RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
+    OperacaoComposto = OpAssociado;
+    derivado = OpAssociado;
+
+    const bool ok = LancaStock();
+    RepoeCamposLinha(linha);
+    OperacaoComposto = OpLinha;
+    ProdutoPai = 0;
+    return ok;
+}
+
+bool clsMoveStock::LancaComponentes(short& derivado) {
+    if (!AdoST_) stock::SemLigacao();
+    ProdutoPai = Produto;
+    const CamposLinha linha = GuardaCamposLinha();
+    ControloCompra = 0;
+    ControloMargem = 0;
+    ControloPVP = 0;
+    MargemMinima = Money();
+
+    const auto componentes = AdoST_->select(
+        QStringLiteral(" SELECT P.Refproduto, IdProdutoCompoe, QtProdutoComposto,  P.ControlaStock, P.StockNegativo, "
+                       "PC.OpStProdutoComposto,  CASE PC.TPProdutoComposto WHEN 0 THEN PC.PrProdutoComposto "
+                       " WHEN 1 THEN P.PVPProduto  WHEN 2 THEN P.PVP1Produto  WHEN 3 THEN P.PVP2Produto "
+                       " WHEN 4 THEN P.PVP3Produto  WHEN 5 THEN P.PUCProduto  WHEN 6 THEN P.PMCProduto "
+                       " ELSE 0 END AS PVPUnitario  FROM ProdutoComposto AS PC  INNER JOIN %1 AS P "
+                       "ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = %2 ORDER BY Linha")
+            .arg(NomeTabProduto, NumeroSQL(linha.Produto)));
+    const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);
+    bool ok = true;
+    for (const auto& c : componentes) {
+        if (!ok) break;
+        const doctypes::LeitorRegisto l(c);
+        if (l.Inteiro(QStringLiteral("OpStProdutoComposto")) != 1) continue;
+        if (SemControlo) {
+            GereStock = false;
+            ExistenciaNegativa_ = true;
+        } else {
+            GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
+            ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
+        }
+        Preco = l.Duplo(QStringLiteral("PVPUnitario"));
+        qt = l.Duplo(QStringLiteral("QtProdutoComposto")) * (linha.qt / QtBaseproduto());
+        ValorLiq = KV2004RotinasBase::ArredondaPar(Money::fromDoubleProduct(Preco, qt), decimais).toDouble();
+        Produto = l.Longo(QStringLiteral("IdProdutoCompoe"));
+        RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
+        OperacaoComposto = OpComponente;
+        derivado = OpComponente;
+        ok = LancaStock();
+    }
+    RepoeCamposLinha(linha);
+    if (derivado != 0) OperacaoComposto = OpLinha;
+    ProdutoPai = 0;
+    return ok;
+}
+
+bool clsMoveStock::LancaStock() {
+    if (TemArmazens) {
+        if (!GarantirArmProd()) return false;
+    } else {
+        FazMovArmazem = false;
+    }
+    switch (TipoMovStock_) {
+    case 1:
+        // A purchase that closes a return from service also brings the external stock back.
+        if (!LancaCompra()) return false;
+        if (Requisicao_ != 3) return true;
+        return LancaEntradaExterna() && InsereProcessoIN();
+    case 2:
+        switch (TipoEntidade_) {
+        case 0: return LancaEntradaInterna();
+        case 4: return EntradaDaProducao();
+        case 5: MsgErro_ = QStringLiteral("NÃO DEFENIDA - ENTRADA DE OBRA "); return false;
+        default: return true;
+        }
+    case 3: return LancaDevolucaoFornecedor();
+    case 4: return LancaVenda();
+    case 5:
+        switch (TipoEntidade_) {
+        case 0: return LancaSaidaInterna();
+        case 4: return SaidaParaProducao();
+        case 5: MsgErro_ = QStringLiteral("NÃO DEFENIDA - SAÍDA DE OBRA "); return false;
+        default: return true;
+        }
+    case 6: return LancaDevolucaoCliente();
+    case 7: return LancaSaidaExterna();
+    case 8: return LancaEntradaExterna();
+    case 9: return TransfereArmazem();
+    case 10: return LancaEncomendaCliente();
+    case 11: return LancaEncomendaFornecedor();
+    case 12: return LancaEncomendaInterna();
+    case 13: return InsereProcessoREQ();
+    case 14: return LancaSaidaExterna() && InsereProcessoOUT();
+    case 15: return LancaEntradaExterna() && InsereProcessoIN();
+    default: return true;
+    }
+}
+
+namespace {
+
+const QString SemProducao = QStringLiteral("Movimentos de produção não disponíveis.");
+
+}  // namespace
+
+bool clsMoveStock::SaidaParaProducao() {
+    if (stock::ProducaoStock* p = stock::producao()) return p->SaidaParaProducao(*this);
+    MsgErro_ = SemProducao;
+    return false;
+}
+
+bool clsMoveStock::EntradaDaProducao() {
+    if (stock::ProducaoStock* p = stock::producao()) return p->EntradaDaProducao(*this);
+    MsgErro_ = SemProducao;
+    return false;
+}
