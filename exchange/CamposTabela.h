@@ -69,4 +69,13 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
 // value that does not read as the kind is handed on as it is, for the destination to judge.
 QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro);
 
+// ---- check of a post's file
+// The first value of the table of a SQLite file that its ODBC driver would hand over changed
+// (a whole number beyond its column's range, a fraction or text in a whole-number column, a
+// text that is no date in a date column), as a text naming the column and the value; empty
+// when there is none, for another engine, and when the table cannot be read (the copy then
+// says why).
+QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela);
+// ---- end of check of a post's file
+
 }  // namespace exchange

@@ -3,6 +3,7 @@
 #include "exchange/DadosImp.h"
 
 #include "config/ConfigBase.h"
+#include "exchange/CamposTabela.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
@@ -182,6 +183,13 @@ bool DadosImp::CopiarDadosPosto() {
         EscreverLog(QStringLiteral(">Passagem de Dados..."));
 
         const auto copia = [&](const QString& origem, const QString& destino) {
+            // A value the file's driver would read changed fails the copy, as the database
+            // would refuse it: nothing is staged with another number or without its date.
+            const QString fora = ValorForaDoTipo(posto, origem);
+            if (!fora.isEmpty()) {
+                motor.MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + origem + QStringLiteral(" PARA ") + destino + CR + fora;
+                return false;
+            }
             return motor.OperacaoTabela(origem, destino, 0);
         };
 

@@ -1,6 +1,8 @@
 // The load of a post's data file into the central work tables: plain and zipped files, files
 // without lots or sessions, the lot codes added to the post's file, the stamp and the taxpayer
-// check, the types to import, and the failures that leave the import disabled.
+// check, the types to import, the failures that leave the import disabled, and hostile files
+// (damaged, false, or with texts and values meant to break the statements).
+#include "common/FicheiroExportacao.h"
 #include "common/FicheiroPosto.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
@@ -11,6 +13,11 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 using namespace testsupport;
 using exchange::DadosImp;
@@ -356,6 +363,201 @@ TEST_P(CarregarFicheiroPosto, ColumnNameThatIsNotAnIdentifierStopsTheLoad) {
     EXPECT_TRUE(existe("Tmp_Entidade"));
     EXPECT_FALSE(existe("Tmp_MovimentoContaB"));
     EXPECT_FALSE(existe("TMP_INFOEXPORT"));
+}
+
+// ------------------------------------------------------------------ hostile files
+
+// A post's file that is damaged, is not what it claims to be, or carries texts and values
+// meant to break the statements: the load either refuses it, with the import disabled and the
+// central tables (all but the work tables) as they were, or stages it intact.
+class FicheiroPostoHostil : public CarregarFicheiroPosto {
+protected:
+    void SetUp() override {
+        CarregarFicheiroPosto::SetUp();
+        criaClientesCentrais(cn);
+        escreveEntidade(cn, "Cliente", 1, "C1", 0);
+    }
+    // Every central table but the work tables, with its row count, and the central
+    // customer's name.
+    QStringList retrato() {
+        QStringList r;
+        for (const auto& l : cn.select("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                       "AND lower(table_name) NOT LIKE 'tmp\\_%' ORDER BY 1")) {
+            const QString t = l.value(0).toString();
+            r << t + "=" + cn.scalar("SELECT COUNT(*) FROM \"" + t + "\"").toString();
+        }
+        r << cn.scalar("SELECT NomeEntidade FROM Cliente WHERE IdEntidade = 1").toString();
+        return r;
+    }
+    // A post's file with a row in every table and a valid stamp.
+    void ficheiroValido(FicheiroPosto& f) {
+        preenche(f);
+        f.carimbo("Exportado", "PT500100200", "P01");
+    }
+};
+VELMORA_PG_TEST(FicheiroPostoHostil);
+
+// Bytes that no reader takes for a database or an archive.
+QByteArray lixo(int n) {
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i) b[i] = static_cast<char>((i * 131 + 7) % 251);
+    return b;
+}
+
+TEST_P(FicheiroPostoHostil, DamagedOrFalseFilesAreRefusedLeavingTheCentralTables) {
+    struct Caso {
+        const char* nome;
+        bool zip;
+        // Writes the post's file (or archive) at the path the load reads.
+        std::function<void(const QString& caminho)> escreve;
+    };
+    const QString base = pasta + "/DadosPosto.mdb";
+    const Caso casos[] = {
+        {"SQLite truncado", false,
+         [&](const QString& c) {
+             {
+                 FicheiroPosto f(c);
+                 ficheiroValido(f);
+                 // Enough rows that the tables run over many pages.
+                 for (int i = 10; i < 400; ++i)
+                     f.insere("LinhaDocumento", {{"IdLinhaDoc", i}, {"IdDocumento", 1}, {"DesProduto", QString(200, 'x')}});
+             }
+             QFile f(c);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.resize(f.size() / 2));
+         }},
+        {"SQLite corrompido", false,
+         [&](const QString& c) {
+             {
+                 FicheiroPosto f(c);
+                 ficheiroValido(f);
+             }
+             // The header stays; every page after the first is overwritten.
+             QFile f(c);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             const qint64 tamanho = f.size();
+             ASSERT_TRUE(f.seek(4096));
+             f.write(lixo(static_cast<int>(tamanho - 4096)));
+         }},
+        {"não é uma base de dados", false, [&](const QString& c) { escreve(c, lixo(20000)); }},
+        {"ficheiro vazio", false, [&](const QString& c) { escreve(c, QByteArray()); }},
+        {"ZIP que não é ZIP", true, [&](const QString& c) { escreve(c, lixo(5000)); }},
+        {"ZIP sem base de dados", true,
+         [&](const QString& c) {
+             FicheiroPosto f(pasta + "/origem.db");
+             ficheiroValido(f);
+             ASSERT_TRUE(f.zip(c, "LEIAME.txt"));
+         }},
+        {"ZIP com lixo no lugar da base", true,
+         [&](const QString& c) {
+             QuaZip z(c);
+             ASSERT_TRUE(z.open(QuaZip::mdCreate));
+             QuaZipFile e(&z);
+             ASSERT_TRUE(e.open(QIODevice::WriteOnly, QuaZipNewInfo("DadosPosto.mdb")));
+             e.write(lixo(20000));
+             e.close();
+             z.close();
+         }},
+        {"sem a tabela MovimentoContaB", false,
+         [&](const QString& c) {
+             FicheiroPosto::Opcoes o;
+             o.semTabelas << "MovimentoContaB";
+             FicheiroPosto f(c, o);
+             f.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"Facturado", 1}});
+         }},
+        {"sem a tabela INFOEXPORT", false,
+         [&](const QString& c) {
+             FicheiroPosto::Opcoes o;
+             o.semTabelas << "INFOEXPORT";
+             FicheiroPosto f(c, o);
+             preenche(f);
+         }},
+        {"coluna com aspas e ponto e vírgula", false,
+         [&](const QString& c) {
+             FicheiroPosto::Opcoes o;
+             o.colunasExtra["Documento"] = QStringList{"x\" TEXT); DROP TABLE Cliente; --"};
+             FicheiroPosto f(c, o);
+             ficheiroValido(f);
+         }},
+        {"identificador fora do intervalo", false,
+         [&](const QString& c) {
+             FicheiroPosto f(c);
+             ficheiroValido(f);
+             f.insere("Documento", {{"IdDocumento", 1LL << 40}, {"TxtNumDocumento", "FT 9"}, {"Facturado", 1}});
+         }},
+        {"estado fora do intervalo", false,
+         [&](const QString& c) {
+             FicheiroPosto f(c);
+             ficheiroValido(f);
+             f.insere("Documento", {{"IdDocumento", 9}, {"TxtNumDocumento", "FT 9"}, {"Facturado", 70000}});
+         }},
+        {"texto num valor", false,
+         [&](const QString& c) {
+             FicheiroPosto f(c);
+             ficheiroValido(f);
+             f.insere("Documento", {{"IdDocumento", 9}, {"TxtNumDocumento", "FT 9"}, {"TotDoc", "muito'; --"}});
+         }},
+        {"data que não é data", false,
+         [&](const QString& c) {
+             FicheiroPosto f(c);
+             ficheiroValido(f);
+             f.insere("Documento", {{"IdDocumento", 9}, {"TxtNumDocumento", "FT 9"}, {"DataEmiDocumento", "31/02/2024"}});
+         }},
+        {"dia que não existe", false,
+         [&](const QString& c) {
+             FicheiroPosto f(c);
+             ficheiroValido(f);
+             f.insere("MovimentoContaB", {{"IdMovBanco", 10}, {"DtMovConta", "2024-02-30"}});
+         }},
+    };
+    const QStringList antes = retrato();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        presenter.entries.clear();
+        janela = Janela();
+        janela.liga(dados);
+        for (const QString& velho : {base, pasta + "/DadosPosto.zip"}) QFile::remove(velho);
+        dados.ComZip = caso.zip;
+        dados.FicheiroPosto = caso.zip ? pasta + "/DadosPosto.zip" : base;
+        caso.escreve(dados.FicheiroPosto);
+        dados.CarregarFicheiroPosto();
+        EXPECT_EQ(janela.activos, 0);
+        EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS") << qPrintable(janela.log.join('\n'));
+        EXPECT_TRUE(janela.log.contains("«Falha ao criar tabelas temporárias»"));
+        EXPECT_EQ(janela.listas, 0);
+        EXPECT_EQ(retrato(), antes);
+    }
+}
+
+TEST_P(FicheiroPostoHostil, QuotesSemicolonsAndOddTableNamesAreStagedIntact) {
+    const QString numero = "FT 'A'; DROP TABLE Cliente; --";
+    const QString nome = "O'Neil \"o\" ; DELETE FROM Cliente";
+    const QString codigo = "C'1;\"";
+    const QString descricao = "Exportado em '1/1'; \"ok\"";
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        f.insere("Documento", {{"IdDocumento", 3}, {"TxtNumDocumento", numero}, {"CodEntidade", codigo}, {"Facturado", 1},
+                               {"DataEmiDocumento", "2024-02-29"}, {"TotDoc", 999999999.99}});
+        f.insere("Cliente", {{"CodEntidade", codigo}, {"NomeEntidade", nome}});
+        f.carimbo(descricao, "PT500100200", "P'1");
+        // A table the load does not read, whatever its name.
+        f.cn.execute("CREATE TABLE \"Cliente\"\"; DROP TABLE Cliente; --\" (x TEXT)");
+    }
+    const QStringList antes = retrato();
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    EXPECT_EQ(janela.ficheiro, descricao);
+    EXPECT_EQ(dados.CodigoPosto, "P'1");
+    EXPECT_EQ(presenter.entries.size(), 0);
+    EXPECT_EQ(retrato(), antes);
+    const auto doc = cn.selectOne("SELECT TxtNumDocumento, CodEntidade, DataEmiDocumento, TotDoc FROM Tmp_Documento WHERE IdDocumento = 3");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->value(0).toString(), numero);
+    EXPECT_EQ(doc->value(1).toString(), codigo);
+    EXPECT_EQ(doc->value(2).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(doc->value(3).toDouble(), 999999999.99);
+    EXPECT_EQ(cn.scalar("SELECT NomeEntidade FROM Tmp_Cliente WHERE CodEntidade = ?", {codigo}).toString(), nome);
 }
 
 // ------------------------------------------------------------------ ImportSede.txt

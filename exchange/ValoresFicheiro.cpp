@@ -1,0 +1,46 @@
+// The check of a post's SQLite file before a table of it is copied: values that the file's
+// ODBC driver would hand over changed, without a word, because they do not fit their column's
+// kind (a whole number beyond its column's range, a fraction or a text in a whole-number
+// column, a text that is no date in a date column).
+#include "exchange/CamposTabela.h"
+
+namespace exchange {
+
+QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
+    if (ficheiro.engine() != platform::Engine::SQLite || !platform::isPlainIdentifier(tabela)) return {};
+    try {
+        for (const CampoTabela& c : CamposTabela(ficheiro, tabela)) {
+            // A name the copy refuses is reported by the copy.
+            if (!platform::isPlainIdentifier(c.Nome)) return {};
+            const QString n = platform::sqlName(c.Nome);
+            const QString inteiro = QStringLiteral("typeof(%1) NOT IN ('null', 'integer')").arg(n);
+            QString condicao;
+            switch (c.Tipo) {
+            case TipoCampo::SmallInt:
+            case TipoCampo::Boolean:
+            case TipoCampo::UnsignedTinyInt:
+                condicao = inteiro + QStringLiteral(" OR %1 NOT BETWEEN -32768 AND 32767").arg(n);
+                break;
+            case TipoCampo::Integer:
+                condicao = inteiro + QStringLiteral(" OR %1 NOT BETWEEN -2147483648 AND 2147483647").arg(n);
+                break;
+            case TipoCampo::BigInt: condicao = inteiro; break;
+            case TipoCampo::DBTimeStamp:
+                // A date kept as text: SQLite takes "2024-02-30" as 1 March once counted in days,
+                // so the day counted must be the one written.
+                condicao = QStringLiteral("typeof(%1) = 'text' AND (julianday(%1) IS NULL OR date(julianday(%1)) <> substr(%1, 1, 10))").arg(n);
+                break;
+            default: continue;
+            }
+            const std::optional<platform::Record> r =
+                ficheiro.selectOne(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3 LIMIT 1").arg(n, platform::sqlName(tabela), condicao));
+            if (r)
+                return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(c.Nome, r->value(0).toString());
+        }
+    } catch (const std::exception&) {
+        // A file that cannot be read is reported by the copy.
+    }
+    return {};
+}
+
+}  // namespace exchange
