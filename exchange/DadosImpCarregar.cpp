@@ -4,6 +4,7 @@
 
 #include "config/ConfigBase.h"
 #include "exchange/CamposTabela.h"
+#include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
@@ -24,14 +25,12 @@
 
 namespace exchange {
 
+using interno::InfoErro;
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
 
-shell::ErrorInfo InfoErro(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
-    return {0, QString::fromStdString(e.what())};
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@ namespace {
 
 using interno::CR;
 using interno::Descricao;
+using interno::InfoErro;
 
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
@@ -26,10 +27,6 @@ void Preparar(cls2004Tabelas& motor, platform::Connection& cn, platform::Progres
     motor.ObjBarra = barra;
 }
 
-shell::ErrorInfo InfoErro(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
-    return {0, Descricao(e)};
-}
 
 // Each staged header this run inserted, with the central header it became. Only a central
 // header still unfinished (negative state) is this run's: a finished one with the same post id

@@ -3,20 +3,18 @@
 // imported), and the post's cash sessions and lots with the references to them.
 #include "exchange/DadosImp.h"
 
+#include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "shell/KV2004Mensagens.h"
 
 namespace exchange {
 
+using interno::Descricao;
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
-
-QString Descricao(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return f->Description;
-    return QString::fromStdString(e.what());
-}
 
 // A failure of the display never stops the import.
 void Avancar(platform::Progress* barra) {

@@ -3,6 +3,7 @@
 // the accounts they touch recomputed. No transaction: every statement stands on its own.
 #include "exchange/DadosImp.h"
 
+#include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Failure.h"
 #include "platform/Money.h"
@@ -12,14 +13,11 @@
 
 namespace exchange {
 
+using interno::Descricao;
+
 namespace {
 
 const QString CR = QStringLiteral("\r");
-
-QString Descricao(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return f->Description;
-    return QString::fromUtf8(e.what());
-}
 
 // A movement of the run is marked FlagImpMov = 1 until the phase ends.
 const QString MarcaRun = QStringLiteral("FlagImpMov = 1");

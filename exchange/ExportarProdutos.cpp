@@ -13,19 +13,9 @@
 
 using exchange::interno::CR;
 using exchange::interno::Descricao;
+using exchange::interno::InfoErro;
 
 namespace {
-
-shell::ErrorInfo erroDe(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
-    return {0, QString::fromUtf8(e.what())};
-}
-
-void mostra(platform::Progress* p, const QString& texto) {
-    if (!p) return;
-    p->setText(texto);
-    p->refresh();
-}
 
 // The product with the catalogue rows whose codes the ranges test; a product without family,
 // type or brand still takes part.
@@ -93,7 +83,7 @@ bool clsMasterExport::ExportarProdutos() {
         const QString texto = QStringLiteral("ANOMALIA Nº[P-") + QStringLiteral("%1").arg(valor, 3, 10, QLatin1Char('0')) +
                               QStringLiteral("] Na passagem de dados de Produtos.") + CR +
                               QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
-        if (!KV2004RotinasBase::MostraErro(texto, 1, erroDe(e))) return false;
+        if (!KV2004RotinasBase::MostraErro(texto, 1, InfoErro(e))) return false;
         // The run shows the export's error text when a step fails: it names this one.
         ErroExportacao = texto;
         fechaBarras();
@@ -259,18 +249,8 @@ int clsMasterExport::CopiarLoteProdutos(bool primeiro, const std::optional<QStri
 std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional<QString>& inferior,
                                               const std::optional<QString>& superior, const QString& extra) {
     int valor = 0;
-    const auto avanca = [&] {
-        ++valor;
-        if (BARRA) {
-            BARRA->setValue(valor);
-            BARRA->refresh();
-        }
-        mostra(Painel3, QString::number(valor));
-    };
-    if (BARRA) {
-        BARRA->setRange(0, 8);
-        BARRA->setValue(0);
-    }
+    const auto avanca = [&] { avancaBarra(valor); };
+    iniciaBarra(8);
     mostra(Painel2, QStringLiteral("8"));
     mostra(Painel3, QString());
 
@@ -352,18 +332,8 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
 
 bool clsMasterExport::EliminarDocumentosAnteriores() {
     int valor = 0;
-    const auto avanca = [&] {
-        ++valor;
-        if (BARRA) {
-            BARRA->setValue(valor);
-            BARRA->refresh();
-        }
-        mostra(Painel3, QString::number(valor));
-    };
-    if (BARRA) {
-        BARRA->setRange(0, 2);
-        BARRA->setValue(0);
-    }
+    const auto avanca = [&] { avancaBarra(valor); };
+    iniciaBarra(2);
     mostraPainel(QStringLiteral("REGISTO DA DATA DE EXPORTAÇÃO..."));
     mostra(Painel2, QStringLiteral("2"));
     try {

@@ -17,12 +17,6 @@ QString NomeFicheiro(const QString& tabela) {
     return tabela;
 }
 
-void mostra(platform::Progress* p, const QString& texto) {
-    if (!p) return;
-    p->setText(texto);
-    p->refresh();
-}
-
 }  // namespace
 
 void clsMasterExport::ligaMotorFicheiro() {
@@ -78,14 +72,7 @@ bool clsMasterExport::ExportarClientesEntidades() {
     // and the failure's number is the routine's own count.
     int valor = 0;
     int passo = 0;
-    const auto avanca = [&] {
-        ++valor;
-        if (BARRA) {
-            BARRA->setValue(valor);
-            BARRA->refresh();
-        }
-        mostra(Painel3, QString::number(valor));
-    };
+    const auto avanca = [&] { avancaBarra(valor); };
     const auto fechaBarra = [&] {
         if (BARRA) BARRA->setVisible(false);
         mostra(Painel3, QString());
@@ -99,11 +86,8 @@ bool clsMasterExport::ExportarClientesEntidades() {
         return false;
     };
 
-    if (BARRA) {
-        BARRA->setRange(0, 8);
-        BARRA->setValue(0);
-        BARRA->setVisible(true);
-    }
+    iniciaBarra(8);
+    if (BARRA) BARRA->setVisible(true);
     mostraPainel(QStringLiteral("PASSAGEM DE ENTIDADES..."));
     mostra(Painel2, QStringLiteral("6"));
     mostra(Painel3, QString());

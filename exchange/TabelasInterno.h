@@ -4,6 +4,7 @@
 
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Money.h"
+#include "shell/Presenter.h"
 #include "shell/cls2004MotorSQL.h"
 
 #include <QChar>
@@ -25,6 +26,9 @@ const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo);
 
 // The description of a failure: a database layer's Failure its own, anything else what() says.
 QString Descricao(const std::exception& e);
+// The failure as the error window shows it: the database layer's number (0 for anything else)
+// and the description above.
+shell::ErrorInfo InfoErro(const std::exception& e);
 
 // A value read as a number the way the program reads a column's text (TextoParaValor: its
 // leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent

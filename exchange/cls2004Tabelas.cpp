@@ -34,6 +34,11 @@ QString Descricao(const std::exception& e) {
     return QString::fromStdString(e.what());
 }
 
+shell::ErrorInfo InfoErro(const std::exception& e) {
+    const auto* f = dynamic_cast<const platform::Failure*>(&e);
+    return {f ? f->Number : 0, Descricao(e)};
+}
+
 }  // namespace exchange::interno
 
 using namespace exchange::interno;

@@ -1,6 +1,8 @@
 // The export window's engine: connections, INFOEXPORT and the work tables of a run.
 #include "exchange/clsMasterExport.h"
 
+#include "exchange/TabelasInterno.h"
+
 #include "config/ConfigBase.h"
 #include "platform/ConnectString.h"
 #include "platform/Failure.h"
@@ -14,11 +16,6 @@
 namespace {
 
 const QString CR = QStringLiteral("\r");
-
-shell::ErrorInfo erroDe(const std::exception& e) {
-    if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) return {f->Number, f->Description};
-    return {0, QString::fromUtf8(e.what())};
-}
 
 }  // namespace
 
@@ -61,10 +58,27 @@ const std::vector<std::pair<QString, QString>>& clsMasterExport::TabelasFicheiro
     return t;
 }
 
-void clsMasterExport::mostraPainel(const QString& texto) {
-    if (!Painel) return;
-    Painel->setText(texto);
-    Painel->refresh();
+void clsMasterExport::mostra(platform::Progress* p, const QString& texto) {
+    if (!p) return;
+    p->setText(texto);
+    p->refresh();
+}
+
+void clsMasterExport::mostraPainel(const QString& texto) { mostra(Painel, texto); }
+
+void clsMasterExport::iniciaBarra(int maximo) {
+    if (!BARRA) return;
+    BARRA->setRange(0, maximo);
+    BARRA->setValue(0);
+}
+
+void clsMasterExport::avancaBarra(int& valor) {
+    ++valor;
+    if (BARRA) {
+        BARRA->setValue(valor);
+        BARRA->refresh();
+    }
+    mostra(Painel3, QString::number(valor));
 }
 
 QString clsMasterExport::LigacaoFicheiro(const QString& caminho) {
@@ -138,7 +152,7 @@ bool clsMasterExport::CriarInfoExport() {
             const long long n = AdoExport.execute(sql.at(i));
             if (i == 2) escritas = n;
         } catch (const std::exception& e) {
-            KV2004RotinasBase::MostraErro(QStringLiteral("INFORMAÇÃO DE EXPORTAÇÃO"), 0, erroDe(e));
+            KV2004RotinasBase::MostraErro(QStringLiteral("INFORMAÇÃO DE EXPORTAÇÃO"), 0, exchange::interno::InfoErro(e));
         }
     }
     return escritas > 0;
@@ -178,7 +192,7 @@ bool clsMasterExport::CriarTabelasLigacao() {
                                m.TypeVarchar(20) + QStringLiteral(" NULL"));
         } catch (const std::exception& e) {
             // Without CodEntidade the steps that fill the table would put their rows out of place.
-            return falhaTabela(QStringLiteral("FALHA ALTERAR TABELA ") + NomeTrabalho(l.tabela) + CR + erroDe(e).Description);
+            return falhaTabela(QStringLiteral("FALHA ALTERAR TABELA ") + NomeTrabalho(l.tabela) + CR + exchange::interno::InfoErro(e).Description);
         }
     }
     mostraPainel(QStringLiteral("PRONTO A EXPORTAR..."));

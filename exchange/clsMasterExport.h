@@ -160,7 +160,13 @@ public:
     // ---- end of export run
 
 private:
+    // A panel's text, shown at once; nothing when the panel is unset.
+    static void mostra(platform::Progress* p, const QString& texto);
     void mostraPainel(const QString& texto);
+    // The copy engine's bar (BARRA) of a routine's own steps: set to 0..maximo, then one step
+    // at a time with the step's number in panel 3.
+    void iniciaBarra(int maximo);
+    void avancaBarra(int& valor);
     // The copy engine from the central database to the export file.
     void ligaMotorFicheiro();
     bool PassarDescontos(const QString& tabela);

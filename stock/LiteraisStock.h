@@ -1,5 +1,6 @@
-// Small pieces that the stock record's source files share: the literal of a movement date and
-// the failure of a record used before its connection was set.
+// Small pieces that the stock record's source files share: the codes of entity types and stock
+// operations, the literal of a movement date and the failure of a record used before its
+// connection was set.
 #pragma once
 
 #include "platform/Failure.h"
@@ -8,6 +9,18 @@
 #include <QString>
 
 namespace stock {
+
+// A document's entity type. Customers and suppliers keep order accumulators of their own;
+// every other type (0 internal, 3, 4, 5 works) orders internally.
+constexpr short EntidadeInterna = 0;
+constexpr short EntidadeCliente = 1;
+constexpr short EntidadeFornecedor = 2;
+constexpr short EntidadeObras = 5;
+
+// A document type's stock operation.
+constexpr short OpEntradaStock = 0;
+constexpr short OpSaidaStock = 10;
+constexpr short OpEncomenda = 12;
 
 // A date column takes a 'yyyy-MM-dd' text as its literal; a movement without a date has none.
 inline QString DataTextoSQL(const QString& data) {

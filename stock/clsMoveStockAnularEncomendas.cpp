@@ -13,16 +13,7 @@
 
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
-
-namespace {
-
-// Entity types whose orders have accumulators of their own. 0, 3, 4 and 5 order internally.
-constexpr short EntidadeInterna = 0;
-constexpr short EntidadeCliente = 1;
-constexpr short EntidadeFornecedor = 2;
-constexpr short EntidadeObras = 5;
-
-}  // namespace
+using namespace stock;
 
 bool clsMoveStock::ApagaMovimentoEnc() {
     // The row of an order line that later documents processed in full is already gone: the

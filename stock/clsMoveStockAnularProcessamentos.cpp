@@ -16,10 +16,9 @@
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 
-namespace {
+using namespace stock;
 
-// The stock operation of an order's document type.
-constexpr short OpEncomenda = 12;
+namespace {
 
 // Kinds of MovimentoEnc rows, by the entity type of the document that delivered the order.
 short TipoMovimentoEnc(short tipoEntidade) {

@@ -16,10 +16,9 @@
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 
-namespace {
+using namespace stock;
 
-constexpr short EntidadeCliente = 1;
-constexpr short EntidadeFornecedor = 2;
+namespace {
 
 // The processing state of a closed order line and order.
 constexpr short EstadoEncerrado = 3;

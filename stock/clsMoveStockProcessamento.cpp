@@ -20,16 +20,9 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
 
+using namespace stock;
+
 namespace {
-
-// Stock operations of a source document's type that decide the kind of processing.
-constexpr short OpEntradaStock = 0;
-constexpr short OpSaidaStock = 10;
-constexpr short OpEncomenda = 12;
-
-// Entity types whose orders have accumulators of their own; every other type is internal.
-constexpr short EntidadeCliente = 1;
-constexpr short EntidadeFornecedor = 2;
 
 // The movement kind of a transfer between warehouses.
 constexpr int MovTransferencia = 9;
