@@ -429,3 +429,10 @@ private:
     QString textoImp2_;
     std::array<QString, 6> textosDefault_;
 };
+
+namespace doctypes {
+// The session's user is listed exactly once in UserDoc for the type, tested on `cn` by an update
+// of the user's row to its own value (the rows it affects answer, nothing changes). Listed twice
+// is as doubtful as not listed, and refused. A database failure reaches the caller.
+bool UtilizadorPodeUsarTipo(platform::Connection& cn, int idTipoDoc);
+}  // namespace doctypes

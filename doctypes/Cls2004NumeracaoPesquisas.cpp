@@ -12,14 +12,16 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::SemBrancos;
 using KV2004RotinasBase::TextoSQL;
 
-bool Cls2004Numeracao::UtilizadorAutorizado(int idTipoDoc) {
-    // An update of the user's row to its own value: the rows it affects answer, nothing changes.
-    // Listed twice is as doubtful as not listed, and refused.
+bool doctypes::UtilizadorPodeUsarTipo(platform::Connection& cn, int idTipoDoc) {
     const QString codigo = TextoSQL(QString(UserFact().CODIGO));
-    const long long n = adoNum->execute(QStringLiteral("UPDATE UserDoc SET CodUser = ") + codigo +
-                                        QStringLiteral(" WHERE IdTipoDoc = ") + NumeroSQL(idTipoDoc) +
-                                        QStringLiteral(" AND CodUser = ") + codigo);
+    const long long n = cn.execute(QStringLiteral("UPDATE UserDoc SET CodUser = ") + codigo +
+                                   QStringLiteral(" WHERE IdTipoDoc = ") + NumeroSQL(idTipoDoc) +
+                                   QStringLiteral(" AND CodUser = ") + codigo);
     return n == 1;
+}
+
+bool Cls2004Numeracao::UtilizadorAutorizado(int idTipoDoc) {
+    return doctypes::UtilizadorPodeUsarTipo(*adoNum, idTipoDoc);
 }
 
 int Cls2004Numeracao::ArmazemPorDefeito() {

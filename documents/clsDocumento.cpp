@@ -1,6 +1,7 @@
-// The document's progress routines, shared by its long operations.
+// The document's progress routines, shared by its long operations, and the user test of its type.
 #include "documents/clsDocumento.h"
 
+#include "doctypes/Cls2004Numeracao.h"
 #include "platform/Progress.h"
 
 namespace {
@@ -40,4 +41,8 @@ bool clsDocumento::FecharBarra() {
     if (!ObjBarra) return false;
     tenta([&] { ObjBarra->setVisible(false); });
     return true;
+}
+
+bool clsDocumento::UtilizadorPodeUsarTipoDoc(int IdTipoDoc) {
+    return doctypes::UtilizadorPodeUsarTipo(*AdoDoc, IdTipoDoc);
 }

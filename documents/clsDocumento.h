@@ -10,7 +10,9 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
+class clsDadTesouraria;
 class clsGrupoIvas;
 namespace doctypes {
 class LeitorRegisto;
@@ -70,7 +72,28 @@ public:
     // recomputes every product line from its stored gross and writes the header for ValorTotDoc.
     bool ReporIVALinhas(int ID, const QString& DataEmi, bool& IsentoIva, platform::Money& ValorTotDoc);
 
+    // ---- Posting, state change and annulment of a stored document ----------------------------
+    // Each refuses with DescErro and leaves what it wrote for the caller's rollback.
+    // Posts the document's current-account entry (IDCC), its production-plan relink and its
+    // stock. DadosTesouraria is the caller's treasury record: created here when empty, used as
+    // given otherwise; LancaTes False posts no treasury movement; SemControlo posts the stock
+    // without its controls. A missing document answers True and touches nothing.
+    bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
+                       bool SemControlo);
+    // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;
+    // Livre marks the audit text "(*)". False with DescErro untouched when the document is not
+    // in the expected state.
+    bool MudarEstado(int mIdDocumento, short iEstadoAnterior, short iNovoEstado, bool Livre);
+    // Undoes a posted (state 1) document: its current-account entry (and with LimpaTes its
+    // treasury movement) and its stock, line by line; Livre undoes the stock without controls;
+    // IgnoraPlano skips the production-plan check.
+    bool Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano);
+
 protected:
+    // The session's user may work on documents of the type (listed once in UserDoc), on AdoDoc.
+    // A database failure reaches the calling operation.
+    bool UtilizadorPodeUsarTipoDoc(int IdTipoDoc);
+
     // ---- Progress control ------------------------------------------------------------------
     // Each does nothing and returns false without a control; a failure of the control is
     // ignored, so a broken bar never stops the work it shows.

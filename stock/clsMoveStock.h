@@ -534,6 +534,13 @@ public:
     // and nothing else. A kind without a posting answers True. Raises Failure on an unexpected
     // failure outside the postings' own handlers.
     bool LancaStock();
+    // Posts the stock of every product line of the stored document IdDoc of the loaded type
+    // myDoc, dated myData, for the entity kind myRecolha (FaseControlo is the production phase
+    // of kind 4), with the processing list myProc; records each line's result and, when every
+    // line posted, closes the source documents it processed. False with MsgErro as it was when
+    // the document has no product line; mRowCount only steps the progress control.
+    bool ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsProcessa& myProc, short myRecolha,
+                            const QDate& myData, int FaseControlo = 0, short mRowCount = 0);
 
 protected:
     // Posts the line's associated product (QtAssociada of IdAssociado, valued CustosAssociados,
