@@ -541,6 +541,10 @@ public:
     // the document has no product line; mRowCount only steps the progress control.
     bool ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsProcessa& myProc, short myRecolha,
                             const QDate& myData, int FaseControlo = 0, short mRowCount = 0);
+    // Undoes the stock of the line held in the record (filled as for its posting): its
+    // processing links, its ledger rows and the card postings they made, by movement kind.
+    // Refuses a date before the average-cost lock (orders excepted). Leaves Anular False.
+    bool LimpaMovStock();
 
 protected:
     // Posts the line's associated product (QtAssociada of IdAssociado, valued CustosAssociados,
