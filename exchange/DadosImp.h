@@ -248,10 +248,25 @@ public:
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
+    // The phase itself. Re-creates Tmp_Erros, posts the types of TiposImportar in their order
+    // (stopping at the first that ends in an unexpected error), reloads the document list and
+    // answers how many documents failed.
+    int ActualizarDocumentos();
+    // The documents of one listed type copied by this run (central state below 0), in the
+    // post's order: an annulled one goes to state 2 (code 5); a closed one is posted in a
+    // transaction of its own (code 2 posted, 3 not posted, 4 state not changed, each failure
+    // added to falhas). False after an unexpected error, which is logged and shown.
+    bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents
 
     // ---- The import run and the clean-up of unfinished imports.
 
+    // The whole import of the loaded file, headless: new customers and entities, then in one
+    // transaction sessions, lots, remapping, headers and lines; after the commit the posting of
+    // every document (one transaction each) and the bank and cash movements. Every outcome is
+    // logged, the log saved to LOG_IMP.txt and the end shown; the "Importar" buttons and the
+    // button bar's IMPORTAR stay disabled until the next load. True when every phase succeeded.
+    bool ImportarDados();
     // Deletes, once the operator confirms, every central document whose import did not finish
     // (negative state) with its lines, in one transaction, and says how many went.
     void LimparDocumentosErros();

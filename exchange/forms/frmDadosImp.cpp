@@ -590,7 +590,7 @@ void frmDadosImp::CarregarFicheiroPosto() {
     QApplication::restoreOverrideCursor();
 }
 
-void frmDadosImp::Importar() {}
+void frmDadosImp::Importar() { Dados.ImportarDados(); }
 
 void frmDadosImp::EliminarDocumentos() { Dados.LimparDocumentosErros(); }
 

@@ -1,0 +1,197 @@
+// The import run, from the new customers to the bank and cash movements, with its one insertion
+// transaction, its progress, log and outcome.
+#include "exchange/DadosImp.h"
+
+#include "exchange/TabelasInterno.h"
+#include "platform/Transaction.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/Presenter.h"
+
+#include <optional>
+
+namespace exchange {
+
+namespace {
+
+using interno::Avancar;
+using interno::EsconderBarra;
+using interno::MostrarBarra;
+using interno::CR;
+using interno::Descricao;
+using interno::InfoErro;
+
+const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
+const QString TituloFim = QStringLiteral("Importação de Documentos");
+
+}  // namespace
+
+bool DadosImp::ImportarDados() {
+    const auto botao = [this](int i, bool activo) {
+        if (Vista.ActivarBotao) Vista.ActivarBotao(i, activo);
+    };
+    const auto bandeira = [this](std::initializer_list<const char*> linhas) {
+        for (const char* l : linhas) EscreverLog(QString::fromUtf8(l));
+    };
+
+    // 1. The import page, every button off until the end; the two "Importar" buttons and the
+    // button bar's IMPORTAR stay off after the run: a repeat without a new load would copy the
+    // post's free movements again.
+    if (Vista.MostrarPainel) Vista.MostrarPainel(0);
+    for (int i = 0; i < 6; ++i) botao(i, false);
+    if (Vista.ActivarItemImportar) Vista.ActivarItemImportar(false);
+    MostrarBarra(Barra, 10);
+    if (Vista.Refrescar) Vista.Refrescar();
+    TextoFase.clear();
+    if (Vista.Ocupado) Vista.Ocupado(true);
+
+    bool ok = false;
+    int falhas = 0;
+    // The run's progress: the phases finished, as the bar counts them; the anomaly's number.
+    int progresso = 0;
+    // The insertion transaction, from the reopening after the new customers to the commit.
+    std::optional<platform::Transaction> transaccao;
+    const auto fase = [&](const QString& texto) {
+        TextoFase = texto;
+        MostrarEstado(1, texto);
+    };
+
+    try {
+        // 2.
+        bandeira({"=================================", "|     IMPORTAÇÃO DE DADOS       |",
+                  "================================="});
+        // 3. A view an earlier run left behind; there is usually none.
+        KV2004RotinasBase::ApagaVista(QStringLiteral("TmpUpImport"), AdoImp);
+
+        // 4. New customers and entities, each committed as it goes in. Before them, the marks an
+        // earlier run left on its movements when it stopped before clearing them.
+        EscreverLog(QStringLiteral(">Importar Novas Entidades/Clientes..."));
+        ok = true;
+        try {
+            LimparMarcasTesouraria();
+        } catch (const std::exception& e) {
+            TextoFase = Descricao(e);
+            ok = false;
+        }
+        if (ok) ok = ImportarNovasEntidades();
+        progresso = 2;
+        if (ok) {
+            // 5.
+            AbrirLigacao();
+            transaccao.emplace(AdoImp);
+
+            // 6.
+            if (TemSessoes) {
+                EscreverLog(QStringLiteral(">Ajustar ID's das Sessões..."));
+                ok = ImportarSessoes();
+            }
+            // 7.
+            if (ok && TemLotes) {
+                EscreverLog(QStringLiteral(">Ajustar ID's dos Lotes..."));
+                ok = ImportarLotes();
+            }
+        }
+        if (ok) {
+            // 8. Each step raises; the progress tells which one in the anomaly.
+            ActualizarIdsDocumentos(progresso);
+            progresso = 6;
+
+            // 9.
+            if (Vista.LimparLista) {
+                Vista.LimparLista(1);
+                Vista.LimparLista(2);
+            }
+            EscreverLog(QStringLiteral(">Copiar cabeçalhos dos documentos..."));
+            MostrarEstado(1, QStringLiteral("COPIAR CABEÇALHOS DOS DOCUMENTOS..."));
+            MarcarDocumentosImportar();
+
+            // 10.
+            for (const QString& tipo : TiposImportar) {
+                if (Vista.AdicionarLista) Vista.AdicionarLista(1, tipo);
+                NumDocsTipo = 0;
+                ok = ImportarDocumentosTipo(tipo);
+                if (ok) {
+                    if (Vista.AdicionarLista) Vista.AdicionarLista(2, QString::number(NumDocsTipo));
+                } else {
+                    if (Vista.AdicionarLista) Vista.AdicionarLista(2, QStringLiteral("0"));
+                    KV2004RotinasBase::MostraInfo(TextoFase, QStringLiteral("Velmora"), 1);
+                    break;
+                }
+            }
+            Avancar(Barra);
+            progresso = 7;
+        }
+        if (ok) {
+            // 11.
+            EscreverLog(QStringLiteral(">Ajustar ID do Documento nas linhas dos documentos"));
+            ok = AjustarIdLinhas();
+            Avancar(Barra);
+            progresso = 8;
+        }
+        if (ok) {
+            // 12.
+            EscreverLog(QStringLiteral(">Importar linhas dos documentos"));
+            ok = ImportarLinhasDocumentos();
+            Avancar(Barra);
+            progresso = 9;
+        }
+        if (ok) {
+            // 13. From here on nothing is rolled back: each document has its own transaction.
+            bandeira({"=========================", "   ACTUALIZAR DOCUMENTOS", "========================="});
+            transaccao->commit();
+            transaccao.reset();
+            AbrirLigacao();
+
+            // 14.
+            falhas = ActualizarDocumentos();
+
+            // 15.
+            bandeira({"=======================================", "   PROCESSAR MOVIMENTOS DE TESOURARIA",
+                      "======================================="});
+            ok = ImportarTesouraria();
+
+            // 16.
+            if (ok && falhas > 0) {
+                EscreverLog(QStringLiteral("« ERROS DE ACTUALIZAÇÃO "));
+                EscreverLog(QStringLiteral("  EM %1 Documento(s) »").arg(falhas));
+                shell::presenter().MsgBox(QStringLiteral("ATENÇÃO: %1 Erros na actualização de Documentos.").arg(falhas) +
+                                              CR + QStringLiteral("Consulte a Lista de Erros."),
+                                          shell::vbExclamation, TituloFim);
+            }
+        }
+    } catch (const std::exception& e) {
+        fase(QStringLiteral("ANOMALIA Nº[P-%1] Na passagem de dados de Documentos.").arg(progresso, 3, 10, QLatin1Char('0')) +
+             CR + Contactar);
+        KV2004RotinasBase::MostraErro(TextoFase, 0, InfoErro(e));
+        ok = false;
+    }
+
+    // 17. The end.
+    EsconderBarra(Barra);
+    if (Vista.Ocupado) Vista.Ocupado(false);
+    if (ok) {
+        EscreverLog(QStringLiteral("========================="));
+        EscreverLog(QStringLiteral("» IMPORTAÇÃO CONCLUÍDA «"));
+        GuardarLog();
+        shell::presenter().MsgBox(QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"), shell::vbInformation, TituloFim);
+        MostrarEstado(1, QString());
+    } else {
+        if (transaccao) {
+            try {
+                transaccao->rollback();
+            } catch (const std::exception&) {
+                // A connection lost meanwhile took the transaction with it.
+            }
+            transaccao.reset();
+        }
+        EscreverLog(QStringLiteral("«    ERROS NA IMPORTAÇÃO      »"));
+        EscreverLog(QStringLiteral("«") + TextoFase + QStringLiteral("»"));
+        GuardarLog();
+        KV2004RotinasBase::MostraInfo(TextoFase, Titulo, 4);
+        MostrarEstado(1, QStringLiteral("ERROS NA IMPORTAÇÃO"));
+    }
+    for (int i : {1, 2, 3, 5}) botao(i, true);
+    return ok;
+}
+
+}  // namespace exchange

@@ -1,0 +1,462 @@
+// The import run end to end on PostgreSQL, headless: a post's file loaded and imported through
+// every phase, the run's failures before and after its commit, the window's buttons, and a run
+// stopped after its commit, cleaned up and imported again.
+#include "common/ContasTeste.h"
+#include "common/Documentos.h"
+#include "common/FicheiroPosto.h"
+#include "common/Importacao.h"
+#include "common/LinhasTipoDocumento.h"
+#include "common/ProgressoGravado.h"
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "exchange/DadosImp.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+#include "shell/KV2004RotinasBase.h"
+
+#include <QFile>
+#include <map>
+
+using namespace testsupport;
+using exchange::DadosImp;
+
+namespace {
+
+const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
+
+class ImportarDados : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
+        escreve("SedeKV.txt", "DRIVER=SQLite3\r\n");
+        escreve("ImportSede.txt", "DOC=FT\r\nDOC=GT\r\n");
+        QFile::remove(platform::inProgramFolder("LOG_IMP.txt"));
+        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        dados.Vista.EscreverLog = [this](const QString& l) {
+            if (aoEscrever) aoEscrever(l);
+        };
+        dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] = t; };
+        dados.Vista.LimparLista = [this](int i) { listas[i].clear(); };
+        dados.Vista.AdicionarLista = [this](int i, const QString& t) { listas[i] << t; };
+        dados.Vista.ActivarBotao = [this](int i, bool a) { botoes[i] = a; };
+        dados.Vista.ActivarItemImportar = [this](bool a) { itemImportar = a; };
+        dados.Vista.ActivarControlos = [this](bool a) { controlos = a; };
+        dados.Barra = &barra;
+        dados.DBar = &dBar;
+        // FT makes treasury movements, GT does not; NC is not listed.
+        LinhaTipoDocumento(1, "FT").com("FazMovTesDoc", 1).grava(cn);
+        LinhaTipoDocumento(2, "GT").grava(cn);
+        LinhaTipoDocumento(3, "NC").grava(cn);
+    }
+    void TearDown() override {
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        Config().ContribuinteEmpresa.clear();
+        PgTest::TearDown();
+    }
+    static void escreve(const char* nome, const char* texto) {
+        QFile f(platform::inProgramFolder(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+
+    // A post's file with two closed documents of each listed type (GT 1 with a payment-less
+    // type, FT 1 paid by movement 51) and a free movement, loaded.
+    void ficheiroSimples() {
+        {
+            FicheiroPosto f(dados.FicheiroPosto);
+            f.insere("Cliente", {{"CodEntidade", "C1"}});
+            documento(f, 1, "FT", 1, 1);
+            documento(f, 2, "FT", 2, 1);
+            documento(f, 3, "GT", 1, 1);
+            documento(f, 4, "GT", 2, 1);
+            pagamento(f, 51, 1);
+            pagamento(f, 52, 2);
+            f.insere("MovimentoContaB", {{"IdMovBanco", 60}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"DebMovConta", "3"}});
+            f.carimbo("Exportação", "PT500100200", "P01");
+            f.fecha();
+        }
+        carrega();
+    }
+    static void documento(FicheiroPosto& f, int id, const char* tipo, int numero, int facturado,
+                          const QString& cliente = QStringLiteral("C1"), int printDoc = 0) {
+        f.insere("Documento", {{"IdDocumento", id},
+                               {"CodTipoDoc", tipo},
+                               {"IdTipoDoc", 90},
+                               {"NumDocumento", numero},
+                               {"TxtNumDocumento", QStringLiteral("%1 %2").arg(tipo).arg(numero)},
+                               {"TipoDestDocumento", 1},
+                               {"CodEntidade", cliente},
+                               {"Facturado", facturado},
+                               {"PrintDoc", printDoc},
+                               {"DataEmiDocumento", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                               {"TotDoc", "10"}});
+        f.insere("LinhaDocumento",
+                 {{"IdLinhaDoc", id * 10}, {"IdDocumento", id}, {"QuantLinhaDoc", 1}, {"DesProduto", QStringLiteral("linha %1").arg(id)}});
+    }
+    static void pagamento(FicheiroPosto& f, int id, int documento, const char* total = "10") {
+        f.insere("MovimentoContaB", {{"IdMovBanco", id},
+                                     {"IdMovCC", documento},
+                                     {"IdMovConta", 1},
+                                     {"IdTipoMovInterno", 1},
+                                     {"TotalMov", total},
+                                     {"DebMovConta", total},
+                                     {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+    }
+    void carrega() {
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(controlos, 1) << qPrintable(dados.TextoLog);
+        presenter.entries.clear();
+    }
+
+    int central(int idPosto) {
+        return cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {idPosto}).toInt();
+    }
+    long long conta(const QString& sql, const QVariantList& v = {}) { return cn.scalar(sql, v).toLongLong(); }
+    // A trigger that raises before each row of `evento` on `tabela` when `condicao` holds.
+    void recusa(const QString& tabela, const QString& evento, const QString& condicao = QStringLiteral("TRUE")) {
+        cn.execute(QStringLiteral("CREATE FUNCTION r_%1() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION "
+                                  "'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                       .arg(tabela, condicao));
+        cn.execute(QStringLiteral("CREATE TRIGGER r_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION r_%1()").arg(tabela, evento));
+    }
+    void pontaAPonta(bool zip);
+    QString logGuardado() {
+        QFile f(platform::inProgramFolder("LOG_IMP.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        return QString::fromUtf8(f.readAll());
+    }
+    // The stop box the run ends with on a failure.
+    void esperaParagem(const QString& texto) {
+        ASSERT_FALSE(presenter.entries.isEmpty());
+        const auto& fim = presenter.entries.last();
+        EXPECT_EQ(fim.kind, "info");
+        EXPECT_EQ(fim.mode, 4);
+        EXPECT_EQ(fim.caption, "Importar Dados");
+        EXPECT_EQ(fim.text, texto);
+        EXPECT_EQ(paineis[1], QStringLiteral("ERROS NA IMPORTAÇÃO"));
+        EXPECT_TRUE(dados.TextoLog.endsWith(QStringLiteral("«    ERROS NA IMPORTAÇÃO      »\r\n«") + texto + "»\r\n"));
+        EXPECT_EQ(logGuardado(), dados.TextoLog);
+        EXPECT_FALSE(dados.AdoImp.inTransaction());
+    }
+    // What the window's buttons hold after a run: the two "Importar" and the button bar's
+    // IMPORTAR off until the next load, the others on.
+    void esperaBotoesDepois() {
+        EXPECT_EQ(botoes, (std::map<int, bool>{{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {5, true}}));
+        EXPECT_FALSE(itemImportar);
+        EXPECT_FALSE(barra.visivel);
+    }
+
+    RecordingPresenter presenter;
+    DadosImp dados;
+    ProgressoGravado barra, dBar;
+    std::function<void(const QString&)> aoEscrever;
+    std::map<int, QString> paineis;
+    std::map<int, QStringList> listas;
+    std::map<int, bool> botoes;
+    bool itemImportar = true;
+    int controlos = -1;
+};
+VELMORA_PG_TEST(ImportarDados);
+
+// A post's file holding a bit of everything, imported end to end (plain or zipped).
+void ImportarDados::pontaAPonta(bool zip) {
+    const int conhecido = criaEntidadeCodigo(cn, "Cliente", "C1");
+    const int produto = 7;
+    // Known centrally: a session, and FT 4 (the post's duplicate).
+    const int sessaoConhecida = criaSessaoNatural(cn, 1, 10, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    DocumentoTeste ft4;
+    ft4.NumDocumento = 4;
+    ft4.TxtNumDocumento = "FT 4";
+    ft4.Facturado = 1;
+    gravaDocumento(cn, ft4);
+    ContaTeste conta1;
+    criaConta(cn, conta1);
+    {
+        const QString origem = zip ? db->folder() + "/origem.db" : dados.FicheiroPosto;
+        FicheiroPosto f(origem);
+        f.insere("Cliente", {{"CodEntidade", "C1"}});
+        f.insere("Cliente", {{"CodEntidade", "C2"}});
+        f.insere("Entidade", {{"CodEntidade", "E1"}});
+        documento(f, 1, "FT", 1, 1, "C1", 1);   // closed, paid: posted
+        documento(f, 2, "FT", 2, 2);            // annulled
+        documento(f, 3, "FT", 3, 0);            // open: not copied
+        documento(f, 4, "FT", 4, 1);            // already central
+        documento(f, 5, "FT", 5, 1);            // closed, no payment
+        documento(f, 6, "NC", 1, 1);            // a type not listed
+        documento(f, 7, "ZZ", 1, 1);            // a type unknown centrally
+        documento(f, 8, "GT", 1, 1, "C2");      // a new customer's, with a derived line and a post lot
+        f.insere("LinhaDocumento", {{"IdLinhaDoc", 81}, {"IdDocumento", 8}, {"IdProduto", produto}, {"IdLote", -5},
+                                    {"LinProcOrigem", 1}, {"IdLinOrigem", 10}, {"IdDocOrigem", 1}, {"QuantLinhaDoc", 1}});
+        f.insere("ProdutoLote", {{"IdLote", -5}, {"IdProduto", produto}, {"CodLote", "L5"}, {"QtInLote", 1}});
+        // A new closed session, closed by movement 61, and the known one.
+        f.insere("Sessao", {{"IdSessao", 3}, {"IdCaixaSessao", 1}, {"NSeqSessao", 10},
+                            {"DtIniSessao", QDateTime(QDate(2026, 3, 1), QTime(8, 0))}, {"StatusSessao", 1}});
+        f.insere("Sessao", {{"IdSessao", 4}, {"IdCaixaSessao", 1}, {"NSeqSessao", 11},
+                            {"DtIniSessao", QDateTime(QDate(2026, 3, 2), QTime(8, 0))}, {"StatusSessao", 1},
+                            {"IdFechoSessao", 61}});
+        pagamento(f, 51, 1, "10");
+        // A free movement closing the session, and a pending one linked to it.
+        f.insere("MovimentoContaB", {{"IdMovBanco", 61}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdSessao", 4},
+                                     {"CreMovConta", "4"}, {"PendenteMov", 0}});
+        f.insere("MovimentoContaB", {{"IdMovBanco", 62}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdMovAss", 61},
+                                     {"DebMovConta", "7"}, {"PendenteMov", 1}});
+        f.carimbo("Exportação de Março", "PT 500 100 200", "P01");
+        if (zip) {
+            ASSERT_TRUE(f.zip(db->folder() + "/DadosPosto.ZIP", "DadosPosto.mdb"));
+            dados.FicheiroPosto = db->folder() + "/DadosPosto.ZIP";
+            dados.ComZip = true;
+        } else {
+            f.fecha();
+        }
+    }
+    carrega();
+
+    EXPECT_TRUE(dados.ImportarDados());
+
+    // Customers and entities.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente"), 2);
+    const int novo = cn.scalar("SELECT IdEntidade FROM Cliente WHERE CodEntidade = 'C2'").toInt();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Entidade WHERE CodEntidade = 'E1'"), 1);
+    // Documents: state and import code, outcome, the list beside them.
+    struct Esperado {
+        int id;
+        int facturado;  // -9: not central
+        int importDoc;
+        QString resultado;
+    };
+    const std::vector<Esperado> casos = {
+        {1, 1, 2, "Importado Com Sucesso"}, {2, 2, 5, ""}, {3, -9, 0, ""},
+        {4, -9, 1, ""},  // the central FT 4 is the head office's own
+        {5, 0, 3, "FALHA AO CARREGAR TESOURARIA"}, {6, -9, -1, ""}, {7, -9, -1, ""},
+        {8, 1, 2, "Importado Com Sucesso"},
+    };
+    std::map<QString, std::pair<int, QString>> lista;
+    for (const auto& d : dados.ListaDocumentos()) lista[d.TxtNumDocumento] = {d.ImportDoc, d.DescErro};
+    for (const Esperado& e : casos) {
+        SCOPED_TRACE(e.id);
+        const int c = central(e.id);
+        if (e.facturado == -9)
+            EXPECT_EQ(c, 0);
+        else
+            EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {c}).toInt(), e.facturado);
+        const QString numero = cn.scalar("SELECT TxtNumDocumento FROM Tmp_Documento WHERE IdDocumento = ?", {e.id}).toString();
+        EXPECT_EQ(lista[numero].first, e.importDoc);
+        EXPECT_EQ(lista[numero].second, e.resultado);
+    }
+    EXPECT_EQ(cn.scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), conhecido);
+    EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(8)}).toInt(), novo);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Erros"), 3);
+    // Lines: those of the copied headers only; the derived one points at its central source.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = 'P01'"), 5);
+    const auto derivada = cn.selectOne("SELECT IdLinOrigem, IdDocOrigem, IdLote FROM LinhaDocumento WHERE IdLinhaDocOld = 81");
+    ASSERT_TRUE(derivada);
+    EXPECT_EQ(derivada->value(0).toInt(),
+              cn.scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdLinhaDocOld = 10 AND CodPosto = 'P01'").toInt());
+    EXPECT_EQ(derivada->value(1).toInt(), central(1));
+    // The post's lot is central now, and the line names it.
+    EXPECT_EQ(derivada->value(2).toInt(), cn.scalar("SELECT IdLote FROM ProdutoLote WHERE CodLote = 'L5'").toInt());
+    EXPECT_GT(derivada->value(2).toInt(), 0);
+    // Sessions: the known one kept, the new one closed by the central copy of movement 61.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Sessao"), 2);
+    const int c61 = cn.scalar("SELECT IdMovBanco FROM MovimentoContaB WHERE IdMovOld = 61 AND CodPosto = 'P01'").toInt();
+    ASSERT_GT(c61, 0);
+    EXPECT_EQ(cn.scalar("SELECT IdFechoSessao FROM Sessao WHERE NSeqSessao = 11").toInt(), c61);
+    EXPECT_NE(cn.scalar("SELECT IdSessao FROM Sessao WHERE NSeqSessao = 11").toInt(), sessaoConhecida);
+    EXPECT_EQ(cn.scalar("SELECT IdSessao FROM MovimentoContaB WHERE IdMovBanco = ?", {c61}).toInt(),
+              cn.scalar("SELECT IdSessao FROM Sessao WHERE NSeqSessao = 11").toInt());
+    // Movements: the pending one linked to the central 61; the payment once; the totals.
+    EXPECT_EQ(cn.scalar("SELECT IdMovAss FROM MovimentoContaB WHERE IdMovOld = 62 AND CodPosto = 'P01'").toInt(), c61);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE FlagImpMov <> 0"), 0);
+    const TotaisConta t = leConta(cn, 1);
+    const auto soma = [&](const char* coluna, int pendente) {
+        return KV2004RotinasBase::TextoParaValor(
+            cn.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM MovimentoContaB WHERE IdMovConta = 1 AND "
+                                     "COALESCE(PendenteMov, 0) %2 0")
+                          .arg(QLatin1String(coluna), pendente ? "<>" : "="))
+                .toString());
+    };
+    EXPECT_EQ(t.acumDeb, soma("DebMovConta", 0));
+    EXPECT_EQ(t.acumCre, soma("CreMovConta", 0));
+    EXPECT_EQ(t.acumDebPend, soma("DebMovConta", 1));
+    EXPECT_EQ(t.acumDebPend, platform::Money::parse("7"));
+    EXPECT_EQ(t.acumCre, platform::Money::parse("4"));
+    // The run's messages: the duplicate's warning, the failure count, the end.
+    EXPECT_EQ(presenter.texts("info").filter("já importados").size(), 1);
+    EXPECT_EQ(presenter.texts("msgbox"),
+              QStringList({QStringLiteral("ATENÇÃO: 1 Erros na actualização de Documentos.\rConsulte a Lista de Erros."),
+                           QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS")}));
+    EXPECT_EQ(listas[1], QStringList({"FT", "GT"}));
+    EXPECT_EQ(listas[2], QStringList({"3", "1"}));
+    EXPECT_TRUE(logGuardado().endsWith(QStringLiteral("=========================\r\n» IMPORTAÇÃO CONCLUÍDA «\r\n")));
+    esperaBotoesDepois();
+}
+
+TEST_P(ImportarDados, EndToEnd) { pontaAPonta(false); }
+
+TEST_P(ImportarDados, EndToEndZipped) { pontaAPonta(true); }
+
+TEST_P(ImportarDados, ButtonsAreOffWhileRunningAndImportStaysOffAfter) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    std::map<int, bool> durante;
+    long long progresso = 0;
+    aoEscrever = [&](const QString& l) {
+        if (l == ">Copiar cabeçalhos dos documentos...") durante = botoes;
+        if (l == "   ACTUALIZAR DOCUMENTOS") progresso = barra.value();
+    };
+
+    EXPECT_TRUE(dados.ImportarDados());
+
+    EXPECT_EQ(durante.size(), 6u);
+    for (const auto& [i, a] : durante) EXPECT_FALSE(a) << i;
+    esperaBotoesDepois();
+    EXPECT_EQ(progresso, 9);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1 AND CodPosto = 'P01'"), 4);
+    EXPECT_EQ(presenter.texts("msgbox"), QStringList({"FIM DE IMPORTAÇÃO DE DOCUMENTOS"}));
+    EXPECT_EQ(paineis[1], "");
+    // The run's lines follow the load's.
+    EXPECT_TRUE(logGuardado().contains(QStringLiteral(
+        "««\r\n=================================\r\n|     IMPORTAÇÃO DE DADOS       |\r\n=================================\r\n")));
+    // A new load enables them again.
+    carrega();
+    EXPECT_TRUE(itemImportar) << qPrintable(dados.TextoLog);
+}
+
+TEST_P(ImportarDados, PostingFailuresAreCountedInAWarningBeforeTheEnd) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        // Two FT documents without their payment.
+        documento(f, 1, "FT", 1, 1);
+        documento(f, 2, "FT", 2, 1);
+        documento(f, 3, "GT", 1, 1);
+        f.carimbo("Exportação", "PT500100200", "P01");
+        f.fecha();
+    }
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados());
+    ASSERT_EQ(presenter.entries.size(), 2);
+    EXPECT_EQ(presenter.entries[0].kind, "msgbox");
+    EXPECT_EQ(presenter.entries[0].mode, shell::vbExclamation);
+    EXPECT_EQ(presenter.entries[0].caption, QStringLiteral("Importação de Documentos"));
+    EXPECT_EQ(presenter.entries[0].text,
+              QStringLiteral("ATENÇÃO: 2 Erros na actualização de Documentos.\rConsulte a Lista de Erros."));
+    EXPECT_EQ(presenter.entries[1].text, "FIM DE IMPORTAÇÃO DE DOCUMENTOS");
+    EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("« ERROS DE ACTUALIZAÇÃO \r\n  EM 2 Documento(s) »\r\n")));
+}
+
+TEST_P(ImportarDados, CustomersCopyFailingStopsBeforeTheTransaction) {
+    ficheiroSimples();
+    recusa("Cliente", "INSERT");
+    bool transaccao = false;
+    aoEscrever = [&](const QString&) { transaccao = transaccao || dados.AdoImp.inTransaction(); };
+
+    EXPECT_FALSE(dados.ImportarDados());
+
+    EXPECT_FALSE(transaccao);
+    ASSERT_FALSE(dados.TextoFase.isEmpty());
+    esperaParagem(dados.TextoFase);
+    EXPECT_TRUE(dados.TextoFase.contains("recusado"));
+    EXPECT_EQ(presenter.count("erro"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 0);
+    esperaBotoesDepois();
+}
+
+TEST_P(ImportarDados, FirstTypesHeaderCopyFailingRollsBackTheTransaction) {
+    ficheiroSimples();
+    recusa("Documento", "INSERT");
+
+    EXPECT_FALSE(dados.ImportarDados());
+
+    EXPECT_EQ(listas[1], QStringList({"FT"}));
+    EXPECT_EQ(listas[2], QStringList({"0"}));
+    const QString texto = dados.TextoFase;
+    ASSERT_GE(presenter.entries.size(), 2);
+    EXPECT_EQ(presenter.entries[presenter.entries.size() - 2].text, texto);
+    EXPECT_EQ(presenter.entries[presenter.entries.size() - 2].caption, "Velmora");
+    EXPECT_EQ(presenter.entries[presenter.entries.size() - 2].mode, 1);
+    esperaParagem(texto);
+    // The new customer stays; the remapping of the work tables went back with the rest.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = 'C1'"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE PodeImportar IS NOT NULL"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 0);
+}
+
+TEST_P(ImportarDados, ErrorWhileRenumberingCustomersIsTheRunsAnomaly003) {
+    ficheiroSimples();
+    cn.execute("ALTER TABLE Tmp_Documento DROP COLUMN CodEntidade");
+
+    EXPECT_FALSE(dados.ImportarDados());
+
+    const QString t = QStringLiteral("ANOMALIA Nº[P-003] Na passagem de dados de Documentos.\r") + Contactar;
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.texts("erro")[0], t);
+    esperaParagem(t);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE PodeImportar IS NOT NULL"), 0);
+}
+
+TEST_P(ImportarDados, MovementsFailingAfterTheCommitKeepThePostedDocuments) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    cn.execute("ALTER TABLE Tmp_MovimentoContaB DROP COLUMN NExtrConta");
+
+    EXPECT_FALSE(dados.ImportarDados());
+
+    EXPECT_TRUE(dados.TextoFase.startsWith("FALHA A IMPORTAR TESOURARIA"));
+    esperaParagem(dados.TextoFase);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 4);
+}
+
+TEST_P(ImportarDados, WithoutALoadedFileTheRunStopsInItsFirstPhase) {
+    EXPECT_FALSE(dados.ImportarDados());
+    ASSERT_FALSE(dados.TextoFase.isEmpty());
+    esperaParagem(dados.TextoFase);
+    EXPECT_EQ(botoes[1], true);
+    EXPECT_EQ(botoes[5], true);
+}
+
+TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsCleanedUpAndImportedOnce) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    // The connection drops once the headers are committed, before the first posting.
+    aoEscrever = [&](const QString& l) {
+        if (l == ">Inicio da actualização: FT") {
+            const QVariant pid = dados.AdoImp.scalar("SELECT pg_backend_pid()");
+            cn.execute("SELECT pg_terminate_backend(?)", {pid});
+        }
+    };
+    EXPECT_FALSE(dados.ImportarDados());
+    aoEscrever = nullptr;
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = -2"), 4);
+
+    // Without the clean-up, a new run posts nothing twice and nothing at all.
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), 4);
+
+    // The clean-up, a load and a run: every closed document posted once.
+    presenter.infoAnswer = true;
+    dados.LimparDocumentosErros();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 0);
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
+
+    // And again: nothing new.
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
+}
+
+}  // namespace

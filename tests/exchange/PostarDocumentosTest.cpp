@@ -1,0 +1,277 @@
+// The posting of the imported documents on post files staged and copied as a run does it: each
+// document's outcome (state, import code, outcome row, treasury data held back), the order and
+// the progress codes, the list beside the outcomes, and a connection lost inside a document's
+// transaction.
+#include "common/Documentos.h"
+#include "common/FicheiroPosto.h"
+#include "common/Importacao.h"
+#include "common/LinhasTipoDocumento.h"
+#include "common/ProgressoGravado.h"
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "exchange/DadosImp.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+
+#include <QFile>
+#include <map>
+
+using namespace testsupport;
+using exchange::DadosImp;
+
+namespace {
+
+// A post's document: its id, type, number, state (1 closed, 2 annulled) and what else it carries.
+struct DocPosto {
+    int id;
+    const char* tipo;
+    int numero;
+    int facturado;
+    int printDoc = 0;
+    // A commission already processed: the state change refuses it.
+    int comissao = 0;
+};
+
+// A post's payment movement of a document (by the document's post id).
+struct MovPosto {
+    int id;
+    int documento;
+    const char* total = "10";
+};
+
+class PostarDocumentos : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
+        escreve("SedeKV.txt", "DRIVER=SQLite3\r\n");
+        escreve("ImportSede.txt", "DOC=FT\r\nDOC=GT\r\n");
+        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        dados.Vista.EscreverLog = [this](const QString& l) {
+            log << l;
+            if (aoEscrever) aoEscrever(l);
+        };
+        dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
+        dados.Vista.CarregarListaDocumentos = [this] { ++listas; };
+        dados.DBar = &dBar;
+        // FT makes treasury movements, GT does not.
+        LinhaTipoDocumento(1, "FT").com("FazMovTesDoc", 1).grava(cn);
+        LinhaTipoDocumento(2, "GT").grava(cn);
+        cliente = criaEntidadeCodigo(cn, "Cliente", "C1");
+    }
+    void TearDown() override {
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        Config().ContribuinteEmpresa.clear();
+        PgTest::TearDown();
+    }
+    static void escreve(const char* nome, const char* texto) {
+        QFile f(platform::inProgramFolder(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+
+    // Writes the post's file, stages it and copies its headers and lines as the run does, then
+    // commits and reopens the connection: the state the posting starts from.
+    void copia(const std::vector<DocPosto>& docs, const std::vector<MovPosto>& movimentos = {}) {
+        {
+            FicheiroPosto f(dados.FicheiroPosto);
+            for (const DocPosto& d : docs) {
+                f.insere("Documento", {{"IdDocumento", d.id},
+                                       {"CodTipoDoc", d.tipo},
+                                       {"IdTipoDoc", 90},
+                                       {"NumDocumento", d.numero},
+                                       {"TxtNumDocumento", QStringLiteral("%1 %2").arg(d.tipo).arg(d.numero)},
+                                       {"TipoDestDocumento", 1},
+                                       {"CodEntidade", "C1"},
+                                       {"Facturado", d.facturado},
+                                       {"PrintDoc", d.printDoc},
+                                       {"ExportDoc", 1},
+                                       {"EstadoComissaoDoc", d.comissao},
+                                       {"DataEmiDocumento", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                                       {"TotDoc", "10"}});
+                f.insere("LinhaDocumento", {{"IdLinhaDoc", d.id * 10}, {"IdDocumento", d.id}, {"QuantLinhaDoc", 1}});
+            }
+            for (const MovPosto& m : movimentos)
+                f.insere("MovimentoContaB", {{"IdMovBanco", m.id},
+                                             {"IdMovCC", m.documento},
+                                             {"IdMovConta", 1},
+                                             {"IdTipoMovInterno", 1},
+                                             {"TotalMov", m.total},
+                                             {"DebMovConta", m.total},
+                                             {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+            f.carimbo("Exportação", "PT500100200", "P01");
+            f.fecha();
+        }
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, "P01");
+        dados.AdoImp.begin();
+        int progresso = 0;
+        dados.ActualizarIdsDocumentos(progresso);
+        dados.MarcarDocumentosImportar();
+        for (const QString& t : dados.TiposImportar) ASSERT_TRUE(dados.ImportarDocumentosTipo(t)) << qPrintable(dados.TextoFase);
+        ASSERT_TRUE(dados.AjustarIdLinhas());
+        ASSERT_TRUE(dados.ImportarLinhasDocumentos()) << qPrintable(dados.TextoFase);
+        dados.AdoImp.commit();
+        dados.AbrirLigacao();
+        log.clear();
+        paineis.clear();
+        presenter.entries.clear();
+        listas = 0;
+    }
+
+    int central(int idPosto) {
+        return cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {idPosto}).toInt();
+    }
+    QVariant coluna(int idPosto, const char* nome) {
+        return cn.scalar(QStringLiteral("SELECT %1 FROM Documento WHERE IdDocumento = ?").arg(QLatin1String(nome)),
+                         {central(idPosto)});
+    }
+    int codigo(int idPosto) {
+        return cn.scalar("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {idPosto}).toInt();
+    }
+    QStringList resultados(int idPosto) {
+        QStringList r;
+        for (const auto& l : cn.select("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {idPosto})) r << l.text("DescErro");
+        return r;
+    }
+    long long conta(const QString& sql, const QVariantList& v = {}) { return cn.scalar(sql, v).toLongLong(); }
+    // A trigger that runs `corpo` (plpgsql) before each row of `evento` on `tabela`.
+    void gatilho(const QString& tabela, const QString& evento, const QString& corpo) {
+        cn.execute(QStringLiteral("CREATE FUNCTION f_%1() RETURNS trigger AS $$ BEGIN %2 RETURN NEW; END $$ LANGUAGE plpgsql")
+                       .arg(tabela, corpo));
+        cn.execute(QStringLiteral("CREATE TRIGGER t_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION f_%1()").arg(tabela, evento));
+    }
+
+    RecordingPresenter presenter;
+    DadosImp dados;
+    ProgressoGravado dBar;
+    QStringList log;
+    std::function<void(const QString&)> aoEscrever;
+    std::map<int, QStringList> paineis;
+    int listas = 0;
+    int cliente = 0;
+};
+VELMORA_PG_TEST(PostarDocumentos);
+
+// Each outcome of the table, one document each, posted in one phase.
+TEST_P(PostarDocumentos, EachDocumentEndsWithItsOutcome) {
+    copia({{1, "FT", 1, 1, 1},
+           {2, "FT", 2, 2},
+           {3, "FT", 3, 1},
+           {5, "FT", 5, 1, 0, 1},
+           {6, "GT", 6, 1, 1}},
+          {{51, 1}, {55, 5}});
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 2);
+
+    struct Esperado {
+        int id;
+        int facturado;
+        int importDoc;
+        QStringList resultado;
+        long long sacoTes;
+    };
+    const QString comissao = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
+    const std::vector<Esperado> casos = {
+        {1, 1, 2, {"Importado Com Sucesso"}, 0},
+        {2, 2, 5, {}, 0},
+        {3, 0, 3, {"FALHA AO CARREGAR TESOURARIA"}, 0},
+        {5, 0, 4, {comissao}, 1},
+        // A type without treasury movements posts with an empty record.
+        {6, 1, 2, {"Importado Com Sucesso"}, 0},
+    };
+    for (const Esperado& e : casos) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(coluna(e.id, "Facturado").toInt(), e.facturado);
+        EXPECT_EQ(codigo(e.id), e.importDoc);
+        EXPECT_EQ(resultados(e.id), e.resultado);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {central(e.id)}), e.sacoTes);
+    }
+    // The posted ones keep the post's print mark; the export mark stays cleared.
+    EXPECT_EQ(coluna(1, "PrintDoc").toInt(), 1);
+    EXPECT_EQ(coluna(1, "ExportDoc").toInt(), 0);
+    EXPECT_EQ(coluna(6, "PrintDoc").toInt(), 1);
+    // The posted treasury document's movement carries the post's movement and the run's mark.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51 AND FlagImpMov = 1"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 55"), 0);
+    EXPECT_EQ(listas, 1);
+    EXPECT_TRUE(presenter.entries.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("«Falha ao carregar info. tesouraria»")));
+    EXPECT_TRUE(log.contains(QStringLiteral("«Falha ao mudar estado:") + comissao + QStringLiteral("»")));
+    EXPECT_TRUE(log.contains(QStringLiteral("»2 Documento(s) actualizado(s)«")));
+    EXPECT_TRUE(log.contains(QStringLiteral("»1 Documento(s) actualizado(s)«")));
+    EXPECT_FALSE(dBar.visivel);
+
+    // The list shows each outcome beside its document.
+    std::map<QString, QString> lista;
+    for (const auto& d : dados.ListaDocumentos()) lista[d.TxtNumDocumento] = QString::number(d.ImportDoc) + "|" + d.DescErro;
+    EXPECT_EQ(lista["FT 1"], "2|Importado Com Sucesso");
+    EXPECT_EQ(lista["FT 2"], "5|");
+    EXPECT_EQ(lista["FT 3"], "3|FALHA AO CARREGAR TESOURARIA");
+    EXPECT_EQ(lista["FT 5"], "4|" + comissao);
+}
+
+TEST_P(PostarDocumentos, DocumentsComeInThePostsOrderWithTheirProgressCodes) {
+    // Numbers in the other order than the post's ids.
+    copia({{8, "GT", 1, 1}, {7, "GT", 2, 1}});
+    // The second document's import code cannot be written: the phase stops there.
+    gatilho("Tmp_Documento", "UPDATE",
+            QStringLiteral("IF NEW.IdDocumento = 8 AND NEW.ImportDoc = 2 THEN RAISE EXCEPTION 'recusado'; END IF;"));
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 0);
+
+    const QStringList actualizar = log.filter(">Actualizar : ");
+    EXPECT_EQ(actualizar, QStringList({">Actualizar : GT 2", ">Actualizar : GT 1"}));
+    ASSERT_EQ(presenter.count("erro"), 1);
+    const QString t = QStringLiteral("ANOMALIA Nº[D-102/08] No Processo de Actualização de Documentos.");
+    EXPECT_EQ(presenter.texts("erro")[0], t + "\r(UPDATE Tmp_Documento SET ImportDoc = 2 WHERE IdDocumento = 8)");
+    EXPECT_TRUE(log.last().startsWith("«" + t + "\r(UPDATE Tmp_Documento SET ImportDoc = 2 WHERE IdDocumento = 8)-("));
+    EXPECT_TRUE(log.last().contains("recusado"));
+    // The document was committed before the failure; its code was not written.
+    EXPECT_EQ(coluna(8, "Facturado").toInt(), 1);
+    EXPECT_EQ(codigo(8), 1);
+    EXPECT_EQ(codigo(7), 2);
+    EXPECT_EQ(listas, 1);
+}
+
+TEST_P(PostarDocumentos, EmptyListRecreatesTheOutcomesAndPostsNothing) {
+    copia({{1, "GT", 1, 1}});
+    cn.execute("INSERT INTO Tmp_Erros (ID, DescErro) VALUES (99, 'antigo')");
+    dados.TiposImportar.clear();
+    EXPECT_EQ(dados.ActualizarDocumentos(), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Erros"), 0);
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), -2);
+    EXPECT_EQ(listas, 1);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_P(PostarDocumentos, TypeWithoutDocumentsSaysSoAndTheNextFollows) {
+    copia({{1, "GT", 1, 1}});
+    EXPECT_EQ(dados.ActualizarDocumentos(), 0);
+    EXPECT_EQ(log.mid(0, 2), QStringList({">Inicio da actualização: FT", "»Sem Documentos para actualizar«"}));
+    EXPECT_EQ(log[2], ">Inicio da actualização: GT");
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 1);
+}
+
+TEST_P(PostarDocumentos, ConnectionLostInsideADocumentsTransactionLeavesItUnfinished) {
+    copia({{1, "FT", 1, 1}, {2, "FT", 2, 1}}, {{51, 1}, {52, 2}});
+    // The second document's state change loses the connection before its commit.
+    gatilho("Documento", "UPDATE",
+            QStringLiteral("IF NEW.IdDocumentoOld = 2 AND NEW.Facturado = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF;"));
+
+    dados.ActualizarDocumentos();
+
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 1);
+    EXPECT_EQ(codigo(1), 2);
+    // Unfinished: for the clean-up and a later run, with nothing posted and nothing held.
+    EXPECT_EQ(coluna(2, "Facturado").toInt(), -2);
+    EXPECT_EQ(codigo(2), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 52"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
+    EXPECT_EQ(presenter.count("erro"), 1);
+    EXPECT_TRUE(presenter.texts("erro")[0].startsWith(QStringLiteral("ANOMALIA Nº[D-102/")));
+}
+
+}  // namespace
