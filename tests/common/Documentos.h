@@ -84,6 +84,10 @@ struct DocumentoTeste {
 // the header's IdDocumento. Raises platform::Failure.
 int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
 
+// Replaces the lines of stored document idDocumento with d's lines, as re-saving a document
+// with new lines leaves it (new line ids). Raises platform::Failure.
+void substituiLinhas(platform::Connection& cn, int idDocumento, const DocumentoTeste& d);
+
 // The ids of a document's lines in the order of NumLinhaDoc.
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento);
 
