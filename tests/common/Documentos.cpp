@@ -86,7 +86,7 @@ Linha linha(const DocumentoTeste& d, const LinhaTeste& l, int idDocumento, int p
         ("ControloData", data(hoje))("Registo", data(hoje))("PvpLinhaDocMd", 0)("IliquidoLinhaDocMd", 0)
         ("LiquidoLinhaDocMd", 0)("TotIvaLinhaDocMd", 0)("TotDescLinhaDocMd", 0)("ComiLinhaDoc", valor(l.Comissao))
         ("ValComiLinhaDoc", valor(l.ValComissao))("ValDesc1LinhaDocMd", 0)("ValDesc2LinhaDocMd", 0)
-        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", 0);
+        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", l.AEsp);
     return c;
 }
 
