@@ -64,6 +64,7 @@ Linha cabecalho(const DocumentoTeste& d) {
     for (int i = 0; i < 4; ++i) c(incIvaMd[i], valor(d.IncIvaMd[i]));
     for (int i = 0; i < 4; ++i) c(valIvaMd[i], valor(d.ValIvaMd[i]));
     c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0);
+    if (!d.CodPosto.isEmpty()) c("CodPosto", d.CodPosto)("IdDocumentoOld", d.IdDocumentoOld);
     return c;
 }
 
@@ -86,7 +87,7 @@ Linha linha(const DocumentoTeste& d, const LinhaTeste& l, int idDocumento, int p
         ("ControloData", data(hoje))("Registo", data(hoje))("PvpLinhaDocMd", 0)("IliquidoLinhaDocMd", 0)
         ("LiquidoLinhaDocMd", 0)("TotIvaLinhaDocMd", 0)("TotDescLinhaDocMd", 0)("ComiLinhaDoc", valor(l.Comissao))
         ("ValComiLinhaDoc", valor(l.ValComissao))("ValDesc1LinhaDocMd", 0)("ValDesc2LinhaDocMd", 0)
-        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", 0);
+        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", l.AEsp);
     return c;
 }
 
