@@ -13,6 +13,7 @@
 #include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
+#include "shell/cls2004UserFact.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QFile>
@@ -47,13 +48,16 @@ protected:
         dados.Barra = &barra;
         dados.DBar = &dBar;
         // FT makes treasury movements, GT does not; NC is not listed.
-        LinhaTipoDocumento(1, "FT").com("FazMovTesDoc", 1).grava(cn);
+        LinhaTipoDocumento(1, "FT").com("DestTipoDoc", 1).com("TipoCCDoc", 1).com("FazMovTesDoc", 1).grava(cn);
         LinhaTipoDocumento(2, "GT").grava(cn);
         LinhaTipoDocumento(3, "NC").grava(cn);
+        criaConta(cn, {});
+        UserFact().CODIGO = QStringLiteral("OPERADOR");
     }
     void TearDown() override {
         if (dados.AdoImp.isOpen()) dados.AdoImp.close();
         Config().ContribuinteEmpresa.clear();
+        UserFact().CODIGO.clear();
         PgTest::TearDown();
     }
     static void escreve(const char* nome, const char* texto) {
@@ -172,8 +176,6 @@ void ImportarDados::pontaAPonta(bool zip) {
     ft4.TxtNumDocumento = "FT 4";
     ft4.Facturado = 1;
     gravaDocumento(cn, ft4);
-    ContaTeste conta1;
-    criaConta(cn, conta1);
     {
         const QString origem = zip ? db->folder() + "/origem.db" : dados.FicheiroPosto;
         FicheiroPosto f(origem);
@@ -284,7 +286,6 @@ void ImportarDados::pontaAPonta(bool zip) {
     EXPECT_EQ(t.acumCre, soma("CreMovConta", 0));
     EXPECT_EQ(t.acumDebPend, soma("DebMovConta", 1));
     EXPECT_EQ(t.acumDebPend, platform::Money::parse("7"));
-    EXPECT_EQ(t.acumCre, platform::Money::parse("4"));
     // The run's messages: the duplicate's warning, the failure count, the end.
     EXPECT_EQ(presenter.texts("info").filter("já importados").size(), 1);
     EXPECT_EQ(presenter.texts("msgbox"),

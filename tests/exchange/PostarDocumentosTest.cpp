@@ -2,7 +2,7 @@
 // document's outcome (state, import code, outcome row, treasury data held back), the order and
 // the progress codes, the list beside the outcomes, and a connection lost inside a document's
 // transaction.
-#include "common/Documentos.h"
+#include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
 #include "common/LinhasTipoDocumento.h"
@@ -13,6 +13,8 @@
 #include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <map>
@@ -56,14 +58,18 @@ protected:
         dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
         dados.Vista.CarregarListaDocumentos = [this] { ++listas; };
         dados.DBar = &dBar;
-        // FT makes treasury movements, GT does not.
-        LinhaTipoDocumento(1, "FT").com("FazMovTesDoc", 1).grava(cn);
+        // FT: a customer's, posted to the current account with its treasury movement; GT a
+        // plain type.
+        LinhaTipoDocumento(1, "FT").com("DestTipoDoc", 1).com("TipoCCDoc", 1).com("FazMovTesDoc", 1).grava(cn);
         LinhaTipoDocumento(2, "GT").grava(cn);
         cliente = criaEntidadeCodigo(cn, "Cliente", "C1");
+        criaConta(cn, {});
+        UserFact().CODIGO = QStringLiteral("OPERADOR");
     }
     void TearDown() override {
         if (dados.AdoImp.isOpen()) dados.AdoImp.close();
         Config().ContribuinteEmpresa.clear();
+        UserFact().CODIGO.clear();
         PgTest::TearDown();
     }
     static void escreve(const char* nome, const char* texto) {
@@ -211,6 +217,32 @@ TEST_P(PostarDocumentos, EachDocumentEndsWithItsOutcome) {
     EXPECT_EQ(lista["FT 2"], "5|");
     EXPECT_EQ(lista["FT 3"], "3|FALHA AO CARREGAR TESOURARIA");
     EXPECT_EQ(lista["FT 5"], "4|" + comissao);
+}
+
+TEST_P(PostarDocumentos, PostingRefusedRollsBackItsEntriesAndHoldsTheTreasuryData) {
+    copia({{1, "FT", 1, 1}, {4, "FT", 4, 1}}, {{51, 1}, {54, 4, "25"}});
+    // The fourth document's treasury movement is refused after its current-account entry.
+    gatilho("MovimentoContaB", "INSERT", QStringLiteral("IF NEW.IdMovOld = 54 THEN RAISE EXCEPTION 'recusado'; END IF;"));
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 1);
+
+    EXPECT_EQ(coluna(4, "Facturado").toInt(), 0);
+    EXPECT_EQ(codigo(4), 3);
+    ASSERT_EQ(resultados(4).size(), 1);
+    EXPECT_FALSE(resultados(4)[0].isEmpty());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(4)}), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 54"), 0);
+    // Held for a later posting of the document, with the post's movement's data.
+    const auto saco = cn.selectOne("SELECT IdMovConta, TotalMov FROM SacoTes WHERE IdDocumento = ?", {central(4)});
+    ASSERT_TRUE(saco);
+    EXPECT_EQ(saco->value(0).toInt(), 1);
+    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(saco->text("TotalMov")), platform::Money::parse("25"));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("«Falha ao actualizar:") + resultados(4)[0] + QStringLiteral("»")) ||
+                resultados(4)[0].size() == 100);
+    // The other document posted with its entry.
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(1)}), 1);
 }
 
 TEST_P(PostarDocumentos, DocumentsComeInThePostsOrderWithTheirProgressCodes) {
