@@ -249,6 +249,8 @@ void ImportarDados::pontaAPonta(bool zip) {
         EXPECT_EQ(lista[numero].second, e.resultado);
     }
     EXPECT_EQ(cn.scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(1)}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 1);
     EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), conhecido);
     EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(8)}).toInt(), novo);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Erros"), 3);
@@ -449,6 +451,9 @@ TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsCleanedUpAndImportedOnce) {
     EXPECT_TRUE(dados.ImportarDados());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 4);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
+    // One current-account entry for each FT document.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 2);
+    EXPECT_EQ(conta("SELECT COUNT(DISTINCT IdDocumento) FROM CCorrente"), 2);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
 
@@ -456,6 +461,7 @@ TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsCleanedUpAndImportedOnce) {
     carrega();
     EXPECT_TRUE(dados.ImportarDados());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 2);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
 }

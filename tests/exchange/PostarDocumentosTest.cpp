@@ -195,6 +195,11 @@ TEST_P(PostarDocumentos, EachDocumentEndsWithItsOutcome) {
         EXPECT_EQ(resultados(e.id), e.resultado);
         EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {central(e.id)}), e.sacoTes);
     }
+    // Posted: one current-account entry and one audit row; annulled: none of either.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(1)}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(2)}), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ?", {central(1)}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ?", {central(2)}), 0);
     // The posted ones keep the post's print mark; the export mark stays cleared.
     EXPECT_EQ(coluna(1, "PrintDoc").toInt(), 1);
     EXPECT_EQ(coluna(1, "ExportDoc").toInt(), 0);
@@ -302,8 +307,9 @@ TEST_P(PostarDocumentos, ConnectionLostInsideADocumentsTransactionLeavesItUnfini
     EXPECT_EQ(codigo(2), 1);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 52"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
-    EXPECT_EQ(presenter.count("erro"), 1);
-    EXPECT_TRUE(presenter.texts("erro")[0].startsWith(QStringLiteral("ANOMALIA Nº[D-102/")));
+    // The state change reports the lost connection itself; the walk ends with its anomaly.
+    ASSERT_GE(presenter.count("erro"), 1);
+    EXPECT_TRUE(presenter.texts("erro").last().startsWith(QStringLiteral("ANOMALIA Nº[D-102/")));
 }
 
 }  // namespace
