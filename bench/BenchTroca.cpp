@@ -1,7 +1,8 @@
 // The exchange's benchmark: on a scratch company database of the tests' throw-away PostgreSQL
 // server, times each phase of the exchange at several sizes next to its floor (the same rows
 // written by the barest code the engine allows) and prints the time, the ratio to the floor and
-// the process's peak resident memory. Not a test: run it with bash scripts/bench.sh [SIZES...].
+// the statements sent per document of the import and the process's peak resident memory. Not a
+// test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
 #include "common/FicheiroExportacao.h"
 #include "common/PostoSintetico.h"
