@@ -65,6 +65,7 @@ Linha cabecalho(const DocumentoTeste& d) {
     for (int i = 0; i < 4; ++i) c(valIvaMd[i], valor(d.ValIvaMd[i]));
     c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0)
         ("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento)("EstadoComissaoDoc", d.EstadoComissaoDoc);
+    if (!d.CodPosto.isEmpty()) c("CodPosto", d.CodPosto)("IdDocumentoOld", d.IdDocumentoOld);
     return c;
 }
 

@@ -74,6 +74,9 @@ struct DocumentoTeste {
     int IdArmazemRef = 0;
     int IdVendedor = 0;
     short ImportDoc = 0;
+    // The post an imported document came from, and its id there; empty and 0: not imported.
+    QString CodPosto;
+    int IdDocumentoOld = 0;
     int NumSeqEntidade = 0;
     QString ControloUser = QStringLiteral("TESTE");
     // The source of the document (11 a web order, IdOriDocumento its IdEncWeb), the commission
