@@ -46,6 +46,9 @@ struct LinhaTeste {
     QString Obs;
     // The line's batch of its product; 0 none.
     int IdLote = 0;
+    // Control-exemption code (AEspLinhaDoc): units digit 1 lifts the margin and minimum-price
+    // controls, a tens digit other than 0 the supplier's purchase condition.
+    int AEsp = 0;
 };
 
 // A test document: an open customer document of type 1, number 1, dated 2024-03-15, in euros.
@@ -92,6 +95,10 @@ struct DocumentoTeste {
 // when a test wrote the same number twice), then inserts the lines in one statement. Answers
 // the header's IdDocumento. Raises platform::Failure.
 int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
+
+// Replaces the lines of stored document idDocumento with d's lines, as re-saving a document
+// with new lines leaves it (new line ids). Raises platform::Failure.
+void substituiLinhas(platform::Connection& cn, int idDocumento, const DocumentoTeste& d);
 
 // The ids of a document's lines in the order of NumLinhaDoc.
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento);
