@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class clsDadTesouraria;
 class clsGrupoIvas;
@@ -85,8 +86,10 @@ public:
     // in the expected state.
     bool MudarEstado(int mIdDocumento, short iEstadoAnterior, short iNovoEstado, bool Livre);
     // Undoes a posted (state 1) document: its current-account entry (and with LimpaTes its
-    // treasury movement) and its stock, line by line; Livre undoes the stock without controls;
-    // IgnoraPlano skips the production-plan check.
+    // treasury movement), the summary processing that made it or else its stock, line by line,
+    // and its reorder alerts; Livre undoes the stock without controls; IgnoraPlano writes the
+    // plan of an order planned in production instead of refusing it. The state stays 1 (the
+    // caller moves it to 2); database failures reach the caller.
     bool Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano);
 
 protected:
@@ -148,4 +151,15 @@ protected:
     static QString SelecaoLinhasSemProduto(int ID);
     // The price given to the calculation: PvpLinhaDoc to the price format's decimals, halves to even.
     static platform::Money PrecoArredondado(platform::Money preco);
+
+    // ---- The annulment's own steps (clsDocumentoAnular.cpp) ----------------------------------
+    // Whether current-account entry IdCC settles or is settled by another entry; no answer
+    // (after the error window) when the check itself failed, which the annulment refuses.
+    std::optional<bool> TemLiquidacoes(int IdCC);
+    // Gives the origins of the summary processing whose destination is IdDocumento back their
+    // freedom, deletes its links and clears the document's and its lines' processing marks.
+    // False at the first statement that changed an unexpected number of rows.
+    bool DesfazerProcessamentoResumo(int IdDocumento);
+    // The rule on the document's origin (kind and id): every origin may be annulled.
+    bool VerificarOrigem(short TipoOriDocumento, int IdOriDocumento);
 };

@@ -55,8 +55,8 @@ Linha cabecalho(const DocumentoTeste& d) {
         ("MoedaDocumento", d.MoedaDocumento)("RefExtDocumento", d.RefExt)("RefIntDocumento", d.RefInt)
         ("ControloUser", d.ControloUser)("ControloData", data(hoje))("Registo", data(hoje))("PesoTotDoc", 0)
         ("AreaTotDoc", 0)("VolTotDoc", 0)("NVolumeDoc", 0)("ObsDoc", d.Obs)("IdArmazemRef", d.IdArmazemRef)
-        ("IdVendedor", d.IdVendedor)("ImportDoc", d.ImportDoc)("ExportDoc", 0)("CalculoIvaDoc", d.CalculoIva)
-        ("IntegradoDoc", 0)("PrintDoc", 0)("CambioDocumento", valor(d.CambioDocumento))
+        ("IdVendedor", d.IdVendedor)("ImportDoc", d.ImportDoc)("ExportDoc", d.ExportDoc)("CalculoIvaDoc", d.CalculoIva)
+        ("IntegradoDoc", d.IntegradoDoc)("PrintDoc", 0)("CambioDocumento", valor(d.CambioDocumento))
         ("IdMoedaDocumento", d.IdMoedaDocumento)("TotIliMd", valor(d.TotIliMd))("TotDescMd", valor(d.TotDescMd))
         ("TotIvaMd", valor(d.TotIvaMd))("TotDocMd", valor(d.TotDocMd));
     static const char* const incIvaMd[] = {"IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md"};
@@ -64,6 +64,8 @@ Linha cabecalho(const DocumentoTeste& d) {
     for (int i = 0; i < 4; ++i) c(incIvaMd[i], valor(d.IncIvaMd[i]));
     for (int i = 0; i < 4; ++i) c(valIvaMd[i], valor(d.ValIvaMd[i]));
     c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0);
+    c("EstadoComissaoDoc", d.EstadoComissao)("JaProcDoc", d.JaProcDoc)("ProcDoc", d.ProcDoc)("NumOrdProc", d.NumOrdProc)
+        ("IdSessao", d.IdSessao)("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento);
     return c;
 }
 
@@ -111,6 +113,13 @@ int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d) {
     }
     cn.insertRows(QStringLiteral("LinhaDocumento"), colunas, linhas);
     return idDocumento;
+}
+
+void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,
+                   Money qt) {
+    cn.execute(QStringLiteral("INSERT INTO Processa (IdDocOrigem, IdLinOrigem, IdDocDestino, IdLinDestino, QtProc, "
+                              "StatusProc, TipoDocProc, ControloUser) VALUES (?, ?, ?, ?, ?, 0, 0, 'TESTE')"),
+               {idDocOrigem, idLinOrigem, idDocDestino, idLinDestino, valor(qt)});
 }
 
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento) {

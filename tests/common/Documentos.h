@@ -77,12 +77,27 @@ struct DocumentoTeste {
     int NumSeqEntidade = 0;
     QString ControloUser = QStringLiteral("TESTE");
     std::vector<LinhaTeste> linhas;
+    // What later work marks on a header: commission, processing (JaProcDoc as an origin;
+    // ProcDoc 1 and NumOrdProc as a summary's destination, NumOrdProc alone on its origins),
+    // export, accounting, the cash session and the origin of a document made from another.
+    short EstadoComissao = 0;
+    short JaProcDoc = 0;
+    int ProcDoc = 0, NumOrdProc = 0;
+    int ExportDoc = 0, IntegradoDoc = 0;
+    int IdSessao = 0;
+    short TipoOriDocumento = 0;
+    int IdOriDocumento = 0;
 };
 
 // Inserts the header, reads its new IdDocumento back by NumDocumento and IdTipoDoc (the newest
 // when a test wrote the same number twice), then inserts the lines in one statement. Answers
 // the header's IdDocumento. Raises platform::Failure.
 int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
+
+// A processing link: line idLinOrigem of document idDocOrigem taken over by quantity qt into
+// line idLinDestino of document idDocDestino, as the stock posting and a summary write it.
+void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,
+                   Money qt);
 
 // The ids of a document's lines in the order of NumLinhaDoc.
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento);
