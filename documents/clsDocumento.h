@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class Cls2004Numeracao;
 class clsDadTesouraria;
 class clsGrupoIvas;
 namespace doctypes {
@@ -92,7 +93,24 @@ public:
     // caller moves it to 2); database failures reach the caller.
     bool Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano);
 
+    // ---- Production plan of orders -----------------------------------------------------------
+    // Moves each production order planned for the order DocID to the order's current line with
+    // the plan row's observation text (the lowest line id when several share it; 0 when none
+    // does) and deletes the order's plan rows. False with DescErro only on a database failure.
+    bool RegistarCorrigirPlano(int DocID);
+
 protected:
+    // ---- Production plan of orders -----------------------------------------------------------
+    // The annulment's check of an order of the loaded type tipo: True at once when the type
+    // plans no orders in production; with IgnoraPlano the order's plan is written again
+    // (ReconstruirPlanoEncomenda); otherwise refused while production orders were made for it.
+    // False with DescErro.
+    bool VerificarPlanoProducao(const Cls2004Numeracao& tipo, int mIdDocumento, bool IgnoraPlano);
+    // Writes the plan of order IdDocumento: one OrdemPlano row per production order whose line
+    // still exists, keyed by the line's observation text, after deleting the order's old plan.
+    // Refused while one of its production orders has been sent to production.
+    bool ReconstruirPlanoEncomenda(int IdDocumento);
+
     // The session's user may work on documents of the type (listed once in UserDoc), on AdoDoc.
     // A database failure reaches the calling operation.
     bool UtilizadorPodeUsarTipoDoc(int IdTipoDoc);

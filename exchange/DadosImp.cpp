@@ -1,10 +1,13 @@
-// The import's state: its connection, the enabling of its controls, its reports to the window,
-// the list of staged documents and the rule of the post's file name.
+// The import's state: its connection, the enabling of its controls, its log and reports to the
+// window, the list of staged documents and the rule of the post's file name.
 #include "exchange/DadosImp.h"
 
 #include "exchange/DefinicoesTroca.h"
 
+#include "platform/TextFiles.h"
 #include "shell/Globais.h"
+
+#include <QFile>
 
 namespace exchange {
 
@@ -19,11 +22,28 @@ void DadosImp::ActivarImportacao(bool activar) {
         if (Vista.MostrarBotaoImportar) Vista.MostrarBotaoImportar(QStringLiteral("Importar(\?\?\?)"));
     }
     if (Vista.ActivarControlos) Vista.ActivarControlos(activar);
+    // The button bar's IMPORTAR goes with the two "Importar" buttons.
+    if (Vista.ActivarItemImportar) Vista.ActivarItemImportar(activar);
 }
 
-void DadosImp::EscreverLog(const QString& linha) const {
+void DadosImp::EscreverLog(const QString& linha) {
+    TextoLog += linha + QStringLiteral("\r\n");
     if (Vista.EscreverLog) Vista.EscreverLog(linha);
 }
+
+void DadosImp::LimparLog() {
+    TextoLog.clear();
+    if (Vista.LimparLog) Vista.LimparLog();
+}
+
+bool DadosImp::GravarLog(const QString& ficheiro) const {
+    QFile f(platform::inProgramFolder(ficheiro));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = TextoLog.toUtf8();
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
+void DadosImp::GuardarLog() { GravarLog(QStringLiteral("LOG_IMP.txt")); }
 
 void DadosImp::MostrarEstadoFicheiro(const QString& texto) const {
     if (Vista.MostrarEstadoFicheiro) Vista.MostrarEstadoFicheiro(texto);

@@ -37,6 +37,18 @@ struct VistaImportacao {
     std::function<void()> CarregarListaDocumentos;
     // Repaints the window while the import keeps its thread busy.
     std::function<void()> Refrescar;
+
+    // ---- The run and the clean-up of unfinished imports.
+    // Enables or disables one of the window's six buttons (0-2 the import page's, 3-5 the
+    // list page's).
+    std::function<void(int botao, bool activo)> ActivarBotao;
+    // Enables or disables the button bar's IMPORTAR.
+    std::function<void(bool activo)> ActivarItemImportar;
+    // Shows a page: 0 the import page, any other value the list page.
+    std::function<void(int pagina)> MostrarPainel;
+    // The pointer: true the hourglass, false the default one.
+    std::function<void(bool ocupado)> Ocupado;
+    // ---- end of the run and the clean-up
 };
 
 // One row of the list of staged documents.
@@ -96,8 +108,18 @@ public:
     // line and marks the import button "Importar(???)".
     void ActivarImportacao(bool activar);
 
+    // The log: each line is kept, ended by CR LF, and shown through the window's callback.
+    void EscreverLog(const QString& linha);
+    // Empties the log and its box.
+    void LimparLog();
+    // The log as it is saved.
+    QString TextoLog;
+    // Saves the log to a file of the program's folder, replacing it; false when it cannot.
+    bool GravarLog(const QString& ficheiro) const;
+    // Saves the log to LOG_IMP.txt; every failure is ignored.
+    void GuardarLog();
+
     // Reports through the window's callbacks.
-    void EscreverLog(const QString& linha) const;
     void MostrarEstadoFicheiro(const QString& texto) const;
     void MostrarEstado(int painel, const QString& texto) const;
 
@@ -227,6 +249,13 @@ public:
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
     // ---- end of the posting of the imported documents
+
+    // ---- The import run and the clean-up of unfinished imports.
+
+    // Deletes, once the operator confirms, every central document whose import did not finish
+    // (negative state) with its lines, in one transaction, and says how many went.
+    void LimparDocumentosErros();
+    // ---- end of the run and the clean-up
 };
 
 }  // namespace exchange

@@ -47,7 +47,7 @@ void DadosImp::CarregarFicheiroPosto() {
     // A file without a stamp must not carry the code of a post loaded earlier.
     CodigoPosto.clear();
     try {
-        if (Vista.LimparLog) Vista.LimparLog();
+        LimparLog();
         if (Vista.Refrescar) Vista.Refrescar();
 
         const QString caminho = FicheiroPosto.trimmed();

@@ -9,22 +9,13 @@
 
 namespace exchange {
 
+using interno::Avancar;
 using interno::Descricao;
 
 namespace {
 
 const QString CR = QStringLiteral("\r");
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
-
-// A failure of the display never stops the import.
-void Avancar(platform::Progress* barra) {
-    if (!barra) return;
-    try {
-        barra->setValue(barra->value() + 1);
-        barra->refresh();
-    } catch (...) {
-    }
-}
 
 void Mostrar(platform::Progress* caixa, long long n) {
     if (!caixa) return;

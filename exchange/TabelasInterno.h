@@ -4,6 +4,7 @@
 
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Money.h"
+#include "platform/Progress.h"
 #include "shell/Presenter.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -34,5 +35,42 @@ shell::ErrorInfo InfoErro(const std::exception& e);
 // leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent
 // form, through the money type's one rule for doubles. Raises beyond money's range.
 platform::Money ValorNumerico(const QVariant& valor);
+
+// An import bar's calls; a failure of the display never stops the import.
+// Shows the bar from 0 to maximo, at 0.
+inline void MostrarBarra(platform::Progress* barra, long long maximo) {
+    if (!barra) return;
+    try {
+        barra->setRange(0, maximo);
+        barra->setValue(0);
+        barra->setVisible(true);
+        barra->refresh();
+    } catch (...) {
+    }
+}
+inline void ValorBarra(platform::Progress* barra, long long valor) {
+    if (!barra) return;
+    try {
+        barra->setValue(valor);
+        barra->refresh();
+    } catch (...) {
+    }
+}
+inline void EsconderBarra(platform::Progress* barra) {
+    if (!barra) return;
+    try {
+        barra->setVisible(false);
+    } catch (...) {
+    }
+}
+// Advances the bar by one.
+inline void Avancar(platform::Progress* barra) {
+    if (!barra) return;
+    try {
+        barra->setValue(barra->value() + 1);
+        barra->refresh();
+    } catch (...) {
+    }
+}
 
 }  // namespace exchange::interno

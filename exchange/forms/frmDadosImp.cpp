@@ -42,6 +42,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -299,8 +300,14 @@ void frmDadosImp::CriarControlos() {
 
 void frmDadosImp::LigarDados() {
     exchange::VistaImportacao& v = Dados.Vista;
-    v.EscreverLog = [this](const QString& l) { EscreverLog(l); };
-    v.LimparLog = [this] { LimparLog(); };
+    // The engine keeps the log's text; the box shows each line at once.
+    v.EscreverLog = [this](const QString& l) {
+        InfoTxt->appendPlainText(l);
+        InfoTxt->moveCursor(QTextCursor::End);
+        InfoTxt->ensureCursorVisible();
+        InfoTxt->repaint();
+    };
+    v.LimparLog = [this] { InfoTxt->clear(); };
     v.MostrarEstadoFicheiro = [this](const QString& t) { lblLAST->setText(t); };
     v.MostrarBotaoImportar = [this](const QString& t) { botao[0]->setText(t); };
     v.ActivarControlos = [this](bool a) {
@@ -322,6 +329,19 @@ void frmDadosImp::LigarDados() {
     };
     v.CarregarListaDocumentos = [this] { CarregarListaDocumentos(); };
     v.Refrescar = [this] { repaint(); };
+    v.ActivarBotao = [this](int i, bool a) {
+        if (i >= 0 && i < botao.size()) botao[i]->setEnabled(a);
+    };
+    v.ActivarItemImportar = [this](bool a) {
+        if (QToolButton* b = BTBar->botao(QStringLiteral("IMPORTAR"))) b->setEnabled(a);
+    };
+    v.MostrarPainel = [this](int p) { MostrarPainel(p); };
+    v.Ocupado = [](bool sim) {
+        if (sim)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
     Dados.Barra = barra_.get();
     Dados.DBar = dBar_.get();
     Dados.nCli = nCliTexto_.get();
@@ -512,27 +532,11 @@ void frmDadosImp::DisporControlos() {
     });
 }
 
-void frmDadosImp::EscreverLog(const QString& texto) {
-    textoLog_ += texto + QStringLiteral("\r\n");
-    InfoTxt->appendPlainText(texto);
-    InfoTxt->moveCursor(QTextCursor::End);
-    InfoTxt->ensureCursorVisible();
-    InfoTxt->repaint();
-}
+void frmDadosImp::EscreverLog(const QString& texto) { Dados.EscreverLog(texto); }
 
-void frmDadosImp::LimparLog() {
-    textoLog_.clear();
-    InfoTxt->clear();
-}
+void frmDadosImp::LimparLog() { Dados.LimparLog(); }
 
-bool frmDadosImp::GravarTexto(const QString& ficheiro) const {
-    QFile f(platform::inProgramFolder(ficheiro));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray bytes = textoLog_.toUtf8();
-    return f.write(bytes) == bytes.size() && f.flush();
-}
-
-void frmDadosImp::GuardarLog() { GravarTexto(QStringLiteral("LOG_IMP.txt")); }
+void frmDadosImp::GuardarLog() { Dados.GuardarLog(); }
 
 QString frmDadosImp::NomeLogDatado(const QDateTime& quando) {
     return QStringLiteral("LOG_") + quando.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_') +
@@ -541,7 +545,7 @@ QString frmDadosImp::NomeLogDatado(const QDateTime& quando) {
 
 void frmDadosImp::btSave_Click() {
     const QString nome = NomeLogDatado(Relogio());
-    if (!GravarTexto(nome)) {
+    if (!Dados.GravarLog(nome)) {
         KV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível guardar o ficheiro ") + nome + QLatin1Char('.'), 0);
         return;
     }
@@ -550,7 +554,7 @@ void frmDadosImp::btSave_Click() {
 
 void frmDadosImp::btOpen_Click() {
     const QString nome = QStringLiteral("LOG_IMP.txt");
-    bool aberto = GravarTexto(nome);
+    bool aberto = Dados.GravarLog(nome);
     if (aberto) {
         const QString ficheiro = platform::inProgramFolder(nome);
         aberto = AbrirEditor ? AbrirEditor(ficheiro) : QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
@@ -588,7 +592,7 @@ void frmDadosImp::CarregarFicheiroPosto() {
 
 void frmDadosImp::Importar() {}
 
-void frmDadosImp::EliminarDocumentos() {}
+void frmDadosImp::EliminarDocumentos() { Dados.LimparDocumentosErros(); }
 
 void frmDadosImp::botao_Click(int index) {
     switch (index) {

@@ -89,7 +89,7 @@ public:
     void EscreverLog(const QString& texto);
     void LimparLog();
     // The log as saved, with its CR LF line ends.
-    QString TextoLog() const { return textoLog_; }
+    QString TextoLog() const { return Dados.TextoLog; }
     // Saves the log to LOG_IMP.txt in the program's folder; every failure is ignored.
     void GuardarLog();
 
@@ -142,9 +142,7 @@ private:
     void EliminarDocumentos();
     // The window as the main window's area places it: its sub-window when it has one.
     QWidget* Janela();
-    bool GravarTexto(const QString& ficheiro) const;
 
-    QString textoLog_;
     std::unique_ptr<ProgressoBarra> barra_, dBar_;
     // The counts of new customers and entities.
     std::unique_ptr<ProgressoTexto> nCliTexto_, nEntTexto_;

@@ -66,6 +66,7 @@ Linha cabecalho(const DocumentoTeste& d) {
     c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0);
     c("EstadoComissaoDoc", d.EstadoComissao)("JaProcDoc", d.JaProcDoc)("ProcDoc", d.ProcDoc)("NumOrdProc", d.NumOrdProc)
         ("IdSessao", d.IdSessao)("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento);
+    if (!d.CodPosto.isEmpty()) c("CodPosto", d.CodPosto)("IdDocumentoOld", d.IdDocumentoOld);
     return c;
 }
 
@@ -88,8 +89,21 @@ Linha linha(const DocumentoTeste& d, const LinhaTeste& l, int idDocumento, int p
         ("ControloData", data(hoje))("Registo", data(hoje))("PvpLinhaDocMd", 0)("IliquidoLinhaDocMd", 0)
         ("LiquidoLinhaDocMd", 0)("TotIvaLinhaDocMd", 0)("TotDescLinhaDocMd", 0)("ComiLinhaDoc", valor(l.Comissao))
         ("ValComiLinhaDoc", valor(l.ValComissao))("ValDesc1LinhaDocMd", 0)("ValDesc2LinhaDocMd", 0)
-        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", 0);
+        ("QtRealLinhaDoc", valor(l.Quantidade))("FactorLinhaDoc", 1)("AEspLinhaDoc", l.AEsp);
     return c;
+}
+
+// The lines of d under document idDocumento, in one statement.
+void gravaLinhas(platform::Connection& cn, const DocumentoTeste& d, int idDocumento) {
+    if (d.linhas.empty()) return;
+    std::vector<QVariantList> linhas;
+    QStringList colunas;
+    for (std::size_t i = 0; i < d.linhas.size(); ++i) {
+        const Linha l = linha(d, d.linhas[i], idDocumento, static_cast<int>(i + 1));
+        colunas = l.colunas();
+        linhas.push_back(l.valores());
+    }
+    cn.insertRows(QStringLiteral("LinhaDocumento"), colunas, linhas);
 }
 
 }  // namespace
@@ -103,16 +117,13 @@ int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d) {
     if (id.isNull())
         throw platform::Failure(platform::ErrDatabase, QStringLiteral("Documento de teste não foi lido depois de inserido"));
     const int idDocumento = id.toInt();
-    if (d.linhas.empty()) return idDocumento;
-    std::vector<QVariantList> linhas;
-    QStringList colunas;
-    for (std::size_t i = 0; i < d.linhas.size(); ++i) {
-        const Linha l = linha(d, d.linhas[i], idDocumento, static_cast<int>(i + 1));
-        colunas = l.colunas();
-        linhas.push_back(l.valores());
-    }
-    cn.insertRows(QStringLiteral("LinhaDocumento"), colunas, linhas);
+    gravaLinhas(cn, d, idDocumento);
     return idDocumento;
+}
+
+void substituiLinhas(platform::Connection& cn, int idDocumento, const DocumentoTeste& d) {
+    cn.execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = ?"), {idDocumento});
+    gravaLinhas(cn, d, idDocumento);
 }
 
 void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,

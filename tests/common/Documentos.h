@@ -46,6 +46,9 @@ struct LinhaTeste {
     QString Obs;
     // The line's batch of its product; 0 none.
     int IdLote = 0;
+    // Control-exemption code (AEspLinhaDoc): units digit 1 lifts the margin and minimum-price
+    // controls, a tens digit other than 0 the supplier's purchase condition.
+    int AEsp = 0;
 };
 
 // A test document: an open customer document of type 1, number 1, dated 2024-03-15, in euros.
@@ -74,6 +77,9 @@ struct DocumentoTeste {
     int IdArmazemRef = 0;
     int IdVendedor = 0;
     short ImportDoc = 0;
+    // The post an imported document came from, and its id there; empty and 0: not imported.
+    QString CodPosto;
+    int IdDocumentoOld = 0;
     int NumSeqEntidade = 0;
     QString ControloUser = QStringLiteral("TESTE");
     std::vector<LinhaTeste> linhas;
@@ -98,6 +104,10 @@ int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
 // line idLinDestino of document idDocDestino, as the stock posting and a summary write it.
 void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,
                    Money qt);
+
+// Replaces the lines of stored document idDocumento with d's lines, as re-saving a document
+// with new lines leaves it (new line ids). Raises platform::Failure.
+void substituiLinhas(platform::Connection& cn, int idDocumento, const DocumentoTeste& d);
 
 // The ids of a document's lines in the order of NumLinhaDoc.
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento);

@@ -59,6 +59,10 @@ void LinhaTipoDocumento::grava(platform::Connection& cn) const {
     cn.insertRows(QStringLiteral("TipoDocumento"), colunas, {linha});
 }
 
+void autorizaUtilizador(platform::Connection& cn, int idTipoDoc, const QString& codigo) {
+    cn.execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser) VALUES (?, ?)"), {idTipoDoc, codigo});
+}
+
 QStringList colunasRecentesTipoDocumento() {
     return {QStringLiteral("UsoLetraTipoDoc"),  QStringLiteral("ListagemTipoDoc"),    QStringLiteral("TextImp1TipoDoc"),
             QStringLiteral("TextImp2TipoDoc"),  QStringLiteral("TpPvpTipoDoc"),       QStringLiteral("DefCargaTipoDoc"),

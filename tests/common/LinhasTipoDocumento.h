@@ -40,6 +40,10 @@ private:
     QStringList escolhidas_;
 };
 
+// Lets user codigo work on documents of type idTipoDoc (a row of UserDoc), for types not open
+// to every user.
+void autorizaUtilizador(platform::Connection& cn, int idTipoDoc, const QString& codigo);
+
 // The columns of TipoDocumento that later versions added, which the load reads group by group
 // and an older database may lack: a type loads without any of them.
 QStringList colunasRecentesTipoDocumento();

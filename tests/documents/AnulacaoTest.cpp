@@ -7,6 +7,7 @@
 #include "common/EntidadesTeste.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/PlanoProducao.h"
 #include "common/ProgressoGravado.h"
 #include "common/QtPrinters.h"
 #include "common/RecordingPresenter.h"
@@ -449,5 +450,25 @@ TEST_P(Anulacao, AStockDocumentWithoutProductLinesLeavesItsAlerts) {
     EXPECT_EQ(alertas(id), 1);
     EXPECT_EQ(barra.vezesValor, 0);
 }
+
+// An order planned in production is refused; with IgnoraPlano its plan is written and the
+// annulment goes on.
+TEST_P(Anulacao, APlannedOrderIsRefusedUnlessThePlanIsRewritten) {
+    platform::Transaction tr(cn);
+    venda(4).opcoes({43}).com(QStringLiteral("TipoCCDoc"), 0).com(QStringLiteral("MovStockDoc"), 0).grava(cn);
+    DocumentoTeste doc = documento();
+    doc.IdTipoDoc = 4;
+    doc.linhas[0].Obs = QStringLiteral("L1");
+    const int id = gravaDocumento(cn, doc);
+    const int ordem = gravaOrdemProducao(cn, id, linhasDoDocumento(cn, id)[0]);
+    EXPECT_FALSE(d.Anular(id, false, false, false));
+    EXPECT_EQ(d.DescErro, QStringLiteral("Encomenda já tem planeamento na produção."));
+    EXPECT_TRUE(planoDe(cn, id).empty());
+    ASSERT_TRUE(d.Anular(id, false, false, true)) << d.DescErro.toStdString();
+    const std::vector<LinhaPlano> plano = planoDe(cn, id);
+    ASSERT_EQ(plano.size(), 1u);
+    EXPECT_EQ(plano[0].idOrdem, ordem);
+}
+
 
 }  // namespace

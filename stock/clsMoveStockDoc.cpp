@@ -1,0 +1,212 @@
+// The stock posting of a stored document: every product line read in one joined query, copied
+// into the record with its controls, posted by ActualizaStock, its result recorded; then the
+// source documents the document processed are closed.
+#include "stock/clsMoveStock.h"
+
+#include "config/ConfigBase.h"
+#include "doctypes/Cls2004Numeracao.h"
+#include "doctypes/LeitorRegisto.h"
+#include "doctypes/clsProcessa.h"
+#include "platform/Conversao.h"
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
+#include "stock/LiteraisStock.h"
+
+#include <QDate>
+#include <cstdlib>
+
+using KV2004RotinasBase::NumeroSQL;
+using platform::Failure;
+
+namespace {
+
+// Everything the posting of a line needs, for all the document's product lines in line order:
+// the line, its header, its product's stock columns, its currency's code, its type's option 49
+// (the composite's expansion; a missing or short option text reads "0") and, for a line made
+// from an earlier line, that line and the stock operation of its document's type.
+QString ConsultaLinhas(const platform::Connection& cn, int idDoc) {
+    const cls2004MotorSQL& m = MotorSQL(cn);
+    return QStringLiteral(" SELECT D.IdEntidade, M.Idproduto, M.QuantLinhaDoc "
+                          ", M.LiquidoLinhaDoc, M.IliquidoLinhaDoc, M.Desc1LinhaDoc "
+                          ", M.Desc2LinhaDoc, M.LiquidoLinhaDocMd, M.IliquidoLinhaDocMd "
+                          ", M.PvpLinhaDoc, M.PvpLinhaDocMd, M.NumLinhaDoc, M.IdLinhaDoc "
+                          ", M.RefProduto, M.LinProcOrigem, M.DtLimiteEncLinhaDoc "
+                          ", M.IdLinOrigem, M.QtProcOrigem, M.NumElemLinhaDoc "
+                          ", M.DimXLinhaDoc, M.DescElemLinhaDoc, M.IdDocOrigem "
+                          ", M.AEspLinhaDoc, M.IvaIncLinhaDoc "
+                          ", P.ControlaStock, P.StockNegativo, M.FoiResLinhaDoc "
+                          ", D.IdMoedaDocumento, D.CambioDocumento, BaseMoeda.CodMoeda "
+                          ", P.CtrPVPMinProduto, P.CtrMargMinProduto, P.MargMinProduto, P.CtrStockProduto, P.PMCProduto "
+                          ", (10 * BT.TipoMovDoc + BT.TipoStockDoc ) AS OpStockProc "
+                          ", M.IdArmazemLinhaDoc AS ArmazemOrigem, LinP.IdArmazemLinhaDoc AS ArmazemProc "
+                          ", ABS(LinP.FoiResLinhaDoc) AS FoiReservada "
+                          ", LinP.DtLimiteEncLinhaDoc AS DataEntrega, P.CompostoProduto, P.QtBaseCompostoProduto "
+                          ", M.CustosAdicLinhaDoc, M.IdAssLinhaDoc, M.QtAssLinhaDoc, M.IdLote "
+                          ", %1(COALESCE(T.Extra3Doc, '')%2'%3', 49, 1) AS UseComposto "
+                          " FROM %4 AS D "
+                          " LEFT JOIN %5 AS M ON D.IdDocumento = M.IdDocumento "
+                          " LEFT JOIN %6 AS T ON D.IdTipoDoc = T.IdTipoDoc "
+                          " LEFT JOIN %7 AS P ON M.IdProduto = P.IdProduto "
+                          " LEFT JOIN %4 AS DocP ON M.IdDocOrigem = DocP.IdDocumento "
+                          " LEFT JOIN %5 AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc "
+                          " LEFT JOIN %6 AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc "
+                          " LEFT JOIN %8 AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda "
+                          " WHERE D.IdDocumento = %9 AND M.IdProduto > 0 ORDER BY M.NumLinhaDoc ")
+        .arg(m.Meio, m.Juntar, QString(50, QLatin1Char('0')), NomeTabDocumento, NomeTabLinhaDocumento,
+             NomeTabTipoDocumento, NomeTabProduto, NomeTabMoeda, NumeroSQL(idDoc));
+}
+
+// The control-exemption code of a line as its last three digits: the units digit switches the
+// margin and minimum-price controls off at 1, the tens digit the purchase condition at any
+// value but 0.
+struct Isencoes {
+    int unidades = 0;
+    int dezenas = 0;
+};
+
+Isencoes LerIsencoes(int codigo) {
+    // The code's digits, at least three; a sign plays no part in its last three.
+    const QString digitos = QString::number(std::abs(static_cast<long long>(codigo))).rightJustified(3, QLatin1Char('0')).right(3);
+    return {digitos.at(2).digitValue(), digitos.at(1).digitValue()};
+}
+
+// Removes the link a line's posting added to the caller's processing list, however the
+// posting ends: the list goes back to the caller as it was given.
+class LigacaoTemporaria {
+public:
+    LigacaoTemporaria(clsProcessa& lista, short linha, bool activa) : lista_(lista), linha_(linha), activa_(activa) {}
+    ~LigacaoTemporaria() {
+        if (activa_) lista_.EliminarLinha(linha_);
+    }
+    LigacaoTemporaria(const LigacaoTemporaria&) = delete;
+    LigacaoTemporaria& operator=(const LigacaoTemporaria&) = delete;
+
+private:
+    clsProcessa& lista_;
+    short linha_;
+    bool activa_;
+};
+
+}  // namespace
+
+bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsProcessa& myProc, short myRecolha,
+                                      const QDate& myData, int FaseControlo, short mRowCount) {
+    const auto Q = [](const char* campo) { return QString::fromLatin1(campo); };
+    try {
+        LimparLinhasErro();
+        if (!AdoST_) stock::SemLigacao();
+        const std::vector<platform::Record> linhas = AdoST_->select(ConsultaLinhas(*AdoST_, IdDoc));
+        if (linhas.empty()) {
+            AvancaBarra(mRowCount);
+            return false;
+        }
+        AvancaBarra(static_cast<short>(mRowCount - static_cast<int>(linhas.size())));
+
+        // The document's part of the record. Each of the three setters recomputes the movement
+        // kind; for production and works the last one forces the type's flags set just before.
+        ActExi = myDoc.ActExi();
+        ActQt = myDoc.ActQuantidade();
+        ActValor = myDoc.ActValor();
+        setOperacao(myDoc.OperacaoStock());
+        DATA = myData.toString(QStringLiteral("yyyy-MM-dd"));
+        DocActual = IdDoc;
+        setTipoEntidade(myRecolha);
+        if (myRecolha == 4) this->FaseControlo = FaseControlo;
+        setRequisicao(myDoc.Requisicao());
+        PrepararProcessamento();
+        setDocProcessados(&myProc);
+
+        int falhas = 0;
+        bool resultado = true;
+        for (const platform::Record& r : linhas) {
+            const doctypes::LeitorRegisto l(r);
+            Entidade = l.Longo(Q("IdEntidade"));
+            if (l.Longo(Q("Idproduto")) > 0) {
+                const Isencoes isencoes = LerIsencoes(l.Longo(Q("AEspLinhaDoc")));
+
+                TemArmazens = Config().TemArmazens;
+                ArmazemID = l.Longo(Q("ArmazemOrigem"));
+                Produto = l.Longo(Q("Idproduto"));
+                qt = l.Duplo(Q("QuantLinhaDoc"));
+                LoteID = l.Longo(Q("IdLote"));
+                QtAssociada = l.Duplo(Q("QtAssLinhaDoc"));
+                CustosAssociados = l.Valor(Q("CustosAdicLinhaDoc"));
+                IdAssociado = l.Longo(Q("IdAssLinhaDoc"));
+                ValorLiq = l.Duplo(Q("LiquidoLinhaDoc"));
+                Preco = l.Duplo(Q("PvpLinhaDoc"));
+                Linha = l.Inteiro(Q("NumLinhaDoc"));
+                LinActual = l.Longo(Q("IdLinhaDoc"));
+                RefProduto = l.TextoLimpo(Q("RefProduto"));
+                ValorIli = l.Duplo(Q("IliquidoLinhaDoc"));
+                ValorLiqMd = l.Duplo(Q("LiquidoLinhaDocMd"));
+                ValorIliMd = l.Duplo(Q("IliquidoLinhaDocMd"));
+                PrecoUltCompIVA = l.Sim(Q("IvaIncLinhaDoc"));
+                Desconto1 = l.Duplo(Q("Desc1LinhaDoc"));
+                Desconto2 = l.Duplo(Q("Desc2LinhaDoc"));
+                PrecoMd = l.Duplo(Q("PvpLinhaDocMd"));
+                IdMoeda = l.Longo(Q("IdMoedaDocumento"));
+                CambioMoeda = l.Duplo(Q("CambioDocumento"));
+                SiglaMoeda = l.TextoLimpo(Q("CodMoeda"));
+                FazProc = l.Sim(Q("LinProcOrigem"));
+                DocProc = l.Longo(Q("IdDocOrigem"));
+                LinProc = l.Longo(Q("IdLinOrigem"));
+                qtProc = l.Duplo(Q("QtProcOrigem"));
+                ArmazemProc = l.Longo(Q("ArmazemProc"));
+                OpStockProc = l.Inteiro(Q("OpStockProc"));
+                DataEntrega = l.DataTexto(Q("DataEntrega"));
+                ReservaProc = l.Sim(Q("FoiReservada"));
+                PMCVenda = l.Valor(Q("PMCProduto"));
+
+                // A line whose sources were not chosen one by one when the document was edited
+                // processes the source it names itself, for the time of its posting.
+                const bool propria = myProc.NumeroDocProcessados(Linha) == 0;
+                if (propria) myProc.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
+                const LigacaoTemporaria ligacao(myProc, Linha, propria);
+
+                if (SemControlo) {
+                    ControloCompra = 0;
+                    ControloMargem = 0;
+                    ControloPVP = 0;
+                    ControloStockMinimo = 0;
+                    GereStock = false;
+                    setExistenciaNegativa(true);
+                } else {
+                    const int fator = std::abs(1 - isencoes.unidades);
+                    ControloMargem = platform::cint(platform::val(l.Texto(Q("CtrMargMinProduto"))) * myDoc.ControlaMargemMinima * fator);
+                    ControloPVP = platform::cint(platform::val(l.Texto(Q("CtrPVPMinProduto"))) * myDoc.ControlaPvpMinimo * fator);
+                    ControloStockMinimo = l.Inteiro(Q("CtrStockProduto"));
+                    MargemMinima = l.Valor(Q("MargMinProduto"));
+                    ControloCompra = myDoc.ValidarCompra() && isencoes.dezenas == 0 ? 1 : 0;
+                    GereStock = l.Sim(Q("ControlaStock"));
+                    setExistenciaNegativa(l.Sim(Q("StockNegativo")));
+                }
+
+                UniLinear = l.Duplo(Q("NumElemLinhaDoc")) > 0;
+                ElementoQt = l.Duplo(Q("NumElemLinhaDoc"));
+                ElementoDimX = l.Duplo(Q("DimXLinhaDoc"));
+                ElementoDesc = l.TextoLimpo(Q("DescElemLinhaDoc"));
+                Reserva = l.Valor(Q("FoiResLinhaDoc")) != platform::Money();
+                DataEntregaEnc = l.DataTexto(Q("DtLimiteEncLinhaDoc"));
+                Composto = l.Sim(Q("CompostoProduto")) && !l.Sim(Q("UseComposto"));
+                setQtBaseproduto(l.Duplo(Q("QtBaseCompostoProduto")));
+
+                // A line that processes nothing reserves and delivers on the movement's date.
+                if (DataEntrega.size() < 8) DataEntrega = DATA;
+
+                resultado = ActualizaStock();
+                LoadValoresErros(Linha, LinActual, resultado ? 0 : 1);
+                if (!resultado) ++falhas;
+            }
+            AvancaBarra(1);
+        }
+
+        if (falhas > 0) return false;
+        if (!FecharProcessamentos()) return false;
+        return resultado;
+    } catch (const Failure& f) {
+        MsgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + f.Description;
+        return false;
+    }
+}

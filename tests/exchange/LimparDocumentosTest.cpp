@@ -1,0 +1,140 @@
+// The clean-up of unfinished imports: which central documents go (negative state, any post,
+// with their lines), which stay, what the operator is asked and told, and a failure of either
+// statement leaving everything as it was.
+#include "common/Documentos.h"
+#include "common/ProgressoGravado.h"
+#include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "exchange/DadosImp.h"
+#include "shell/Globais.h"
+
+using namespace testsupport;
+using exchange::DadosImp;
+
+namespace {
+
+const QString Pergunta = QStringLiteral("Eliminar Documentos no Sistema\rque não concluiram o processo de importação");
+
+class LimparDocumentos : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
+        dados.Barra = &barra;
+        presenter.infoAnswer = true;
+    }
+    void TearDown() override {
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        PgTest::TearDown();
+    }
+
+    // A central document of post `posto` (empty: made at the head office) in state `estado`,
+    // with two lines.
+    int documento(int numero, short estado, const QString& posto = QString()) {
+        DocumentoTeste d;
+        d.NumDocumento = numero;
+        d.Facturado = estado;
+        d.CodPosto = posto;
+        d.IdDocumentoOld = posto.isEmpty() ? 0 : numero;
+        d.linhas = {LinhaTeste{}, LinhaTeste{}};
+        return gravaDocumento(cn, d);
+    }
+    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
+    // The documents left, by number.
+    QList<int> restantes() {
+        QList<int> n;
+        for (const auto& r : cn.select("SELECT NumDocumento FROM Documento ORDER BY NumDocumento")) n << r.value(0).toInt();
+        return n;
+    }
+
+    RecordingPresenter presenter;
+    DadosImp dados;
+    ProgressoGravado barra;
+    std::map<int, QStringList> paineis;
+};
+VELMORA_PG_TEST(LimparDocumentos);
+
+TEST_P(LimparDocumentos, UnfinishedDocumentsOfEveryPostGoWithTheirLines) {
+    documento(1, -2, "P01");
+    documento(2, -1, "P01");
+    documento(3, -2, "P02");
+    // Finished ones stay, an imported document whose posting failed (0) among them.
+    documento(4, 0, "P01");
+    documento(5, 1, "P02");
+    documento(6, 2, "P01");
+    documento(7, 0);
+
+    dados.LimparDocumentosErros();
+
+    EXPECT_EQ(restantes(), QList<int>({4, 5, 6, 7}));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento"), 8);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento L WHERE NOT EXISTS "
+                    "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)"),
+              0);
+    ASSERT_EQ(presenter.entries.size(), 2);
+    EXPECT_EQ(presenter.entries[0].kind, "info");
+    EXPECT_EQ(presenter.entries[0].text, Pergunta);
+    EXPECT_EQ(presenter.entries[0].caption, "Velmora");
+    EXPECT_EQ(presenter.entries[0].mode, 3);
+    EXPECT_EQ(presenter.entries[1].text, QStringLiteral("REMOÇÃO DE 3 DOCUMENTO(S) CONCLUÍDA"));
+    EXPECT_EQ(presenter.entries[1].caption, "Velmora");
+    EXPECT_EQ(presenter.entries[1].mode, 1);
+    EXPECT_EQ(paineis[1], QStringList({"Processo lento! Aguarde Por favor...", ""}));
+    EXPECT_EQ(barra.maximum(), 2);
+    EXPECT_EQ(barra.value(), 2);
+    // The work was committed on the import's own connection, reopened for it.
+    EXPECT_TRUE(dados.AdoImp.isOpen());
+    EXPECT_FALSE(dados.AdoImp.inTransaction());
+}
+
+TEST_P(LimparDocumentos, NothingToDeleteStillReportsTheCount) {
+    documento(1, 1, "P01");
+    dados.LimparDocumentosErros();
+    EXPECT_EQ(restantes(), QList<int>({1}));
+    EXPECT_EQ(presenter.texts("info").last(), QStringLiteral("REMOÇÃO DE 0 DOCUMENTO(S) CONCLUÍDA"));
+}
+
+TEST_P(LimparDocumentos, DecliningChangesNothing) {
+    documento(1, -2, "P01");
+    presenter.infoAnswer = false;
+    dados.LimparDocumentosErros();
+    EXPECT_EQ(restantes(), QList<int>({1}));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento"), 2);
+    EXPECT_EQ(presenter.texts("info"), QStringList({Pergunta}));
+    EXPECT_FALSE(dados.AdoImp.isOpen());
+    EXPECT_TRUE(paineis.empty());
+}
+
+// A statement the database refuses: the number of the failed command, and nothing deleted.
+TEST_P(LimparDocumentos, RefusedStatementRollsBackAndNamesTheCommand) {
+    const struct {
+        const char* tabela;
+        int comando;
+    } casos[] = {{"LinhaDocumento", 1}, {"Documento", 2}};
+    documento(1, -2, "P01");
+    documento(2, 1, "P01");
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$ LANGUAGE plpgsql");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        presenter.entries.clear();
+        paineis.clear();
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.tabela)));
+
+        dados.LimparDocumentosErros();
+
+        EXPECT_EQ(restantes(), QList<int>({1, 2}));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento"), 4);
+        ASSERT_EQ(presenter.count("erro"), 1);
+        EXPECT_EQ(presenter.texts("erro")[0], QStringLiteral("FALHA AO LIMPAR DOCUMENTOS: Comando Nº %1").arg(c.comando));
+        EXPECT_TRUE(presenter.entries.last().description.contains("recusado"));
+        EXPECT_EQ(presenter.count("info"), 1);
+        EXPECT_EQ(paineis[1].last(), "");
+        EXPECT_FALSE(barra.visivel);
+        EXPECT_FALSE(dados.AdoImp.inTransaction());
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+    }
+}
+
+}  // namespace

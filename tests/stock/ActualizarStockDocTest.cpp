@@ -1,0 +1,333 @@
+// The stock posting of a stored document on PostgreSQL: the lines read with their product,
+// source line and type option, each line's controls from its exemption code, the line results
+// with a refused line in the middle, the posting without controls, the composite's expansion by
+// the type's option, the production phase, the deadlines, the processing of an earlier order
+// and the closing of its document, and the caller's processing list left as it was.
+#include "common/ControlosStock.h"
+#include "common/Documentos.h"
+#include "common/FichasStock.h"
+#include "common/LinhasTipoDocumento.h"
+#include "common/ProdutosCompostos.h"
+#include "common/ProgressoGravado.h"
+#include "common/QtPrinters.h"
+#include "common/Repor.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "doctypes/Cls2004Numeracao.h"
+#include "doctypes/Cls2004NumeracaoCarga.h"
+#include "doctypes/clsProcessa.h"
+#include "platform/Transaction.h"
+#include "shell/cls2004UserFact.h"
+#include "stock/clsMoveStock.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using platform::Money;
+
+namespace {
+
+Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
+
+constexpr int Cliente = 21;
+constexpr int Fornecedor = 7;
+// Document types: a sale, a purchase and a customer order, each moving stock.
+constexpr int TipoVenda = 1;
+constexpr int TipoCompra = 2;
+constexpr int TipoEncomenda = 3;
+const QDate Data(2024, 3, 15);
+
+class ActualizarStockDoc : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        LinhaTipoDocumento(TipoVenda, QStringLiteral("FT")).com(QStringLiteral("TipoMovDoc"), 1).grava(cn);
+        LinhaTipoDocumento(TipoCompra, QStringLiteral("VFA")).grava(cn);
+        LinhaTipoDocumento(TipoEncomenda, QStringLiteral("ECL"))
+            .com(QStringLiteral("TipoMovDoc"), 1)
+            .com(QStringLiteral("TipoStockDoc"), 2)
+            .grava(cn);
+        movimentaStock(venda, 10);
+        movimentaStock(compra, 0);
+        movimentaStock(encomenda, 12);
+    }
+
+    static void movimentaStock(Cls2004Numeracao& tipo, short operacao) {
+        auto& v = Cls2004NumeracaoCarga(tipo).Valores();
+        v.MovStock = true;
+        v.OperacaoStock = operacao;
+        v.ActQuantidade = true;
+        v.ActValor = true;
+    }
+
+    int produto(const char* ref, bool controlaStock = true, bool negativo = false, const char* stock = "0") {
+        ProdutoTeste p;
+        p.RefProduto = QString::fromLatin1(ref);
+        p.ControlaStock = controlaStock;
+        p.StockNegativo = negativo;
+        p.QtStockProduto = M(stock);
+        return gravaProduto(cn, p);
+    }
+
+    int documento(int tipo, int numero, short destino, int entidade, std::vector<LinhaTeste> linhas) {
+        DocumentoTeste d{.IdTipoDoc = tipo, .NumDocumento = numero, .TipoDestDocumento = destino, .IdEntidade = entidade};
+        d.linhas = std::move(linhas);
+        return gravaDocumento(cn, d);
+    }
+
+    static LinhaTeste linha(int produto, const char* ref, const char* qt, const char* valor = "10") {
+        return {.IdProduto = produto, .RefProduto = QString::fromLatin1(ref), .Quantidade = M(qt), .Liquido = M(valor)};
+    }
+
+    QString texto(const QString& sql) { return cn.scalar(sql).toString(); }
+    QString stock(int idProduto) {
+        return texto(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(idProduto));
+    }
+
+    // The line results as "line/id/flag" in order.
+    static QStringList resultados(const clsMoveStock& r) {
+        QStringList l;
+        for (short i = 1; i <= r.nLinhasErro(); ++i) {
+            short nLin = 0, iErro = -1;
+            int idLin = 0;
+            r.ReadValoresErros(i, nLin, idLin, iErro);
+            l << QStringLiteral("%1/%2/%3").arg(nLin).arg(idLin).arg(iErro);
+        }
+        return l;
+    }
+
+    Cls2004Numeracao venda, compra, encomenda;
+    clsProcessa proc;
+
+private:
+    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
+    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
+    Repor<QString> formato_{Config().VendasFormato, QStringLiteral("#,##0.00")};
+    Repor<bool> armazens_{Config().TemArmazens, false};
+    Repor<bool> reservaData_{Config().ReservaData, false};
+};
+VELMORA_PG_TEST(ActualizarStockDoc);
+
+}  // namespace
+
+TEST_P(ActualizarStockDoc, ADocumentWithoutProductLinesFailsAndKeepsTheMessage) {
+    clsMoveStock r;
+    // Without a connection nothing can be read: the posting's own failure.
+    EXPECT_FALSE(r.ActualizarStockDoc(1, venda, proc, 1, Data));
+    const QString antes = r.MsgErro();
+    EXPECT_EQ(antes, QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + "Object variable or With block variable not set");
+
+    const int doc = documento(TipoVenda, 1, 1, Cliente, {linha(0, "", "1"), linha(0, "", "2")});
+    r.setAdoST(&cn);
+    ProgressoGravado barra;
+    r.setObjBarra(&barra);
+    r.LoadValoresErros(9, 9, 1);
+    EXPECT_FALSE(r.ActualizarStockDoc(doc, venda, proc, 1, Data, 0, 6));
+    EXPECT_EQ(r.MsgErro(), antes);
+    EXPECT_EQ(r.nLinhasErro(), 0);
+    EXPECT_EQ(barra.value(), 6);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Movimento").toInt(), 0);
+}
+
+TEST_P(ActualizarStockDoc, TheExemptionCodeSwitchesTheLineControlsOff) {
+    Cls2004NumeracaoCarga(compra).Valores().ValidarCompra = true;
+    compra.ControlaMargemMinima = 1;
+    compra.ControlaPvpMinimo = 1;
+    const int p = produto("CTRL");
+    cn.execute(QStringLiteral("UPDATE Produto SET CtrMargMinProduto = 1, CtrPVPMinProduto = 1 WHERE IdProduto = %1").arg(p));
+    gravaAlertaProduto(cn, p, {.CtrStockProduto = 1});
+    gravaPrecosControlo(cn, p, {.MargMinProduto = M("12.5")});
+    struct Caso {
+        int codigo;
+        short margem, pvp, compra;
+    };
+    // Units 1 lift margin and price; a tens digit other than 0 lifts the purchase condition;
+    // any other units digit u keeps them on with the factor |1 - u|; only the last three
+    // digits count.
+    const Caso casos[] = {{0, 1, 1, 1},  {1, 0, 0, 1},    {10, 1, 1, 0},   {11, 0, 0, 0},
+                          {2, 1, 1, 1},  {9, 8, 8, 1},    {101, 0, 0, 1},  {1230, 1, 1, 0}};
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        LinhaTeste l = linha(p, "CTRL", "1");
+        l.AEsp = c.codigo;
+        const int doc = documento(TipoCompra, ++numero, 2, Fornecedor, {l});
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        ASSERT_TRUE(r.ActualizarStockDoc(doc, compra, proc, 2, Data)) << r.MsgErro().toStdString();
+        EXPECT_EQ(r.ControloMargem, c.margem);
+        EXPECT_EQ(r.ControloPVP, c.pvp);
+        EXPECT_EQ(r.ControloCompra, c.compra);
+        EXPECT_EQ(r.ControloStockMinimo, 1);
+        EXPECT_EQ(r.MargemMinima, M("12.5"));
+        EXPECT_TRUE(r.GereStock);
+        EXPECT_FALSE(r.ExistenciaNegativa());
+    }
+}
+
+TEST_P(ActualizarStockDoc, ARefusedLineIsRecordedAndTheOthersArePosted) {
+    Cls2004NumeracaoCarga(compra).Valores().ValidarCompra = true;
+    const int a = produto("A"), b = produto("B"), c = produto("C");
+    gravaCondicaoCompra(cn, Fornecedor, b, true, M("10"));
+    const int doc = documento(TipoCompra, 1, 2, Fornecedor, {linha(a, "A", "5"), linha(b, "B", "5"), linha(c, "C", "5")});
+    const auto ids = linhasDoDocumento(cn, doc);
+    clsMoveStock r;
+    r.setAdoST(&cn);
+    ProgressoGravado barra;
+    r.setObjBarra(&barra);
+    EXPECT_FALSE(r.ActualizarStockDoc(doc, compra, proc, 2, Data, 0, 10));
+    EXPECT_EQ(r.MsgErro(), QStringLiteral("Falha na Condição de Compra do Produto [B]"));
+    EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/1").arg(ids[1]),
+                                          QStringLiteral("3/%1/0").arg(ids[2])}));
+    EXPECT_EQ(r.GetLinhaUltimoErro(), 2);
+    EXPECT_EQ(barra.value(), 10);
+    EXPECT_EQ(stock(a), "5.0000");
+    EXPECT_EQ(stock(b), "0.0000");
+    EXPECT_EQ(stock(c), "5.0000");
+    EXPECT_EQ(texto("SELECT string_agg(IdLinDocQtMov::text || '/' || QtInMov, ' ' ORDER BY IdMov) FROM Movimento"),
+              QStringLiteral("%1/5.0000 %2/5.0000").arg(ids[0]).arg(ids[2]));
+}
+
+TEST_P(ActualizarStockDoc, WithoutControlsStockIsNeitherKeptNorChecked) {
+    venda.ControlaMargemMinima = 1;
+    const int p = produto("SEM", true, false, "0");
+    cn.execute(QStringLiteral("UPDATE Produto SET CtrMargMinProduto = 1 WHERE IdProduto = %1").arg(p));
+    const int doc = documento(TipoVenda, 1, 1, Cliente, {linha(p, "SEM", "3", "30")});
+    for (const bool semControlo : {false, true}) {
+        SCOPED_TRACE(semControlo);
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        r.SemControlo = semControlo;
+        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, proc, 1, Data), semControlo) << r.MsgErro().toStdString();
+        EXPECT_EQ(r.GereStock, !semControlo);
+        EXPECT_EQ(r.ExistenciaNegativa(), semControlo);
+        EXPECT_EQ(r.ControloMargem, semControlo ? 0 : 1);
+        EXPECT_EQ(stock(p), semControlo ? "-3.0000" : "0.0000");
+    }
+}
+
+TEST_P(ActualizarStockDoc, ACompositeExpandsUnlessTheTypeOptionSaysOne) {
+    const int composto = produto("KIT", false), componente = produto("PECA", false);
+    gravaValoresCartao(cn, composto, 0, {{QStringLiteral("CompostoProduto"), Money::fromInt(1)}});
+    gravaComponente(cn, {.IdProduto = composto, .IdProdutoCompoe = componente, .QtProdutoComposto = M("2")});
+    struct Caso {
+        const char* nome;
+        QVariant extra3;
+        bool expande;
+    };
+    const Caso casos[] = {{"nula", QVariant(), true},
+                          {"curta", QStringLiteral("0101"), true},
+                          {"zero", QString(50, QLatin1Char('0')), true},
+                          {"um", QString(48, QLatin1Char('0')) + QStringLiteral("10"), false}};
+    int tipo = 10;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        LinhaTipoDocumento(++tipo, QStringLiteral("K%1").arg(tipo)).com(QStringLiteral("Extra3Doc"), c.extra3).grava(cn);
+        const int doc = documento(tipo, 1, 1, Cliente, {linha(composto, "KIT", "1")});
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        ASSERT_TRUE(r.ActualizarStockDoc(doc, venda, proc, 1, Data)) << r.MsgErro().toStdString();
+        EXPECT_EQ(r.Composto, c.expande);
+        EXPECT_EQ(stock(componente), c.expande ? "-2.0000" : "0.0000");
+        EXPECT_EQ(stock(composto), "-1.0000");
+    }
+}
+
+TEST_P(ActualizarStockDoc, TheProductionPhaseIsTakenOnlyForProduction) {
+    Cls2004NumeracaoCarga(venda).Valores().ActExi = true;
+    const int p = produto("FASE", false);
+    const int doc = documento(TipoVenda, 1, 1, Cliente, {linha(p, "FASE", "1")});
+    for (const short entidade : {short(4), short(1), short(0)}) {
+        SCOPED_TRACE(entidade);
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        r.FaseControlo = 5;
+        r.ActualizarStockDoc(doc, venda, proc, entidade, Data, 33);
+        EXPECT_EQ(r.FaseControlo, entidade == 4 ? 33 : 5);
+        EXPECT_EQ(r.TipoEntidade(), entidade);
+        EXPECT_EQ(r.DocActual, doc);
+        EXPECT_EQ(r.DATA, "2024-03-15");
+        // Production posts no initial existence, whatever its type says.
+        EXPECT_EQ(r.ActExi, entidade != 4);
+    }
+}
+
+TEST_P(ActualizarStockDoc, ADeliveryProcessesItsOrderAndClosesItWhenEveryLinePosted) {
+    const int p = produto("ENC", true, false, "10");
+    const int falha = produto("FALTA", true, false, "0");
+    LinhaTeste l = linha(p, "ENC", "4", "40");
+    l.DtLimiteEnc = QStringLiteral("2024-04-30");
+    const int ordem = documento(TipoEncomenda, 1, 1, Cliente, {l});
+    const int linhaOrdem = linhasDoDocumento(cn, ordem).front();
+    {
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        ASSERT_TRUE(r.ActualizarStockDoc(ordem, encomenda, proc, 1, Data)) << r.MsgErro().toStdString();
+        // A line that processes nothing delivers on the movement's date.
+        EXPECT_EQ(r.DataEntrega, "2024-03-15");
+        EXPECT_EQ(r.DataEntregaEnc, "2024-04-30");
+        ASSERT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoEnc").toInt(), 1);
+    }
+
+    struct Caso {
+        const char* nome;
+        bool listaDada;     // the source was chosen in the caller's list, not on the line
+        bool linhaRecusada;  // a second line that the stock refuses
+        const char* dataEntrega;
+    };
+    const Caso casos[] = {{"da linha", false, false, "2024-04-30"},
+                          {"da lista", true, false, "2024-03-15"},
+                          {"com falha", false, true, "2024-04-30"}};
+    int numero = 10;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        platform::Transaction tr(cn);
+        LinhaTeste entrega = linha(p, "ENC", "4", "48");
+        entrega.LinProcOrigem = 1;
+        if (!c.listaDada) {
+            entrega.IdDocOrigem = ordem;
+            entrega.IdLinOrigem = linhaOrdem;
+            entrega.QtProcOrigem = M("4");
+        }
+        std::vector<LinhaTeste> linhas{entrega};
+        if (c.linhaRecusada) linhas.push_back(linha(falha, "FALTA", "1"));
+        const int doc = documento(TipoVenda, ++numero, 1, Cliente, linhas);
+
+        clsProcessa lista;
+        if (c.listaDada) lista.InserirProcessamento(1, ordem, linhaOrdem, 4);
+        lista.InserirProcessamento(7, 99, 98, 1);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, lista, 1, Data), !c.linhaRecusada) << r.MsgErro().toStdString();
+        if (!c.linhaRecusada) EXPECT_EQ(r.DataEntrega, QString::fromLatin1(c.dataEntrega));
+
+        // The line consumed the order line in every case; the order is closed only when every
+        // line of the delivery posted.
+        EXPECT_EQ(texto(QStringLiteral("SELECT QuantGastaLinhaDoc || '/' || ProcLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = %1")
+                            .arg(linhaOrdem)),
+                  "4.0000/2");
+        EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Processa WHERE IdDocDestino = %1 AND IdLinOrigem = %2")
+                                .arg(doc)
+                                .arg(linhaOrdem))
+                      .toInt(),
+                  1);
+        EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoEnc").toInt(), 0);
+        EXPECT_EQ(texto(QStringLiteral("SELECT JaProcDoc || '/' || COALESCE(to_char(DataFimDocumento, 'YYYY-MM-DD'), '-') FROM Documento "
+                                       "WHERE IdDocumento = %1")
+                            .arg(ordem)),
+                  c.linhaRecusada ? "0/-" : "2/2024-03-15");
+        EXPECT_EQ(stock(p), "6.0000");
+
+        // The caller's list is as it was given.
+        EXPECT_EQ(lista.NumeroDocProcessados(1), c.listaDada ? 1 : 0);
+        EXPECT_EQ(lista.NumeroDocProcessados(2), 0);
+        int d = 0, li = 0;
+        double q = 0;
+        EXPECT_TRUE(lista.DocumentoProcessado(7, 1, d, li, q));
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(d).arg(li).arg(q), "99/98/1");
+    }
+}
