@@ -348,8 +348,8 @@ TEST_P(Anulacao, WithoutEntityTheStockOfEveryLineIsReversed) {
     EXPECT_FALSE(barra.visivel);
 }
 
-// Undoing a purchase whose stock was sold meanwhile: refused under the product's controls, with
-// the stock's own message; reversed into negative stock with Livre.
+// Undoing a purchase whose average-cost purchases were closed since: refused under the product's
+// controls, with the stock's own message; reversed past zero with Livre.
 TEST_P(Anulacao, LivreReversesWithTheControlsOff) {
     platform::Transaction tr(cn);
     LinhaTipoDocumento compra = LinhaTipoDocumento(3, QStringLiteral("VFC"))
@@ -370,18 +370,20 @@ TEST_P(Anulacao, LivreReversesWithTheControlsOff) {
     const int id = gravaDocumento(cn, doc);
     postaStock(id, MovimentoTeste::Compra, FornecedorTeste);
     gravaAlertaStock(cn, produto, 1, linhasDoDocumento(cn, id)[0], id);
-    gravaValoresCartao(cn, produto, 0, {{QStringLiteral("QtStockProduto"), Money()}});
-    gravaValoresCartao(cn, produto, 1, {{QStringLiteral("QtStockProduto"), Money()}});
+    // The purchases counted for the average cost were closed since.
+    gravaValoresCartao(cn, produto, 0, {{QStringLiteral("QtAcCompPMC"), Money()}, {QStringLiteral("ValAcCompPMC"), Money()}});
 
     {
         platform::Transaction tentativa(cn);
-        d.DescErro.clear();
         EXPECT_FALSE(d.Anular(id, false, false, false));
-        EXPECT_FALSE(d.DescErro.isEmpty());
+        EXPECT_EQ(d.DescErro, QStringLiteral("Quantidade/Valor da Compra do produto [P001] não existe em Stock."));
         EXPECT_EQ(alertas(id), 1);
     }
     ASSERT_TRUE(d.Anular(id, true, false, false)) << d.DescErro.toStdString();
-    EXPECT_EQ(stockProduto(), M("-5"));
+    EXPECT_EQ(stockProduto(), Money());
+    EXPECT_EQ(stockArmazem(), Money());
+    EXPECT_EQ(Money::parse(cn.scalar(QStringLiteral("SELECT QtAcCompPMC FROM Produto WHERE IdProduto = %1").arg(produto)).toString()),
+              M("-5"));
     EXPECT_EQ(movimentos(id), 0);
     EXPECT_EQ(alertas(id), 0);
 }
