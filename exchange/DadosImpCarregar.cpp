@@ -172,7 +172,12 @@ bool DadosImp::CopiarDadosPosto() {
         }
 
         platform::Connection posto;
-        posto.open(ligacao, Globais::TempoLigacao, Globais::TempoComando);
+        // The SQLite driver reads a query's rows whole unless told to step through them: a row
+        // at a time keeps the staging's memory flat whatever the size of the post's file.
+        const bool passo = platform::engineOfConnectString(ligacao) == platform::Engine::SQLite &&
+                           platform::connectStringItem(ligacao, QStringLiteral("StepAPI")).isEmpty();
+        posto.open(passo ? KV2004RotinasBase::MudaItemLigacao(ligacao, QStringLiteral("StepAPI"), QStringLiteral("1")) : ligacao,
+                   Globais::TempoLigacao, Globais::TempoComando);
         EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
         motor.AdoOri = &posto;
         motor.AdoDest = &AdoImp;

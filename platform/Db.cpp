@@ -13,14 +13,23 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
 #include <utility>
 
 namespace platform {
 
 namespace {
+std::atomic<long long> gStatementsSent{0};
+}  // namespace
+
+long long statementsSent() { return gStatementsSent.load(std::memory_order_relaxed); }
+
+namespace {
 
 QAtomicInt gConnectionCounter;
 QAtomicInt gCursorCounter;
+
+void countStatement() { gStatementsSent.fetch_add(1, std::memory_order_relaxed); }
 
 Failure dbFailure(long number, const QSqlError& e, const QString& context = QString()) {
     QString text = e.databaseText().trimmed();
@@ -112,6 +121,7 @@ Cursor::~Cursor() { closeServerCursor(); }
 void Cursor::fetchPage() {
     inPage_ = 0;
     CallDeadline deadline(socket_.get());
+    countStatement();
     if (!q_->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page_).arg(serverCursor_))) {
         if (deadline.expired()) throw noAnswer(deadline.seconds());
         throw dbFailure(ErrDbStatement, q_->lastError(), QStringLiteral("Falha na leitura do cursor"));
@@ -132,7 +142,9 @@ void Cursor::closeServerCursor() noexcept {
         // failed statement must not reach a transaction the caller has open now.
         q_->prepare(QStringLiteral("SELECT COUNT(*) FROM pg_cursors WHERE name = ?"));
         q_->addBindValue(name);
+        countStatement();
         if (!q_->exec() || !q_->next() || q_->value(0).toInt() == 0) return;
+        countStatement();
         q_->exec(QStringLiteral("CLOSE ") + name);
     } catch (...) {
     }
@@ -378,6 +390,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     CallDeadline deadline(socket_.get());
+    countStatement();
     if (binds.isEmpty()) {
         ok = q->exec(sql);
     } else {

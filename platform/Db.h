@@ -163,6 +163,9 @@ private:
 // createFile). Raises Failure for a string that the tokenizer refuses (platform/ConnectString.h)
 // or that the SQLite driver cannot be given.
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout);
+// The statements this process has sent to any engine so far (each one run, each page of a
+// server cursor fetched or closed): a cheap count, read by the benchmark around a phase.
+long long statementsSent();
 // The engine named by a connection string's DRIVER item, Unknown when it names none (a DSN).
 Engine engineFromDriverName(const QString& connectString);
 // The engine a connection string leads to before it is opened: its DRIVER item's or the driver

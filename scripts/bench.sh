@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the exchange's benchmark on a throw-away PostgreSQL
-# server of its own: bash scripts/bench.sh [N_PRODUTOS...] (by default 10000 and 100000).
+# server of its own: bash scripts/bench.sh [-d N_DOCUMENTOS[,...]] [-p N_PRODUTOS[,...]] (by default
+# the import of 1000 and 10000 documents and the export of 10000 and 100000 products).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
