@@ -1,6 +1,6 @@
 // Small pieces that the stock record's source files share: the codes of entity types and stock
-// operations, the literal of a movement date and the failure of a record used before its
-// connection was set.
+// operations, the literal of a movement date, the failure of a record used before its
+// connection was set and the refusal of a production movement without a production side.
 #pragma once
 
 #include "platform/Failure.h"
@@ -26,6 +26,9 @@ constexpr short OpEncomenda = 12;
 inline QString DataTextoSQL(const QString& data) {
     return data.trimmed().isEmpty() ? QStringLiteral("NULL") : KV2004RotinasBase::TextoSQL(data.trimmed());
 }
+
+// The refusal of a movement to or from production while no production side is installed.
+inline QString SemProducao() { return QStringLiteral("Movimentos de produção não disponíveis."); }
 
 [[noreturn]] inline void SemLigacao() {
     throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));

@@ -15,6 +15,11 @@ public:
     virtual bool SaidaParaProducao(clsMoveStock& registo) = 0;
     // Receives the record's qt of Produto from the production phase (kind 2 with entity type 4).
     virtual bool EntradaDaProducao(clsMoveStock& registo) = 0;
+    // Give back an issue to, and a receipt from, the production phase when a line is undone: the
+    // record holds the ledger row's quantity (qt), value (ValorLiq), unit price (Preco) and cost
+    // of sale, and which sides the line moved (ActQt, ActValor).
+    virtual bool AnulaSaidaParaProducao(clsMoveStock& registo) = 0;
+    virtual bool AnulaEntradaDaProducao(clsMoveStock& registo) = 0;
 };
 
 // The installed implementation; nullptr while none is (a production movement is then refused).

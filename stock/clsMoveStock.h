@@ -21,6 +21,9 @@ class QDate;
 namespace platform {
 class Progress;
 }
+namespace stock {
+struct ReversaoFichas;
+}
 
 // A lookup that the postings run once or more per line: its text and connection are bound
 // once, and each run binds new values to its positional parameters.
@@ -559,6 +562,39 @@ protected:
     // installed with stock::setProducao, refused while none is.
     bool SaidaParaProducao();
     bool EntradaDaProducao();
+
+    // ---- Undo of a line's ledger rows and card postings (clsMoveStockAnular*.cpp) ----------
+    // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
+    // goes to the error recorder. Nothing already changed is given back here when a later step
+    // fails: the caller's transaction is.
+    // Walks the ledger rows of LinActual (the rows whose quantity it moved, or else those it only
+    // valued): deletes each row, or clears the value this line gave it, and reverses its card
+    // posting by the row's stored kind. A row of the same product as the one before it (the
+    // second leg of a transfer) is undone with it. Any failed row fails the line; every row is
+    // still undone, and MsgErro keeps the first failure's text.
+    bool AnularMovimentos();
+    // The reversal of a card posting of this stored movement kind.
+    bool AnularLancamento(int tipo);
+    // The reversals by stored kind, reading the row's side (ActQt, ActValor), amounts (qt,
+    // ValorLiq, CustoVendaAnular), product and batch as AnularMovimentos left them. Unless
+    // negative stock is allowed, a card that would give back more than it holds changes no row
+    // and refuses the reversal.
+    bool AnularExistenciaInicial();
+    bool AnularCompra();
+    bool AnularEntradaInterna();
+    bool AnularDevolucaoFornecedor();
+    bool AnularVenda();
+    bool AnularSaidaInterna();
+    bool AnularDevolucaoCliente();
+    // Stock issued to and received from a production phase, given back through the production
+    // side installed with stock::setProducao; refused while none is.
+    bool AnulaSaidaParaProducao();
+    bool AnulaEntradaDaProducao();
+
+private:
+    // The course the reversals share, run on one reversal's columns, checks, messages and batch
+    // operation (clsMoveStockAnularFichas.cpp).
+    bool AnulaFichas(const stock::ReversaoFichas& r);
 
 private:
     // The line's fields a derived movement changes, saved before it and put back after it.

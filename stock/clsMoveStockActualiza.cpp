@@ -219,20 +219,14 @@ bool clsMoveStock::LancaStock() {
     }
 }
 
-namespace {
-
-const QString SemProducao = QStringLiteral("Movimentos de produção não disponíveis.");
-
-}  // namespace
-
 bool clsMoveStock::SaidaParaProducao() {
     if (stock::ProducaoStock* p = stock::producao()) return p->SaidaParaProducao(*this);
-    MsgErro_ = SemProducao;
+    MsgErro_ = stock::SemProducao();
     return false;
 }
 
 bool clsMoveStock::EntradaDaProducao() {
     if (stock::ProducaoStock* p = stock::producao()) return p->EntradaDaProducao(*this);
-    MsgErro_ = SemProducao;
+    MsgErro_ = stock::SemProducao();
     return false;
 }

@@ -82,6 +82,12 @@ struct DocumentoTeste {
     int IdDocumentoOld = 0;
     int NumSeqEntidade = 0;
     QString ControloUser = QStringLiteral("TESTE");
+    // The source of the document (11 a web order, IdOriDocumento its IdEncWeb), the commission
+    // state (not 0: processed) and the export and print flags.
+    short TipoOriDocumento = 0;
+    int IdOriDocumento = 0;
+    short EstadoComissaoDoc = 0;
+    short ExportDoc = 0, PrintDoc = 0;
     std::vector<LinhaTeste> linhas;
 };
 

@@ -39,6 +39,8 @@ public:
         entradas.push_back(r.Produto);
         return true;
     }
+    bool AnulaSaidaParaProducao(clsMoveStock&) override { return true; }
+    bool AnulaEntradaDaProducao(clsMoveStock&) override { return true; }
     std::vector<int> saidas, entradas;
 };
 
