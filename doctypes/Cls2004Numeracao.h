@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 
@@ -270,6 +271,33 @@ public:
     bool CarregaNovoProcessamento();
     static constexpr int TentativasProcessamento = 10;
 
+    // ---- Checks of a document against the type, on adoNum; each runs at most one statement
+    // and changes nothing in the database.
+    // False, with DescErro "Data pertence a um período encerrado ou inactivo.!", when the date
+    // lies in a period (both bounds included) that is inactive, closed, or open but closed for
+    // the type's area (ControloData: 1 invoicing, 2 stocks, 3 current accounts, any other value
+    // treasury; 0 checks nothing). A date in no period is valid. Database errors reach the caller.
+    bool ValidarDataDocumento(const QDate& DataEmissao);
+    // The date check; then, for a type that keeps its series in order (NumeracaoSeq), False with
+    // DescErro "Sequência de numeração/Data de emissão é inválida." when another document of the
+    // type (in CCorrente for a current-account type) has a lower number and a later date or a
+    // higher number and an earlier date. Database errors reach the caller.
+    bool ValidarNumeracao(int Numero, const QDate& DataEmissao);
+    // The entity passes the type's entity filter (always, without a filter or with
+    // TodasEntidades). The filter is run as a read-only count over the entity table of the
+    // type's kind (0 Entidade, 1 Cliente, 2 Fornecedor), in parentheses, so an OR in it cannot
+    // admit other entities. A filter the check below refuses, a kind without a table or a
+    // database error shows "ERRO NO SQL DE FILTRO DA ENTIDADE" and answers False.
+    bool EntidadeValida(int mEntidade);
+    // The value lies within the type's limits when it limits them (LimitaValores); both limits
+    // are included, a maximum of 0 means no maximum. Sets no message.
+    bool ValorValido(platform::Money vValor);
+    // A document of the type may be printed for the entity: TipoImpressao 0 always; 1 when the
+    // entity is listed exactly once as allowed (StatusImp 1) in EntidadeImp; any other value
+    // when it is not listed as refused (StatusImp 0). A database error shows "CONTROLO DE
+    // IMPRESSÃO EM TIPO DE DOCUMENTO" and answers True: a failing control does not stop printing.
+    bool PodeImprimir(int EntID);
+
 private:
     friend class Cls2004NumeracaoCarga;
 
@@ -435,4 +463,10 @@ namespace doctypes {
 // of the user's row to its own value (the rows it affects answer, nothing changes). Listed twice
 // is as doubtful as not listed, and refused. A database failure reaches the caller.
 bool UtilizadorPodeUsarTipo(platform::Connection& cn, int idTipoDoc);
+
+// The stored entity filter is safe to run as one condition in parentheses: it holds no ";",
+// no comment marker ("--", "/*") and no "$" outside quoted text, no backslash at all (the
+// server's escape rules would make it unclear where a quoted text ends), every quote closed
+// and its parentheses balanced, so it can neither end the statement nor leave the parentheses.
+bool FiltroEntidadeSeguro(const QString& filtro);
 }  // namespace doctypes

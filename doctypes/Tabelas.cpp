@@ -120,6 +120,28 @@ void registaTabelas() {
                              true}}});
 
     registaTabelasDocumento();
+
+    // ---- The tables a document type's checks read; both are kept by the back office.
+    // Accounting periods: an inactive or closed period refuses every date in it (both bounds
+    // included); an open one refuses dates only for the areas it closes (1 = closed).
+    schema::registerTable({QStringLiteral("Periodo"),
+                           {Column{QStringLiteral("IdPeriodo"), Type::Identity, 0, false, true}, col("DescPeriodo", Type::Text, 50),
+                            col("DtIniPeriodo", Type::Date), col("DtFimPeriodo", Type::Date),
+                            col("ActivoPeriodo", Type::SmallInt), col("AbertoPeriodo", Type::SmallInt),
+                            col("NaoFacturar", Type::SmallInt), col("NaoStocks", Type::SmallInt),
+                            col("NaoCCorrente", Type::SmallInt), col("NaoTesouraria", Type::SmallInt),
+                            col("Registo", Type::Date), col("ControloUser", Type::Text), col("ControloData", Type::Date)},
+                           {},
+                           {{QStringLiteral("IX_Periodo_Datas"), {QStringLiteral("DtIniPeriodo"), QStringLiteral("DtFimPeriodo")}}}});
+    // The print control per entity: for document types (TipoDoc 0), the entities that may
+    // (StatusImp 1) or may not (0) have documents of the type IdTipoDoc printed.
+    schema::registerTable({QStringLiteral("EntidadeImp"),
+                           {Column{QStringLiteral("IdEntidadeImp"), Type::Identity, 0, false, true}, col("TipoDoc", Type::SmallInt),
+                            col("StatusImp", Type::SmallInt), col("IdEntidade", Type::Integer),
+                            col("IdTipoDoc", Type::Integer), col("Registo", Type::Date),
+                            col("ControloUser", Type::Text), col("ControloData", Type::Date)},
+                           {},
+                           {{QStringLiteral("IX_EntidadeImp_Tipo"), {QStringLiteral("IdTipoDoc"), QStringLiteral("IdEntidade")}}}});
 }
 
 }  // namespace doctypes

@@ -51,6 +51,12 @@ void registaTabelas() {
     // whole to the posts.
     registaOrdemProducao();
     registaOrdemPlano();
+
+    // ---- Web orders: created by the web shop's systems; this program sets their status and
+    // reads nothing else of them.
+    schema::registerTable({QStringLiteral("EncomendaWeb"),
+                           {Column{QStringLiteral("IdEncWeb"), Type::Identity, 0, false, true},
+                            zero("StatusEncWeb", Type::Integer), coluna("Registo", Type::Date)}});
 }
 
 }  // namespace documents

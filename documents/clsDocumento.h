@@ -79,7 +79,9 @@ public:
     // Posts the document's current-account entry (IDCC), its production-plan relink and its
     // stock. DadosTesouraria is the caller's treasury record: created here when empty, used as
     // given otherwise; LancaTes False posts no treasury movement; SemControlo posts the stock
-    // without its controls. A missing document answers True and touches nothing.
+    // without its controls. A missing document answers True and touches nothing. An unexpected
+    // failure (the database, an unreadable emission date) shows the error window and leaves
+    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro.
     bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
                        bool SemControlo);
     // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;

@@ -56,16 +56,16 @@ Linha cabecalho(const DocumentoTeste& d) {
         ("ControloUser", d.ControloUser)("ControloData", data(hoje))("Registo", data(hoje))("PesoTotDoc", 0)
         ("AreaTotDoc", 0)("VolTotDoc", 0)("NVolumeDoc", 0)("ObsDoc", d.Obs)("IdArmazemRef", d.IdArmazemRef)
         ("IdVendedor", d.IdVendedor)("ImportDoc", d.ImportDoc)("ExportDoc", d.ExportDoc)("CalculoIvaDoc", d.CalculoIva)
-        ("IntegradoDoc", d.IntegradoDoc)("PrintDoc", 0)("CambioDocumento", valor(d.CambioDocumento))
+        ("IntegradoDoc", d.IntegradoDoc)("PrintDoc", d.PrintDoc)("CambioDocumento", valor(d.CambioDocumento))
         ("IdMoedaDocumento", d.IdMoedaDocumento)("TotIliMd", valor(d.TotIliMd))("TotDescMd", valor(d.TotDescMd))
         ("TotIvaMd", valor(d.TotIvaMd))("TotDocMd", valor(d.TotDocMd));
     static const char* const incIvaMd[] = {"IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md"};
     static const char* const valIvaMd[] = {"ValIva1Md", "valIva2md", "ValIva3Md", "ValIva4Md"};
     for (int i = 0; i < 4; ++i) c(incIvaMd[i], valor(d.IncIvaMd[i]));
     for (int i = 0; i < 4; ++i) c(valIvaMd[i], valor(d.ValIvaMd[i]));
-    c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0);
-    c("EstadoComissaoDoc", d.EstadoComissao)("JaProcDoc", d.JaProcDoc)("ProcDoc", d.ProcDoc)("NumOrdProc", d.NumOrdProc)
-        ("IdSessao", d.IdSessao)("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento);
+    c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0)
+        ("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento)("EstadoComissaoDoc", d.EstadoComissaoDoc);
+    c("JaProcDoc", d.JaProcDoc)("ProcDoc", d.ProcDoc)("NumOrdProc", d.NumOrdProc)("IdSessao", d.IdSessao);
     if (!d.CodPosto.isEmpty()) c("CodPosto", d.CodPosto)("IdDocumentoOld", d.IdDocumentoOld);
     return c;
 }

@@ -82,17 +82,19 @@ struct DocumentoTeste {
     int IdDocumentoOld = 0;
     int NumSeqEntidade = 0;
     QString ControloUser = QStringLiteral("TESTE");
-    std::vector<LinhaTeste> linhas;
-    // What later work marks on a header: commission, processing (JaProcDoc as an origin;
-    // ProcDoc 1 and NumOrdProc as a summary's destination, NumOrdProc alone on its origins),
-    // export, accounting, the cash session and the origin of a document made from another.
-    short EstadoComissao = 0;
-    short JaProcDoc = 0;
-    int ProcDoc = 0, NumOrdProc = 0;
-    int ExportDoc = 0, IntegradoDoc = 0;
-    int IdSessao = 0;
+    // The source of the document (11 a web order, IdOriDocumento its IdEncWeb), the commission
+    // state (not 0: processed) and the export and print flags.
     short TipoOriDocumento = 0;
     int IdOriDocumento = 0;
+    short EstadoComissaoDoc = 0;
+    short ExportDoc = 0, PrintDoc = 0;
+    std::vector<LinhaTeste> linhas;
+    // Processing (JaProcDoc as an origin; ProcDoc 1 and NumOrdProc as a summary's destination,
+    // NumOrdProc alone on its origins), the accounting and the cash session.
+    short JaProcDoc = 0;
+    int ProcDoc = 0, NumOrdProc = 0;
+    int IntegradoDoc = 0;
+    int IdSessao = 0;
 };
 
 // Inserts the header, reads its new IdDocumento back by NumDocumento and IdTipoDoc (the newest

@@ -57,8 +57,9 @@ int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l) {
                     .arg(n(l.valorCreMd), n(l.pagoDeb), n(l.pagoCre), n(l.pagoDebMd), n(l.pagoCreMd), n(l.pendDeb),
                          n(l.pendCre), n(l.pendDebMd), n(l.pendCreMd)))
         .toInt();
-    cn.execute(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = %1, IdTipoDocCC = %2, IdDocumento = %3 WHERE IdCC = %4")
-                   .arg(KV2004RotinasBase::DataSQLNula(l.datEmi), n(l.idTipoDoc), n(l.idDocumento), n(id)));
+    cn.execute(QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = %1, IdTipoDocCC = %2, IdDocumento = %3, NumDocCC = %4 "
+                              "WHERE IdCC = %5")
+                   .arg(KV2004RotinasBase::DataSQLNula(l.datEmi), n(l.idTipoDoc), n(l.idDocumento), n(l.numDoc), n(id)));
     return id;
 }
 

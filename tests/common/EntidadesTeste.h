@@ -40,6 +40,7 @@ struct LancamentoCC {
     QDate datEmi;  // the issue date; NULL when not given
     int idTipoDoc = 0;
     int idDocumento = 0;  // 0: an entry made by hand
+    int numDoc = 0;       // NumDocCC
 };
 // Answers the entry's IdCC.
 int criaLancamentoCC(platform::Connection& cn, const LancamentoCC& l);

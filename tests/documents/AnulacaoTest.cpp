@@ -164,7 +164,7 @@ TEST_P(Anulacao, RefusalsComeInTheirOrderAndTouchNothing) {
     const std::vector<Caso> casos = {
         {"commission before the type's load",
          [](DocumentoTeste& doc, LinhaTipoDocumento&) {
-             doc.EstadoComissao = 1;
+             doc.EstadoComissaoDoc = 1;
              doc.IdTipoDoc = 999;  // no such type
          },
          QStringLiteral("Documento já processou comissão. Não pode anular Documento!")},

@@ -129,6 +129,12 @@ TEST_P(PostoSinteticoTest, OFicheiroCabeNaEmpresaEEntraInteiro) {
     EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento AS L WHERE CodPosto = 'P01' AND IdLote <> 0 "
                     "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS T WHERE T.IdLote = L.IdLote AND T.IdProduto = L.IdProduto)"),
               0);
+    // Invoice lines made from delivery-note lines of the same file point at the central lines.
+    EXPECT_GT(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = 'P01' AND LinProcOrigem = 1"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento AS L WHERE CodPosto = 'P01' AND LinProcOrigem = 1 AND "
+                    "(FlagLinhaDoc <> 0 OR NOT EXISTS (SELECT 1 FROM LinhaDocumento AS O WHERE O.IdLinhaDoc = L.IdLinOrigem "
+                    "AND O.IdDocumento = L.IdDocOrigem AND O.CodPosto = 'P01'))"),
+              0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente"), empresa.clientes + posto.clientesNovos);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Sessao"), posto.sessoes);
 }

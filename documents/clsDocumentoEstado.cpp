@@ -1,0 +1,110 @@
+// The state change of a stored document with its consequences: the export and print flags, the
+// audit row, the web order it was made from and, on annulment, the treasury data held for it.
+#include "accounts/clsTesouraria.h"
+#include "doctypes/Cls2004Numeracao.h"
+#include "doctypes/EstadosDocumento.h"
+#include "doctypes/LeitorRegisto.h"
+#include "documents/ClsEncWeb.h"
+#include "documents/clsDocumento.h"
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/clsControloLog.h"
+
+#include <exception>
+
+using KV2004RotinasBase::NumeroSQL;
+
+bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iNovoEstado, bool Livre) {
+    try {
+        if (!Ligado()) return false;
+        platform::Connection& cn = *AdoDoc;
+
+        const auto linha = cn.selectOne(QStringLiteral(" SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc, ") +
+                                        QStringLiteral(" TipoOriDocumento, IdOriDocumento ") + QStringLiteral(" FROM ") +
+                                        NomeTabDocumento + QStringLiteral(" WHERE IdDocumento = ") + NumeroSQL(mIdDocumento));
+        if (!linha) return false;
+        const doctypes::LeitorRegisto r(*linha);
+        const QDate emissao = r.Data(QStringLiteral("DataEmiDocumento"));
+        const int idTipoDoc = r.Longo(QStringLiteral("IdTipoDoc"));
+        const short comissao = r.Inteiro(QStringLiteral("EstadoComissaoDoc"));
+        const platform::Money totDoc = r.Valor(QStringLiteral("TotDoc"));
+        const short tipoOrigem = r.Inteiro(QStringLiteral("TipoOriDocumento"));
+        const int idOrigem = r.Longo(QStringLiteral("IdOriDocumento"));
+
+        if (comissao != 0) {
+            DescErro = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
+            return false;
+        }
+        Cls2004Numeracao tipo;
+        tipo.adoNum = AdoDoc;
+        if (!tipo.CarregaDocumento(idTipoDoc)) {
+            DescErro = tipo.DescErro();
+            return false;
+        }
+        // The period comes before the user: a closed period refuses every user alike.
+        if (!tipo.ValidarDataDocumento(emissao)) {
+            DescErro = QStringLiteral("Período Encerrado para este Documento. Não pode efectuar esta operação.");
+            return false;
+        }
+        if (!tipo.TodosUsers && !UtilizadorPodeUsarTipoDoc(idTipoDoc)) {
+            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
+            return false;
+        }
+
+        // Changes only a row still in the expected state: of two changes from the same state one
+        // wins, and a document the caller already moved is refused without a message.
+        const long long mudadas = cn.execute(QStringLiteral(" UPDATE ") + NomeTabDocumento +
+                                             QStringLiteral(" SET ExportDoc = 0, PrintDoc = 0, Facturado = ") +
+                                             NumeroSQL(iNovoEstado) + QStringLiteral(" WHERE IdDocumento = ") +
+                                             NumeroSQL(mIdDocumento) + QStringLiteral(" AND Facturado = ") +
+                                             NumeroSQL(iEstadoAnterior) + QStringLiteral(" "));
+        if (mudadas == 0) return false;
+
+        clsControloLog log;
+        log.AdoCn = AdoDoc;
+        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, totDoc,
+                                  Livre ? QStringLiteral("ESTADO(*)") : QStringLiteral("ESTADO"))) {
+            DescErro = log.Message;
+            return false;
+        }
+
+        // A document made from a web order carries the order along: reopened, confirmed or
+        // cancelled with it.
+        if (tipoOrigem == ClsEncWeb::OrigemEncomendaWeb) {
+            ClsEncWeb encomenda;
+            encomenda.AdoCn = AdoDoc;
+            bool feito = true;
+            if (iNovoEstado == doctypes::Facturado::Aberto)
+                feito = encomenda.CloseEncomenda(idOrigem, false);
+            else if (iNovoEstado == doctypes::Facturado::Encerrado)
+                feito = encomenda.CloseEncomenda(idOrigem, true);
+            else if (iNovoEstado == doctypes::Facturado::Anulado)
+                feito = encomenda.AnulaEncomenda(idOrigem);
+            if (!feito) {
+                DescErro = encomenda.Mensagem;
+                return false;
+            }
+        }
+
+        // An annulled document will not be posted again: the treasury data held for a later
+        // posting goes. It is a clean-up whose failure leaves the annulment as it is.
+        if (iNovoEstado == doctypes::Facturado::Anulado && tipo.FazMovTesouraria) {
+            clsTesouraria tesouraria;
+            tesouraria.setAdoCn(AdoDoc);
+            try {
+                tesouraria.EliminarMovimentoSaco(0, mIdDocumento);
+            } catch (const platform::Failure&) {
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        shell::ErrorInfo erro{0, QString::fromUtf8(e.what())};
+        if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) erro = {f->Number, f->Description};
+        const QString texto = QStringLiteral("(MUDDOC) - Alteração de Estado ao Documento está bloqueada.");
+        DescErro = texto + QStringLiteral("\r") + erro.Description;
+        KV2004RotinasBase::MostraErro(texto, 0, erro);
+        return false;
+    }
+}
