@@ -2,6 +2,7 @@
 // entry with and without its treasury movement, the summary processing and the reversal of the
 // lines' stock.
 #include "accounts/clsContaCorrente.h"
+#include "accounts/clsDadTesouraria.h"
 #include "common/ContasTeste.h"
 #include "common/Documentos.h"
 #include "common/EntidadesTeste.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace testsupport;
 using platform::Money;
@@ -472,5 +474,39 @@ TEST_P(Anulacao, APlannedOrderIsRefusedUnlessThePlanIsRewritten) {
     EXPECT_EQ(plano[0].idOrdem, ordem);
 }
 
+
+// The main road and back: a sale posted, moved to state 1, annulled and moved to state 2 leaves
+// the cards, the ledger, the current account and the reorder alerts as they were.
+TEST_P(Anulacao, ASalePostedThenAnnulledLeavesEverythingAsItWas) {
+    platform::Transaction tr(cn);
+    gravaArmProd(cn, ArmProdTeste{1, produto, M("20"), Money()});
+    gravaValoresCartao(cn, produto, 0,
+                       {{QStringLiteral("QtStockProduto"), M("20")}, {QStringLiteral("CtrStockProduto"), M("1")},
+                        {QStringLiteral("PontoEncProduto"), M("19")}});
+    DocumentoTeste doc = documento();
+    doc.Facturado = 0;
+    doc.linhas[0].IdArmazem = 1;
+    const int id = gravaDocumento(cn, doc);
+    const SaldosEntidade saldos = leSaldos(cn, NomeTabCliente, cliente);
+
+    std::unique_ptr<clsDadTesouraria> tesouraria;
+    ASSERT_TRUE(d.ActualizarDoc(id, tesouraria, false, false)) << d.DescErro.toStdString();
+    ASSERT_TRUE(d.MudarEstado(id, 0, 1, false)) << d.DescErro.toStdString();
+    ASSERT_EQ(stockProduto(), M("18"));
+    ASSERT_EQ(entradas(id), 1);
+    ASSERT_GT(movimentos(id), 0);
+    ASSERT_GT(alertas(id), 0);
+    ASSERT_NE(leSaldos(cn, NomeTabCliente, cliente), saldos);
+
+    ASSERT_TRUE(d.Anular(id, false, true, false)) << d.DescErro.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)), 1);
+    ASSERT_TRUE(d.MudarEstado(id, 1, 2, false)) << d.DescErro.toStdString();
+    EXPECT_EQ(stockProduto(), M("20"));
+    EXPECT_EQ(stockArmazem(), M("20"));
+    EXPECT_EQ(movimentos(id), 0);
+    EXPECT_EQ(entradas(id), 0);
+    EXPECT_EQ(alertas(id), 0);
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), saldos);
+}
 
 }  // namespace
