@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Cls2004Numeracao;
 class clsDadTesouraria;
@@ -78,7 +79,9 @@ public:
     // Posts the document's current-account entry (IDCC), its production-plan relink and its
     // stock. DadosTesouraria is the caller's treasury record: created here when empty, used as
     // given otherwise; LancaTes False posts no treasury movement; SemControlo posts the stock
-    // without its controls. A missing document answers True and touches nothing.
+    // without its controls. A missing document answers True and touches nothing. An unexpected
+    // failure (the database, an unreadable emission date) shows the error window and leaves
+    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro.
     bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
                        bool SemControlo);
     // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;
@@ -86,8 +89,10 @@ public:
     // in the expected state.
     bool MudarEstado(int mIdDocumento, short iEstadoAnterior, short iNovoEstado, bool Livre);
     // Undoes a posted (state 1) document: its current-account entry (and with LimpaTes its
-    // treasury movement) and its stock, line by line; Livre undoes the stock without controls;
-    // IgnoraPlano skips the production-plan check.
+    // treasury movement), the summary processing that made it or else its stock, line by line,
+    // and its reorder alerts; Livre undoes the stock without controls; IgnoraPlano writes the
+    // plan of an order planned in production instead of refusing it. The state stays 1 (the
+    // caller moves it to 2); database failures reach the caller.
     bool Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano);
 
     // ---- Production plan of orders -----------------------------------------------------------
@@ -166,4 +171,15 @@ protected:
     static QString SelecaoLinhasSemProduto(int ID);
     // The price given to the calculation: PvpLinhaDoc to the price format's decimals, halves to even.
     static platform::Money PrecoArredondado(platform::Money preco);
+
+    // ---- The annulment's own steps (clsDocumentoAnular.cpp) ----------------------------------
+    // Whether current-account entry IdCC settles or is settled by another entry; no answer
+    // (after the error window) when the check itself failed, which the annulment refuses.
+    std::optional<bool> TemLiquidacoes(int IdCC);
+    // Gives the origins of the summary processing whose destination is IdDocumento back their
+    // freedom, deletes its links and clears the document's and its lines' processing marks.
+    // False at the first statement that changed an unexpected number of rows.
+    bool DesfazerProcessamentoResumo(int IdDocumento);
+    // The rule on the document's origin (kind and id): every origin may be annulled.
+    bool VerificarOrigem(short TipoOriDocumento, int IdOriDocumento);
 };

@@ -40,6 +40,16 @@ int criaSessao(platform::Connection& cn, short status, Money debito, Money credi
         .toInt();
 }
 
+int criaMovimentoConta(platform::Connection& cn, const MovimentoContaTeste& m) {
+    return cn
+        .scalar(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DescMovInterno, DebMovConta, CreMovConta, "
+                               "DtMovConta, DtValorConta, IdMovCC, PendenteMov, IdSessao) VALUES (%1, 'Pagamento', %2, %3, "
+                               "'2026-03-10', '2026-03-10', %4, %5, %6) RETURNING IdMovBanco")
+                    .arg(NumeroSQL(m.conta), NumeroSQL(m.debito), NumeroSQL(m.credito), NumeroSQL(m.idMovCC),
+                         NumeroSQL(m.pendente), NumeroSQL(m.idSessao)))
+        .toInt();
+}
+
 TotaisSessao leSessao(platform::Connection& cn, int id) {
     auto r = cn.selectOne(
         QStringLiteral("SELECT DebitoSessao, CreditoSessao, FechoSessao FROM Sessao WHERE IdSessao = %1").arg(id));

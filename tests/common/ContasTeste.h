@@ -38,6 +38,17 @@ TotaisConta leConta(platform::Connection& cn, int id);
 int criaSessao(platform::Connection& cn, short status, platform::Money debito, platform::Money credito,
                platform::Money fecho);
 
+// A bank or cash movement on an account, paying current-account entry idMovCC (0 none), dated
+// 2026-03-10; answers its IdMovBanco. The account's totals are the test's to set.
+struct MovimentoContaTeste {
+    int conta = 1;
+    platform::Money debito, credito;
+    int idMovCC = 0;
+    short pendente = 0;
+    int idSessao = 0;
+};
+int criaMovimentoConta(platform::Connection& cn, const MovimentoContaTeste& m);
+
 struct TotaisSessao {
     platform::Money debito, credito, fecho;
     bool operator==(const TotaisSessao&) const = default;

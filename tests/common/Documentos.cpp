@@ -56,7 +56,7 @@ Linha cabecalho(const DocumentoTeste& d) {
         ("ControloUser", d.ControloUser)("ControloData", data(hoje))("Registo", data(hoje))("PesoTotDoc", 0)
         ("AreaTotDoc", 0)("VolTotDoc", 0)("NVolumeDoc", 0)("ObsDoc", d.Obs)("IdArmazemRef", d.IdArmazemRef)
         ("IdVendedor", d.IdVendedor)("ImportDoc", d.ImportDoc)("ExportDoc", d.ExportDoc)("CalculoIvaDoc", d.CalculoIva)
-        ("IntegradoDoc", 0)("PrintDoc", d.PrintDoc)("CambioDocumento", valor(d.CambioDocumento))
+        ("IntegradoDoc", d.IntegradoDoc)("PrintDoc", d.PrintDoc)("CambioDocumento", valor(d.CambioDocumento))
         ("IdMoedaDocumento", d.IdMoedaDocumento)("TotIliMd", valor(d.TotIliMd))("TotDescMd", valor(d.TotDescMd))
         ("TotIvaMd", valor(d.TotIvaMd))("TotDocMd", valor(d.TotDocMd));
     static const char* const incIvaMd[] = {"IncIva1Md", "IncIva2Md", "IncIva3Md", "IncIva4Md"};
@@ -65,6 +65,7 @@ Linha cabecalho(const DocumentoTeste& d) {
     for (int i = 0; i < 4; ++i) c(valIvaMd[i], valor(d.ValIvaMd[i]));
     c("NumSeqEntidadeDoc", d.NumSeqEntidade)("TotOutrosDesc", valor(d.TotOutrosDesc))("TotOutrosDescMd", 0)("ST1Doc", 0)
         ("TipoOriDocumento", d.TipoOriDocumento)("IdOriDocumento", d.IdOriDocumento)("EstadoComissaoDoc", d.EstadoComissaoDoc);
+    c("JaProcDoc", d.JaProcDoc)("ProcDoc", d.ProcDoc)("NumOrdProc", d.NumOrdProc)("IdSessao", d.IdSessao);
     if (!d.CodPosto.isEmpty()) c("CodPosto", d.CodPosto)("IdDocumentoOld", d.IdDocumentoOld);
     return c;
 }
@@ -123,6 +124,13 @@ int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d) {
 void substituiLinhas(platform::Connection& cn, int idDocumento, const DocumentoTeste& d) {
     cn.execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento = ?"), {idDocumento});
     gravaLinhas(cn, d, idDocumento);
+}
+
+void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,
+                   Money qt) {
+    cn.execute(QStringLiteral("INSERT INTO Processa (IdDocOrigem, IdLinOrigem, IdDocDestino, IdLinDestino, QtProc, "
+                              "StatusProc, TipoDocProc, ControloUser) VALUES (?, ?, ?, ?, ?, 0, 0, 'TESTE')"),
+               {idDocOrigem, idLinOrigem, idDocDestino, idLinDestino, valor(qt)});
 }
 
 std::vector<int> linhasDoDocumento(platform::Connection& cn, int idDocumento) {

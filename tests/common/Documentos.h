@@ -89,12 +89,23 @@ struct DocumentoTeste {
     short EstadoComissaoDoc = 0;
     short ExportDoc = 0, PrintDoc = 0;
     std::vector<LinhaTeste> linhas;
+    // Processing (JaProcDoc as an origin; ProcDoc 1 and NumOrdProc as a summary's destination,
+    // NumOrdProc alone on its origins), the accounting and the cash session.
+    short JaProcDoc = 0;
+    int ProcDoc = 0, NumOrdProc = 0;
+    int IntegradoDoc = 0;
+    int IdSessao = 0;
 };
 
 // Inserts the header, reads its new IdDocumento back by NumDocumento and IdTipoDoc (the newest
 // when a test wrote the same number twice), then inserts the lines in one statement. Answers
 // the header's IdDocumento. Raises platform::Failure.
 int gravaDocumento(platform::Connection& cn, const DocumentoTeste& d);
+
+// A processing link: line idLinOrigem of document idDocOrigem taken over by quantity qt into
+// line idLinDestino of document idDocDestino, as the stock posting and a summary write it.
+void gravaProcessa(platform::Connection& cn, int idDocOrigem, int idLinOrigem, int idDocDestino, int idLinDestino,
+                   Money qt);
 
 // Replaces the lines of stored document idDocumento with d's lines, as re-saving a document
 // with new lines leaves it (new line ids). Raises platform::Failure.

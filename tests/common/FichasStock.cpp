@@ -62,4 +62,10 @@ void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
     if (cn.execute(sql) != 1) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("cartão inexistente"));
 }
 
+void gravaAlertaStock(platform::Connection& cn, int idProduto, int idArmazem, int idLinha, int idDocumento) {
+    cn.execute(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, Registo, "
+                              "ControloUser, ControloData) VALUES (?, ?, ?, ?, CURRENT_DATE, 'SYS', CURRENT_DATE)"),
+               {idProduto, idArmazem, idLinha, idDocumento});
+}
+
 }  // namespace testsupport

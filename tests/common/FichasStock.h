@@ -49,4 +49,8 @@ void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
 void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
                         const std::vector<std::pair<QString, platform::Money>>& valores);
 
+// A reorder alert (EncomendaProduto) raised by line idLinha of document idDocumento when the
+// product fell to its reorder point in idArmazem (0: the product card). Raises platform::Failure.
+void gravaAlertaStock(platform::Connection& cn, int idProduto, int idArmazem, int idLinha, int idDocumento);
+
 }  // namespace testsupport

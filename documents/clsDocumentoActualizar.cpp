@@ -1,0 +1,161 @@
+// Posting a stored open document: its checks, its current-account entry with the treasury
+// movement, the production-plan relink of a re-saved order and the stock of its product lines.
+#include "documents/clsDocumento.h"
+
+#include "accounts/clsContaCorrente.h"
+#include "accounts/clsDadTesouraria.h"
+#include "accounts/clsTesouraria.h"
+#include "doctypes/Cls2004Numeracao.h"
+#include "doctypes/EstadosDocumento.h"
+#include "doctypes/LeitorRegisto.h"
+#include "doctypes/clsFichaEntidade.h"
+#include "doctypes/clsProcessa.h"
+#include "platform/Failure.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
+#include "stock/clsMoveStock.h"
+
+using doctypes::LeitorRegisto;
+using KV2004RotinasBase::NumeroSQL;
+
+namespace {
+
+const QString TabelasBloqueadas = QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS");
+
+// The emission date the stock is dated with: the column's 'yyyy-MM-dd' text, or the day-first
+// form a post may have left. Anything else (an empty date among them) would date the stock
+// wrongly, so it fails the posting.
+QDate DataEmissao(const QString& texto) {
+    QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) d = QDate::fromString(texto, QStringLiteral("dd-MM-yyyy"));
+    if (!d.isValid())
+        throw platform::Failure(platform::ErrTypeMismatch,
+                                QStringLiteral("Data de emissão inválida: '%1'").arg(texto));
+    return d;
+}
+
+// The entry's observation: external and internal reference joined by "-" when both are given.
+QString Observacao(const QString& refInt, const QString& refExt) {
+    if (!refInt.isEmpty() && !refExt.isEmpty()) return refExt + QStringLiteral("-") + refInt;
+    if (!refInt.isEmpty()) return refInt;
+    return refExt;
+}
+
+}  // namespace
+
+bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
+                                 bool SemControlo) {
+    try {
+        if (!AdoDoc) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Ligação não estabelecida."));
+        Cls2004Numeracao tipo;
+        tipo.adoNum = AdoDoc;
+        clsMoveStock stock;
+        stock.setAdoST(AdoDoc);
+        clsContaCorrente cc;
+        cc.setAdoCC(AdoDoc);
+        clsTesouraria tes;
+        tes.setAdoCn(AdoDoc);
+        IDCC = 0;
+        bool resultado = true;
+
+        const std::optional<platform::Record> linha = AdoDoc->selectOne(
+            QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = %2").arg(NomeTabDocumento, NumeroSQL(mIdDocumento)));
+        if (!linha) return true;
+        const LeitorRegisto doc(*linha);
+        const short facturado = doc.Inteiro(QStringLiteral("Facturado"));
+        const int idTipoDoc = doc.Longo(QStringLiteral("IdTipoDoc"));
+        const platform::Money totDoc = doc.Valor(QStringLiteral("TotDoc"));
+        const platform::Money totDocMd = doc.Valor(QStringLiteral("TotDocMd"));
+        const platform::Money comissao = doc.Valor(QStringLiteral("TotalComiDoc"));
+        const platform::Money comissaoPaga = doc.Valor(QStringLiteral("PagasComiDoc"));
+        const short moeda = doc.Inteiro(QStringLiteral("MoedaDocumento"));
+        const int idMoeda = doc.Longo(QStringLiteral("IdMoedaDocumento"));
+        const platform::Money cambio = doc.Valor(QStringLiteral("CambioDocumento"));
+        const QString txtNumDoc = doc.TextoLimpo(QStringLiteral("TxtNumDocumento"));
+        const int numDoc = doc.Longo(QStringLiteral("NumDocumento"));
+        const QDate dataEmi = doc.Data(QStringLiteral("DataEmiDocumento"));
+        const QString textoEmi = doc.DataTexto(QStringLiteral("DataEmiDocumento"));
+        const QDate dataVenc = doc.Data(QStringLiteral("DataVencDocumento"));
+        const QString refInt = doc.TextoLimpo(QStringLiteral("RefIntDocumento"));
+        const QString refExt = doc.TextoLimpo(QStringLiteral("RefExtDocumento"));
+        const int idEntidade = doc.Longo(QStringLiteral("IdEntidade"));
+        const short tipoDest = doc.Inteiro(QStringLiteral("TipoDestDocumento"));
+        const QString obs = Observacao(refInt, refExt);
+
+        clsFichaEntidade ficha;
+        ficha.mIdEntidade = idEntidade;
+        ficha.mNomeEntidade = doc.TextoLimpo(QStringLiteral("NomeCliente"));
+        ficha.mMoraEntidade = doc.TextoLimpo(QStringLiteral("MoradaCliente"));
+        ficha.mLocaEntidade = doc.TextoLimpo(QStringLiteral("LocalidadeCliente"));
+        ficha.mCPostalEntidade = doc.TextoLimpo(QStringLiteral("CpostalCliente"));
+        ficha.mNCtrEntidade = doc.TextoLimpo(QStringLiteral("NContribuinteCliente"));
+        ficha.mIdVendedor = doc.Longo(QStringLiteral("IdVendedor"));
+
+        if (!tipo.CarregaDocumento(idTipoDoc)) {
+            DescErro = tipo.DescErro();
+            return false;
+        }
+        if (tipo.Trancado()) {
+            DescErro = QStringLiteral("Documento(s) Bloqueado(s). Verifique a situação.");
+            return false;
+        }
+        if (!tipo.TodosUsers && !UtilizadorPodeUsarTipoDoc(tipo.IdTipoDoc)) {
+            DescErro = QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO();
+            return false;
+        }
+        if (facturado != doctypes::Facturado::Aberto) {
+            DescErro = QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado.");
+            return false;
+        }
+
+        // Given no treasury data, the posting takes what an earlier failed posting of the
+        // document left in the holding table, dated by the document.
+        if (!DadosTesouraria) {
+            DadosTesouraria = std::make_unique<clsDadTesouraria>();
+            if (tipo.FazMovTesouraria) {
+                tes.ConsultaMovimentoSaco(0, mIdDocumento, *DadosTesouraria);
+                DadosTesouraria->DataLancamento = dataEmi;
+                DadosTesouraria->DataValor = dataEmi;
+                DadosTesouraria->DataVencimento = dataVenc;
+                DadosTesouraria->Letra = 0;
+                DadosTesouraria->LetraID = 0;
+            }
+        }
+
+        if (ficha.mIdEntidade > 0 && tipo.MovimentoCC() != 0) {
+            if (cc.LancarContaCorrente(mIdDocumento, tipo.TipoEntidade(), idEntidade, tipo.IdTipoDoc, tipo.CODIGO(),
+                                       txtNumDoc, tipo.Designacao(), obs, numDoc, dataEmi, dataVenc, totDoc.toDouble(),
+                                       tipo.MovimentoCC(), 0, ficha, refInt, refExt, LancaTes && tipo.FazMovTesouraria,
+                                       *DadosTesouraria, moeda, idMoeda, cambio.toDouble(), totDocMd.toDouble(), 0,
+                                       comissao.toDouble(), comissaoPaga.toDouble())) {
+                IDCC = cc.IDCC;
+            } else {
+                DescErro = cc.DescErro;
+                resultado = false;
+            }
+        }
+
+        if (tipo.PlanoEnc() && resultado) resultado = RegistarCorrigirPlano(mIdDocumento);
+
+        if (tipo.ProcessaStock() && resultado) {
+            clsProcessa processa;
+            stock.setDocProcessados(&processa);
+            stock.SemControlo = SemControlo;
+            const QDate data = DataEmissao(textoEmi);
+            if (!stock.ActualizarStockDoc(mIdDocumento, tipo, processa, tipoDest, data, ficha.mIdVendedor, 0)) {
+                // The stock posting refuses a document without product lines and says nothing.
+                DescErro = !stock.MsgErro().isEmpty()
+                               ? stock.MsgErro()
+                               : QStringLiteral("Documento %1 não tem linhas de produto para movimentar stock.")
+                                     .arg(txtNumDoc.isEmpty() ? NumeroSQL(mIdDocumento) : txtNumDoc);
+                resultado = false;
+            }
+        }
+        return resultado;
+    } catch (const platform::Failure& f) {
+        DescErro = TabelasBloqueadas + QChar(13) + QStringLiteral("(") + f.Description + QStringLiteral(")");
+        KV2004RotinasBase::MostraErro(TabelasBloqueadas, 0, {f.Number, f.Description});
+        return false;
+    }
+}
