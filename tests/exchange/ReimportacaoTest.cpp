@@ -1,0 +1,123 @@
+// Importing the same post's file twice: the second run finds every document already central and
+// changes nothing in the documents, current account, stock cards and ledger, or treasury.
+#include "common/ContasTeste.h"
+#include "common/PostoSintetico.h"
+#include "common/RecordingPresenter.h"
+#include "common/RetratoStock.h"
+#include "common/TestDb.h"
+#include "config/ConfigBase.h"
+#include "exchange/DadosImp.h"
+#include "platform/TextFiles.h"
+#include "shell/Globais.h"
+#include "shell/cls2004UserFact.h"
+
+#include <QFile>
+
+using namespace testsupport;
+
+namespace {
+
+class Reimportacao : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        Globais::LigacaoEmpresa = db->connectString();
+        empresa.produtos = 30;
+        empresa.clientes = 10;
+        empresa.entidades = 4;
+        gravaEmpresaSintetica(cn, empresa);
+        Config().ContribuinteEmpresa = empresa.contribuinte;
+        // FT posts to the current account and makes treasury movements; FT and GT move stock.
+        cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
+        cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
+        cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'");
+        cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
+        criaConta(cn, {.id = 1});
+        criaConta(cn, {.id = 2});
+        UserFact().CODIGO = QStringLiteral("OPERADOR");
+        for (const auto& [nome, texto] : {std::pair{"SedeKV.txt", "DRIVER=SQLite3\r\n"}, {"ImportSede.txt", "DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n"}}) {
+            QFile f(platform::inProgramFolder(nome));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(texto);
+        }
+        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        posto.documentos = 30;
+        posto.clientesNovos = 3;
+        posto.entidadesNovas = 2;
+        posto.lotes = 4;
+        posto.sessoes = 3;
+        posto.movimentosLivres = 4;
+        resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, posto);
+        // Payments as internal movement type 1, which the treasury posting needs.
+        platform::Connection f;
+        f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto);
+        f.execute("UPDATE MovimentoContaB SET IdTipoMovInterno = 1");
+        f.close();
+    }
+    void TearDown() override {
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        Config().ContribuinteEmpresa.clear();
+        UserFact().CODIGO.clear();
+        PgTest::TearDown();
+    }
+
+    void importa() {
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, posto.posto) << qPrintable(dados.TextoLog);
+        ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    }
+
+    // Every row of the central tables an import writes (the stock ones through retratoStock),
+    // as text in key order.
+    std::map<QString, QStringList> retrato() {
+        std::map<QString, QStringList> r = retratoStock(cn);
+        for (const auto& [tabela, chave] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"Documento", "IdDocumento"},
+                 {"LinhaDocumento", "IdLinhaDoc"},
+                 {"CCorrente", "1"},
+                 {"MovimentoContaB", "IdMovBanco"},
+                 {"Contabanco", "idContaB"},
+                 {"Sessao", "IdSessao"},
+                 {"Cliente", "IdEntidade"},
+                 {"Entidade", "IdEntidade"},
+                 {"ProdutoLote", "IdLote"}}) {
+            QStringList linhas;
+            for (const platform::Record& rec : cn.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, chave))) {
+                QStringList v;
+                for (int i = 0; i < rec.count(); ++i) v << rec.name(i) + "=" + rec.value(i).toString();
+                linhas << v.join(QLatin1Char('|'));
+            }
+            r[QString::fromLatin1(tabela)] = linhas;
+        }
+        return r;
+    }
+    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
+
+    RecordingPresenter presenter;
+    EmpresaSintetica empresa;
+    PostoSintetico posto;
+    ResumoPosto resumo;
+    exchange::DadosImp dados;
+};
+VELMORA_PG_TEST(Reimportacao);
+
+TEST_P(Reimportacao, OMesmoFicheiroImportadoDuasVezesNadaMudaNaSegunda) {
+    importa();
+    // The first run did the work: the closed documents posted, their entries, cards and movements made.
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'"), resumo.documentosFechados);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2"), 0);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM Movimento"), 0);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB"), 0);
+    const auto antes = retrato();
+
+    importa();
+    // The second run finds every closed or annulled document already central and posts none.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), resumo.documentosFechados);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 3, 4, 5)"), 0);
+    const auto depois = retrato();
+    EXPECT_EQ(diferencasRetrato(antes, depois), QString());
+}
+
+}  // namespace
