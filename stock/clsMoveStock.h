@@ -550,6 +550,9 @@ public:
     bool LimpaMovStock();
 
 protected:
+    // Every control of the line off: no purchase, margin, price or minimum-stock check, stock
+    // not kept and negative stock allowed.
+    void SemControlos();
     // Posts the line's associated product (QtAssociada of IdAssociado, valued CustosAssociados,
     // with its own card's stock rules), taking its costs off the line's value; sets `derivado`
     // to 3 when it posted one. Nothing for an order or without an associated product.

@@ -166,12 +166,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                 const LigacaoTemporaria ligacao(myProc, Linha, propria);
 
                 if (SemControlo) {
-                    ControloCompra = 0;
-                    ControloMargem = 0;
-                    ControloPVP = 0;
-                    ControloStockMinimo = 0;
-                    GereStock = false;
-                    setExistenciaNegativa(true);
+                    SemControlos();
                 } else {
                     const int fator = std::abs(1 - isencoes.unidades);
                     ControloMargem = platform::cint(platform::val(l.Texto(Q("CtrMargMinProduto"))) * myDoc.ControlaMargemMinima * fator);
@@ -209,4 +204,13 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
         MsgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + f.Description;
         return false;
     }
+}
+
+void clsMoveStock::SemControlos() {
+    ControloCompra = 0;
+    ControloMargem = 0;
+    ControloPVP = 0;
+    ControloStockMinimo = 0;
+    GereStock = false;
+    setExistenciaNegativa(true);
 }

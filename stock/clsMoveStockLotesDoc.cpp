@@ -52,12 +52,7 @@ bool clsMoveStock::ActualizarLotesDoc(int IdDoc, const Cls2004Numeracao& myDoc, 
                 Linha = l.Inteiro(QStringLiteral("NumLinhaDoc"));
                 LinActual = l.Longo(QStringLiteral("IdLinhaDoc"));
                 RefProduto = l.TextoLimpo(QStringLiteral("RefProduto"));
-                ControloCompra = 0;
-                ControloMargem = 0;
-                ControloPVP = 0;
-                ControloStockMinimo = 0;
-                GereStock = false;
-                setExistenciaNegativa(true);
+                SemControlos();
                 if (DataEntrega.size() < 8) DataEntrega = DATA;
                 const bool lancada = ProcessaMovLote();
                 LoadValoresErros(Linha, LinActual, lancada ? 0 : 1);
