@@ -4,6 +4,7 @@
 // the statements sent per document of the import and the process's peak resident memory. Not a
 // test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
+#include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
 #include "common/PostoSintetico.h"
 #include "common/ProdutosExportacao.h"
@@ -18,6 +19,7 @@
 #include "shell/Globais.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -326,6 +328,42 @@ Resultado insereEmBruto(BancadaImportacao& b) {
     return {linhas, ms, linhas};
 }
 
+// The whole import run on a freshly staged file (its load not timed): insertion, the posting of
+// every document in a transaction of its own (FT to the current account with its treasury
+// movement, FT and GT to stock, NC to the current account) and the bank and cash movements.
+const char* const FaseCompleta = "importar e postar (tudo)";
+Resultado importaTudo(BancadaImportacao& b) {
+    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'"));
+    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')"));
+    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'"));
+    b.cn.execute(QStringLiteral("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1"));
+    testsupport::criaConta(b.cn, {.id = 1});
+    testsupport::criaConta(b.cn, {.id = 2});
+    UserFact().CODIGO = QStringLiteral("OPERADOR");
+    {
+        Connection f;
+        f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + b.ficheiro);
+        f.execute(QStringLiteral("UPDATE MovimentoContaB SET IdTipoMovInterno = 1"));
+    }
+    b.dados.CarregarFicheiroPosto();
+    if (b.dados.CodigoPosto != b.posto) throw std::runtime_error("o ficheiro do posto não foi carregado: " + b.dados.TextoFase.toStdString());
+    const long long antes = platform::statementsSent();
+    QElapsedTimer relogio;
+    relogio.start();
+    const bool ok = b.dados.ImportarDados();
+    const qint64 ms = relogio.elapsed();
+    const long long instrucoes = platform::statementsSent() - antes;
+    if (!ok) throw std::runtime_error("a importação falhou");
+    const long long postados = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2")).toLongLong();
+    const long long falhados = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)")).toLongLong();
+    const long long linhas = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = '%1'").arg(b.posto)).toLongLong();
+    std::fprintf(stderr, "  %lld documentos postados, %lld não postados, %lld movimentos de stock, %lld de conta corrente, %lld de tesouraria\n",
+                 postados, falhados, b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimento")).toLongLong(),
+                 b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toLongLong(),
+                 b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")).toLongLong());
+    return {b.resumo.documentosFechados + linhas, ms, instrucoes};
+}
+
 const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
     static const std::vector<Fase<BancadaImportacao>> fases = {
         {"estagiar ficheiro", ChaoImportacao, estagia},
@@ -412,6 +450,13 @@ int main(int argc, char** argv) {
                          b.resumo.linhasFechadas, picoMemoriaMB());
             corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
             if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
+            // Posting is slow for now: the whole run is measured at 1,000 documents at most.
+            if (n <= 1000) {
+                std::fprintf(stderr, "A preparar outra empresa para a importação completa de %d documentos...\n", n);
+                BancadaImportacao c(n);
+                corre(std::vector<Fase<BancadaImportacao>>{{FaseCompleta, "", importaTudo}}, c, QStringLiteral("documentos"), medidas);
+                if (c.dados.AdoImp.isOpen()) c.dados.AdoImp.close();
+            }
         }
         for (int n : produtos) {
             std::fprintf(stderr, "A preparar %d produtos...\n", n);
@@ -445,7 +490,7 @@ int main(int argc, char** argv) {
     for (int n : documentos) {
         double total = 0, chao = 0;
         for (const Medida& m : medidas)
-            if (m.unidade == QLatin1String("documentos") && m.n == n) (m.chao.isEmpty() ? chao : total) += m.segundos;
+            if (m.unidade == QLatin1String("documentos") && m.n == n && m.fase != QLatin1String(FaseCompleta)) (m.chao.isEmpty() ? chao : total) += m.segundos;
         if (chao > 0)
             std::printf("Importação de %d documentos (estagiar + inserir): %.3f s, %.2fx o chão\n", n, total, total / chao);
     }
