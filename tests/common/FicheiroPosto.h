@@ -6,10 +6,13 @@
 
 #include "platform/Db.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -45,5 +48,13 @@ public:
 private:
     QString caminho_;
 };
+
+// Writes `bytes` as the whole file `caminho` (the program's SedeKV.txt, ImportSede.txt, a post's
+// file); the calling test fails when the file cannot be written.
+inline void escreve(const QString& caminho, const QByteArray& bytes) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 }  // namespace testsupport

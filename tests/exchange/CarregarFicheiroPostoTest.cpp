@@ -24,12 +24,6 @@ using exchange::DadosImp;
 
 namespace {
 
-void escreve(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 // What the window would show.
 struct Janela {
     QStringList log, estados, listaTipos;

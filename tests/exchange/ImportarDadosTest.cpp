@@ -61,9 +61,7 @@ protected:
         PgTest::TearDown();
     }
     static void escreve(const char* nome, const char* texto) {
-        QFile f(platform::inProgramFolder(QString::fromLatin1(nome)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
+        testsupport::escreve(platform::inProgramFolder(QString::fromLatin1(nome)), texto);
     }
 
     // A post's file with two closed documents of each listed type (GT 1 with a payment-less

@@ -44,11 +44,8 @@ protected:
         PgTest::SetUp();
         Globais::LigacaoEmpresa = db->connectString();
         Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        for (const auto& [nome, texto] : {std::pair{"SedeKV.txt", "DRIVER=SQLite3\r\n"}, {"ImportSede.txt", "DOC=FT\r\n"}}) {
-            QFile f(platform::inProgramFolder(nome));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texto);
-        }
+        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
+        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
         dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
         dados.Vista.EscreverLog = [this](const QString& l) { log << l; };
         dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };

@@ -20,12 +20,6 @@ using exchange::DadosImp;
 
 namespace {
 
-void escreve(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
 class ImportarIdentificadores : public PgTest {

@@ -73,9 +73,7 @@ protected:
         PgTest::TearDown();
     }
     static void escreve(const char* nome, const char* texto) {
-        QFile f(platform::inProgramFolder(QString::fromLatin1(nome)));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
+        testsupport::escreve(platform::inProgramFolder(QString::fromLatin1(nome)), texto);
     }
 
     // Writes the post's file, stages it and copies its headers and lines as the run does, then

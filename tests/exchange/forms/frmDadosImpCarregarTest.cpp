@@ -27,12 +27,6 @@ using namespace testsupport;
 
 namespace {
 
-void escreve(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 class JanelaCarregar : public PgTest {
 protected:
     void SetUp() override {
