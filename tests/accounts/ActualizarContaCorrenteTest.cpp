@@ -1,6 +1,7 @@
 // Rewriting a current-account entry in place: the three forms, the new amount applied to the
 // balances on top of the old one, the refusals and the treasury side.
 #include "ContaCorrenteTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@ using platform::Money;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 

@@ -4,6 +4,7 @@
 #include "LiquidarTeste.h"
 #include "accounts/clsContaCorrente.h"
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Importacao.h"
 #include "common/LinhasTipoDocumento.h"
 
@@ -14,10 +15,10 @@ using testsupport::EstatisticaLiq;
 using testsupport::leEstatisticaLiq;
 using testsupport::leSaldos;
 using testsupport::SaldosEntidade;
+using testsupport::M;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
 Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 

@@ -1,14 +1,15 @@
 // The earlier settlement routine: amounts and exchange difference as given, the earlier row
 // layout with its currency kind, effective paid columns whatever the entries' natures.
 #include "LiquidarTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
 using platform::Money;
+using testsupport::M;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
 Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 

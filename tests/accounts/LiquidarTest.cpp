@@ -1,16 +1,17 @@
 // Settling current-account entries: the settlement row, the entries' paid amounts, discounts,
 // exchange differences and situations, and the entity's average settlement days.
 #include "LiquidarTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
 using platform::Money;
 using testsupport::EstatisticaLiq;
 using testsupport::leEstatisticaLiq;
+using testsupport::M;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
 Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 QDate data(const platform::Record& r, const char* c) { return r.value(c).toDate(); }

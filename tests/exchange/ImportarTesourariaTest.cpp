@@ -2,29 +2,24 @@
 // their staged counterparts, the copy of the movements of no document (once per post), the
 // relinking to central ids, the closings of the sessions, the marks and the accounts' totals.
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
 #include "common/ProgressoGravado.h"
-#include "common/TestDb.h"
-#include "exchange/DadosImp.h"
-#include "shell/Globais.h"
 
 using namespace testsupport;
-using exchange::DadosImp;
 using platform::Money;
 
 namespace {
 
-Money m(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
-
-class ImportarTesouraria : public PgTest {
+class ImportarTesouraria : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        d.AbrirLigacao();
-        d.CodigoPosto = QStringLiteral("P1");
-        d.TemSessoes = true;
-        d.Barra = &barra;
+        ImportacaoTest::SetUp();
+        dados.AbrirLigacao();
+        dados.CodigoPosto = QStringLiteral("P1");
+        dados.TemSessoes = true;
+        dados.Barra = &barra;
         for (int id : {1, 2, 3}) {
             ContaTeste c;
             c.id = id;
@@ -49,19 +44,18 @@ protected:
     }
     static std::vector<Money> quatro(const TotaisConta& t) { return {t.acumDeb, t.acumCre, t.acumDebPend, t.acumCrePend}; }
 
-    DadosImp d;
     ProgressoGravado barra;
 };
 VELMORA_PG_TEST(ImportarTesouraria);
 
 TEST_P(ImportarTesouraria, AFileWithoutMovementsCopiesAndTouchesNothing) {
     cn.execute("UPDATE Contabanco SET AcumDebContaB = 5 WHERE IdContaB = 1");
-    const int h = criaMovimento(cn, {.IdMovConta = 1, .Debito = m("1")});
+    const int h = criaMovimento(cn, {.IdMovConta = 1, .Debito = M("1")});
     estagiaMovimentos(cn, {});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     EXPECT_EQ(conta(), 1);
     EXPECT_EQ(mov(h).value("IdMovAss").toInt(), 0);
-    EXPECT_EQ(leConta(cn, 1).acumDeb, m("5"));
+    EXPECT_EQ(leConta(cn, 1).acumDeb, M("5"));
     EXPECT_FALSE(barra.visivel);
 }
 
@@ -73,19 +67,19 @@ struct Esperado {
 
 TEST_P(ImportarTesouraria, PostedMovementsAreCompletedFreeOnesCopiedAndLinksMadeCentral) {
     // Outside the run: a head-office movement whose links happen to hold the post's ids.
-    const int h = criaMovimento(cn, {.IdMovConta = 1, .IdMovAss = 102, .IdMovRef = 101, .Debito = m("100")});
+    const int h = criaMovimento(cn, {.IdMovConta = 1, .IdMovAss = 102, .IdMovRef = 101, .Debito = M("100")});
     // The posting's movement for the post's payment 101.
-    const int p = criaMovimento(cn, {.IdMovConta = 1, .IdMovCC = 7, .Debito = m("10"), .FlagImpMov = 1, .IdMovOld = 101});
+    const int p = criaMovimento(cn, {.IdMovConta = 1, .IdMovCC = 7, .Debito = M("10"), .FlagImpMov = 1, .IdMovOld = 101});
     estagiaMovimentos(
-        cn, {{.IdMovBanco = 101, .IdMovConta = 1, .IdMovCC = 55, .IdMovAss = 102, .Debito = m("10"),
+        cn, {{.IdMovBanco = 101, .IdMovConta = 1, .IdMovCC = 55, .IdMovAss = 102, .Debito = M("10"),
               .NExtrConta = "E1", .DtConsConta = "2026-03-01", .VerificadoMov = 1, .NDiasAdiadoMov = 3,
               .DtBaseMov = QDate(2026, 2, 1)},
-             {.IdMovBanco = 102, .IdMovConta = 1, .IdMovAss = 101, .IdMovRef = 103, .Credito = m("4")},
-             {.IdMovBanco = 103, .IdMovConta = 2, .PendenteMov = 1, .Debito = m("7")},
+             {.IdMovBanco = 102, .IdMovConta = 1, .IdMovAss = 101, .IdMovRef = 103, .Credito = M("4")},
+             {.IdMovBanco = 103, .IdMovConta = 2, .PendenteMov = 1, .Debito = M("7")},
              // The payment of a document whose posting failed: no central counterpart.
-             {.IdMovBanco = 104, .IdMovConta = 2, .IdMovCC = 56, .Debito = m("50")}});
+             {.IdMovBanco = 104, .IdMovConta = 2, .IdMovCC = 56, .Debito = M("50")}});
 
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
 
     EXPECT_EQ(conta(), 4);
     EXPECT_EQ(conta("IdMovOld IN (101, 104) AND ImportMov = 1"), 0);
@@ -124,8 +118,8 @@ TEST_P(ImportarTesouraria, PostedMovementsAreCompletedFreeOnesCopiedAndLinksMade
         else
             EXPECT_EQ(r.text(coluna), c.valor.toString()) << c.movimento.toStdString() << "." << c.coluna;
     }
-    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{m("110"), m("4"), m("0"), m("0")}));
-    EXPECT_EQ(quatro(leConta(cn, 2)), (std::vector<Money>{m("0"), m("0"), m("7"), m("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{M("110"), M("4"), M("0"), M("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 2)), (std::vector<Money>{M("0"), M("0"), M("7"), M("0")}));
 }
 
 struct CasoSessao {
@@ -161,8 +155,8 @@ TEST_P(ImportarTesouraria, ClosedSessionsTakeTheirCentralClosingMovement) {
             centrais.push_back(c.temCentral ? criaSessaoCentral(cn, central) : 0);
         }
         estagiaSessoes(cn, estagiadas);
-        d.TemSessoes = temSessoes;
-        ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+        dados.TemSessoes = temSessoes;
+        ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
         const int c102 = copia(102);
         for (size_t i = 0; i < casos.size(); ++i) {
             if (!casos[i].temCentral) continue;
@@ -183,7 +177,7 @@ TEST_P(ImportarTesouraria, TheSessionsClosingIsThisPostsMovementWhenTheIdRepeats
     const int s = criaSessaoCentral(cn, {.IdFechoSessao = 0});
     estagiaMovimentos(cn, {{.IdMovBanco = 102}});
     estagiaSessoes(cn, {{.IdFechoSessao = 102}});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     // The file's movement 102 was already here from this post: not copied again, and the
     // session takes that one, never another post's.
     EXPECT_EQ(conta("IdMovOld = 102"), 3);
@@ -194,11 +188,11 @@ TEST_P(ImportarTesouraria, TheSessionsClosingIsThisPostsMovementWhenTheIdRepeats
 TEST_P(ImportarTesouraria, AMarkLeftByAFailedRunIsNotTakenForThisRuns) {
     const int velho = criaMovimento(
         cn, {.IdMovAss = 101, .IdMovRef = 102, .NExtrConta = "antigo", .FlagImpMov = 1, .IdMovOld = 102});
-    d.LimparMarcasTesouraria();
+    dados.LimparMarcasTesouraria();
     const int p = criaMovimento(cn, {.IdMovCC = 7, .FlagImpMov = 1, .IdMovOld = 101});
     estagiaMovimentos(cn, {{.IdMovBanco = 101, .IdMovCC = 55, .IdMovAss = 102, .NExtrConta = "E1"},
                            {.IdMovBanco = 102, .IdMovAss = 101, .NExtrConta = "E2"}});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     const platform::Record v = mov(velho);
     EXPECT_EQ(v.value("IdMovAss").toInt(), 101);
     EXPECT_EQ(v.value("IdMovRef").toInt(), 102);
@@ -208,16 +202,16 @@ TEST_P(ImportarTesouraria, AMarkLeftByAFailedRunIsNotTakenForThisRuns) {
 }
 
 TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
-    const std::vector<MovimentoTeste> ficheiro = {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = m("3")},
-                                                  {.IdMovBanco = 202, .IdMovAss = 201, .Credito = m("1")}};
+    const std::vector<MovimentoTeste> ficheiro = {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = M("3")},
+                                                  {.IdMovBanco = 202, .IdMovAss = 201, .Credito = M("1")}};
     struct Importacao {
         const char* posto;
         long long copiados;  // movements after the run
     };
     for (const Importacao& i : {Importacao{"P2", 2}, Importacao{"P1", 4}, Importacao{"P1", 4}}) {
-        d.CodigoPosto = QString::fromLatin1(i.posto);
+        dados.CodigoPosto = QString::fromLatin1(i.posto);
         estagiaMovimentos(cn, ficheiro);
-        ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+        ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
         EXPECT_EQ(conta(), i.copiados) << i.posto;
     }
     // Each post's copies are linked among themselves.
@@ -225,7 +219,7 @@ TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
         EXPECT_EQ(mov(copia(201, posto)).value("IdMovAss").toInt(), copia(202, posto)) << posto;
         EXPECT_EQ(mov(copia(202, posto)).value("IdMovAss").toInt(), copia(201, posto)) << posto;
     }
-    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{m("6"), m("2"), m("0"), m("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{M("6"), M("2"), M("0"), M("0")}));
 }
 
 struct CasoTotais {
@@ -236,29 +230,29 @@ struct CasoTotais {
 };
 
 TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
-    const std::vector<Money> antigos{m("9"), m("9"), m("9"), m("9")};
+    const std::vector<Money> antigos{M("9"), M("9"), M("9"), M("9")};
     const std::vector<CasoTotais> casos = {
         {"SoEfectivos",
-         {{.IdMovConta = 1, .Debito = m("10.5")}, {.IdMovConta = 1, .Credito = m("3.0001")}},
+         {{.IdMovConta = 1, .Debito = M("10.5")}, {.IdMovConta = 1, .Credito = M("3.0001")}},
          {1},
-         {{1, {m("10.5"), m("3.0001"), m("0"), m("0")}}}},
+         {{1, {M("10.5"), M("3.0001"), M("0"), M("0")}}}},
         {"EfectivosEPendentes",
-         {{.IdMovConta = 1, .Debito = m("10")},
-          {.IdMovConta = 1, .PendenteMov = 1, .Debito = m("4.1234"), .Credito = m("2")},
-          {.IdMovConta = 1, .PendenteMov = 2, .Credito = m("1")}},
+         {{.IdMovConta = 1, .Debito = M("10")},
+          {.IdMovConta = 1, .PendenteMov = 1, .Debito = M("4.1234"), .Credito = M("2")},
+          {.IdMovConta = 1, .PendenteMov = 2, .Credito = M("1")}},
          {1},
-         {{1, {m("10"), m("0"), m("4.1234"), m("3")}}}},
+         {{1, {M("10"), M("0"), M("4.1234"), M("3")}}}},
         {"AnterioresESede",
-         {{.IdMovConta = 1, .Debito = m("1")},
-          {.IdMovConta = 1, .Debito = m("2"), .IdMovOld = 5, .CodPosto = "P9"},
-          {.IdMovConta = 1, .Debito = m("4"), .IdMovOld = 6, .CodPosto = "P1"}},
+         {{.IdMovConta = 1, .Debito = M("1")},
+          {.IdMovConta = 1, .Debito = M("2"), .IdMovOld = 5, .CodPosto = "P9"},
+          {.IdMovConta = 1, .Debito = M("4"), .IdMovOld = 6, .CodPosto = "P1"}},
          {1},
-         {{1, {m("7"), m("0"), m("0"), m("0")}}}},
+         {{1, {M("7"), M("0"), M("0"), M("0")}}}},
         {"DuasContas",
-         {{.IdMovConta = 1, .Debito = m("1")}, {.IdMovConta = 2, .Credito = m("2")}, {.IdMovConta = 3, .Debito = m("5")}},
+         {{.IdMovConta = 1, .Debito = M("1")}, {.IdMovConta = 2, .Credito = M("2")}, {.IdMovConta = 3, .Debito = M("5")}},
          {1, 2},
-         {{1, {m("1"), m("0"), m("0"), m("0")}}, {2, {m("0"), m("2"), m("0"), m("0")}}}},
-        {"ContaSemMovimentos", {{.IdMovConta = 1, .Debito = m("1")}}, {3}, {{3, {m("0"), m("0"), m("0"), m("0")}}}},
+         {{1, {M("1"), M("0"), M("0"), M("0")}}, {2, {M("0"), M("2"), M("0"), M("0")}}}},
+        {"ContaSemMovimentos", {{.IdMovConta = 1, .Debito = M("1")}}, {3}, {{3, {M("0"), M("0"), M("0"), M("0")}}}},
     };
     for (const CasoTotais& c : casos) {
         cn.execute("DELETE FROM MovimentoContaB");
@@ -268,7 +262,7 @@ TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
         for (int contaB : c.contasEstagiadas) estagiados.push_back({.IdMovBanco = 1, .IdMovConta = contaB, .IdMovCC = 9});
         estagiaMovimentos(cn, estagiados);
         barra = ProgressoGravado();
-        ASSERT_TRUE(d.RecalcularAcumuladosContas()) << c.nome << d.TextoFase.toStdString();
+        ASSERT_TRUE(dados.RecalcularAcumuladosContas()) << c.nome << dados.TextoFase.toStdString();
         for (int contaB : {1, 2, 3}) {
             const auto e = c.esperado.find(contaB);
             EXPECT_EQ(quatro(leConta(cn, contaB)), e == c.esperado.end() ? antigos : e->second)
@@ -280,14 +274,14 @@ TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
 
 TEST_P(ImportarTesouraria, FailuresSayWhichStepFailedAndWhy) {
     cn.execute("DROP TABLE IF EXISTS Tmp_MovimentoContaB");
-    EXPECT_FALSE(d.ImportarTesouraria());
-    EXPECT_TRUE(d.TextoFase.startsWith("FALHA A IMPORTAR TESOURARIA\r( ")) << d.TextoFase.toStdString();
-    EXPECT_TRUE(d.TextoFase.endsWith(" ) ")) << d.TextoFase.toStdString();
-    EXPECT_GT(d.TextoFase.size(), QString("FALHA A IMPORTAR TESOURARIA\r(  ) ").size());
+    EXPECT_FALSE(dados.ImportarTesouraria());
+    EXPECT_TRUE(dados.TextoFase.startsWith("FALHA A IMPORTAR TESOURARIA\r( ")) << dados.TextoFase.toStdString();
+    EXPECT_TRUE(dados.TextoFase.endsWith(" ) ")) << dados.TextoFase.toStdString();
+    EXPECT_GT(dados.TextoFase.size(), QString("FALHA A IMPORTAR TESOURARIA\r(  ) ").size());
 
-    EXPECT_FALSE(d.RecalcularAcumuladosContas());
-    EXPECT_TRUE(d.TextoFase.startsWith("FALHA A CALCULAR ACUMULADOS DAS CONTAS\r( ")) << d.TextoFase.toStdString();
-    EXPECT_TRUE(d.TextoFase.endsWith(" )")) << d.TextoFase.toStdString();
+    EXPECT_FALSE(dados.RecalcularAcumuladosContas());
+    EXPECT_TRUE(dados.TextoFase.startsWith("FALHA A CALCULAR ACUMULADOS DAS CONTAS\r( ")) << dados.TextoFase.toStdString();
+    EXPECT_TRUE(dados.TextoFase.endsWith(" )")) << dados.TextoFase.toStdString();
     EXPECT_TRUE(barra.visivel);
 }
 
