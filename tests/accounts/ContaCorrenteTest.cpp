@@ -11,7 +11,6 @@ using platform::Money;
 
 namespace {
 
-Money dinheiro(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class ContaCorrente : public ContaCorrenteTeste {};

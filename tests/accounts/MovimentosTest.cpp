@@ -10,8 +10,6 @@ using platform::Money;
 
 namespace {
 
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
-
 class Movimentos : public TesourariaTeste {};
 VELMORA_TESOURARIA_TEST(Movimentos);
 

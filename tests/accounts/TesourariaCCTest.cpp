@@ -11,8 +11,6 @@ using platform::Money;
 
 namespace {
 
-Money dinheiro(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
-
 class TesourariaCC : public ContaCorrenteTeste {
 protected:
     void SetUp() override {

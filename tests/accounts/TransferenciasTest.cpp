@@ -15,8 +15,6 @@ using platform::Money;
 
 namespace {
 
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
-
 class Transferencias : public TesourariaTeste {
 protected:
     void SetUp() override {
