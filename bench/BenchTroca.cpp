@@ -75,6 +75,17 @@ struct BancadaImportacao {
         empresa.clientes = 2000;
         empresa.entidades = 200;
         testsupport::gravaEmpresaSintetica(cn, empresa);
+        // What the posting does: FT to the current account with its treasury movement, FT and
+        // GT to stock, NC to the current account; two bank/cash accounts for the movements.
+        cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'"));
+        // GT moves the quantity; FT moves quantity and value, or values the GT lines it is made from.
+        cn.execute(QStringLiteral("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')"));
+        cn.execute(QStringLiteral("UPDATE TipoDocumento SET ActValorDoc = 1 WHERE CodTipoDoc = 'FT'"));
+        cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'"));
+        cn.execute(QStringLiteral("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1"));
+        testsupport::criaConta(cn, {.id = 1});
+        testsupport::criaConta(cn, {.id = 2});
+        UserFact().CODIGO = QStringLiteral("OPERADOR");
         cn.execute(QStringLiteral("ANALYZE"));
 
         qputenv("VELMORA_HOME", pasta.path().toUtf8());
@@ -83,7 +94,8 @@ struct BancadaImportacao {
         testsupport::escreveSedeKV(pasta.path());
         QFile tipos(pasta.filePath(QStringLiteral("ImportSede.txt")));
         if (!tipos.open(QIODevice::WriteOnly)) throw std::runtime_error("ImportSede.txt não se escreve");
-        for (const QString& t : empresa.tipos) tipos.write(("DOC=" + t + "\r\n").toLatin1());
+        // The delivery notes post before the invoices made from them.
+        tipos.write("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n");
         tipos.close();
 
         testsupport::PostoSintetico p;
@@ -107,6 +119,10 @@ struct BancadaImportacao {
     testsupport::ResumoPosto resumo;
     QString ficheiro, posto;
     exchange::DadosImp dados;
+    // The posting's and the treasury's shares of the import run, as the run measured them.
+    long long linhasPostagem = 0, linhasTesouraria = 0;
+    qint64 msPostagem = 0, msTesouraria = 0;
+    long long instrPostagem = 0, instrTesouraria = 0;
 };
 
 // What a phase did: the rows it wrote, its own time (a phase may do untimed set-up and checks
@@ -220,35 +236,68 @@ Resultado estagia(BancadaImportacao& b) {
     return {docs + linhas, ms, instrucoes};
 }
 
-// The insertions of the import run, in its order: new customers and entities, then in one
-// transaction the remapping, sessions, lots, the headers of each listed type and the lines.
-Resultado insere(BancadaImportacao& b) {
+// The import run as the window starts it (ImportarDados) on the staged file: the new customers
+// and entities and, in one transaction, the remapping, sessions, lots, headers and lines; then
+// the posting of every document in a transaction of its own; then the treasury phase. The run
+// is timed whole and split at the lines its log writes as each part starts (the posting's first
+// ">Inicio da actualização", after the insertion's commit; the treasury's banner), with the
+// statements sent up to each. The phase answers the insertion's share and keeps the others for
+// the phases that print them.
+Resultado importa(BancadaImportacao& b) {
     exchange::DadosImp& d = b.dados;
-    const auto falha = [&](const char* passo) { return std::runtime_error(std::string(passo) + ": " + d.TextoFase.toStdString()); };
-    const long long antes = platform::statementsSent();
     QElapsedTimer relogio;
+    qint64 msPostar = -1, msTesouraria = -1;
+    long long instrPostar = 0, instrTesouraria = 0;
+    d.Vista.EscreverLog = [&](const QString& linha) {
+        if (msPostar < 0 && linha.startsWith(QStringLiteral(">Inicio da actualização"))) {
+            msPostar = relogio.elapsed();
+            instrPostar = platform::statementsSent();
+        } else if (msTesouraria < 0 && linha.trimmed() == QLatin1String("PROCESSAR MOVIMENTOS DE TESOURARIA")) {
+            msTesouraria = relogio.elapsed();
+            instrTesouraria = platform::statementsSent();
+        }
+    };
+    const long long antes = platform::statementsSent();
     relogio.start();
-    if (!d.ImportarNovasEntidades()) throw falha("novos clientes e entidades");
-    d.AdoImp.begin();
-    int progresso = 0;
-    d.ActualizarIdsDocumentos(progresso);
-    if (d.TemSessoes && !d.ImportarSessoes()) throw falha("sessões");
-    if (d.TemLotes && !d.ImportarLotes()) throw falha("lotes");
-    d.MarcarDocumentosImportar();
-    for (const QString& tipo : d.TiposImportar)
-        if (!d.ImportarDocumentosTipo(tipo)) throw falha("cabeçalhos");
-    if (!d.AjustarIdLinhas() || !d.ImportarLinhasDocumentos()) throw falha("linhas");
-    d.AdoImp.commit();
+    const bool ok = d.ImportarDados();
     const qint64 ms = relogio.elapsed();
-    const long long instrucoes = platform::statementsSent() - antes;
+    const long long depois = platform::statementsSent();
+    d.Vista.EscreverLog = nullptr;
+    if (!ok) throw std::runtime_error("a importação falhou: " + d.TextoFase.toStdString());
+    if (msPostar < 0 || msTesouraria < 0) throw std::runtime_error("o registo da importação não marcou a postagem e a tesouraria");
+
     const QString posto = QStringLiteral("'%1'").arg(b.posto);
-    const long long docs = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE CodPosto = ") + posto).toLongLong();
-    const long long linhas = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = ") + posto).toLongLong();
+    const auto conta = [&](const QString& sql) { return b.cn.scalar(sql).toLongLong(); };
+    const long long docs = conta(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE CodPosto = ") + posto);
+    const long long linhas = conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = ") + posto);
     if (docs != b.resumo.documentosFechados || linhas != b.resumo.linhasFechadas)
         throw std::runtime_error(QStringLiteral("a inserção deixou %1 documentos e %2 linhas, não %3 e %4")
                                      .arg(docs).arg(linhas).arg(b.resumo.documentosFechados).arg(b.resumo.linhasFechadas)
                                      .toStdString());
-    return {docs + linhas, ms, instrucoes};
+    // What the posting wrote: ledger rows, current-account entries, the documents' bank and cash
+    // movements; what the treasury phase brought: the movements of no document.
+    const long long postados = conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2"));
+    const long long falhados = conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)"));
+    const long long movimentos = conta(QStringLiteral("SELECT COUNT(*) FROM Movimento"));
+    const long long contaCorrente = conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente"));
+    const long long bancoDocs = conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC > 0"));
+    const long long bancoLivres = conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0"));
+    std::fprintf(stderr,
+                 "  %lld documentos postados, %lld não postados; %lld movimentos de stock, %lld de conta corrente, "
+                 "%lld de tesouraria de documentos, %lld sem documento\n",
+                 postados, falhados, movimentos, contaCorrente, bancoDocs, bancoLivres);
+    if (falhados > 0) {
+        for (const platform::Record& r : b.cn.select(QStringLiteral("SELECT DescErro, COUNT(*) FROM Tmp_Erros "
+                                                                    "WHERE DescErro <> 'Importado Com Sucesso' GROUP BY 1 ORDER BY 2 DESC")))
+            std::fprintf(stderr, "    não postado: %s (%lld)\n", qPrintable(r.value(0).toString()), r.value(1).toLongLong());
+    }
+    b.linhasPostagem = movimentos + contaCorrente + bancoDocs;
+    b.msPostagem = msTesouraria - msPostar;
+    b.instrPostagem = instrTesouraria - instrPostar;
+    b.linhasTesouraria = bancoLivres;
+    b.msTesouraria = ms - msTesouraria;
+    b.instrTesouraria = depois - instrTesouraria;
+    return {docs + linhas, msPostar, instrPostar - antes};
 }
 
 // The floor of the import: the same header and line rows read from the post's file and
@@ -328,46 +377,123 @@ Resultado insereEmBruto(BancadaImportacao& b) {
     return {linhas, ms, linhas};
 }
 
-// The whole import run on a freshly staged file (its load not timed): insertion, the posting of
-// every document in a transaction of its own (FT to the current account with its treasury
-// movement, FT and GT to stock, NC to the current account) and the bank and cash movements.
-const char* const FaseCompleta = "importar e postar (tudo)";
-Resultado importaTudo(BancadaImportacao& b) {
-    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'"));
-    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')"));
-    b.cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'"));
-    b.cn.execute(QStringLiteral("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1"));
-    testsupport::criaConta(b.cn, {.id = 1});
-    testsupport::criaConta(b.cn, {.id = 2});
-    UserFact().CODIGO = QStringLiteral("OPERADOR");
-    {
-        Connection f;
-        f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + b.ficheiro);
-        f.execute(QStringLiteral("UPDATE MovimentoContaB SET IdTipoMovInterno = 1"));
-    }
-    b.dados.CarregarFicheiroPosto();
-    if (b.dados.CodigoPosto != b.posto) throw std::runtime_error("o ficheiro do posto não foi carregado: " + b.dados.TextoFase.toStdString());
-    const long long antes = platform::statementsSent();
+// The floor of the posting: the ledger rows, current-account entries and bank and cash
+// movements the posting wrote, read back (in the documents' order, on a connection of their
+// own) and written again by one prepared statement per table, with the document's state, in a
+// transaction per posted document, as the posting commits them. The movements point at their
+// entries' new ids. None of the posting's reads, checks or stock-card updates.
+Resultado postaEmBruto(BancadaImportacao& b) {
+    Connection l;
+    l.open(b.db.connectString());
+    const auto semChave = [&](const QString& tabela) {
+        QStringList nomes;
+        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
+            if (!c.Identidade) nomes << c.Nome;
+        return nomes;
+    };
+    const auto insercao = [](const QString& tabela, const QStringList& nomes, const QString& devolve) {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+            .arg(tabela, nomes.join(QStringLiteral(", ")), QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                 devolve);
+    };
+    const QStringList mov = semChave(QStringLiteral("Movimento"));
+    const QStringList cc = semChave(QStringLiteral("CCorrente"));
+    QStringList banco = semChave(QStringLiteral("MovimentoContaB"));
+    banco.removeAll(QStringLiteral("IdMovCC"));
+    banco.removeAll(QStringLiteral("idmovcc"));
+    const auto prefixo = [](const QString& p, const QStringList& nomes) {
+        QStringList r;
+        for (const QString& n : nomes) r << p + n;
+        return r.join(QStringLiteral(", "));
+    };
+
+    QSqlQuery qMov(b.cn.database()), qCC(b.cn.database()), qBanco(b.cn.database()), qEstado(b.cn.database());
+    if (!qMov.prepare(insercao(QStringLiteral("Movimento"), mov, QString())) ||
+        !qCC.prepare(insercao(QStringLiteral("CCorrente"), cc, QStringLiteral(" RETURNING IdCC"))) ||
+        !qBanco.prepare(insercao(QStringLiteral("MovimentoContaB"), QStringList(banco) << QStringLiteral("IdMovCC"), QString())) ||
+        !qEstado.prepare(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?")))
+        throw std::runtime_error("o chão da postagem não se prepara");
+    const auto executa = [](QSqlQuery& q) {
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
+    };
+
+    // Read before any is written: a cursor outside a transaction holds its rows as they were.
+    const QString posto = QStringLiteral("'%1'").arg(b.posto);
+    platform::Cursor cDocs = l.cursor(QStringLiteral("SELECT IdDocumento FROM Documento WHERE CodPosto = %1 AND Facturado = 1 "
+                                                     "AND IdDocumentoOld IN (SELECT IdDocumento FROM Tmp_Documento WHERE ImportDoc = 2) "
+                                                     "ORDER BY IdDocumento").arg(posto));
+    // A ledger row is its document's by the quantity it moved or, when it moved none, by the value.
+    platform::Cursor cMov = l.cursor(QStringLiteral("SELECT CASE WHEN IdDocQtMov > 0 THEN IdDocQtMov ELSE IdDocValMov END AS Doc, %1 "
+                                                    "FROM Movimento ORDER BY 1, IdMov").arg(mov.join(QStringLiteral(", "))));
+    platform::Cursor cCC = l.cursor(QStringLiteral("SELECT IdDocumento, IdCC, %1 FROM CCorrente ORDER BY IdDocumento, IdCC").arg(cc.join(QStringLiteral(", "))));
+    platform::Cursor cBanco = l.cursor(QStringLiteral("SELECT C.IdDocumento, M.IdMovCC, %1 FROM MovimentoContaB M "
+                                                      "INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE M.IdMovCC > 0 "
+                                                      "ORDER BY C.IdDocumento, M.IdMovBanco").arg(prefixo(QStringLiteral("M."), banco)));
+    platform::Record rDoc, rMov, rCC, rBanco;
+    bool temMov = cMov.next(rMov), temCC = cCC.next(rCC), temBanco = cBanco.next(rBanco);
+
     QElapsedTimer relogio;
     relogio.start();
-    const bool ok = b.dados.ImportarDados();
+    long long linhas = 0, instrucoes = 0;
+    while (cDocs.next(rDoc)) {
+        const long long doc = rDoc.value(0).toLongLong();
+        b.cn.begin();
+        while (temMov && rMov.value(0).toLongLong() <= doc) {
+            if (rMov.value(0).toLongLong() == doc) {
+                for (int i = 0; i < mov.size(); ++i) qMov.bindValue(i, rMov.value(i + 1));
+                executa(qMov);
+                ++linhas;
+                ++instrucoes;
+            }
+            temMov = cMov.next(rMov);
+        }
+        std::unordered_map<long long, long long> entradas;  // the entry's old id, its new one
+        while (temCC && rCC.value(0).toLongLong() <= doc) {
+            if (rCC.value(0).toLongLong() == doc) {
+                for (int i = 0; i < cc.size(); ++i) qCC.bindValue(i, rCC.value(i + 2));
+                executa(qCC);
+                if (!qCC.next()) throw std::runtime_error("o chão da postagem não leu o id da entrada");
+                entradas[rCC.value(1).toLongLong()] = qCC.value(0).toLongLong();
+                ++linhas;
+                ++instrucoes;
+            }
+            temCC = cCC.next(rCC);
+        }
+        while (temBanco && rBanco.value(0).toLongLong() <= doc) {
+            const auto entrada = entradas.find(rBanco.value(1).toLongLong());
+            if (rBanco.value(0).toLongLong() == doc && entrada != entradas.end()) {
+                for (int i = 0; i < banco.size(); ++i) qBanco.bindValue(i, rBanco.value(i + 2));
+                qBanco.bindValue(static_cast<int>(banco.size()), entrada->second);
+                executa(qBanco);
+                ++linhas;
+                ++instrucoes;
+            }
+            temBanco = cBanco.next(rBanco);
+        }
+        qEstado.bindValue(0, doc);
+        executa(qEstado);
+        b.cn.commit();
+        instrucoes += 3;  // the state, the begin and the commit
+    }
     const qint64 ms = relogio.elapsed();
-    const long long instrucoes = platform::statementsSent() - antes;
-    if (!ok) throw std::runtime_error("a importação falhou");
-    const long long postados = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2")).toLongLong();
-    const long long falhados = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)")).toLongLong();
-    const long long linhas = b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = '%1'").arg(b.posto)).toLongLong();
-    std::fprintf(stderr, "  %lld documentos postados, %lld não postados, %lld movimentos de stock, %lld de conta corrente, %lld de tesouraria\n",
-                 postados, falhados, b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Movimento")).toLongLong(),
-                 b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toLongLong(),
-                 b.cn.scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")).toLongLong());
-    return {b.resumo.documentosFechados + linhas, ms, instrucoes};
+    if (linhas != b.linhasPostagem)
+        throw std::runtime_error(QStringLiteral("o chão da postagem escreveu %1 linhas, a postagem %2").arg(linhas).arg(b.linhasPostagem).toStdString());
+    return {linhas, ms, instrucoes};
 }
 
+const char* const ChaoPostagem = "postar em bruto (chão)";
+const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
+
 const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
+    // The posting and the treasury are timed by the insertion's phase, which runs the whole
+    // import; their phases hand over what it measured.
     static const std::vector<Fase<BancadaImportacao>> fases = {
-        {"estagiar ficheiro", ChaoImportacao, estagia},
-        {"inserir documentos", ChaoImportacao, insere},
+        {Importacao[0], ChaoImportacao, estagia},
+        {Importacao[1], ChaoImportacao, importa},
+        {Importacao[2], ChaoPostagem,
+         [](BancadaImportacao& b) { return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem}; }},
+        {Importacao[3], "", [](BancadaImportacao& b) { return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria}; }},
+        {ChaoPostagem, "", postaEmBruto},
         {ChaoImportacao, "", insereEmBruto},
     };
     return fases;
@@ -450,13 +576,6 @@ int main(int argc, char** argv) {
                          b.resumo.linhasFechadas, picoMemoriaMB());
             corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
             if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
-            // Posting is slow for now: the whole run is measured at 1,000 documents at most.
-            if (n <= 1000) {
-                std::fprintf(stderr, "A preparar outra empresa para a importação completa de %d documentos...\n", n);
-                BancadaImportacao c(n);
-                corre(std::vector<Fase<BancadaImportacao>>{{FaseCompleta, "", importaTudo}}, c, QStringLiteral("documentos"), medidas);
-                if (c.dados.AdoImp.isOpen()) c.dados.AdoImp.close();
-            }
         }
         for (int n : produtos) {
             std::fprintf(stderr, "A preparar %d produtos...\n", n);
@@ -486,16 +605,32 @@ int main(int argc, char** argv) {
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
                     coluna(razao, -8).constData(), coluna(porDoc, -11).constData(), m.memoria);
     }
-    // The import as a whole (staging and insertion) against its floor.
+    // The whole import (staging, insertion, posting and treasury) against the floor of its
+    // insertion, the bare insert of the same headers and lines.
     for (int n : documentos) {
         double total = 0, chao = 0;
-        for (const Medida& m : medidas)
-            if (m.unidade == QLatin1String("documentos") && m.n == n && m.fase != QLatin1String(FaseCompleta)) (m.chao.isEmpty() ? chao : total) += m.segundos;
+        for (const Medida& m : medidas) {
+            if (m.unidade != QLatin1String("documentos") || m.n != n) continue;
+            for (const char* f : Importacao)
+                if (m.fase == QString::fromUtf8(f)) total += m.segundos;
+            if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
+        }
         if (chao > 0)
-            std::printf("Importação de %d documentos (estagiar + inserir): %.3f s, %.2fx o chão\n", n, total, total / chao);
+            std::printf("Importação de %d documentos (estagiar + inserir + postar + tesouraria): %.3f s, %.2fx o chão \"%s\" "
+                        "(objectivo: 5x)\n",
+                        n, total, total / chao, ChaoImportacao);
     }
     std::printf("Razão: o tempo da fase sobre o do seu chão (as mesmas linhas escritas da forma mais simples).\n"
-                "Instr./doc: instruções enviadas às bases de dados por documento do ficheiro (o chão: uma por linha).\n"
-                "Pico RSS: o máximo do processo até ao fim da fase (getrusage).\n");
+                "  \"%s\": os cabeçalhos e as linhas dos documentos fechados ou anulados do ficheiro, lidos do ficheiro e\n"
+                "    inseridos em Documento e LinhaDocumento por uma instrução preparada por tabela, numa transacção.\n"
+                "  \"%s\": as linhas que a postagem escreveu (movimentos de stock, conta corrente, movimentos de\n"
+                "    tesouraria dos documentos) relidas e inseridas de novo por uma instrução preparada por tabela, com o\n"
+                "    estado do documento, numa transacção por documento postado; sem as leituras nem as fichas de stock.\n"
+                "  \"%s\": o ficheiro SQLite escrito com os mesmos produtos por uma instrução preparada por tabela.\n"
+                "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
+                "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
+                "Instr./doc: instruções enviadas às bases de dados por documento do ficheiro (o chão: uma por linha escrita).\n"
+                "Pico RSS: o máximo do processo até ao fim da fase (getrusage).\n",
+                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)");
     return 0;
 }

@@ -23,6 +23,10 @@ QString euros(long long cents) {
     return sinal + QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+// The internal movement type of every movement of the file: the posting of a paid document
+// takes its treasury movement's type from the payment, and needs one.
+constexpr int TipoMovimento = 1;
+
 QString codigo(const char* prefixo, int n) { return QString::fromLatin1(prefixo) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
 
 // The central entities of one table, coded prefixo + five digits, in one statement.
@@ -147,12 +151,20 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
                  QStringLiteral("DescMovInterno"), QStringLiteral("DtMovConta"), QStringLiteral("DtValorConta"),
                  QStringLiteral("TipoEntMovConta"), QStringLiteral("DebMovConta"), QStringLiteral("CreMovConta"),
                  QStringLiteral("IdMovCC"), QStringLiteral("IdSessao"), QStringLiteral("TotalMov"), QStringLiteral("TrocoMov"),
-                 QStringLiteral("PendenteMov"), QStringLiteral("SituacaoMov")}};
+                 QStringLiteral("PendenteMov"), QStringLiteral("SituacaoMov"), QStringLiteral("IdTipoMovInterno")}};
 
     std::map<QString, int> numeros;  // the last number of each type
-    // The lines of the last closed delivery note, which the next invoice may be made from.
+    // The last closed delivery note, which the next invoice may be made from: the invoice then
+    // names its customer or entity and warehouse, and takes the whole quantity of its lines,
+    // as an invoice made from a delivery note does. Each note is invoiced once.
+    struct LinhaGuia {
+        int id, produto, quant;  // line id, product index, quantity
+    };
     int guiaId = 0;
-    std::vector<std::pair<int, int>> guiaLinhas;  // (line id, product index)
+    bool guiaCliente = true;
+    QString guiaEntidade;
+    int guiaArmazem = 0;
+    std::vector<LinhaGuia> guiaLinhas;
     long long idLinha = 0;
     int idMov = 0;
     const int nProdutos = static_cast<int>(empresa.IdProdutos.size());
@@ -160,7 +172,7 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
         const QString tipo = empresa.tipos[s.entre(0, static_cast<int>(empresa.tipos.size()) - 1)];
         const int numero = ++numeros[tipo];
         const int facturado = s.em(85) ? 1 : (s.em(60) ? 2 : 0);
-        const bool cliente = !s.em(10) || empresa.entidades <= 0;
+        bool cliente = !s.em(10) || empresa.entidades <= 0;
         QString codEntidade;
         if (cliente)
             codEntidade = p.clientesNovos > 0 && s.em(10) ? codigo("C", empresa.clientes + s.entre(1, p.clientesNovos))
@@ -170,28 +182,35 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
                                                           : codigo("E", s.entre(1, empresa.entidades));
         const int sessao = p.sessoes > 0 && s.em(70) ? s.entre(1, p.sessoes) : 0;
         const QDate data = QDate(2026, 1, 5).addDays((d - 1) * 60 / qMax(1, p.documentos));
-        const int armazem = empresa.IdArmazens[static_cast<size_t>(s.entre(0, static_cast<int>(empresa.IdArmazens.size()) - 1))];
+        int armazem = empresa.IdArmazens[static_cast<size_t>(s.entre(0, static_cast<int>(empresa.IdArmazens.size()) - 1))];
         const bool daGuia = tipo == QLatin1String("FT") && guiaId > 0 && s.em(30);
+        if (daGuia) {
+            cliente = guiaCliente;
+            codEntidade = guiaEntidade;
+            armazem = guiaArmazem;
+        }
 
         const int nLinhas = s.entre(p.linhasMin, p.linhasMax);
         long long totIli = 0, totIva = 0;
-        std::vector<std::pair<int, int>> estas;
+        std::vector<LinhaGuia> estas;
         for (int n = 1; n <= nLinhas; ++n) {
             ++idLinha;
             int iProduto = s.entre(0, nProdutos - 1);
             QVariant origemDoc = 0, origemLinha = 0;
             int procOrigem = 0;
+            int quant = s.entre(1, 12);
             if (daGuia && n <= static_cast<int>(guiaLinhas.size())) {
-                iProduto = guiaLinhas[static_cast<size_t>(n - 1)].second;
+                const LinhaGuia& g = guiaLinhas[static_cast<size_t>(n - 1)];
+                iProduto = g.produto;
+                quant = g.quant;
                 origemDoc = guiaId;
-                origemLinha = guiaLinhas[static_cast<size_t>(n - 1)].first;
+                origemLinha = g.id;
                 procOrigem = 1;
             }
             const int idProduto = empresa.IdProdutos[static_cast<size_t>(iProduto)];
             int lote = 0;
             for (const auto& [idLote, produtoLote] : loteProduto)
                 if (produtoLote == idProduto) lote = idLote;
-            const int quant = s.entre(1, 12);
             const long long preco = s.entre(50, 9999);
             const long long liquido = quant * preco;
             const long long iva = (liquido * 23 + 50) / 100;
@@ -201,7 +220,7 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
                                      quant, quant, 1, euros(preco), 23, euros(liquido), euros(liquido), euros(iva), armazem, lote,
                                      origemDoc, origemLinha, procOrigem, procOrigem ? quant : 0, 0,
                                      0});
-            estas.emplace_back(static_cast<int>(idLinha), iProduto);
+            estas.push_back({static_cast<int>(idLinha), iProduto, quant});
         }
         const long long total = totIli + totIva;
         docs.linhas.push_back({d, s.entre(1, 99), tipo, numero, QStringLiteral("%1 %2/%3").arg(tipo).arg(numero).arg(p.posto),
@@ -216,16 +235,21 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
             ++resumo.documentosFechados;
             resumo.linhasFechadas += nLinhas;
         }
+        if (daGuia) guiaId = 0;
         if (tipo == QLatin1String("GT") && facturado == 1) {
             guiaId = d;
+            guiaCliente = cliente;
+            guiaEntidade = codEntidade;
+            guiaArmazem = armazem;
             guiaLinhas = estas;
         }
-        // A closed customer document paid at the post.
-        if (facturado == 1 && cliente && s.em(40)) {
+        // Every closed invoice is paid at the post, so that every one can post with its
+        // treasury movement; a share of the other closed customer documents too.
+        if (facturado == 1 && (tipo == QLatin1String("FT") || (cliente && s.em(40)))) {
             ++idMov;
             movs.linhas.push_back({idMov, s.entre(1, 2), QStringLiteral("%1 %2").arg(tipo).arg(numero), QStringLiteral("Pagamento"),
                                    QDateTime(data, QTime(10, 5)), QDateTime(data, QTime(0, 0)), 1, euros(total), 0, d,
-                                   sessao ? QVariant(sessao) : QVariant(), euros(total), 0, 0, 0});
+                                   sessao ? QVariant(sessao) : QVariant(), euros(total), 0, 0, 0, TipoMovimento});
         }
         if (docs.linhas.size() >= 2000) docs.escreve(f.cn);
         if (linhas.linhas.size() >= 5000) linhas.escreve(f.cn);
@@ -238,7 +262,7 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
         movs.linhas.push_back({idMov, s.entre(1, 2), QString(), entrada ? QStringLiteral("Entrada de caixa") : QStringLiteral("Saída de caixa"),
                                QDateTime(QDate(2026, 1, 5).addDays(i % 30), QTime(18, 0)), QDateTime(QDate(2026, 1, 5).addDays(i % 30), QTime(0, 0)),
                                0, entrada ? euros(valor) : QStringLiteral("0"), entrada ? QStringLiteral("0") : euros(valor),
-                               0, p.sessoes > 0 ? QVariant(s.entre(1, p.sessoes)) : QVariant(), 0, 0, 0, 0});
+                               0, p.sessoes > 0 ? QVariant(s.entre(1, p.sessoes)) : QVariant(), 0, 0, 0, 0, TipoMovimento});
     }
     resumo.movimentos = idMov;
     docs.escreve(f.cn);

@@ -34,8 +34,9 @@ void gravaEmpresaSintetica(platform::Connection& cn, EmpresaSintetica& empresa);
 // most are closed, some annulled, a few open; most name a central customer, some a customer
 // new at the post (in the file's Cliente), some an entity. Some lines carry a lot created at
 // the post (negative id, in the file's ProdutoLote), and lines of an invoice may be made from
-// lines of an earlier delivery note. Documents are spread over the cash sessions; a share of
-// the closed customer documents is paid by a movement, and there are movements of no document.
+// lines of an earlier delivery note. Documents are spread over the cash sessions; every closed
+// invoice (FT) and a share of the other closed customer documents is paid by a movement, and
+// there are movements of no document. Every movement has internal movement type 1.
 struct PostoSintetico {
     int documentos = 100;
     int linhasMin = 1;

@@ -48,11 +48,6 @@ protected:
         posto.sessoes = 3;
         posto.movimentosLivres = 4;
         resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, posto);
-        // Payments as internal movement type 1, which the treasury posting needs.
-        platform::Connection f;
-        f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto);
-        f.execute("UPDATE MovimentoContaB SET IdTipoMovInterno = 1");
-        f.close();
     }
     void TearDown() override {
         if (dados.AdoImp.isOpen()) dados.AdoImp.close();
