@@ -5,6 +5,7 @@
 // and file, the cards agreeing with their ledger. The run that is killed is a child process
 // (tests/exchange/filho), which kills itself at the point it is given.
 #include "common/ContasTeste.h"
+#include "common/FicheiroPosto.h"
 #include "common/PostoSintetico.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
@@ -137,22 +138,6 @@ PostoSintetico postoDoTeste() {
     return posto;
 }
 
-ResumoPosto preparaFicheiro(const QString& caminho, const EmpresaSintetica& empresa) {
-    const ResumoPosto resumo = escrevePostoSintetico(caminho, empresa, postoDoTeste());
-    // Every closed invoice paid, so that every one can post (the treasury posting of an invoice
-    // needs its payment), and every payment of internal movement type 1, which it also needs.
-    platform::Connection f;
-    f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho);
-    f.execute("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, NumDocInterno, DescMovInterno, DtMovConta, DtValorConta, "
-              "TipoEntMovConta, DebMovConta, CreMovConta, IdMovCC, IdSessao, TotalMov, TrocoMov, PendenteMov, SituacaoMov) "
-              "SELECT 1000 + D.IdDocumento, 1, D.TxtNumDocumento, 'Pagamento', D.DataEmiDocumento, D.DataEmiDocumento, 1, "
-              "D.TotDoc, 0, D.IdDocumento, D.IdSessao, D.TotDoc, 0, 0, 0 FROM Documento D WHERE D.CodTipoDoc = 'FT' "
-              "AND D.Facturado = 1 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento)");
-    f.execute("UPDATE MovimentoContaB SET IdTipoMovInterno = 1");
-    f.close();
-    return resumo;
-}
-
 // How the child ended.
 struct Fim {
     int sinal = 0;  // the signal that killed it, 0 when it exited
@@ -202,15 +187,14 @@ protected:
         Globais::LigacaoEmpresa = db->connectString();
         Config().ContribuinteEmpresa = empresa.contribuinte;
         UserFact().CODIGO = QStringLiteral("OPERADOR");
-        for (const auto& [nome, texto] : {std::pair{"SedeKV.txt", "DRIVER=SQLite3\r\n"}, {"ImportSede.txt", "DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n"}}) {
-            QFile f(platform::inProgramFolder(nome));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texto);
-        }
+        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
+        // The invoices first: an invoice made from a delivery note posts (or fails, listed with
+        // its reason) before its note does.
+        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n");
         presenter.infoAnswer = true;
         preparaEmpresa(cn, empresa);
         dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
-        resumo = preparaFicheiro(dados.FicheiroPosto, empresa);
+        resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, postoDoTeste());
     }
     void TearDown() override {
         if (dados.AdoImp.isOpen()) dados.AdoImp.close();
@@ -221,15 +205,16 @@ protected:
 
     // The clean run of the same company and file, in a database of its own, once per process.
     const Quadro& limpo() {
-        static std::optional<Quadro> q;
-        if (q) return *q;
+        static std::optional<Quadro> feito;
+        if (feito) return *feito;
+        Quadro& q = feito.emplace();
         ScratchDb outra(Motor::PostgreSQL);
         platform::Connection c;
         c.open(outra.connectString());
         EmpresaSintetica e;
         preparaEmpresa(c, e);
         const QString ficheiro = outra.folder() + "/DadosPosto.mdb";
-        preparaFicheiro(ficheiro, e);
+        escrevePostoSintetico(ficheiro, e, postoDoTeste());
         const Fim fim = correFilho(outra.connectString(), ficheiro, outra.folder() + "/filho.txt", {QStringLiteral("nenhum")});
         EXPECT_EQ(fim.codigo, 0) << qPrintable(fim.saida);
         q = quadro(c);
@@ -250,7 +235,7 @@ protected:
             EXPECT_GT(c.scalar(QString::fromLatin1(sql)).toLongLong(), 0) << sql;
         EXPECT_EQ(incoerencias(c), QString());
         c.close();
-        return *q;
+        return q;
     }
 
     // What no import may leave: unfinished headers, lines without a header or pointing at a line
@@ -284,7 +269,7 @@ protected:
         verifica("movimento repetido", QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 "
                                                        "GROUP BY CodPosto, IdMovOld HAVING COUNT(*) > 1"));
         verifica("ficha <> razão",
-                 QStringLiteral("SELECT AP.IdProduto, AP.IdArmazem, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
+                 QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
                                 "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
                                 "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
                                 "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
@@ -308,8 +293,6 @@ protected:
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
     }
 
-    // The whole case: the clean run; the run killed at the point; the clean-up and the same file
-    // imported again; then the same file once more, which changes nothing.
     // What the central database shows right after the kill: the new customers in, the post's
     // headers in (committed), some of them still unfinished.
     struct Depois {
@@ -317,6 +300,8 @@ protected:
         bool porAcabar;
     };
 
+    // The whole case: the clean run; the run killed at the point; the clean-up and the same file
+    // imported again; then the same file once more, which changes nothing.
     void verifica(const QStringList& ponto, Depois depoisDaMorte) {
         const Quadro& esperado = limpo();
         ASSERT_FALSE(HasFailure());

@@ -8,8 +8,8 @@
 // Points: nenhum (the whole run), clientes (after the new customers and entities, as the
 // insertion transaction opens), insercao (inside the insertion transaction, the headers in and
 // the lines going in), lancamento (inside the posting transaction of the n-th document, of the
-// type when given, that writes to the stock ledger or the current account, right after its first
-// such write), entre (after the n-th document's commit, of the type when given, as the next
+// type or the number text when given, that writes to the stock ledger or the current account, right after its first
+// such write), entre (after the n-th document's commit, of the type or number when given, as the next
 // document begins), tesouraria (in the treasury phase, after its n-th write to the bank and cash
 // movements or the accounts). Before dying it prints "MORTO <ponto>"; the import's log goes to
 // standard output at the end of a run that was not killed. Exit status: 0 imported, 1 the import
@@ -45,6 +45,7 @@ struct Vigia {
     bool emLancamento = false;
     bool emTesouraria = false;
     QString tipoCorrente;
+    QString documentoCorrente;
     bool documentoEscreveu = false;
     bool proximoDocumento = false;
 };
@@ -57,7 +58,12 @@ Vigia vigia;
     std::abort();
 }
 
-bool doTipo() { return vigia.tipo.isEmpty() || vigia.tipoCorrente.compare(vigia.tipo, Qt::CaseInsensitive) == 0; }
+// The type given is a type code, or a document's number text as the log shows it ("FT 3/P01").
+bool doTipo() {
+    if (vigia.tipo.isEmpty()) return true;
+    const QString& corrente = vigia.tipo.contains(QLatin1Char(' ')) ? vigia.documentoCorrente : vigia.tipoCorrente;
+    return corrente.compare(vigia.tipo, Qt::CaseInsensitive) == 0;
+}
 
 void linha(const QString& l) {
     if (vigia.armado) morrer();
@@ -69,9 +75,11 @@ void linha(const QString& l) {
     if (!vigia.emLancamento || vigia.emTesouraria) return;
     static const QString inicio = QStringLiteral(">Inicio da actualização: ");
     if (l.startsWith(inicio)) vigia.tipoCorrente = l.mid(inicio.size()).trimmed();
-    if (l.startsWith(QLatin1String(">Actualizar : "))) {
+    static const QString actualizar = QStringLiteral(">Actualizar : ");
+    if (l.startsWith(actualizar)) {
         if (vigia.proximoDocumento) morrer();
         vigia.documentoEscreveu = false;
+        vigia.documentoCorrente = l.mid(actualizar.size()).trimmed();
     }
     if (vigia.ponto == "entre" && l == QStringLiteral("»Importado com Sucesso«") && doTipo() && ++vigia.contagem == vigia.n)
         vigia.proximoDocumento = true;
@@ -81,7 +89,7 @@ void instrucao(const QString& sql) {
     if (vigia.armado) morrer();
     static const QRegularExpression linhas(QStringLiteral("^\\s*INSERT\\s+INTO\\s+LinhaDocumento\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression razao(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(Movimento|CCorrente)\\b"),
+    static const QRegularExpression razao(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+(Movimento|CCorrente)\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tesouraria(
         QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+(MovimentoContaB|Contabanco)\\b"), QRegularExpression::CaseInsensitiveOption);
