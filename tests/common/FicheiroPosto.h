@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Db.h"
+#include "platform/TextFiles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -55,6 +56,14 @@ inline void escreve(const QString& caminho, const QByteArray& bytes) {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// The head office's settings files an import reads from the program folder: SedeKV.txt (the
+// posts' files are SQLite) and ImportSede.txt, the document types to import, one "DOC=<type>\r\n"
+// a line.
+inline void escreveSede(const char* importSede) {
+    escreve(platform::inProgramFolder(QStringLiteral("SedeKV.txt")), "DRIVER=SQLite3\r\n");
+    escreve(platform::inProgramFolder(QStringLiteral("ImportSede.txt")), importSede);
 }
 
 }  // namespace testsupport

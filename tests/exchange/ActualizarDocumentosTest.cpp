@@ -2,34 +2,17 @@
 // the treasury record built from the post's staged payment movement, and the outcome rows.
 #include "accounts/clsDadTesouraria.h"
 #include "common/FicheiroPosto.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
-
-#include <QFile>
+#include "common/ImportacaoFixture.h"
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
-class ActualizarDocumentos : public PgTest {
+class ActualizarDocumentos : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\n");
     }
 
     // Stages a post's file holding these bank and cash movements.
@@ -44,9 +27,6 @@ protected:
         ASSERT_TRUE(cn.tableExists("Tmp_MovimentoContaB"));
         ASSERT_TRUE(cn.tableExists("Tmp_Erros"));
     }
-
-    RecordingPresenter presenter;
-    DadosImp dados;
 };
 VELMORA_PG_TEST(ActualizarDocumentos);
 

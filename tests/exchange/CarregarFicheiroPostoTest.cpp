@@ -4,12 +4,10 @@
 // (damaged, false, or with texts and values meant to break the statements).
 #include "common/FicheiroExportacao.h"
 #include "common/FicheiroPosto.h"
+#include "common/ImportacaoFixture.h"
 #include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
-#include "shell/Globais.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,21 +47,13 @@ struct Janela {
     }
 };
 
-class CarregarFicheiroPosto : public PgTest {
+class CarregarFicheiroPosto : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\nDOC=NC\r\n");
         pasta = db->folder();
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\nDOC=NC\r\n");
         janela.liga(dados);
-        dados.FicheiroPosto = pasta + "/DadosPosto.mdb";
-    }
-    void TearDown() override {
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
     }
 
     // A post's file with a row in every table.
@@ -81,8 +71,6 @@ protected:
     long long linhas(const QString& tabela) { return cn.scalar("SELECT COUNT(*) FROM " + tabela).toLongLong(); }
     bool existe(const QString& tabela) { return cn.tableExists(tabela); }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     Janela janela;
     QString pasta;
 };

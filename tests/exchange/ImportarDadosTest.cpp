@@ -5,37 +5,27 @@
 #include "common/Documentos.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QFile>
 #include <map>
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
-class ImportarDados : public PgTest {
+class ImportarDados : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        escreve("SedeKV.txt", "DRIVER=SQLite3\r\n");
-        escreve("ImportSede.txt", "DOC=FT\r\nDOC=GT\r\n");
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\nDOC=GT\r\n");
         QFile::remove(platform::inProgramFolder("LOG_IMP.txt"));
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
         dados.Vista.EscreverLog = [this](const QString& l) {
             if (aoEscrever) aoEscrever(l);
         };
@@ -52,16 +42,6 @@ protected:
         LinhaTipoDocumento(2, "GT").grava(cn);
         LinhaTipoDocumento(3, "NC").grava(cn);
         criaConta(cn, {});
-        UserFact().CODIGO = QStringLiteral("OPERADOR");
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        Config().ContribuinteEmpresa.clear();
-        UserFact().CODIGO.clear();
-        PgTest::TearDown();
-    }
-    static void escreve(const char* nome, const char* texto) {
-        testsupport::escreve(platform::inProgramFolder(QString::fromLatin1(nome)), texto);
     }
 
     // A post's file with two closed documents of each listed type (GT 1 with a payment-less
@@ -151,8 +131,6 @@ protected:
         EXPECT_FALSE(barra.visivel);
     }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     ProgressoGravado barra, dBar;
     std::function<void(const QString&)> aoEscrever;
     std::map<int, QString> paineis;

@@ -3,20 +3,13 @@
 // what state, which lines follow them, and the relink of lines made from other lines.
 #include "common/Documentos.h"
 #include "common/FicheiroPosto.h"
+#include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
 
-#include <QFile>
 #include <map>
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
@@ -38,29 +31,17 @@ struct LinhaPosto {
     int docOrigem = 0;
 };
 
-class ImportarDocumentos : public PgTest {
+class ImportarDocumentos : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\n");
         dados.Vista.EscreverLog = [this](const QString& l) { log << l; };
         dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
         dados.DBar = &dBar;
         LinhaTipoDocumento(1, "FT").grava(cn);
         LinhaTipoDocumento(2, "GT").grava(cn);
         LinhaTipoDocumento(3, "NC").grava(cn);
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) {
-            if (dados.AdoImp.inTransaction()) dados.AdoImp.rollback();
-            dados.AdoImp.close();
-        }
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
     }
 
     // Writes and stages a post's file of post `posto`, then runs the remapping and the marking
@@ -133,8 +114,6 @@ protected:
             .toInt();
     }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     ProgressoGravado dBar;
     QStringList log;
     std::map<int, QStringList> paineis;

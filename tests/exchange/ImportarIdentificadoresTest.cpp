@@ -4,33 +4,21 @@
 #include "common/Documentos.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
-
-#include <QFile>
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
-class ImportarIdentificadores : public PgTest {
+class ImportarIdentificadores : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\n");
         dados.Vista.EscreverLog = [this](const QString& l) { log << l; };
         dados.Vista.MostrarEstado = [this](int p, const QString& t) {
             if (p == 1) paineis << t;
@@ -38,14 +26,6 @@ protected:
         dados.Barra = &barra;
         dados.nCli = &nCli;
         dados.nEnt = &nEnt;
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) {
-            if (dados.AdoImp.inTransaction()) dados.AdoImp.rollback();
-            dados.AdoImp.close();
-        }
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
     }
 
     // Stages the post's file as the window loads it; the test's messages start afterwards.
@@ -62,8 +42,6 @@ protected:
     QVariant valor(const QString& sql) { return cn.scalar(sql); }
     long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     ProgressoGravado barra, nCli, nEnt;
     QStringList log, paineis;
 };

@@ -3,28 +3,24 @@
 // relinking to central ids, the closings of the sessions, the marks and the accounts' totals.
 #include "common/ContasTeste.h"
 #include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
 #include "common/ProgressoGravado.h"
-#include "common/TestDb.h"
-#include "exchange/DadosImp.h"
-#include "shell/Globais.h"
 
 using namespace testsupport;
-using exchange::DadosImp;
 using platform::Money;
 
 namespace {
 
 Money m(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
 
-class ImportarTesouraria : public PgTest {
+class ImportarTesouraria : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        d.AbrirLigacao();
-        d.CodigoPosto = QStringLiteral("P1");
-        d.TemSessoes = true;
-        d.Barra = &barra;
+        ImportacaoTest::SetUp();
+        dados.AbrirLigacao();
+        dados.CodigoPosto = QStringLiteral("P1");
+        dados.TemSessoes = true;
+        dados.Barra = &barra;
         for (int id : {1, 2, 3}) {
             ContaTeste c;
             c.id = id;
@@ -49,7 +45,6 @@ protected:
     }
     static std::vector<Money> quatro(const TotaisConta& t) { return {t.acumDeb, t.acumCre, t.acumDebPend, t.acumCrePend}; }
 
-    DadosImp d;
     ProgressoGravado barra;
 };
 VELMORA_PG_TEST(ImportarTesouraria);
@@ -58,7 +53,7 @@ TEST_P(ImportarTesouraria, AFileWithoutMovementsCopiesAndTouchesNothing) {
     cn.execute("UPDATE Contabanco SET AcumDebContaB = 5 WHERE IdContaB = 1");
     const int h = criaMovimento(cn, {.IdMovConta = 1, .Debito = m("1")});
     estagiaMovimentos(cn, {});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     EXPECT_EQ(conta(), 1);
     EXPECT_EQ(mov(h).value("IdMovAss").toInt(), 0);
     EXPECT_EQ(leConta(cn, 1).acumDeb, m("5"));
@@ -85,7 +80,7 @@ TEST_P(ImportarTesouraria, PostedMovementsAreCompletedFreeOnesCopiedAndLinksMade
              // The payment of a document whose posting failed: no central counterpart.
              {.IdMovBanco = 104, .IdMovConta = 2, .IdMovCC = 56, .Debito = m("50")}});
 
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
 
     EXPECT_EQ(conta(), 4);
     EXPECT_EQ(conta("IdMovOld IN (101, 104) AND ImportMov = 1"), 0);
@@ -161,8 +156,8 @@ TEST_P(ImportarTesouraria, ClosedSessionsTakeTheirCentralClosingMovement) {
             centrais.push_back(c.temCentral ? criaSessaoCentral(cn, central) : 0);
         }
         estagiaSessoes(cn, estagiadas);
-        d.TemSessoes = temSessoes;
-        ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+        dados.TemSessoes = temSessoes;
+        ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
         const int c102 = copia(102);
         for (size_t i = 0; i < casos.size(); ++i) {
             if (!casos[i].temCentral) continue;
@@ -183,7 +178,7 @@ TEST_P(ImportarTesouraria, TheSessionsClosingIsThisPostsMovementWhenTheIdRepeats
     const int s = criaSessaoCentral(cn, {.IdFechoSessao = 0});
     estagiaMovimentos(cn, {{.IdMovBanco = 102}});
     estagiaSessoes(cn, {{.IdFechoSessao = 102}});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     // The file's movement 102 was already here from this post: not copied again, and the
     // session takes that one, never another post's.
     EXPECT_EQ(conta("IdMovOld = 102"), 3);
@@ -194,11 +189,11 @@ TEST_P(ImportarTesouraria, TheSessionsClosingIsThisPostsMovementWhenTheIdRepeats
 TEST_P(ImportarTesouraria, AMarkLeftByAFailedRunIsNotTakenForThisRuns) {
     const int velho = criaMovimento(
         cn, {.IdMovAss = 101, .IdMovRef = 102, .NExtrConta = "antigo", .FlagImpMov = 1, .IdMovOld = 102});
-    d.LimparMarcasTesouraria();
+    dados.LimparMarcasTesouraria();
     const int p = criaMovimento(cn, {.IdMovCC = 7, .FlagImpMov = 1, .IdMovOld = 101});
     estagiaMovimentos(cn, {{.IdMovBanco = 101, .IdMovCC = 55, .IdMovAss = 102, .NExtrConta = "E1"},
                            {.IdMovBanco = 102, .IdMovAss = 101, .NExtrConta = "E2"}});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     const platform::Record v = mov(velho);
     EXPECT_EQ(v.value("IdMovAss").toInt(), 101);
     EXPECT_EQ(v.value("IdMovRef").toInt(), 102);
@@ -237,9 +232,9 @@ TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
         long long copiados;  // movements after the run
     };
     for (const Importacao& i : {Importacao{"P2", 2}, Importacao{"P1", 4}, Importacao{"P1", 4}}) {
-        d.CodigoPosto = QString::fromLatin1(i.posto);
+        dados.CodigoPosto = QString::fromLatin1(i.posto);
         estagiaMovimentos(cn, ficheiro);
-        ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+        ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
         EXPECT_EQ(conta(), i.copiados) << i.posto;
     }
     // Each post's copies are linked among themselves.
@@ -290,7 +285,7 @@ TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
         for (int contaB : c.contasEstagiadas) estagiados.push_back({.IdMovBanco = 1, .IdMovConta = contaB, .IdMovCC = 9});
         estagiaMovimentos(cn, estagiados);
         barra = ProgressoGravado();
-        ASSERT_TRUE(d.RecalcularAcumuladosContas()) << c.nome << d.TextoFase.toStdString();
+        ASSERT_TRUE(dados.RecalcularAcumuladosContas()) << c.nome << dados.TextoFase.toStdString();
         for (int contaB : {1, 2, 3}) {
             const auto e = c.esperado.find(contaB);
             EXPECT_EQ(quatro(leConta(cn, contaB)), e == c.esperado.end() ? antigos : e->second)
@@ -302,14 +297,14 @@ TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
 
 TEST_P(ImportarTesouraria, FailuresSayWhichStepFailedAndWhy) {
     cn.execute("DROP TABLE IF EXISTS Tmp_MovimentoContaB");
-    EXPECT_FALSE(d.ImportarTesouraria());
-    EXPECT_TRUE(d.TextoFase.startsWith("FALHA A IMPORTAR TESOURARIA\r( ")) << d.TextoFase.toStdString();
-    EXPECT_TRUE(d.TextoFase.endsWith(" ) ")) << d.TextoFase.toStdString();
-    EXPECT_GT(d.TextoFase.size(), QString("FALHA A IMPORTAR TESOURARIA\r(  ) ").size());
+    EXPECT_FALSE(dados.ImportarTesouraria());
+    EXPECT_TRUE(dados.TextoFase.startsWith("FALHA A IMPORTAR TESOURARIA\r( ")) << dados.TextoFase.toStdString();
+    EXPECT_TRUE(dados.TextoFase.endsWith(" ) ")) << dados.TextoFase.toStdString();
+    EXPECT_GT(dados.TextoFase.size(), QString("FALHA A IMPORTAR TESOURARIA\r(  ) ").size());
 
-    EXPECT_FALSE(d.RecalcularAcumuladosContas());
-    EXPECT_TRUE(d.TextoFase.startsWith("FALHA A CALCULAR ACUMULADOS DAS CONTAS\r( ")) << d.TextoFase.toStdString();
-    EXPECT_TRUE(d.TextoFase.endsWith(" )")) << d.TextoFase.toStdString();
+    EXPECT_FALSE(dados.RecalcularAcumuladosContas());
+    EXPECT_TRUE(dados.TextoFase.startsWith("FALHA A CALCULAR ACUMULADOS DAS CONTAS\r( ")) << dados.TextoFase.toStdString();
+    EXPECT_TRUE(dados.TextoFase.endsWith(" )")) << dados.TextoFase.toStdString();
     EXPECT_TRUE(barra.visivel);
 }
 

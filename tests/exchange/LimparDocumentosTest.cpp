@@ -2,31 +2,22 @@
 // with their lines), which stay, what the operator is asked and told, and a failure of either
 // statement leaving everything as it was.
 #include "common/Documentos.h"
+#include "common/ImportacaoFixture.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "exchange/DadosImp.h"
-#include "shell/Globais.h"
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
 const QString Pergunta = QStringLiteral("Eliminar Documentos no Sistema\rque não concluiram o processo de importação");
 
-class LimparDocumentos : public PgTest {
+class LimparDocumentos : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
+        ImportacaoTest::SetUp();
         dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
         dados.Barra = &barra;
         presenter.infoAnswer = true;
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        PgTest::TearDown();
     }
 
     // A central document of post `posto` (empty: made at the head office) in state `estado`,
@@ -48,8 +39,6 @@ protected:
         return n;
     }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     ProgressoGravado barra;
     std::map<int, QStringList> paineis;
 };

@@ -5,22 +5,14 @@
 #include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004UserFact.h"
 
-#include <QFile>
 #include <map>
 
 using namespace testsupport;
-using exchange::DadosImp;
 
 namespace {
 
@@ -42,15 +34,11 @@ struct MovPosto {
     const char* total = "10";
 };
 
-class PostarDocumentos : public PgTest {
+class PostarDocumentos : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = QStringLiteral("PT500100200");
-        escreve("SedeKV.txt", "DRIVER=SQLite3\r\n");
-        escreve("ImportSede.txt", "DOC=FT\r\nDOC=GT\r\n");
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
+        ImportacaoTest::SetUp();
+        sede("DOC=FT\r\nDOC=GT\r\n");
         dados.Vista.EscreverLog = [this](const QString& l) {
             log << l;
             if (aoEscrever) aoEscrever(l);
@@ -64,16 +52,6 @@ protected:
         LinhaTipoDocumento(2, "GT").grava(cn);
         cliente = criaEntidadeCodigo(cn, "Cliente", "C1");
         criaConta(cn, {});
-        UserFact().CODIGO = QStringLiteral("OPERADOR");
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        Config().ContribuinteEmpresa.clear();
-        UserFact().CODIGO.clear();
-        PgTest::TearDown();
-    }
-    static void escreve(const char* nome, const char* texto) {
-        testsupport::escreve(platform::inProgramFolder(QString::fromLatin1(nome)), texto);
     }
 
     // Writes the post's file, stages it and copies its headers and lines as the run does, then
@@ -148,8 +126,6 @@ protected:
         cn.execute(QStringLiteral("CREATE TRIGGER t_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION f_%1()").arg(tabela, evento));
     }
 
-    RecordingPresenter presenter;
-    DadosImp dados;
     ProgressoGravado dBar;
     QStringList log;
     std::function<void(const QString&)> aoEscrever;

@@ -1,32 +1,23 @@
 // Importing the same post's file twice: the second run finds every document already central and
 // changes nothing in the documents, current account, stock cards and ledger, or treasury.
 #include "common/ContasTeste.h"
+#include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
-#include "common/RecordingPresenter.h"
 #include "common/RetratoStock.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
-
-#include <QFile>
 
 using namespace testsupport;
 
 namespace {
 
-class Reimportacao : public PgTest {
+class Reimportacao : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
+        ImportacaoTest::SetUp();
         empresa.produtos = 30;
         empresa.clientes = 10;
         empresa.entidades = 4;
         gravaEmpresaSintetica(cn, empresa);
-        Config().ContribuinteEmpresa = empresa.contribuinte;
+        sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         // FT posts to the current account and makes treasury movements; FT and GT move stock.
         cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
         cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
@@ -34,13 +25,6 @@ protected:
         cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
         criaConta(cn, {.id = 1});
         criaConta(cn, {.id = 2});
-        UserFact().CODIGO = QStringLiteral("OPERADOR");
-        for (const auto& [nome, texto] : {std::pair{"SedeKV.txt", "DRIVER=SQLite3\r\n"}, {"ImportSede.txt", "DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n"}}) {
-            QFile f(platform::inProgramFolder(nome));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texto);
-        }
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
         posto.documentos = 30;
         posto.clientesNovos = 3;
         posto.entidadesNovas = 2;
@@ -48,12 +32,6 @@ protected:
         posto.sessoes = 3;
         posto.movimentosLivres = 4;
         resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, posto);
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        Config().ContribuinteEmpresa.clear();
-        UserFact().CODIGO.clear();
-        PgTest::TearDown();
     }
 
     void importa() {
@@ -88,11 +66,9 @@ protected:
     }
     long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
-    RecordingPresenter presenter;
     EmpresaSintetica empresa;
     PostoSintetico posto;
     ResumoPosto resumo;
-    exchange::DadosImp dados;
 };
 VELMORA_PG_TEST(Reimportacao);
 

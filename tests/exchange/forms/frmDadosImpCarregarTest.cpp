@@ -1,13 +1,9 @@
 // The import window loading a post's file: on its first tick, from the button bar's DADOS,
 // zipped, and with the file missing.
+#include "JanelaImportacao.h"
 #include "common/FicheiroPosto.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "exchange/forms/frmDadosImp.h"
 #include "platform/Settings.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
 #include "shell/forms/BarraBotoes.h"
 
 #include <gtest/gtest.h>
@@ -27,25 +23,12 @@ using namespace testsupport;
 
 namespace {
 
-class JanelaCarregar : public PgTest {
+class JanelaCarregar : public JanelaImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Globais::IdInstalacao = "1";
-        Config().ContribuinteEmpresa = "PT500100200";
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\n");
+        JanelaImportacaoTest::SetUp();
+        sede("DOC=FT\r\n");
     }
-    void TearDown() override {
-        platform::removeSetting("SEDEIMPORT1");
-        platform::removeSetting("SEDEIMP1");
-        Globais::IdInstalacao.clear();
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
-    }
-
-    RecordingPresenter presenter;
 };
 VELMORA_PG_TEST(JanelaCarregar);
 

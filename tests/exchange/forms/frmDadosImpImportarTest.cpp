@@ -1,14 +1,10 @@
 // The import window running the import from its "Importar" button and cleaning up from the
 // button bar: what its buttons, lists, status bar and document list show afterwards.
+#include "JanelaImportacao.h"
 #include "common/FicheiroPosto.h"
 #include "common/LinhasTipoDocumento.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "exchange/forms/frmDadosImp.h"
 #include "platform/Settings.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
 #include "shell/forms/BarraBotoes.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +23,11 @@ using namespace testsupport;
 
 namespace {
 
-class JanelaImportar : public PgTest {
+class JanelaImportar : public JanelaImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Globais::IdInstalacao = "1";
-        Config().ContribuinteEmpresa = "PT500100200";
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=GT\r\n");
+        JanelaImportacaoTest::SetUp();
+        sede("DOC=GT\r\n");
         LinhaTipoDocumento(2, "GT").grava(cn);
         const QString ficheiro = db->folder() + "/Posto.mdb";
         {
@@ -48,15 +40,6 @@ protected:
         platform::saveSetting("SEDEIMPORT1", ficheiro);
         platform::saveSetting("SEDEIMP1", "0");
     }
-    void TearDown() override {
-        platform::removeSetting("SEDEIMPORT1");
-        platform::removeSetting("SEDEIMP1");
-        Globais::IdInstalacao.clear();
-        Config().ContribuinteEmpresa.clear();
-        PgTest::TearDown();
-    }
-
-    RecordingPresenter presenter;
 };
 VELMORA_PG_TEST(JanelaImportar);
 
