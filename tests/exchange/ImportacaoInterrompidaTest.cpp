@@ -5,15 +5,8 @@
 // and file, the cards agreeing with their ledger. The run that is killed is a child process
 // (tests/exchange/filho), which kills itself at the point it is given.
 #include "common/ContasTeste.h"
-#include "common/FicheiroPosto.h"
+#include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
-#include "common/RecordingPresenter.h"
-#include "common/TestDb.h"
-#include "config/ConfigBase.h"
-#include "exchange/DadosImp.h"
-#include "platform/TextFiles.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -180,27 +173,16 @@ Fim correFilho(const QString& ligacao, const QString& ficheiro, const QString& s
     return fim;
 }
 
-class ImportacaoInterrompida : public PgTest {
+class ImportacaoInterrompida : public ImportacaoTest {
 protected:
     void SetUp() override {
-        PgTest::SetUp();
-        Globais::LigacaoEmpresa = db->connectString();
-        Config().ContribuinteEmpresa = empresa.contribuinte;
-        UserFact().CODIGO = QStringLiteral("OPERADOR");
-        escreve(platform::inProgramFolder("SedeKV.txt"), "DRIVER=SQLite3\r\n");
+        ImportacaoTest::SetUp();
         // The invoices first: an invoice made from a delivery note posts (or fails, listed with
         // its reason) before its note does.
-        escreve(platform::inProgramFolder("ImportSede.txt"), "DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n");
+        sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         presenter.infoAnswer = true;
         preparaEmpresa(cn, empresa);
-        dados.FicheiroPosto = db->folder() + "/DadosPosto.mdb";
         resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, postoDoTeste());
-    }
-    void TearDown() override {
-        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-        Config().ContribuinteEmpresa.clear();
-        UserFact().CODIGO.clear();
-        PgTest::TearDown();
     }
 
     // The clean run of the same company and file, in a database of its own, once per process.
@@ -328,10 +310,8 @@ protected:
         EXPECT_EQ(diferencas(depois, quadro(cn)), QString());
     }
 
-    RecordingPresenter presenter;
     EmpresaSintetica empresa;
     ResumoPosto resumo;
-    exchange::DadosImp dados;
 };
 VELMORA_PG_TEST(ImportacaoInterrompida);
 

@@ -211,11 +211,11 @@ TEST_P(ImportarTesouraria, MarksLeftByAnInterruptedRunOfThisPostAreCompleted) {
     const int b = criaMovimento(
         cn, {.IdMovAss = 201, .Credito = m("1"), .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P1"});
     const int outro = criaMovimento(cn, {.IdMovAss = 201, .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P2"});
-    d.LimparMarcasTesouraria();
+    dados.LimparMarcasTesouraria();
     EXPECT_EQ(conta("FlagImpMov = 1"), 2);
     estagiaMovimentos(cn, {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = m("3")},
                            {.IdMovBanco = 202, .IdMovAss = 201, .Credito = m("1")}});
-    ASSERT_TRUE(d.ImportarTesouraria()) << d.TextoFase.toStdString();
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     EXPECT_EQ(conta(), 3);
     EXPECT_EQ(mov(a).value("IdMovAss").toInt(), b);
     EXPECT_EQ(mov(b).value("IdMovAss").toInt(), a);
