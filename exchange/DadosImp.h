@@ -250,7 +250,10 @@ public:
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
-    // The phase itself. Re-creates Tmp_Erros, posts the types of TiposImportar in their order
+    // Indexes the staged headers by the post's id and the staged movements by the document they
+    // pay, for the posting's per-document statements; a failure is ignored.
+    void IndexarTabelasPostagem();
+    // The phase itself. Re-creates Tmp_Erros, indexes the staged tables, posts the types of TiposImportar in their order
     // (stopping at the first that ends in an unexpected error), reloads the document list and
     // answers how many documents failed.
     int ActualizarDocumentos();

@@ -37,6 +37,7 @@ struct DocumentoActualizar {
 
 int DadosImp::ActualizarDocumentos() {
     CriarTabelaErros();
+    IndexarTabelasPostagem();
     int falhas = 0;
     for (const QString& tipo : TiposImportar)
         if (!ActualizarDocumentosTipo(tipo, falhas)) break;

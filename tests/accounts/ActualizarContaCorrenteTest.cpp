@@ -1,6 +1,7 @@
 // Rewriting a current-account entry in place: the three forms, the new amount applied to the
 // balances on top of the old one, the refusals and the treasury side.
 #include "ContaCorrenteTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@ using platform::Money;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class ActualizarCC : public ContaCorrenteTeste {
@@ -48,25 +47,25 @@ TEST_P(ActualizarCC, ReescreveUmDebito) {
     EXPECT_EQ(r.text("ObsDocCC"), "nova obs");
     EXPECT_EQ(r.value("DatEmiDocCC").toDate(), QDate(2026, 5, 2));
     EXPECT_EQ(r.value("DatVencDocCC").toDate(), QDate(2026, 6, 1));
-    EXPECT_EQ(valor(r, "ValorDebCC"), M("120"));
-    EXPECT_EQ(valor(r, "ValorCreCC"), M("0"));
-    EXPECT_EQ(valor(r, "ValorDebCCMd"), M("96"));
+    EXPECT_EQ(dinheiro(r, "ValorDebCC"), M("120"));
+    EXPECT_EQ(dinheiro(r, "ValorCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(r, "ValorDebCCMd"), M("96"));
     EXPECT_EQ(inteiro(r, "SituacaoCC"), 0);
     EXPECT_EQ(inteiro(r, "IdRef"), 3);
     EXPECT_EQ(r.text("NomeEntidade"), QStringLiteral("Nome O´Neil"));
     EXPECT_EQ(r.text("RefInternaCC"), "RI2");
     EXPECT_EQ(inteiro(r, "MoedaDocumento"), 3);
     EXPECT_EQ(inteiro(r, "IdMoedaDocumento"), 5);
-    EXPECT_EQ(valor(r, "CambioDocumento"), M("1.5"));
+    EXPECT_EQ(dinheiro(r, "CambioDocumento"), M("1.5"));
     EXPECT_EQ(inteiro(r, "IdClasseCC"), 11);
     EXPECT_EQ(inteiro(r, "IdVendedorCC"), 6);
     EXPECT_EQ(inteiro(r, "IdCCustoCC"), 9);
-    EXPECT_EQ(valor(r, "ValorRetidoCC"), M("2.5"));
+    EXPECT_EQ(dinheiro(r, "ValorRetidoCC"), M("2.5"));
     EXPECT_EQ(inteiro(r, "IdTipoRetencaoCC"), 4);
     EXPECT_EQ(inteiro(r, "PrintDoc"), 1);
     // Columns the rewrite keeps.
     EXPECT_EQ(r.text("TxtNumDocCC"), "FT 1/15");
-    EXPECT_EQ(valor(r, "TotalComiCC"), M("4.5"));
+    EXPECT_EQ(dinheiro(r, "TotalComiCC"), M("4.5"));
     // The new amount on top of the old: 100 + 120.
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("220"), M("220"), M("0"), M("0"), M("0")}));
 }
@@ -81,11 +80,11 @@ TEST_P(ActualizarCC, TiposTresEQuatroFicamLiquidados) {
         const auto r = entrada(id);
         EXPECT_EQ(inteiro(r, "SituacaoCC"), 2);
         EXPECT_EQ(inteiro(r, "TipoLancCC"), tipo);
-        for (const char* c : {"PagoDebCC", "PagoCreCC", "ValorDebCC", "ValorCreCC"}) EXPECT_EQ(valor(r, c), M("50")) << c;
-        EXPECT_EQ(valor(r, "ValorDebCCMd"), M("40"));
-        EXPECT_EQ(valor(r, "ValorCreCCMd"), M("40"));
-        EXPECT_EQ(valor(r, "PagoDebCCMd"), M("7"));
-        EXPECT_EQ(valor(r, "PagoCreCCMd"), M("8"));
+        for (const char* c : {"PagoDebCC", "PagoCreCC", "ValorDebCC", "ValorCreCC"}) EXPECT_EQ(dinheiro(r, c), M("50")) << c;
+        EXPECT_EQ(dinheiro(r, "ValorDebCCMd"), M("40"));
+        EXPECT_EQ(dinheiro(r, "ValorCreCCMd"), M("40"));
+        EXPECT_EQ(dinheiro(r, "PagoDebCCMd"), M("7"));
+        EXPECT_EQ(dinheiro(r, "PagoCreCCMd"), M("8"));
     }
 }
 
@@ -96,9 +95,9 @@ TEST_P(ActualizarCC, CreditoEValorZero) {
     EXPECT_EQ(inteiro(entrada(id), "TipoLancCC"), 2);
     ASSERT_TRUE(reescreve(id, 2, 30, 24)) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(id), "SituacaoCC"), 0);
-    EXPECT_EQ(valor(entrada(id), "ValorCreCC"), M("30"));
-    EXPECT_EQ(valor(entrada(id), "ValorDebCC"), M("0"));
-    EXPECT_EQ(valor(entrada(id), "ValorCreCCMd"), M("24"));
+    EXPECT_EQ(dinheiro(entrada(id), "ValorCreCC"), M("30"));
+    EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(id), "ValorCreCCMd"), M("24"));
 }
 
 // The nature is stored as given; the balances treat anything but 1 as effective.
@@ -122,7 +121,7 @@ TEST_P(ActualizarCC, TipoInvalidoNaoEscreve) {
         EXPECT_EQ(cc.IDCC, 0);
         EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
     }
-    EXPECT_EQ(valor(entrada(id), "ValorDebCC"), M("100"));
+    EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("100"));
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), antes);
     EXPECT_FALSE(reescreve(id + 100, 1, 50, 40));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
@@ -137,7 +136,7 @@ TEST_P(ActualizarCC, TesourariaSemConta) {
     EXPECT_FALSE(reescreve(id, 1, 120, 96, 0, true));
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Dados insuficientes para actualizar movimento de tesouraria."));
-    EXPECT_EQ(valor(entrada(id), "ValorDebCC"), M("120"));
+    EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("120"));
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente).credito, M("220"));
 }
 

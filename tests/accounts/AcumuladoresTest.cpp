@@ -1,13 +1,12 @@
 // The accounts' totals within their limits: the balance control, the pending control with its
 // credit alternative, missing accounts, and the removal of a movement's amounts.
 #include "TesourariaTeste.h"
+#include "common/Dinheiro.h"
 
 using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 const QString kSemSaldo = QStringLiteral("Conta sem saldo efectivo para registo do movimento");
 const QString kSemPendentes = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
@@ -42,31 +41,31 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
         c.ctrCre = ctrCre;
         return c;
     };
-    ContaTeste crePendAlta = saldo(m("100"), Money(), Money(), 1);
-    crePendAlta.acumCrePend = m("60");  // balance 40, below the pending credits of 60
+    ContaTeste crePendAlta = saldo(M("100"), Money(), Money(), 1);
+    crePendAlta.acumCrePend = M("60");  // balance 40, below the pending credits of 60
     ContaTeste crePendBaixa = crePendAlta;
-    crePendBaixa.acumCrePend = m("40");  // balance 60, at least the pending credits of 40
+    crePendBaixa.acumCrePend = M("40");  // balance 60, at least the pending credits of 40
 
     const std::vector<Caso> casos = {
         // Balance 100 with 50 allowed below zero: a credit of up to 150 passes.
-        {"effective credit beyond balance and limit", saldo(m("100"), Money(), m("50"), 1), 0, 150.01, 0, false, kSemSaldo},
-        {"effective credit at the limit", saldo(m("100"), Money(), m("50"), 1), 0, 150, 0, true, kAceite},
-        {"effective credit, control off", saldo(m("100"), Money(), m("50"), 0), 0, 1000, 0, true, kAceite},
-        {"effective debit on an overdrawn account", saldo(Money(), m("500"), Money(), 1), 10, 0, 0, true, kAceite},
-        {"effective credit 0 on an overdrawn account", saldo(Money(), m("500"), Money(), 1), 0, 0, 0, true, kAceite},
+        {"effective credit beyond balance and limit", saldo(M("100"), Money(), M("50"), 1), 0, 150.01, 0, false, kSemSaldo},
+        {"effective credit at the limit", saldo(M("100"), Money(), M("50"), 1), 0, 150, 0, true, kAceite},
+        {"effective credit, control off", saldo(M("100"), Money(), M("50"), 0), 0, 1000, 0, true, kAceite},
+        {"effective debit on an overdrawn account", saldo(Money(), M("500"), Money(), 1), 10, 0, 0, true, kAceite},
+        {"effective credit 0 on an overdrawn account", saldo(Money(), M("500"), Money(), 1), 0, 0, 0, true, kAceite},
         {"pending debit refused by the pending credits", crePendAlta, 10, 0, 1, false, kSemPendentes},
         {"pending debit within the pending credits", crePendBaixa, 10, 0, 1, true, kAceite},
         {"pending debit, balance control off", [&] { ContaTeste c = crePendAlta; c.ctrSaldo = 0; return c; }(), 10, 0, 1,
          true, kAceite},
         // Pending debits 90 + 20 exceed the limit of 100; pending credits 0 are within it.
-        {"pending limit, credit alternative off", pendente(m("90"), Money(), m("100"), 1, 0), 20, 0, 1, false, kSemPendentes},
-        {"pending limit, credit alternative on", pendente(m("90"), Money(), m("100"), 1, 1), 20, 0, 1, true, kAceite},
-        {"pending limit off", pendente(m("90"), Money(), m("100"), 0, 0), 20, 0, 1, true, kAceite},
+        {"pending limit, credit alternative off", pendente(M("90"), Money(), M("100"), 1, 0), 20, 0, 1, false, kSemPendentes},
+        {"pending limit, credit alternative on", pendente(M("90"), Money(), M("100"), 1, 1), 20, 0, 1, true, kAceite},
+        {"pending limit off", pendente(M("90"), Money(), M("100"), 0, 0), 20, 0, 1, true, kAceite},
         // Pending debits within the limit pass although pending credits exceed it.
-        {"pending debits within, credits beyond", pendente(m("50"), m("150"), m("100"), 1, 0), 10, 0, 1, true, kAceite},
-        {"pending credit beyond, alternative on", pendente(m("150"), m("95"), m("100"), 1, 1), 0, 10, 1, false,
+        {"pending debits within, credits beyond", pendente(M("50"), M("150"), M("100"), 1, 0), 10, 0, 1, true, kAceite},
+        {"pending credit beyond, alternative on", pendente(M("150"), M("95"), M("100"), 1, 1), 0, 10, 1, false,
          kSemPendentes},
-        {"pending credit within, alternative on", pendente(m("150"), m("90"), m("100"), 1, 1), 0, 10, 1, true, kAceite},
+        {"pending credit within, alternative on", pendente(M("150"), M("90"), M("100"), 1, 1), 0, 10, 1, true, kAceite},
     };
 
     int id = 0;
@@ -93,7 +92,7 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
             esperado.acumDeb += deb;
             esperado.acumCre += cre;
         }
-        esperado.uValMov = m("77.5");
+        esperado.uValMov = M("77.5");
         esperado.dtUltMov = QDate(2026, 5, 6);
         EXPECT_EQ(depois, esperado);
     }
@@ -118,9 +117,9 @@ TEST_P(Acumuladores, DatabaseFailureIsReportedAsAccountsInUse) {
 
 TEST_P(Acumuladores, RemovalTakesAmountsOffWithinTheBalanceControl) {
     ContaTeste c;
-    c.acumDeb = m("100");
-    c.acumDebPend = m("30");
-    c.acumCrePend = m("30");
+    c.acumDeb = M("100");
+    c.acumDebPend = M("30");
+    c.acumCrePend = M("30");
     c.ctrSaldo = 1;
     criaConta(cn, c);
     ASSERT_TRUE(t.ActualizaContaINSERT(1, 0, 0, QDate(2026, 2, 2), 5, 0));
@@ -130,25 +129,25 @@ TEST_P(Acumuladores, RemovalTakesAmountsOffWithinTheBalanceControl) {
     t.MsgErro.clear();
     EXPECT_FALSE(t.ActualizaContaDELETE(1, 100.01, 0, 0, true));
     EXPECT_EQ(t.MsgErro, kControlo);
-    EXPECT_EQ(leConta(cn, 1).acumDeb, m("100"));
+    EXPECT_EQ(leConta(cn, 1).acumDeb, M("100"));
 
     // Without the control the same removal goes through.
     EXPECT_TRUE(t.ActualizaContaDELETE(1, 100.01, 2.5, 0, false));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(DEL-AC) Conta não encontrada."));
     TotaisConta depois = leConta(cn, 1);
-    EXPECT_EQ(depois.acumDeb, m("-0.01"));
-    EXPECT_EQ(depois.acumCre, m("-2.5"));
+    EXPECT_EQ(depois.acumDeb, M("-0.01"));
+    EXPECT_EQ(depois.acumCre, M("-2.5"));
     // The last movement is not touched by a removal.
-    EXPECT_EQ(depois.uValMov, m("5"));
+    EXPECT_EQ(depois.uValMov, M("5"));
     EXPECT_EQ(depois.dtUltMov, QDate(2026, 2, 2));
 
     // Pending amounts come off the pending totals; with the control, at the limit is allowed.
     cn.execute("UPDATE Contabanco SET AcumDebContaB = 100, AcumCreContaB = 0");
     EXPECT_TRUE(t.ActualizaContaDELETE(1, 100, 10, 1, true));
     depois = leConta(cn, 1);
-    EXPECT_EQ(depois.acumDebPend, m("-70"));
-    EXPECT_EQ(depois.acumCrePend, m("20"));
-    EXPECT_EQ(depois.acumDeb, m("100"));
+    EXPECT_EQ(depois.acumDebPend, M("-70"));
+    EXPECT_EQ(depois.acumCrePend, M("20"));
+    EXPECT_EQ(depois.acumDeb, M("100"));
 }
 
 }  // namespace

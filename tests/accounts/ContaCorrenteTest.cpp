@@ -1,6 +1,7 @@
 // Current-account entries and entity balances: what each form of entry writes, the sign table
 // of the balances with and without reversal, the refusals, and the recomputations.
 #include "ContaCorrenteTeste.h"
+#include "common/Dinheiro.h"
 
 #include <array>
 #include <utility>
@@ -10,8 +11,6 @@ using platform::Money;
 
 namespace {
 
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money dinheiro(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class ContaCorrente : public ContaCorrenteTeste {};
@@ -46,7 +45,7 @@ TEST_P(ContaCorrente, EachFormWritesItsColumns) {
         l.ficha.mNCtrEntidade = QStringLiteral("500100200");
         l.ficha.mIdVendedor = 6;
         l.ficha.mCCusto = 9;
-        l.dados.ValorReter = m("2.5");
+        l.dados.ValorReter = M("2.5");
         l.dados.TipoRetencao = 4;
         l.dados.IdClasseCC = 11;
         ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
@@ -64,14 +63,14 @@ TEST_P(ContaCorrente, EachFormWritesItsColumns) {
         EXPECT_EQ(inteiro(r, "NumDocCC"), 15);
         EXPECT_EQ(inteiro(r, "IdDocumento"), 41);
         EXPECT_EQ(inteiro(r, "SituacaoCC"), f.situacao);
-        EXPECT_EQ(dinheiro(r, "PagoDebCC"), m(f.pagoDeb));
-        EXPECT_EQ(dinheiro(r, "PagoCreCC"), m(f.pagoCre));
-        EXPECT_EQ(dinheiro(r, "ValorDebCC"), m(f.valorDeb));
-        EXPECT_EQ(dinheiro(r, "ValorCreCC"), m(f.valorCre));
-        EXPECT_EQ(dinheiro(r, "PagoDebCCMd"), m(f.pagoDebMd));
-        EXPECT_EQ(dinheiro(r, "PagoCreCCMd"), m(f.pagoCreMd));
-        EXPECT_EQ(dinheiro(r, "ValorDebCCMd"), m(f.valorDebMd));
-        EXPECT_EQ(dinheiro(r, "ValorCreCCMd"), m(f.valorCreMd));
+        EXPECT_EQ(dinheiro(r, "PagoDebCC"), M(f.pagoDeb));
+        EXPECT_EQ(dinheiro(r, "PagoCreCC"), M(f.pagoCre));
+        EXPECT_EQ(dinheiro(r, "ValorDebCC"), M(f.valorDeb));
+        EXPECT_EQ(dinheiro(r, "ValorCreCC"), M(f.valorCre));
+        EXPECT_EQ(dinheiro(r, "PagoDebCCMd"), M(f.pagoDebMd));
+        EXPECT_EQ(dinheiro(r, "PagoCreCCMd"), M(f.pagoCreMd));
+        EXPECT_EQ(dinheiro(r, "ValorDebCCMd"), M(f.valorDebMd));
+        EXPECT_EQ(dinheiro(r, "ValorCreCCMd"), M(f.valorCreMd));
         EXPECT_EQ(r.value("DatEmiDocCC").toDate(), QDate(2026, 3, 2));
         EXPECT_EQ(r.value("DatVencDocCC").toDate(), QDate(2026, 4, 1));
         EXPECT_EQ(inteiro(r, "TipoLancCC"), f.tipo);
@@ -95,13 +94,13 @@ TEST_P(ContaCorrente, EachFormWritesItsColumns) {
         EXPECT_EQ(r.text("ControloUser"), "OPERADOR");
         EXPECT_EQ(inteiro(r, "MoedaDocumento"), 2);
         EXPECT_EQ(inteiro(r, "IdMoedaDocumento"), 3);
-        EXPECT_EQ(dinheiro(r, "CambioDocumento"), m("1.25"));
+        EXPECT_EQ(dinheiro(r, "CambioDocumento"), M("1.25"));
         EXPECT_EQ(inteiro(r, "IdClasseCC"), 11);
         EXPECT_EQ(inteiro(r, "TipoMovCC"), 0);
         EXPECT_EQ(inteiro(r, "IdVendedorCC"), 6);
-        EXPECT_EQ(dinheiro(r, "TotalComiCC"), m("4.5"));
-        EXPECT_EQ(dinheiro(r, "PagasComiCC"), m("1.5"));
-        EXPECT_EQ(dinheiro(r, "ValorRetidoCC"), m("2.5"));
+        EXPECT_EQ(dinheiro(r, "TotalComiCC"), M("4.5"));
+        EXPECT_EQ(dinheiro(r, "PagasComiCC"), M("1.5"));
+        EXPECT_EQ(dinheiro(r, "ValorRetidoCC"), M("2.5"));
         EXPECT_EQ(inteiro(r, "IdTipoRetencaoCC"), 4);
         EXPECT_EQ(inteiro(r, "IdCCustoCC"), 9);
         EXPECT_EQ(dinheiro(r, "PagPendDebCC") + dinheiro(r, "PagPendCreCC"), Money());
@@ -122,7 +121,7 @@ TEST_P(ContaCorrente, AnEntryOfValueZeroIsSettledAndAnyResponsibilityIsPending) 
     pendente.responsabilidade = -1;
     ASSERT_TRUE(lanca(pendente)) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(cc.IDCC), "TipoMovCC"), 1);
-    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{m("-50"), m("0"), m("50"), m("50"), m("50")}));
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("-50"), M("0"), M("50"), M("50"), M("50")}));
 }
 
 TEST_P(ContaCorrente, TextsAreCutBeforeTheirApostrophesAreReplaced) {
@@ -145,7 +144,7 @@ TEST_P(ContaCorrente, TheNewIdIsTheRowJustWrittenEvenForARepeatedNumber) {
     l.valor = 30;
     ASSERT_TRUE(lanca(l));
     EXPECT_NE(cc.IDCC, primeiro);
-    EXPECT_EQ(dinheiro(entrada(cc.IDCC), "ValorDebCC"), m("30"));
+    EXPECT_EQ(dinheiro(entrada(cc.IDCC), "ValorDebCC"), M("30"));
 }
 
 TEST_P(ContaCorrente, AnEntryTypeOutsideOneToFourIsRefusedBeforeAnythingIsWritten) {
@@ -190,7 +189,7 @@ TEST_P(ContaCorrente, ATreasurySideWithoutAccountOrMovementTypeIsIncompleteAfter
         EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA."));
     }
     EXPECT_EQ(entradas(), 2);
-    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{m("200"), m("200"), m("0"), m("0"), m("0")}));
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("200"), M("200"), M("0"), M("0"), M("0")}));
 }
 
 TEST_P(ContaCorrente, AnUnexpectedFailureIsReportedWithItsDescription) {
@@ -244,7 +243,7 @@ TEST_P(ContaCorrente, TheSignTableMovesTheBalancesAndReversalTurnsEverySign) {
         {3, 1, 2, {}, kFornecedor},              {1, -1, 1, {10, 10, 0, 0, 0}, nullptr},
         {2, 2, 2, {10, 0, 10, 0, 0}, nullptr},
     };
-    const SaldosEntidade inicio{m("1000"), m("1000"), m("1000"), m("1000"), m("1000")};
+    const SaldosEntidade inicio{M("1000"), M("1000"), M("1000"), M("1000"), M("1000")};
     for (const Sinal& c : casos) {
         for (bool estorno : {false, true}) {
             SCOPED_TRACE(QStringLiteral("entidade %1 pendente %2 tipo %3 estorno %4")
@@ -268,7 +267,7 @@ TEST_P(ContaCorrente, TheSignTableMovesTheBalancesAndReversalTurnsEverySign) {
             }
             ASSERT_TRUE(ok) << qPrintable(cc.DescErro);
             const int s = estorno ? -1 : 1;
-            const auto mais = [&](int i) { return m("1000") + Money::fromDouble(c.deltas[i] * s); };
+            const auto mais = [&](int i) { return M("1000") + Money::fromDouble(c.deltas[i] * s); };
             EXPECT_EQ(leSaldos(cn, tabela, id), (SaldosEntidade{mais(0), mais(1), mais(2), mais(3), mais(4)}));
             EXPECT_EQ(leExportEntidade(cn, tabela, id), 0);
         }
@@ -292,7 +291,7 @@ TEST_P(ContaCorrente, TheBalancesRefuseAnUnknownEntityAndAnInvalidEntryType) {
 }
 
 TEST_P(ContaCorrente, RecomputingAnEntityWithoutEntriesZeroesItsBalances) {
-    const SaldosEntidade errado{m("5"), m("6"), m("7"), m("8"), m("9")};
+    const SaldosEntidade errado{M("5"), M("6"), M("7"), M("8"), M("9")};
     defineSaldos(cn, NomeTabCliente, cliente, errado);
     EXPECT_TRUE(cc.ReactualizaCreditosEntidade(1, cliente));
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), SaldosEntidade{});
@@ -351,7 +350,7 @@ protected:
         saldosCliente = leSaldos(cn, NomeTabCliente, cliente);
         saldosFornecedor = leSaldos(cn, NomeTabFornecedor, fornecedor);
         saldosOutro = leSaldos(cn, NomeTabCliente, outroCliente);
-        const SaldosEntidade errado{m("5"), m("6"), m("7"), m("8"), m("9")};
+        const SaldosEntidade errado{M("5"), M("6"), M("7"), M("8"), M("9")};
         for (const auto& [t, id] : {std::pair{NomeTabCliente, cliente}, std::pair{NomeTabFornecedor, fornecedor},
                                     std::pair{NomeTabCliente, outroCliente}})
             defineSaldos(cn, t, id, errado);
@@ -363,7 +362,7 @@ protected:
 VELMORA_PG_TEST(Recalculo);
 
 TEST_P(Recalculo, EveryEntityIsRebuiltAsTheEntriesWerePosted) {
-    ASSERT_EQ(saldosCliente, (SaldosEntidade{m("44.5"), m("114"), m("69.5"), m("34.5"), m("34.5")}));
+    ASSERT_EQ(saldosCliente, (SaldosEntidade{M("44.5"), M("114"), M("69.5"), M("34.5"), M("34.5")}));
     EXPECT_TRUE(cc.ReactualizaCreditos()) << qPrintable(cc.DescErro);
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), saldosCliente);
     EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor), saldosFornecedor);
@@ -381,8 +380,8 @@ TEST_P(Recalculo, OneEntityIsRebuiltAsItsEntriesWerePosted) {
 }
 
 TEST_P(Recalculo, RefusedEntriesAreNamedAndTheRestApplied) {
-    criaLancamentoCC(cn, LancamentoCC{1, cliente, 1, 1, 0, QStringLiteral(" FT 9/1 "), m("5")});
-    criaLancamentoCC(cn, LancamentoCC{2, fornecedor, 2, 1, 0, QStringLiteral("NC 2/3"), Money(), m("6")});
+    criaLancamentoCC(cn, LancamentoCC{1, cliente, 1, 1, 0, QStringLiteral(" FT 9/1 "), M("5")});
+    criaLancamentoCC(cn, LancamentoCC{2, fornecedor, 2, 1, 0, QStringLiteral("NC 2/3"), Money(), M("6")});
     EXPECT_FALSE(cc.ReactualizaCreditos());
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-102] Movimento Pendente a Crédito em Fornecedores.") + QChar(13) +
                                QStringLiteral(" NO(s) Documento(s) FT 9/1,NC 2/3,"));

@@ -3,6 +3,7 @@
 #include "TesourariaTeste.h"
 #include "accounts/ClsTesListaDep.h"
 #include "accounts/clsContaCorrente.h"
+#include "common/Dinheiro.h"
 #include "common/EntidadesTeste.h"
 #include "config/ConfigBase.h"
 
@@ -13,8 +14,6 @@ using platform::Money;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money dinheiro(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class Depositar : public PgTest {

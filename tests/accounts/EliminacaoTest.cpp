@@ -2,16 +2,15 @@
 // them pending or effective, linking them to an entry, numbering payment types and undoing a
 // deposit's marks.
 #include "TesourariaTeste.h"
+#include "common/Dinheiro.h"
 
 #include <utility>
 #include <vector>
 
 using namespace testsupport;
-using platform::Money;
 
 namespace {
 
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 const QString CR(QChar(13));
 
 const QString kBloqueadoDoc = QStringLiteral("Documento NÃO PODE SER ANULADO ou ELIMINADO. ") + CR +
@@ -31,13 +30,13 @@ protected:
         TesourariaTeste::SetUp();
         ContaTeste c1;
         c1.id = 1;
-        c1.acumDeb = m("100");
-        c1.acumCre = m("40");
-        c1.acumDebPend = m("30");
+        c1.acumDeb = M("100");
+        c1.acumCre = M("40");
+        c1.acumDebPend = M("30");
         criaConta(cn, c1);
         ContaTeste c2;
         c2.id = 2;
-        c2.acumDeb = m("200");
+        c2.acumDeb = M("200");
         criaConta(cn, c2);
     }
 
@@ -87,8 +86,8 @@ TEST_P(Eliminacao, MovCCKeepsTheMovementUnderTheDocumentAndTakesTheCallersAmount
     ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, 10, 0, 0, 0, 77, 0)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(id));
     const TotaisConta c = leConta(cn, 1);
-    EXPECT_EQ(c.acumDeb, m("90"));
-    EXPECT_EQ(c.acumCre, m("40"));
+    EXPECT_EQ(c.acumDeb, M("90"));
+    EXPECT_EQ(c.acumCre, M("40"));
     EXPECT_EQ(saco(QStringLiteral("IdDocumento = 77 AND IdMovConta = 1 AND NumDocInterno = 'CH-1' AND IdMovCC = 12")), 1);
     const auto a = auditoria();
     ASSERT_EQ(a.size(), 1u);
@@ -127,7 +126,7 @@ TEST_P(Eliminacao, MovCCBlockingRules) {
         if (c.aceite) {
             EXPECT_FALSE(existe(id));
             EXPECT_EQ(saco(), 1);
-            EXPECT_EQ(leConta(cn, 1).acumDeb, antes.acumDeb - m("5"));
+            EXPECT_EQ(leConta(cn, 1).acumDeb, antes.acumDeb - M("5"));
         } else {
             EXPECT_EQ(t.MsgErro, c.msg);
             EXPECT_TRUE(existe(id));
@@ -140,14 +139,14 @@ TEST_P(Eliminacao, MovCCBlockingRules) {
 TEST_P(Eliminacao, MovCCReducesOnlyAClosedSessionsTotals) {
     for (const short status : {short(1), short(0)}) {
         SCOPED_TRACE(status == 1 ? "closed" : "open");
-        const int sessao = criaSessao(cn, status, m("100"), m("40"), m("60"));
+        const int sessao = criaSessao(cn, status, M("100"), M("40"), M("60"));
         const int id = mov(1, "0", "7", QStringLiteral("IdSessao = %1").arg(sessao));
         ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, 10, 4, 0, 0, 0, sessao)) << t.MsgErro.toStdString();
         const TotaisSessao s = leSessao(cn, sessao);
         if (status == 1) {
-            EXPECT_EQ(s, (TotaisSessao{m("90"), m("36"), m("54")}));
+            EXPECT_EQ(s, (TotaisSessao{M("90"), M("36"), M("54")}));
         } else {
-            EXPECT_EQ(s, (TotaisSessao{m("100"), m("40"), m("60")}));
+            EXPECT_EQ(s, (TotaisSessao{M("100"), M("40"), M("60")}));
         }
     }
 }
@@ -158,8 +157,8 @@ TEST_P(Eliminacao, MovCCOfAPairDeletesBothRowsAndReversesBothAccounts) {
     cn.execute(QStringLiteral("UPDATE MovimentoContaB SET IdMovAss = %1 WHERE IdMovBanco = %2").arg(b).arg(a));
     ASSERT_TRUE(t.EliminarMovCC(false, a, b, 1, 0, 25, 0, 2, 0, 0)) << t.MsgErro.toStdString();
     EXPECT_EQ(conta(), 0);
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("15"));
-    EXPECT_EQ(leConta(cn, 2).acumDeb, m("175"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("15"));
+    EXPECT_EQ(leConta(cn, 2).acumDeb, M("175"));
     EXPECT_EQ(auditoria()[0][3], QStringLiteral("(By CC) Movimento ID = %1, da Conta 1 -> 2( Ass = %2 )").arg(a).arg(b));
 }
 
@@ -169,7 +168,7 @@ TEST_P(Eliminacao, MovCCFailuresAfterTheDeletionLeaveTheirChangesForTheRollback)
     EXPECT_FALSE(t.EliminarMovCC(false, a, 9999, 1, 0, 25, 0, 2, 0, 0));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(ELI-MOV-02)Movimento não encontrado."));
     EXPECT_FALSE(existe(a));
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("40"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("40"));
 
     // The balance control refuses to take a debit off an account that would go below zero.
     cn.execute(QStringLiteral("UPDATE Contabanco SET CtrSaldoContaB = 1, AcumCreContaB = 125 WHERE idContaB = 1"));
@@ -188,8 +187,8 @@ TEST_P(Eliminacao, MovWithoutTheAssociatedDeletesOnlyTheMovementAndStillNamesIt)
     ASSERT_TRUE(t.EliminarMov(true, id, 3, ass, 1, 0, 50, 0, 2, false, false, false)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(id));
     EXPECT_TRUE(existe(ass));
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("-10"));
-    EXPECT_EQ(leConta(cn, 2).acumDeb, m("200"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("-10"));
+    EXPECT_EQ(leConta(cn, 2).acumDeb, M("200"));
     const auto a = auditoria();
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0], (QStringList{QString::number(id), QStringLiteral("-50"), QStringLiteral("Pagamento"),
@@ -219,8 +218,8 @@ TEST_P(Eliminacao, MovOfAPairReversesBothAccountsAndUndoesTheDeposit) {
     ASSERT_TRUE(t.EliminarMov(true, a, 0, b, 1, 0, 50, 0, 2, true, false, true)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(a));
     EXPECT_FALSE(existe(b));
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("-10"));
-    EXPECT_EQ(leConta(cn, 2).acumDeb, m("150"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("-10"));
+    EXPECT_EQ(leConta(cn, 2).acumDeb, M("150"));
     EXPECT_EQ(campo(tomado, "IdMovRef"), QStringLiteral("0"));
     EXPECT_EQ(campo(tomado, "BloqueadoMov"), QStringLiteral("0"));
 }
@@ -296,15 +295,15 @@ TEST_P(Eliminacao, PendingStateMovesTheAmountsWhateverTheLimits) {
     EXPECT_EQ(t.MsgErro, QStringLiteral("(TES-P01)"));
     EXPECT_EQ(campo(id, "PendenteMov"), QStringLiteral("0"));
     TotaisConta c = leConta(cn, 1);
-    EXPECT_EQ(c.acumCre, m("135"));
-    EXPECT_EQ(c.acumCrePend, m("0"));
-    EXPECT_EQ(c.acumDebPend, m("30"));
+    EXPECT_EQ(c.acumCre, M("135"));
+    EXPECT_EQ(c.acumCrePend, M("0"));
+    EXPECT_EQ(c.acumDebPend, M("30"));
 
     ASSERT_TRUE(t.AlterarEstadoPendente(id, 1, 0, 95, 0));
     EXPECT_EQ(campo(id, "PendenteMov"), QStringLiteral("1"));
     c = leConta(cn, 1);
-    EXPECT_EQ(c.acumCre, m("40"));
-    EXPECT_EQ(c.acumCrePend, m("95"));
+    EXPECT_EQ(c.acumCre, M("40"));
+    EXPECT_EQ(c.acumCrePend, M("95"));
 }
 
 TEST_P(Eliminacao, LinkingAMovementToAnEntry) {
@@ -313,7 +312,7 @@ TEST_P(Eliminacao, LinkingAMovementToAnEntry) {
     EXPECT_EQ(campo(id, "IdMovCC"), QStringLiteral("12"));
     EXPECT_EQ(campo(id, "TipoEntMovConta"), QStringLiteral("2"));
     EXPECT_EQ(campo(id, "IdEntidade"), QStringLiteral("7"));
-    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(campo(id, "DebMovConta")), m("10"));
+    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(campo(id, "DebMovConta")), M("10"));
     EXPECT_FALSE(t.LigarMovimentoCC(id + 1, 12, 2, 7));
     EXPECT_EQ(t.MsgErro, QStringLiteral("Falha ao actualizar tesouraria"));
 }
@@ -386,8 +385,8 @@ TEST_P(Depositos, PendingMovementsGoBackToSituationZero) {
         EXPECT_EQ(linha(id).value(QStringLiteral("DtValorConta")).toDate(), QDate(2026, 3, 10));
     }
     const TotaisConta c = leConta(cn, 1);
-    EXPECT_EQ(c.acumDeb, m("70"));
-    EXPECT_EQ(c.acumDebPend, m("30"));
+    EXPECT_EQ(c.acumDeb, M("70"));
+    EXPECT_EQ(c.acumDebPend, M("30"));
     EXPECT_EQ(chamadas, (std::vector<Chamada>{{12, false, false}}));
 }
 

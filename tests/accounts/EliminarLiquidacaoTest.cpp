@@ -4,6 +4,7 @@
 #include "LiquidarTeste.h"
 #include "accounts/clsContaCorrente.h"
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Importacao.h"
 #include "common/LinhasTipoDocumento.h"
 
@@ -14,11 +15,11 @@ using testsupport::EstatisticaLiq;
 using testsupport::leEstatisticaLiq;
 using testsupport::leSaldos;
 using testsupport::SaldosEntidade;
+using testsupport::M;
+using testsupport::dinheiro;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
-Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class EliminarLiquidacao : public testsupport::LiquidarTeste {
@@ -37,7 +38,7 @@ protected:
                                         .arg(credito)
                                         .arg(debito));
         if (!l) return false;
-        const auto d = [&l](const char* c) { return valor(*l, c).toDouble(); };
+        const auto d = [&l](const char* c) { return dinheiro(*l, c).toDouble(); };
         clsLiquidar outro;
         outro.setAdoLiq(&cn);
         const bool ok = outro.Eliminar(credito, static_cast<short>(inteiro(*l, "NatDeb")), debito,
@@ -66,7 +67,7 @@ TEST_P(EliminarLiquidacao, RemoverDevolveAsDuasEntradas) {
         const auto e = entrada(id);
         EXPECT_EQ(inteiro(e, "SituacaoCC"), 0);
         for (const char* c : {"PagoDebCC", "PagoCreCC", "PagoDebCCMd", "PagoCreCCMd", "DescDebCC", "DescCreCC"})
-            EXPECT_EQ(valor(e, c), M("0")) << c;
+            EXPECT_EQ(dinheiro(e, c), M("0")) << c;
     }
     // The customer's only settled document: count and average back to 0.
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabCliente, cliente), (EstatisticaLiq{M("0"), M("0")}));
@@ -94,7 +95,7 @@ TEST_P(EliminarLiquidacao, ParcialVoltaAUmOuAZero) {
     ASSERT_TRUE(liquida(r2, factura, 20));
     ASSERT_TRUE(elimina(r2, factura, 1)) << msg.toStdString();
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 1);
-    EXPECT_EQ(valor(entrada(factura), "PagoDebCC"), M("30"));
+    EXPECT_EQ(dinheiro(entrada(factura), "PagoDebCC"), M("30"));
     ASSERT_TRUE(elimina(r1, factura, 1)) << msg.toStdString();
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 0);
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabCliente, cliente), (EstatisticaLiq{M("0"), M("0")}));
@@ -116,15 +117,15 @@ TEST_P(EliminarLiquidacao, NaturezaPendenteSoMexeNoPendente) {
 
     ASSERT_TRUE(cc.AnularContaCorrente(recibo, 1, cliente, 70, 2, 1)) << cc.DescErro.toStdString();
     const auto e = entrada(factura);
-    EXPECT_EQ(valor(e, "PagPendDebCC"), M("0"));
-    EXPECT_EQ(valor(e, "PagPendDebCCMd"), M("0"));
-    EXPECT_EQ(valor(e, "PagoDebCC"), M("30"));
-    EXPECT_EQ(valor(e, "PagoDebCCMd"), M("30"));
+    EXPECT_EQ(dinheiro(e, "PagPendDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(e, "PagPendDebCCMd"), M("0"));
+    EXPECT_EQ(dinheiro(e, "PagoDebCC"), M("30"));
+    EXPECT_EQ(dinheiro(e, "PagoDebCCMd"), M("30"));
     EXPECT_EQ(inteiro(e, "SituacaoCC"), 1);
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabCliente, cliente), (EstatisticaLiq{M("0"), M("0")}));
     const auto r = entrada(recibo);
     EXPECT_EQ(inteiro(r, "SituacaoCC"), -1);
-    EXPECT_EQ(valor(r, "PagoCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(r, "PagoCreCC"), M("0"));
     // Reversed as a pending credit.
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("70"), M("0"), M("-70"), M("-70"), M("-70")}));
     EXPECT_EQ(nLiquidacoes(), 0);
@@ -136,8 +137,8 @@ TEST_P(EliminarLiquidacao, DoisCreditosDoClienteDevolvidos) {
     ASSERT_TRUE(liquida(recibo, nota, 50));
     ASSERT_TRUE(cc.EliminarContaCorrente(nota, 1, cliente, 50, 2, 0)) << cc.DescErro.toStdString();
     EXPECT_FALSE(existe(nota));
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCC"), M("0"));
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCCMd"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCCMd"), M("0"));
     EXPECT_EQ(inteiro(entrada(recibo), "SituacaoCC"), 0);
     EXPECT_EQ(nLiquidacoes(), 0);
 }
@@ -147,8 +148,8 @@ TEST_P(EliminarLiquidacao, DoisDebitosDoFornecedorDevolvidos) {
     const int nota = entrada(2, 1, "40", "ND 1", QDate(2026, 3, 5));
     ASSERT_TRUE(liquida(pagamento, nota, 40));
     ASSERT_TRUE(elimina(nota, pagamento, 2)) << msg.toStdString();
-    EXPECT_EQ(valor(entrada(pagamento), "PagoDebCC"), M("0"));
-    EXPECT_EQ(valor(entrada(nota), "PagoDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(pagamento), "PagoDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(nota), "PagoDebCC"), M("0"));
     EXPECT_EQ(inteiro(entrada(nota), "SituacaoCC"), 0);
 }
 
@@ -157,14 +158,14 @@ TEST_P(EliminarLiquidacao, DiferencaCambialRetirada) {
     const int factura = entrada(1, 1, "10", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "10", "RC 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, recibo, factura, 0, 3, 3, 2, 3, 3));
-    ASSERT_EQ(valor(entrada(factura), "DifCambCre"), M("10"));
+    ASSERT_EQ(dinheiro(entrada(factura), "DifCambCre"), M("10"));
     ASSERT_TRUE(elimina(recibo, factura, 1)) << msg.toStdString();
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "DifCambCre"), M("0"));
-    EXPECT_EQ(valor(f, "PagoDebCC"), M("0"));
-    EXPECT_EQ(valor(f, "PagoDebCCMd"), M("0"));
+    EXPECT_EQ(dinheiro(f, "DifCambCre"), M("0"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCCMd"), M("0"));
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 0);
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCCMd"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCCMd"), M("0"));
 }
 
 TEST_P(EliminarLiquidacao, SemLinhaParaApagar) {
@@ -206,7 +207,7 @@ TEST_P(EliminarLiquidacao, DescontosDevolvidosAEntidade) {
         EXPECT_EQ(nLiquidacoes(), 0);
         for (const int p : {p1, p2}) {
             EXPECT_EQ(inteiro(entrada(p), "SituacaoCC"), 0);
-            EXPECT_EQ(valor(entrada(p), te == 1 ? "PagoCreCC" : "PagoDebCC"), M("0"));
+            EXPECT_EQ(dinheiro(entrada(p), te == 1 ? "PagoCreCC" : "PagoDebCC"), M("0"));
         }
         EXPECT_EQ(leSaldos(cn, tabela, idEnt), c.esperado);
         EXPECT_EQ(leEstatisticaLiq(cn, tabela, idEnt), (EstatisticaLiq{M("0"), M("0")}));

@@ -1,15 +1,16 @@
 // The earlier settlement routine: amounts and exchange difference as given, the earlier row
 // layout with its currency kind, effective paid columns whatever the entries' natures.
 #include "LiquidarTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
 using platform::Money;
+using testsupport::M;
+using testsupport::dinheiro;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
-Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 
 class LiquidarOld : public testsupport::LiquidarTeste {};
@@ -25,21 +26,21 @@ TEST_P(LiquidarOld, GravaAsQuantiasDadas) {
     const auto& l = rows[0];
     EXPECT_EQ(inteiro(l, "IdCCLiquidador"), recibo);
     EXPECT_EQ(inteiro(l, "IdCCLiquidado"), factura);
-    EXPECT_EQ(valor(l, "ValorLiqCC"), M("95"));
-    EXPECT_EQ(valor(l, "ValorLiqCCMd"), M("76"));
-    EXPECT_EQ(valor(l, "CreDescLiqCC"), M("5"));
-    EXPECT_EQ(valor(l, "CreDescLiqCCMd"), M("4"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCC"), M("95"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCCMd"), M("76"));
+    EXPECT_EQ(dinheiro(l, "CreDescLiqCC"), M("5"));
+    EXPECT_EQ(dinheiro(l, "CreDescLiqCCMd"), M("4"));
     EXPECT_EQ(l.text("ObsLiqCC"), "5% Desc. (MERC.) , FT 1");
     EXPECT_EQ(inteiro(l, "MoedaLiq"), 2);
     EXPECT_EQ(inteiro(l, "IdRefDocLiq"), 0);
     EXPECT_EQ(inteiro(l, "TipoLiqCC"), 0);
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "PagoDebCC"), M("95"));
-    EXPECT_EQ(valor(f, "PagoDebCCMd"), M("76"));
-    EXPECT_EQ(valor(f, "DescDebCC"), M("5"));
-    EXPECT_EQ(valor(f, "DescDebCCMd"), M("4"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCC"), M("95"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCCMd"), M("76"));
+    EXPECT_EQ(dinheiro(f, "DescDebCC"), M("5"));
+    EXPECT_EQ(dinheiro(f, "DescDebCCMd"), M("4"));
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCCMd"), M("76"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCCMd"), M("76"));
 }
 
 // -3 for a customer: recorded as DifCambCre 3, carried crosswise by the debit entry.
@@ -48,26 +49,26 @@ TEST_P(LiquidarOld, DiferencaCambialDada) {
     const int recibo = entrada(1, 2, "97", "RC 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), 97, 97, 0, 0, 0, recibo, factura, 0, -3, 2));
     const auto l = liquidacoes()[0];
-    EXPECT_EQ(valor(l, "DifCambCre"), M("3"));
-    EXPECT_EQ(valor(l, "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(l, "DifCambCre"), M("3"));
+    EXPECT_EQ(dinheiro(l, "DifCambDeb"), M("0"));
     EXPECT_EQ(inteiro(l, "IdCambial"), recibo);
     EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral("DIFERENÇAS CAMBIAIS FT 1"));
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "DifCambDeb"), M("3"));
-    EXPECT_EQ(valor(f, "DifCambCre"), M("0"));
+    EXPECT_EQ(dinheiro(f, "DifCambDeb"), M("3"));
+    EXPECT_EQ(dinheiro(f, "DifCambCre"), M("0"));
     // 97 paid and 3 of difference settle the invoice.
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
-    EXPECT_EQ(valor(entrada(recibo), "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "DifCambDeb"), M("0"));
 }
 
 TEST_P(LiquidarOld, PendenteVaiParaOPagoEfectivo) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2), 1);
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 12), 1);
     ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), 100, 100, 0, 0, 0, recibo, factura, 0, 0, 2));
-    EXPECT_EQ(valor(entrada(factura), "PagoDebCC"), M("100"));
-    EXPECT_EQ(valor(entrada(factura), "PagPendDebCC"), M("0"));
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCC"), M("100"));
-    EXPECT_EQ(valor(entrada(recibo), "PagPendCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(factura), "PagoDebCC"), M("100"));
+    EXPECT_EQ(dinheiro(entrada(factura), "PagPendDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCC"), M("100"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagPendCreCC"), M("0"));
 }
 
 TEST_P(LiquidarOld, MesmoTipoOuEmFaltaNaoEscreve) {
@@ -80,8 +81,8 @@ TEST_P(LiquidarOld, MesmoTipoOuEmFaltaNaoEscreve) {
     EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), 50, 50, 0, 0, 0, r1, r2 + 100, 0, 0, 2));
     EXPECT_EQ(liq.MsgErro, "");
     EXPECT_TRUE(liquidacoes().empty());
-    EXPECT_EQ(valor(entrada(r1), "PagoCreCC"), M("0"));
-    EXPECT_EQ(valor(entrada(r2), "PagoCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(r1), "PagoCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(r2), "PagoCreCC"), M("0"));
 }
 
 }  // namespace

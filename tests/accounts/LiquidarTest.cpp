@@ -1,17 +1,18 @@
 // Settling current-account entries: the settlement row, the entries' paid amounts, discounts,
 // exchange differences and situations, and the entity's average settlement days.
 #include "LiquidarTeste.h"
+#include "common/Dinheiro.h"
 
 #include <gtest/gtest.h>
 
 using platform::Money;
 using testsupport::EstatisticaLiq;
 using testsupport::leEstatisticaLiq;
+using testsupport::M;
+using testsupport::dinheiro;
 
 namespace {
 
-Money M(const char* t) { return Money::parse(t); }
-Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(); }
 QDate data(const platform::Record& r, const char* c) { return r.value(c).toDate(); }
 
@@ -30,9 +31,9 @@ TEST_P(Liquidar, RecebimentoSaldaFactura) {
     EXPECT_EQ(inteiro(l, "IdCCLiquidador"), recibo);
     EXPECT_EQ(inteiro(l, "IdCCLiquidado"), factura);
     EXPECT_EQ(inteiro(l, "IdRefDocLiq"), recibo);
-    EXPECT_EQ(valor(l, "ValorLiqCC"), M("100"));
-    EXPECT_EQ(valor(l, "ValorLiqCCMd"), M("100"));
-    EXPECT_EQ(valor(l, "ValorLiqCCMdDocLiq"), M("100"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCC"), M("100"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCCMd"), M("100"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCCMdDocLiq"), M("100"));
     EXPECT_EQ(inteiro(l, "TipoLiqCC"), 0);
     EXPECT_EQ(inteiro(l, "IdCambial"), 0);
     EXPECT_EQ(inteiro(l, "IdCCDesc"), 0);
@@ -44,13 +45,13 @@ TEST_P(Liquidar, RecebimentoSaldaFactura) {
     const auto f = entrada(factura);
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
     EXPECT_EQ(data(f, "DataPagCC"), QDate(2026, 3, 12));
-    EXPECT_EQ(valor(f, "PagoDebCC"), M("100"));
-    EXPECT_EQ(valor(f, "PagoDebCCMd"), M("100"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCC"), M("100"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCCMd"), M("100"));
     const auto r = entrada(recibo);
     EXPECT_EQ(inteiro(r, "SituacaoCC"), 2);
     EXPECT_EQ(data(r, "DataPagCC"), QDate(2026, 3, 2));
-    EXPECT_EQ(valor(r, "PagoCreCC"), M("100"));
-    EXPECT_EQ(valor(r, "PagoCreCCMd"), M("100"));
+    EXPECT_EQ(dinheiro(r, "PagoCreCC"), M("100"));
+    EXPECT_EQ(dinheiro(r, "PagoCreCCMd"), M("100"));
     // The invoice, a customer debit, counts in the average: 10 days.
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabCliente, cliente), (EstatisticaLiq{M("1"), M("10")}));
 }
@@ -60,7 +61,7 @@ TEST_P(Liquidar, RecebimentoParcialDeixaFacturaEmAberto) {
     const int recibo = entrada(1, 2, "60", "RC 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liquida(recibo, factura, 60));
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 1);
-    EXPECT_EQ(valor(entrada(factura), "PagoDebCC"), M("60"));
+    EXPECT_EQ(dinheiro(entrada(factura), "PagoDebCC"), M("60"));
     EXPECT_EQ(inteiro(entrada(recibo), "SituacaoCC"), 2);
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabCliente, cliente), (EstatisticaLiq{M("0"), M("0")}));
 }
@@ -80,18 +81,18 @@ TEST_P(Liquidar, DescontoFicaNaEntradaLiquidada) {
         EXPECT_EQ(l->text("ObsLiqCC"), c.obs);
         EXPECT_EQ(inteiro(*l, "IdCCDesc"), recibo);
         EXPECT_EQ(inteiro(*l, "TipoDescLiqCC"), c.tipoDesc);
-        EXPECT_EQ(valor(*l, "DescontoLiqCC"), M("5"));
-        EXPECT_EQ(valor(*l, "ValorLiqCC"), M("95"));
-        EXPECT_EQ(valor(*l, "CreDescLiqCC"), M("5"));
-        EXPECT_EQ(valor(*l, "CreDescLiqCCMd"), M("5"));
-        EXPECT_EQ(valor(*l, "CreDescLiqCCMdDocLiq"), M("5"));
-        EXPECT_EQ(valor(*l, "DebDescLiqCC"), M("0"));
+        EXPECT_EQ(dinheiro(*l, "DescontoLiqCC"), M("5"));
+        EXPECT_EQ(dinheiro(*l, "ValorLiqCC"), M("95"));
+        EXPECT_EQ(dinheiro(*l, "CreDescLiqCC"), M("5"));
+        EXPECT_EQ(dinheiro(*l, "CreDescLiqCCMd"), M("5"));
+        EXPECT_EQ(dinheiro(*l, "CreDescLiqCCMdDocLiq"), M("5"));
+        EXPECT_EQ(dinheiro(*l, "DebDescLiqCC"), M("0"));
         const auto f = entrada(factura);
-        EXPECT_EQ(valor(f, "DescDebCC"), M("5"));
-        EXPECT_EQ(valor(f, "DescDebCCMd"), M("5"));
-        EXPECT_EQ(valor(f, "PagoDebCC"), M("95"));
+        EXPECT_EQ(dinheiro(f, "DescDebCC"), M("5"));
+        EXPECT_EQ(dinheiro(f, "DescDebCCMd"), M("5"));
+        EXPECT_EQ(dinheiro(f, "PagoDebCC"), M("95"));
         EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
-        EXPECT_EQ(valor(entrada(recibo), "DescCreCC"), M("0"));
+        EXPECT_EQ(dinheiro(entrada(recibo), "DescCreCC"), M("0"));
         EXPECT_EQ(inteiro(entrada(recibo), "SituacaoCC"), 2);
     }
 }
@@ -113,13 +114,13 @@ TEST_P(Liquidar, DescontoNumCreditoLiquidado) {
     const auto l = liquidacoes()[0];
     EXPECT_EQ(inteiro(l, "IdCCLiquidador"), factura);
     EXPECT_EQ(inteiro(l, "IdCCLiquidado"), pagamento);
-    EXPECT_EQ(valor(l, "DebDescLiqCC"), M("2"));
-    EXPECT_EQ(valor(l, "CreDescLiqCC"), M("0"));
+    EXPECT_EQ(dinheiro(l, "DebDescLiqCC"), M("2"));
+    EXPECT_EQ(dinheiro(l, "CreDescLiqCC"), M("0"));
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "DescCreCC"), M("2"));
-    EXPECT_EQ(valor(f, "PagoCreCC"), M("98"));
+    EXPECT_EQ(dinheiro(f, "DescCreCC"), M("2"));
+    EXPECT_EQ(dinheiro(f, "PagoCreCC"), M("98"));
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
-    EXPECT_EQ(valor(entrada(pagamento), "PagoDebCC"), M("98"));
+    EXPECT_EQ(dinheiro(entrada(pagamento), "PagoDebCC"), M("98"));
     // A supplier's credit counts in the supplier's average: 3 days.
     EXPECT_EQ(leEstatisticaLiq(cn, NomeTabFornecedor, fornecedor), (EstatisticaLiq{M("1"), M("3")}));
 }
@@ -129,13 +130,13 @@ TEST_P(Liquidar, RecebimentoPendenteVaiParaPagoPendente) {
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 12), 1);
     ASSERT_TRUE(liquida(recibo, factura, 100));
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "PagPendDebCC"), M("100"));
-    EXPECT_EQ(valor(f, "PagPendDebCCMd"), M("100"));
-    EXPECT_EQ(valor(f, "PagoDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(f, "PagPendDebCC"), M("100"));
+    EXPECT_EQ(dinheiro(f, "PagPendDebCCMd"), M("100"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCC"), M("0"));
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
     const auto r = entrada(recibo);
-    EXPECT_EQ(valor(r, "PagoCreCC"), M("100"));
-    EXPECT_EQ(valor(r, "PagPendCreCC"), M("0"));
+    EXPECT_EQ(dinheiro(r, "PagoCreCC"), M("100"));
+    EXPECT_EQ(dinheiro(r, "PagPendCreCC"), M("0"));
 }
 
 // An invoice issued after the receipt that settles it: -10 days lower the average of 10 over two
@@ -155,10 +156,10 @@ TEST_P(Liquidar, DoisCreditosDoClienteMudamOPago) {
     const auto l = liquidacoes()[0];
     EXPECT_EQ(inteiro(l, "TipoLiqCC"), 1);
     EXPECT_EQ(inteiro(l, "IdCCLiquidador"), recibo);
-    EXPECT_EQ(valor(entrada(credito), "PagoCreCC"), M("50"));
+    EXPECT_EQ(dinheiro(entrada(credito), "PagoCreCC"), M("50"));
     EXPECT_EQ(inteiro(entrada(credito), "SituacaoCC"), 2);
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCC"), M("-50"));
-    EXPECT_EQ(valor(entrada(recibo), "PagoCreCCMd"), M("-50"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCC"), M("-50"));
+    EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCCMd"), M("-50"));
     EXPECT_EQ(inteiro(entrada(recibo), "SituacaoCC"), 1);
 }
 
@@ -166,8 +167,8 @@ TEST_P(Liquidar, DoisDebitosDoFornecedorMudamOPago) {
     const int pagamento = entrada(2, 1, "100", "PG 1", QDate(2026, 3, 2));
     const int outro = entrada(2, 1, "40", "ND 1", QDate(2026, 3, 5));
     ASSERT_TRUE(liquida(pagamento, outro, 40));
-    EXPECT_EQ(valor(entrada(pagamento), "PagoDebCC"), M("-40"));
-    EXPECT_EQ(valor(entrada(outro), "PagoDebCC"), M("40"));
+    EXPECT_EQ(dinheiro(entrada(pagamento), "PagoDebCC"), M("-40"));
+    EXPECT_EQ(dinheiro(entrada(outro), "PagoDebCC"), M("40"));
     EXPECT_EQ(inteiro(entrada(outro), "SituacaoCC"), 2);
 }
 
@@ -195,7 +196,7 @@ TEST_P(Liquidar, EntradaEmFaltaNaoEscreveNada) {
     EXPECT_EQ(liq.MsgErro, QStringLiteral("(LCC-24) Movimentos de Liquidação não encontrado."));
     EXPECT_TRUE(liquidacoes().empty());
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 0);
-    EXPECT_EQ(valor(entrada(factura), "PagoDebCC"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(factura), "PagoDebCC"), M("0"));
 }
 
 // Amounts that a binary double cannot hold exactly still add up to the entry's value.
@@ -220,20 +221,20 @@ TEST_P(Liquidar, DiferencaCambialDoCliente) {
     const int recibo = entrada(1, 2, "10", "RC 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, recibo, factura, 0, 3, 3, 2, 3, 3));
     const auto l = liquidacoes()[0];
-    EXPECT_EQ(valor(l, "ValorLiqCC"), M("30"));
-    EXPECT_EQ(valor(l, "ValorLiqCCMd"), M("10"));
-    EXPECT_EQ(valor(l, "DifCambDeb"), M("10"));
-    EXPECT_EQ(valor(l, "DifCambCre"), M("0"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCC"), M("30"));
+    EXPECT_EQ(dinheiro(l, "ValorLiqCCMd"), M("10"));
+    EXPECT_EQ(dinheiro(l, "DifCambDeb"), M("10"));
+    EXPECT_EQ(dinheiro(l, "DifCambCre"), M("0"));
     EXPECT_EQ(inteiro(l, "IdCambial"), recibo);
     EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral("DIFERENÇAS CAMBIAIS FT 1"));
     const auto f = entrada(factura);
-    EXPECT_EQ(valor(f, "DifCambCre"), M("10"));
-    EXPECT_EQ(valor(f, "DifCambDeb"), M("0"));
-    EXPECT_EQ(valor(f, "PagoDebCCMd"), M("10"));
+    EXPECT_EQ(dinheiro(f, "DifCambCre"), M("10"));
+    EXPECT_EQ(dinheiro(f, "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(f, "PagoDebCCMd"), M("10"));
     EXPECT_EQ(inteiro(f, "SituacaoCC"), 2);
     const auto r = entrada(recibo);
-    EXPECT_EQ(valor(r, "DifCambCre"), M("0"));
-    EXPECT_EQ(valor(r, "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(r, "DifCambCre"), M("0"));
+    EXPECT_EQ(dinheiro(r, "DifCambDeb"), M("0"));
 }
 
 // A supplier's difference: the debit's rate less the credit's is positive here, recorded as
@@ -243,14 +244,14 @@ TEST_P(Liquidar, DiferencaCambialDoFornecedor) {
     const int pagamento = entrada(2, 1, "10", "PG 1", QDate(2026, 3, 12));
     ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, pagamento, factura, 0, 3, 3, 2, 3, 3));
     const auto l = liquidacoes()[0];
-    EXPECT_EQ(valor(l, "DifCambCre"), M("10"));
-    EXPECT_EQ(valor(l, "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(l, "DifCambCre"), M("10"));
+    EXPECT_EQ(dinheiro(l, "DifCambDeb"), M("0"));
     EXPECT_EQ(inteiro(l, "IdCambial"), pagamento);
     EXPECT_EQ(l.text("ObsDifCamb"), QStringLiteral("DIFERENÇAS CAMBIAIS FF 1"));
-    EXPECT_EQ(valor(entrada(factura), "DifCambDeb"), M("10"));
-    EXPECT_EQ(valor(entrada(factura), "DifCambCre"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(factura), "DifCambDeb"), M("10"));
+    EXPECT_EQ(dinheiro(entrada(factura), "DifCambCre"), M("0"));
     EXPECT_EQ(inteiro(entrada(factura), "SituacaoCC"), 2);
-    EXPECT_EQ(valor(entrada(pagamento), "DifCambDeb"), M("0"));
+    EXPECT_EQ(dinheiro(entrada(pagamento), "DifCambDeb"), M("0"));
 }
 
 TEST_P(Liquidar, FalhaDaBaseDeDados) {

@@ -2,15 +2,13 @@
 // between a simple movement and a transfer, the typed wrapper and the failures.
 #include "TesourariaTeste.h"
 
+#include "common/Dinheiro.h"
 #include "platform/Transaction.h"
 
 using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
 
 class Movimentos : public TesourariaTeste {};
 VELMORA_TESOURARIA_TEST(Movimentos);
@@ -52,8 +50,8 @@ TEST_P(Movimentos, RowStoresTheArgumentsCutAndQuoted) {
     a.IdCat = 3;
     a.LetraMov = 1;
     a.IdLetra = 8;
-    a.vEntregue = m("130");
-    a.vTroco = m("7.05");
+    a.vEntregue = M("130");
+    a.vTroco = M("7.05");
     a.OldMov = 5;
     a.OrigemMov = 1;
     a.DocTesID = 40;
@@ -78,8 +76,8 @@ TEST_P(Movimentos, RowStoresTheArgumentsCutAndQuoted) {
     EXPECT_EQ(r.value("DtValorConta").toDate(), QDate(2026, 3, 11));
     EXPECT_EQ(r.text("TipoEntMovConta"), "1");
     EXPECT_EQ(r.text("IdEntidade"), "17");
-    EXPECT_EQ(dinheiro(r, "DebMovConta"), m("123.45"));
-    EXPECT_EQ(dinheiro(r, "CreMovConta"), m("0.5"));
+    EXPECT_EQ(dinheiro(r, "DebMovConta"), M("123.45"));
+    EXPECT_EQ(dinheiro(r, "CreMovConta"), M("0.5"));
     EXPECT_EQ(r.text("ObsMovConta").size(), 305);  // notes are not cut
     EXPECT_EQ(r.text("IdTipoMovBanco"), "3");
     EXPECT_EQ(r.text("DescMovBanco"), QString(50, QLatin1Char('m')));
@@ -100,8 +98,8 @@ TEST_P(Movimentos, RowStoresTheArgumentsCutAndQuoted) {
     EXPECT_EQ(r.text("StatusLetraMov"), "1");
     EXPECT_EQ(r.text("IdLetra"), "8");
     EXPECT_TRUE(r.isNull("IdSessao"));
-    EXPECT_EQ(dinheiro(r, "TotalMov"), m("130"));
-    EXPECT_EQ(dinheiro(r, "TrocoMov"), m("7.05"));
+    EXPECT_EQ(dinheiro(r, "TotalMov"), M("130"));
+    EXPECT_EQ(dinheiro(r, "TrocoMov"), M("7.05"));
     EXPECT_EQ(r.text("FlagImpMov"), "1");
     EXPECT_EQ(r.text("IdMovOld"), "5");
     EXPECT_EQ(r.text("OriTesMov"), "1");
@@ -113,8 +111,8 @@ TEST_P(Movimentos, RowStoresTheArgumentsCutAndQuoted) {
 
     // The account took the amounts as effective ones, with the caller's last movement.
     const TotaisConta c = leConta(cn, 1);
-    EXPECT_EQ(c.acumDeb, m("123.45"));
-    EXPECT_EQ(c.acumCre, m("0.5"));
+    EXPECT_EQ(c.acumDeb, M("123.45"));
+    EXPECT_EQ(c.acumCre, M("0.5"));
     EXPECT_EQ(c.dtUltMov, QDate(2026, 3, 10));
 }
 
@@ -131,13 +129,13 @@ TEST_P(Movimentos, NotImportedMovementAndEmptyReconciliation) {
     EXPECT_EQ(r.text("DtConsConta"), "");
     EXPECT_TRUE(r.isNull("DtMovConta"));
     EXPECT_EQ(r.text("PendenteMov"), "1");
-    EXPECT_EQ(leConta(cn, 1).acumDebPend, m("10"));
+    EXPECT_EQ(leConta(cn, 1).acumDebPend, M("10"));
 }
 
 TEST_P(Movimentos, SessionTotals) {
     criaConta(cn, {});
-    const int fechada = criaSessao(cn, 1, m("200"), m("50"), m("150"));
-    const int aberta = criaSessao(cn, 0, m("200"), m("50"), m("7"));
+    const int fechada = criaSessao(cn, 1, M("200"), M("50"), M("150"));
+    const int aberta = criaSessao(cn, 0, M("200"), M("50"), M("7"));
     const int vazia = cn.scalar("INSERT INTO Sessao (StatusSessao, DebitoSessao, CreditoSessao, FechoSessao) "
                                 "VALUES (NULL, NULL, NULL, NULL) RETURNING IdSessao")
                           .toInt();
@@ -149,29 +147,29 @@ TEST_P(Movimentos, SessionTotals) {
     // No session: no IdSessao, no session touched.
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
     EXPECT_TRUE(linha(ultimoId()).isNull("IdSessao"));
-    EXPECT_EQ(leSessao(cn, fechada), (TotaisSessao{m("200"), m("50"), m("150")}));
-    EXPECT_EQ(leSessao(cn, aberta), (TotaisSessao{m("200"), m("50"), m("7")}));
+    EXPECT_EQ(leSessao(cn, fechada), (TotaisSessao{M("200"), M("50"), M("150")}));
+    EXPECT_EQ(leSessao(cn, aberta), (TotaisSessao{M("200"), M("50"), M("7")}));
 
     // A closed session's closing value follows its new totals: 230 - 60.
     a.nSessao = fechada;
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
     EXPECT_EQ(linha(ultimoId()).text("IdSessao"), QString::number(fechada));
-    EXPECT_EQ(leSessao(cn, fechada), (TotaisSessao{m("230"), m("60"), m("170")}));
+    EXPECT_EQ(leSessao(cn, fechada), (TotaisSessao{M("230"), M("60"), M("170")}));
 
     // An open session keeps its closing value.
     a.nSessao = aberta;
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
-    EXPECT_EQ(leSessao(cn, aberta), (TotaisSessao{m("230"), m("60"), m("7")}));
+    EXPECT_EQ(leSessao(cn, aberta), (TotaisSessao{M("230"), M("60"), M("7")}));
 
     // Empty totals and status count as 0 and open.
     a.nSessao = vazia;
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
-    EXPECT_EQ(leSessao(cn, vazia), (TotaisSessao{m("30"), m("10"), Money()}));
+    EXPECT_EQ(leSessao(cn, vazia), (TotaisSessao{M("30"), M("10"), Money()}));
 
     // A session that does not exist is no failure.
     a.nSessao = 9999;
     EXPECT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
-    EXPECT_EQ(leConta(cn, 1).acumDeb, m("150"));
+    EXPECT_EQ(leConta(cn, 1).acumDeb, M("150"));
 }
 
 TEST_P(Movimentos, AccountRefusalLeavesTheRowForTheCallersRollback) {
@@ -251,8 +249,8 @@ TEST_P(Movimentos, RegistarMovimentoFillsTheControlValues) {
     UserFact().CODIGO = QStringLiteral("ANA");
     ASSERT_TRUE(t.RegistarMovimento(1, 0, 6, QStringLiteral("N1"), QStringLiteral("Desc"), QStringLiteral("Obs"),
                                     QStringLiteral("BCP"), QStringLiteral("Lisboa"), QDate(2026, 6, 1), QDate(2026, 6, 2),
-                                    QDate(2026, 7, 1), m("80.125"), m("0.025"), 1, 12, 3, 4, 21, 2, 0, 0, 0, m("100"),
-                                    m("19.875"), 0, 0, 0, 0, QStringLiteral("RI"), QStringLiteral("RE")))
+                                    QDate(2026, 7, 1), M("80.125"), M("0.025"), 1, 12, 3, 4, 21, 2, 0, 0, 0, M("100"),
+                                    M("19.875"), 0, 0, 0, 0, QStringLiteral("RI"), QStringLiteral("RE")))
         << t.MsgErro.toStdString();
     const platform::Record r = linha(ultimoId());
     EXPECT_EQ(r.text("IdTipoMovInterno"), "6");
@@ -261,8 +259,8 @@ TEST_P(Movimentos, RegistarMovimentoFillsTheControlValues) {
     EXPECT_EQ(r.value("DtMovConta").toDate(), QDate(2026, 6, 1));
     EXPECT_EQ(r.value("DtValorConta").toDate(), QDate(2026, 6, 2));
     EXPECT_EQ(r.value("DtVencInterno").toDate(), QDate(2026, 7, 1));
-    EXPECT_EQ(dinheiro(r, "DebMovConta"), m("80.125"));
-    EXPECT_EQ(dinheiro(r, "CreMovConta"), m("0.025"));
+    EXPECT_EQ(dinheiro(r, "DebMovConta"), M("80.125"));
+    EXPECT_EQ(dinheiro(r, "CreMovConta"), M("0.025"));
     EXPECT_EQ(r.text("IdMovCC"), "12");
     EXPECT_EQ(r.text("IdCategoria"), "3");
     EXPECT_EQ(r.text("IdCCusto"), "4");
@@ -273,13 +271,13 @@ TEST_P(Movimentos, RegistarMovimentoFillsTheControlValues) {
     EXPECT_EQ(r.value("ControloData").toDate(), QDate::currentDate());
     EXPECT_EQ(r.text("ControloUser"), "ANA");
     EXPECT_EQ(r.text("StatusLetraMov"), "0");
-    EXPECT_EQ(dinheiro(r, "TotalMov"), m("100"));
-    EXPECT_EQ(dinheiro(r, "TrocoMov"), m("19.875"));
+    EXPECT_EQ(dinheiro(r, "TotalMov"), M("100"));
+    EXPECT_EQ(dinheiro(r, "TrocoMov"), M("19.875"));
     EXPECT_EQ(r.text("RefIntMov"), "RI");
     const TotaisConta c = leConta(cn, 1);
-    EXPECT_EQ(c.uValMov, m("80.1"));
+    EXPECT_EQ(c.uValMov, M("80.1"));
     EXPECT_EQ(c.dtUltMov, QDate(2026, 6, 1));
-    EXPECT_EQ(c.acumDeb, m("80.125"));
+    EXPECT_EQ(c.acumDeb, M("80.125"));
 }
 
 TEST_P(Movimentos, ProcuraIDMovimentoFindsTheLargestIdOfTheAccount) {

@@ -1,13 +1,12 @@
 // Pending and effective current-account entries: turning an entry's nature with its
 // settlements, its own paid amounts and the entity's pending balances, and the refusals.
 #include "ContaCorrenteTeste.h"
+#include "common/Dinheiro.h"
 
 using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 const QString kNaoEncontrado = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0");
 const QString kInvalido = QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE INVÁLIDO");
@@ -22,28 +21,28 @@ protected:
         l.idEntidade = entidade == 1 ? cliente : fornecedor;
         l.tipoLanc = tipoLanc;
         l.tipoMov = tipoMov;
-        if (tipoLanc != 2) l.valorDeb = m(v), l.valorDebMd = m(vMd);
-        if (tipoLanc != 1) l.valorCre = m(v), l.valorCreMd = m(vMd);
+        if (tipoLanc != 2) l.valorDeb = M(v), l.valorDebMd = M(vMd);
+        if (tipoLanc != 1) l.valorCre = M(v), l.valorCreMd = M(vMd);
         return criaLancamentoCC(cn, l);
     }
     // A customer's debit settled (while pending) by a pending entry, for its whole value.
     int debitoPendente(const char* v, const char* vMd) {
         LancamentoCC l;
         l.idEntidade = cliente;
-        l.valorDeb = m(v);
-        l.valorDebMd = m(vMd);
-        l.pendDeb = m(v);
-        l.pendDebMd = m(vMd);
+        l.valorDeb = M(v);
+        l.valorDebMd = M(vMd);
+        l.pendDeb = M(v);
+        l.pendDebMd = M(vMd);
         return criaLancamentoCC(cn, l);
     }
     static PagamentosCC pagos(short tipoMov, const char* deb, const char* debMd, const char* pendDeb,
                               const char* pendDebMd) {
         PagamentosCC p;
         p.tipoMov = tipoMov;
-        p.pagoDeb = m(deb);
-        p.pagoDebMd = m(debMd);
-        p.pendDeb = m(pendDeb);
-        p.pendDebMd = m(pendDebMd);
+        p.pagoDeb = M(deb);
+        p.pagoDebMd = M(debMd);
+        p.pendDeb = M(pendDeb);
+        p.pendDebMd = M(pendDebMd);
         return p;
     }
 };
@@ -52,15 +51,15 @@ VELMORA_PG_TEST(Natureza);
 TEST_P(Natureza, APendingCustomerCreditBecomesEffectiveWithTheDebitsItSettled) {
     for (bool liquidar : {false, true}) {
         SCOPED_TRACE(liquidar);
-        cliente = criaEntidade(cn, NomeTabCliente, SaldosEntidade{m("0"), m("0"), m("0"), m("100"), m("100")});
+        cliente = criaEntidade(cn, NomeTabCliente, SaldosEntidade{M("0"), M("0"), M("0"), M("100"), M("100")});
         const int credito = entrada(2, 1, "80", "64");
         const int d1 = debitoPendente("50", "40");
         const int d2 = debitoPendente("30", "24");
-        criaLiquidacao(cn, credito, d1, m("50"), m("40"));
-        criaLiquidacao(cn, credito, d2, m("30"), m("24"));
+        criaLiquidacao(cn, credito, d1, M("50"), M("40"));
+        criaLiquidacao(cn, credito, d2, M("30"), M("24"));
         // Another entry's settlement of the same debit stays where it is.
         const int outro = debitoPendente("10", "8");
-        criaLiquidacao(cn, entrada(2, 1, "10", "8"), outro, m("10"), m("8"));
+        criaLiquidacao(cn, entrada(2, 1, "10", "8"), outro, M("10"), M("8"));
 
         EXPECT_TRUE(cc.AlterarNatureza(credito, liquidar, false));
         EXPECT_EQ(cc.DescErro, kSemErro);
@@ -69,8 +68,8 @@ TEST_P(Natureza, APendingCustomerCreditBecomesEffectiveWithTheDebitsItSettled) {
         EXPECT_EQ(lePagamentosCC(cn, outro), pagos(0, "0", "0", "10", "8"));
         EXPECT_EQ(lePagamentosCC(cn, credito).tipoMov, 0);
         const SaldosEntidade s = leSaldos(cn, NomeTabCliente, cliente);
-        EXPECT_EQ(s.saldoResp, m("20"));
-        EXPECT_EQ(s.acumResp, liquidar ? m("100") : m("20"));
+        EXPECT_EQ(s.saldoResp, M("20"));
+        EXPECT_EQ(s.acumResp, liquidar ? M("100") : M("20"));
         EXPECT_EQ(leExportEntidade(cn, NomeTabCliente, cliente), 0);
     }
 }
@@ -81,35 +80,35 @@ TEST_P(Natureza, APendingSupplierDebitMovesTheCreditsItSettledOnTheirCreditSide)
     c.tipoEntidade = 2;
     c.idEntidade = fornecedor;
     c.tipoLanc = 2;
-    c.valorCre = c.pendCre = m("70");
-    c.valorCreMd = c.pendCreMd = m("56");
+    c.valorCre = c.pendCre = M("70");
+    c.valorCreMd = c.pendCreMd = M("56");
     const int credito = criaLancamentoCC(cn, c);
-    criaLiquidacao(cn, credito, debito, m("70"), m("56"));
+    criaLiquidacao(cn, credito, debito, M("70"), M("56"));
 
     EXPECT_TRUE(cc.AlterarNatureza(debito, true, false)) << qPrintable(cc.DescErro);
     PagamentosCC esperado;
-    esperado.pagoCre = m("70");
-    esperado.pagoCreMd = m("56");
+    esperado.pagoCre = M("70");
+    esperado.pagoCreMd = M("56");
     EXPECT_EQ(lePagamentosCC(cn, credito), esperado);
-    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor).saldoResp, m("-70"));
+    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor).saldoResp, M("-70"));
 
     // And back: made pending, what it settled is pending again.
     EXPECT_TRUE(cc.AlterarNatureza(debito, false, false)) << qPrintable(cc.DescErro);
     esperado.pagoCre = esperado.pagoCreMd = Money();
-    esperado.pendCre = m("70");
-    esperado.pendCreMd = m("56");
+    esperado.pendCre = M("70");
+    esperado.pendCreMd = M("56");
     EXPECT_EQ(lePagamentosCC(cn, credito), esperado);
     EXPECT_EQ(lePagamentosCC(cn, debito).tipoMov, 1);
     // Settled, it had kept its accumulation; made pending again, it adds to it.
-    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor), (SaldosEntidade{m("0"), m("0"), m("0"), m("0"), m("70")}));
+    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor), (SaldosEntidade{M("0"), M("0"), M("0"), M("0"), M("70")}));
 }
 
 TEST_P(Natureza, APendingEntryWithoutSettlementsOnlyFlipsAndMovesThePendingBalances) {
-    defineSaldos(cn, NomeTabCliente, cliente, SaldosEntidade{m("1"), m("2"), m("3"), m("40"), m("40")});
+    defineSaldos(cn, NomeTabCliente, cliente, SaldosEntidade{M("1"), M("2"), M("3"), M("40"), M("40")});
     const int credito = entrada(2, 1, "40", "32");
     EXPECT_TRUE(cc.AlterarNatureza(credito, false, false));
     EXPECT_EQ(lePagamentosCC(cn, credito), PagamentosCC{});
-    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{m("1"), m("2"), m("3"), m("0"), m("0")}));
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("1"), M("2"), M("3"), M("0"), M("0")}));
 }
 
 TEST_P(Natureza, OnlyAnEntryThatMayChangeIsFound) {
@@ -145,24 +144,24 @@ TEST_P(Natureza, OtherEntriesAreRefusedAsInvalid) {
 TEST_P(Natureza, AnEffectiveEntrySettledOnTheSpotBecomesPendingWithItsOwnPaidAmounts) {
     for (bool repor : {false, true}) {
         SCOPED_TRACE(repor);
-        cliente = criaEntidade(cn, NomeTabCliente, SaldosEntidade{m("0"), m("0"), m("0"), m("5"), m("5")});
+        cliente = criaEntidade(cn, NomeTabCliente, SaldosEntidade{M("0"), M("0"), M("0"), M("5"), M("5")});
         LancamentoCC l;
         l.idEntidade = cliente;
         l.tipoLanc = 3;
         l.situacao = 2;
-        l.valorDeb = l.valorCre = l.pagoDeb = l.pagoCre = m("100");
-        l.valorDebMd = l.valorCreMd = l.pagoDebMd = l.pagoCreMd = m("80");
+        l.valorDeb = l.valorCre = l.pagoDeb = l.pagoCre = M("100");
+        l.valorDebMd = l.valorCreMd = l.pagoDebMd = l.pagoCreMd = M("80");
         const int id = criaLancamentoCC(cn, l);
 
         EXPECT_TRUE(cc.AlterarNatureza(id, false, repor)) << qPrintable(cc.DescErro);
         PagamentosCC esperado;
         esperado.tipoMov = 1;
-        esperado.pendDeb = esperado.pendCre = m("100");
-        esperado.pendDebMd = esperado.pendCreMd = m("80");
+        esperado.pendDeb = esperado.pendCre = M("100");
+        esperado.pendDebMd = esperado.pendCreMd = M("80");
         EXPECT_EQ(lePagamentosCC(cn, id), esperado);
         const SaldosEntidade s = leSaldos(cn, NomeTabCliente, cliente);
-        EXPECT_EQ(s.saldoResp, m("105"));
-        EXPECT_EQ(s.acumResp, repor ? m("5") : m("105"));
+        EXPECT_EQ(s.saldoResp, M("105"));
+        EXPECT_EQ(s.acumResp, repor ? M("5") : M("105"));
     }
 }
 
@@ -171,7 +170,7 @@ TEST_P(Natureza, AMissingEntityIsReportedAfterTheEntryChanged) {
     l.idEntidade = 9999;
     l.tipoLanc = 2;
     l.tipoMov = 1;
-    l.valorCre = m("5");
+    l.valorCre = M("5");
     const int id = criaLancamentoCC(cn, l);
     EXPECT_FALSE(cc.AlterarNatureza(id, false, false));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC-P03)ENTIDADE NÃO ENCONTRADA"));
@@ -183,20 +182,20 @@ TEST_P(Natureza, PaidAmountsMoveToThePendingColumnsAndBack) {
     l.idEntidade = cliente;
     l.tipoLanc = 3;
     l.situacao = 2;
-    l.valorDeb = l.valorCre = l.pagoDeb = l.pagoCre = m("100");
-    l.valorDebMd = l.valorCreMd = l.pagoDebMd = l.pagoCreMd = m("80");
+    l.valorDeb = l.valorCre = l.pagoDeb = l.pagoCre = M("100");
+    l.valorDebMd = l.valorCreMd = l.pagoDebMd = l.pagoCreMd = M("80");
     const int id = criaLancamentoCC(cn, l);
 
     ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, 100, 100, 80, 80, 2));
     PagamentosCC pendente;
-    pendente.pendDeb = pendente.pendCre = m("100");
-    pendente.pendDebMd = pendente.pendCreMd = m("80");
+    pendente.pendDeb = pendente.pendCre = M("100");
+    pendente.pendDebMd = pendente.pendCreMd = M("80");
     EXPECT_EQ(lePagamentosCC(cn, id), pendente);
 
     ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, 100, 100, 80, 80, 1));
     PagamentosCC pago;
-    pago.pagoDeb = pago.pagoCre = m("100");
-    pago.pagoDebMd = pago.pagoCreMd = m("80");
+    pago.pagoDeb = pago.pagoCre = M("100");
+    pago.pagoDebMd = pago.pagoCreMd = M("80");
     EXPECT_EQ(lePagamentosCC(cn, id), pago);
 
     EXPECT_FALSE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, 9999, 1, 1, 1, 1, 1));
@@ -209,7 +208,7 @@ TEST_P(Natureza, TheTreasuryTurnsAnEntryThroughItsOwner) {
     ASSERT_TRUE(cc.Tesouraria().AlterarNatureza);
     EXPECT_TRUE(cc.Tesouraria().AlterarNatureza(credito, false, false, desc));
     EXPECT_EQ(lePagamentosCC(cn, credito).tipoMov, 1);
-    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente).saldoResp, m("40"));
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente).saldoResp, M("40"));
 
     EXPECT_FALSE(cc.Tesouraria().AlterarNatureza(9999, false, false, desc));
     EXPECT_EQ(desc, kNaoEncontrado);

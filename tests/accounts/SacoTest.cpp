@@ -1,13 +1,12 @@
 // The treasury movement record and the holding table: what a new and a cleared record hold,
 // storing, copying, reading and deleting held rows, and reading a posted movement back.
 #include "TesourariaTeste.h"
+#include "common/Dinheiro.h"
 
 using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 // A record with every field set to something other than its cleared value.
 clsDadTesouraria preenchido() {
@@ -25,11 +24,11 @@ clsDadTesouraria preenchido() {
     d.ProcessaMov = 11;
     d.TrocarLado = 1;
     d.ImportadoID = 13;
-    d.ValorEntregue = m("14.5");
-    d.Troco = m("1.25");
+    d.ValorEntregue = M("14.5");
+    d.Troco = M("1.25");
     d.Sessao = 16;
     d.TipoRetencao = 17;
-    d.ValorReter = m("18");
+    d.ValorReter = M("18");
     d.Situacao = 1;
     d.Integrado = 1;
     d.IdClasseCC = 21;
@@ -107,8 +106,8 @@ TEST(DadTesouraria, LimparClearsOnlyTheDataOfOneUse) {
     EXPECT_EQ(d.ProcessaMov, esperado.ProcessaMov);
     EXPECT_EQ(d.TrocarLado, esperado.TrocarLado);
     EXPECT_EQ(d.ImportadoID, esperado.ImportadoID);
-    EXPECT_EQ(d.ValorEntregue, m("14.5"));
-    EXPECT_EQ(d.Troco, m("1.25"));
+    EXPECT_EQ(d.ValorEntregue, M("14.5"));
+    EXPECT_EQ(d.Troco, M("1.25"));
     EXPECT_EQ(d.Sessao, esperado.Sessao);
     EXPECT_EQ(d.TipoRetencao, esperado.TipoRetencao);
     EXPECT_EQ(d.ValorReter, esperado.ValorReter);
@@ -162,8 +161,8 @@ TEST_P(Saco, StoredRowBelongsToItsDocumentOnly) {
     EXPECT_EQ(r->text("IdTipoMovInterno"), "39");
     EXPECT_EQ(r->text("DescMovInterno"), QStringLiteral("Pago d´Ana"));
     EXPECT_EQ(r->text("NumDocInterno"), "  CH 1  ");
-    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(r->text("TrocoMov")), m("1.25"));
-    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(r->text("TotalMov")), m("14.5"));
+    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(r->text("TrocoMov")), M("1.25"));
+    EXPECT_EQ(KV2004RotinasBase::TextoParaValor(r->text("TotalMov")), M("14.5"));
     EXPECT_EQ(r->text("IdSessao"), "16");
     EXPECT_EQ(r->text("IdMovCC"), "0");
     EXPECT_EQ(r->text("IdDocumento"), "50");
@@ -210,8 +209,8 @@ TEST_P(Saco, CopiedMovementOfAnEntryIsFoundThroughEitherKey) {
     a.MovCC = 88;
     a.NumMov = QStringLiteral(" N-5 ");
     a.TipoCodMov = 3;
-    a.vEntregue = m("20");
-    a.vTroco = m("2.5");
+    a.vEntregue = M("20");
+    a.vTroco = M("2.5");
     a.PendMov = 1;
     a.Situacao = 1;
     a.nSessao = 6;
@@ -305,8 +304,8 @@ protected:
             a.TipoCodMov = cc - 290;
             a.IDCC = 2;
             a.IdCat = 3;
-            a.vEntregue = m("50");
-            a.vTroco = m("0.75");
+            a.vEntregue = M("50");
+            a.vTroco = M("0.75");
             a.PendMov = 1;
             a.Situacao = 1;
             a.nSessao = 8;

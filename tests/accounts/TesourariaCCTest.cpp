@@ -3,15 +3,13 @@
 // the pending movement it turns effective, and its failures.
 #include "ContaCorrenteTeste.h"
 
+#include "common/Dinheiro.h"
 #include "platform/Transaction.h"
 
 using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money dinheiro(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(c)); }
 
 class TesourariaCC : public ContaCorrenteTeste {
 protected:
@@ -29,7 +27,7 @@ protected:
         l.lancaTesouraria = true;
         l.dados.MovConta = 1;
         l.dados.MovInterno = 3;
-        l.dados.ValorReter = m("50");
+        l.dados.ValorReter = M("50");
         l.dados.ImportadoID = 77;
         l.dados.TxtNumDoc = QStringLiteral("FT 1/15");
         l.dados.DataLancamento = QDate(2026, 3, 2);
@@ -75,7 +73,7 @@ TEST_P(TesourariaCC, AnImportedEntryWritesOneLockedMovementOfTheValueLessWithhol
     EXPECT_EQ(r.value("IdMovConta").toInt(), 1);
     EXPECT_EQ(r.value("IdTipoMovInterno").toInt(), 3);
     EXPECT_EQ(dinheiro(r, "DebMovConta"), Money());
-    EXPECT_EQ(dinheiro(r, "CreMovConta"), m("950"));
+    EXPECT_EQ(dinheiro(r, "CreMovConta"), M("950"));
     EXPECT_EQ(r.value("BloqueadoMov").toInt(), 1);
     EXPECT_EQ(r.value("VerificadoMov").toInt(), 0);
     EXPECT_EQ(r.value("IdLetra").toInt(), 0);
@@ -86,7 +84,7 @@ TEST_P(TesourariaCC, AnImportedEntryWritesOneLockedMovementOfTheValueLessWithhol
     EXPECT_EQ(r.text("ControloUser"), "OPERADOR");
     EXPECT_EQ(r.text("NumDocInterno"), "FT 1/15");
     EXPECT_EQ(r.value("DtMovConta").toDate(), QDate(2026, 3, 2));
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("950"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("950"));
     // The document's held rows are spent; another document's stay.
     EXPECT_EQ(l.dados.QuemUsa, 0);
     EXPECT_EQ(l.dados.QuemUsaID, 41);
@@ -123,8 +121,8 @@ TEST_P(TesourariaCC, TheSideOfTheAccountFollowsTheEntityAndTheEntryType) {
         l.tipoMov = c.tipo;
         ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
         const platform::Record r = movimentoDe(cc.IDCC);
-        EXPECT_EQ(dinheiro(r, "DebMovConta"), c.debito ? m("950") : Money());
-        EXPECT_EQ(dinheiro(r, "CreMovConta"), c.debito ? Money() : m("950"));
+        EXPECT_EQ(dinheiro(r, "DebMovConta"), c.debito ? M("950") : Money());
+        EXPECT_EQ(dinheiro(r, "CreMovConta"), c.debito ? Money() : M("950"));
     }
 }
 
@@ -159,7 +157,7 @@ TEST_P(TesourariaCC, ANewBillIsRegisteredAndCarriedByTheMovement) {
     EXPECT_EQ(b.value("TipoLetra").toInt(), 0);
     EXPECT_EQ(b.value("EstadoLetra").toInt(), 0);
     EXPECT_EQ(b.value("IdEntidade").toInt(), cliente);
-    EXPECT_EQ(dinheiro(b, "ValorLetra"), m("950"));
+    EXPECT_EQ(dinheiro(b, "ValorLetra"), M("950"));
     EXPECT_EQ(b.value("IdContaLetra").toInt(), 1);
     EXPECT_EQ(b.value("DtEmiLetra").toDate(), QDate(2026, 3, 2));
     EXPECT_EQ(b.value("DtVencLetra").toDate(), QDate(2026, 4, 1));
@@ -228,12 +226,12 @@ TEST_P(TesourariaCC, APendingMovementAfterALinkedOneBecomesEffectiveWithItsEntry
     a.Debito = 0;
     ASSERT_TRUE(cc.Tesouraria().InserirMov(a));
     const int ligado = cn.scalar(QStringLiteral("SELECT MAX(IdMovBanco) FROM MovimentoContaB")).toInt();
-    defineSaldos(cn, NomeTabCliente, cliente, SaldosEntidade{m("0"), m("0"), m("0"), m("80"), m("80")});
+    defineSaldos(cn, NomeTabCliente, cliente, SaldosEntidade{M("0"), M("0"), M("0"), M("80"), M("80")});
     LancamentoCC e;
     e.idEntidade = cliente;
     e.tipoLanc = 2;
     e.tipoMov = 1;
-    e.valorCre = m("80");
+    e.valorCre = M("80");
     const int associado = criaLancamentoCC(cn, e);
     const TotaisConta antes = leConta(cn, 1);
 
@@ -247,8 +245,8 @@ TEST_P(TesourariaCC, APendingMovementAfterALinkedOneBecomesEffectiveWithItsEntry
 
     EXPECT_EQ(lePagamentosCC(cn, associado).tipoMov, 0);
     const SaldosEntidade s = leSaldos(cn, NomeTabCliente, cliente);
-    EXPECT_EQ(s.saldoResp, m("0"));
-    EXPECT_EQ(s.acumResp, m("0"));
+    EXPECT_EQ(s.saldoResp, M("0"));
+    EXPECT_EQ(s.acumResp, M("0"));
     auto p = cn.selectOne(QStringLiteral("SELECT PendenteMov, StatusLetraMov, DtStLetraMov FROM MovimentoContaB "
                                          "WHERE IdMovBanco = %1")
                               .arg(pendente));
@@ -267,7 +265,7 @@ TEST_P(TesourariaCC, AMissingPendingMovementIsReported) {
     e.idEntidade = cliente;
     e.tipoLanc = 2;
     e.tipoMov = 1;
-    e.valorCre = m("80");
+    e.valorCre = M("80");
     const int associado = criaLancamentoCC(cn, e);
     Lancamento l = importado();
     l.dados.ProcessaMov = 9999;

@@ -2,6 +2,7 @@
 // origin of situation 7, the refusals and failures, and the transfer of a bill of exchange.
 #include "TesourariaTeste.h"
 
+#include "common/Dinheiro.h"
 #include "common/RecordingPresenter.h"
 #include "platform/Transaction.h"
 #include "shell/KV2004Mensagens.h"
@@ -13,9 +14,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* t) { return Money::parse(QString::fromLatin1(t)); }
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
 
 class Transferencias : public TesourariaTeste {
 protected:
@@ -66,9 +64,9 @@ TEST_P(Transferencias, RowsLinkedBothWaysAndTotalsMoved) {
     EXPECT_EQ(de.text("IdMovAss"), QString::number(e));
     EXPECT_EQ(o.text("IdContaDest"), "2");
     EXPECT_EQ(de.text("IdContaDest"), "1");
-    EXPECT_EQ(dinheiro(o, "CreMovConta"), m("100"));
+    EXPECT_EQ(dinheiro(o, "CreMovConta"), M("100"));
     EXPECT_EQ(dinheiro(o, "DebMovConta"), Money());
-    EXPECT_EQ(dinheiro(de, "DebMovConta"), m("100"));
+    EXPECT_EQ(dinheiro(de, "DebMovConta"), M("100"));
     EXPECT_EQ(dinheiro(de, "CreMovConta"), Money());
     EXPECT_EQ(o.text("ControloUser"), "SUPERVISOR01");
     EXPECT_EQ(de.text("ControloUser"), "SUPERVISOR");
@@ -99,13 +97,13 @@ TEST_P(Transferencias, RowsLinkedBothWaysAndTotalsMoved) {
     EXPECT_EQ(o.text("StatusLetraMov"), "3");
     EXPECT_EQ(de.text("StatusLetraMov"), "0");
 
-    EXPECT_EQ(leConta(cn, 1).acumCre, m("100"));
-    EXPECT_EQ(leConta(cn, 2).acumDeb, m("100"));
-    EXPECT_EQ(leConta(cn, 1).uValMov, m("-100"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("100"));
+    EXPECT_EQ(leConta(cn, 2).acumDeb, M("100"));
+    EXPECT_EQ(leConta(cn, 1).uValMov, M("-100"));
 }
 
 TEST_P(Transferencias, SituationSevenMakesTheOriginPending) {
-    const int sessao = criaSessao(cn, 1, m("10"), Money(), m("10"));
+    const int sessao = criaSessao(cn, 1, M("10"), Money(), M("10"));
     clsTesouraria::ArgumentosMov a = transferencia(7);
     a.nSessao = sessao;
     a.PendMov = 0;
@@ -113,14 +111,14 @@ TEST_P(Transferencias, SituationSevenMakesTheOriginPending) {
     EXPECT_EQ(linha(idNaConta(1)).text("PendenteMov"), "1");
     EXPECT_EQ(linha(idNaConta(2)).text("PendenteMov"), "0");
     const TotaisConta c1 = leConta(cn, 1), c2 = leConta(cn, 2);
-    EXPECT_EQ(c1.acumCrePend, m("100"));
+    EXPECT_EQ(c1.acumCrePend, M("100"));
     EXPECT_EQ(c1.acumCre, Money());
-    EXPECT_EQ(c2.acumDeb, m("100"));
+    EXPECT_EQ(c2.acumDeb, M("100"));
     EXPECT_EQ(c2.acumDebPend, Money());
     // The session travels with both rows; its totals do not move.
     EXPECT_EQ(linha(idNaConta(1)).text("IdSessao"), QString::number(sessao));
     EXPECT_EQ(linha(idNaConta(2)).text("IdSessao"), QString::number(sessao));
-    EXPECT_EQ(leSessao(cn, sessao), (TotaisSessao{m("10"), Money(), m("10")}));
+    EXPECT_EQ(leSessao(cn, sessao), (TotaisSessao{M("10"), Money(), M("10")}));
 }
 
 TEST_P(Transferencias, OriginAccountRefusalAfterTheDestinationWasUpdated) {
@@ -131,7 +129,7 @@ TEST_P(Transferencias, OriginAccountRefusalAfterTheDestinationWasUpdated) {
         EXPECT_EQ(t.MsgErro, QStringLiteral("Conta sem saldo efectivo para registo do movimento"));
         // Everything written so far stays for the caller to undo.
         EXPECT_EQ(conta(), 2);
-        EXPECT_EQ(leConta(cn, 2).acumDeb, m("100"));
+        EXPECT_EQ(leConta(cn, 2).acumDeb, M("100"));
         EXPECT_EQ(leConta(cn, 1).acumCre, Money());
     }
     EXPECT_EQ(conta(), 0);
@@ -259,11 +257,11 @@ TEST_P(Letras, BillMovesWithItsPairOfMovements) {
     }
     EXPECT_EQ(linha(e).text("IdMovAss"), QString::number(d));
     EXPECT_EQ(linha(d).text("IdMovAss"), QString::number(e));
-    EXPECT_EQ(dinheiro(linha(e), "CreMovConta"), m("250"));
-    EXPECT_EQ(dinheiro(linha(d), "DebMovConta"), m("250"));
+    EXPECT_EQ(dinheiro(linha(e), "CreMovConta"), M("250"));
+    EXPECT_EQ(dinheiro(linha(d), "DebMovConta"), M("250"));
     // Both accounts take the caller's pending flag.
-    EXPECT_EQ(leConta(cn, 1).acumCrePend, m("250"));
-    EXPECT_EQ(leConta(cn, 2).acumDebPend, m("250"));
+    EXPECT_EQ(leConta(cn, 1).acumCrePend, M("250"));
+    EXPECT_EQ(leConta(cn, 2).acumDebPend, M("250"));
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // Treasury fixtures written and read with plain statements.
 #include "common/ContasTeste.h"
 
+#include "common/Dinheiro.h"
 #include "shell/KV2004RotinasBase.h"
 
 namespace testsupport {
 
 using KV2004RotinasBase::NumeroSQL;
 using platform::Money;
-
-namespace {
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
-}  // namespace
 
 void criaConta(platform::Connection& cn, const ContaTeste& c) {
     cn.execute(QStringLiteral("INSERT INTO Contabanco (idContaB, MaxSaldoContaB, CtrSaldoContaB, MaxPendContaB, "

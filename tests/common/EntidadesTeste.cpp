@@ -1,6 +1,7 @@
 // Entity, current-account entry and settlement fixtures written and read with plain statements.
 #include "common/EntidadesTeste.h"
 
+#include "common/Dinheiro.h"
 #include "shell/KV2004RotinasBase.h"
 
 namespace testsupport {
@@ -10,7 +11,6 @@ using KV2004RotinasBase::TextoSQL;
 using platform::Money;
 
 namespace {
-Money dinheiro(const platform::Record& r, const char* coluna) { return KV2004RotinasBase::TextoParaValor(r.text(coluna)); }
 QString n(Money m) { return NumeroSQL(m); }
 QString n(int v) { return NumeroSQL(v); }
 }  // namespace

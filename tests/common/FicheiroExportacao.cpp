@@ -14,6 +14,10 @@ void criaFicheiroSQLite(const QString& caminho) {
     criar.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
 }
 
+void abreFicheiroTroca(platform::Connection& cn, const QString& caminho) {
+    cn.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + caminho);
+}
+
 void escreveSedeKV(const QString& pasta, const QString& linha) {
     QFile f(pasta + QStringLiteral("/SedeKV.txt"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw platform::Failure(0, QStringLiteral("SedeKV.txt"));

@@ -17,6 +17,9 @@ namespace testsupport {
 
 // Creates an empty SQLite file at caminho (replacing nothing: the file must not exist).
 void criaFicheiroSQLite(const QString& caminho);
+// Opens cn on the SQLite file at caminho as the exchange opens a post's or export file: the
+// driver's part, then ";DBQ=" and the path.
+void abreFicheiroTroca(platform::Connection& cn, const QString& caminho);
 // Writes SedeKV.txt into the folder with linha as its first line (the driver part).
 void escreveSedeKV(const QString& pasta, const QString& linha = QStringLiteral("DRIVER=SQLite3"));
 // Creates on the central database each of the export's twelve central tables that it lacks:

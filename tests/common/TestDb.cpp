@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTextStream>
 
 #include <csignal>
@@ -263,6 +264,17 @@ void PgTest::SetUp() {
     // As the start-up and the login leave them for the session.
     Fact2004Rotinas::IniciaNomesTabelas();
     MotorSQL().Iniciar(2);
+}
+
+bool esperaBloqueio(platform::Connection& cn) {
+    for (int i = 0; i < 300; ++i) {
+        if (cn.scalar("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                      "WHERE NOT l.granted AND a.datname = current_database()")
+                .toInt() > 0)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 }  // namespace testsupport

@@ -60,6 +60,10 @@ private:
 // Connection string to the test server's maintenance database.
 QString serverAdminConnectString();
 
+// Waits, for six seconds at most, until a session on cn's database (only this test's: other tests
+// run beside it on the same server) waits for a lock; answers whether one did.
+bool esperaBloqueio(platform::Connection& cn);
+
 // A test that runs once per engine, with a fresh company database and an open connection.
 class DbTest : public ::testing::TestWithParam<Motor> {
 protected:

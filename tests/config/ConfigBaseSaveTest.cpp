@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <thread>
 
@@ -283,14 +282,7 @@ TEST_P(Gravacao, TwoSavesAtOnceBothSucceed) {
 
     cfg.Marca = "SEGUNDA";
     std::thread segundo([&] { cfg.SaveConfig(); });
-    bool espera = false;
-    for (int i = 0; i < 300 && !espera; ++i) {
-        // Only this test's database: other tests run beside it on the same server.
-        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                           "WHERE NOT l.granted AND a.datname = current_database()").toInt() > 0;
-        if (!espera) QThread::msleep(20);
-    }
-    EXPECT_TRUE(espera);
+    EXPECT_TRUE(esperaBloqueio(cn));
     tr.commit();
     segundo.join();
     primeiro.Ligacao.close();

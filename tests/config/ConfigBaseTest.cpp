@@ -1,31 +1,17 @@
 // The configuration object, the list settings and the document manager's settings, without a database.
+#include "common/FalhaEsperada.h"
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
 #include "config/clsTreskCfgBase.h"
-#include "platform/Failure.h"
 #include "platform/TextFiles.h"
 #include "shell/cls2004UserFact.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <functional>
 
-using platform::Failure;
 using platform::Money;
-
-namespace {
-
-void expectSubscript(const std::function<void()>& f) {
-    try {
-        f();
-        ADD_FAILURE() << "no failure";
-    } catch (const Failure& e) {
-        EXPECT_EQ(e.Number, platform::ErrSubscriptOutOfRange);
-    }
-}
-
-}  // namespace
+using testsupport::expectSubscript;
 
 TEST(ConfigBaseObjeto, ParametroBIGIsGuarded) {
     ConfigBase c;

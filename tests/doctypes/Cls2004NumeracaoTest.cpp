@@ -1,27 +1,13 @@
 // The document type record without a database: its state at creation, the properties worked
 // out when read, and the rules its load applies as values arrive.
+#include "common/FalhaEsperada.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "doctypes/Cls2004NumeracaoCarga.h"
-#include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using platform::Money;
-
-namespace {
-
-void expectSubscript(const std::function<void()>& f) {
-    try {
-        f();
-        ADD_FAILURE() << "no failure";
-    } catch (const platform::Failure& e) {
-        EXPECT_EQ(e.Number, platform::ErrSubscriptOutOfRange);
-    }
-}
-
-}  // namespace
+using testsupport::expectSubscript;
 
 TEST(Cls2004Numeracao, StateAtCreation) {
     Cls2004Numeracao t;

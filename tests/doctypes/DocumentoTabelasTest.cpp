@@ -1,5 +1,6 @@
 // The document tables on PostgreSQL: created from the schema registry with their types and
 // index, written by the test document writer, and read back through the shared row reader.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/TestDb.h"
 #include "doctypes/EstadosDocumento.h"
@@ -17,8 +18,6 @@ namespace {
 class DocumentoDb : public DbTest {};
 INSTANTIATE_TEST_SUITE_P(Motores, DocumentoDb, ::testing::Values(Motor::PostgreSQL), motorName);
 
-Money m(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
-
 DocumentoTeste documentoDeDuasLinhas() {
     DocumentoTeste d;
     d.IdTipoDoc = 7;
@@ -26,16 +25,16 @@ DocumentoTeste documentoDeDuasLinhas() {
     d.IdEntidade = 45;
     d.NomeCliente = QStringLiteral("Sá & Filhos, Lda");
     d.Facturado = doctypes::Facturado::ImportadoEncerrado;
-    d.TotIli = m("150.5");
-    d.TotIva = m("34.615");
-    d.TotDoc = m("185.115");
-    d.Iva = {m("23"), m("-1"), m("-1"), m("-1")};
+    d.TotIli = M("150.5");
+    d.TotIva = M("34.615");
+    d.TotDoc = M("185.115");
+    d.Iva = {M("23"), M("-1"), M("-1"), M("-1")};
     LinhaTeste a;
     a.IdProduto = 11;
     a.RefProduto = QStringLiteral("REF'A");
-    a.Quantidade = m("2.5");
-    a.Preco = m("40.1234");
-    a.Iliquido = m("100.3085");
+    a.Quantidade = M("2.5");
+    a.Preco = M("40.1234");
+    a.Iliquido = M("100.3085");
     a.IdArmazem = 3;
     LinhaTeste b;  // a text line without a product
     b.DesProduto = QStringLiteral("Portes");
@@ -105,8 +104,8 @@ TEST_P(DocumentoDb, WriterInsertsHeaderAndLinesAndReadsTheKeyBack) {
     EXPECT_EQ(h.TextoLimpo("NomeCliente"), QStringLiteral("Sá & Filhos, Lda"));
     EXPECT_EQ(h.Inteiro("Facturado"), -2);
     EXPECT_TRUE(doctypes::Facturado::AImportar(h.Inteiro("Facturado")));
-    EXPECT_EQ(h.Valor("TotDoc"), m("185.115"));
-    EXPECT_EQ(h.Valor("Iva2"), m("-1"));
+    EXPECT_EQ(h.Valor("TotDoc"), M("185.115"));
+    EXPECT_EQ(h.Valor("Iva2"), M("-1"));
     EXPECT_EQ(h.Data("DataEmiDocumento"), QDate(2024, 3, 15));
     EXPECT_EQ(h.DataTexto("DataVencDocumento"), QStringLiteral("2024-03-15"));
     // Columns the generator does not write start at 0.
@@ -120,9 +119,9 @@ TEST_P(DocumentoDb, WriterInsertsHeaderAndLinesAndReadsTheKeyBack) {
     EXPECT_EQ(a.Longo("NumLinhaDoc"), 1);
     EXPECT_EQ(a.Longo("IdProduto"), 11);
     EXPECT_EQ(a.TextoLimpo("RefProduto"), QStringLiteral("REF'A"));
-    EXPECT_EQ(a.Valor("QuantLinhaDoc"), m("2.5"));
-    EXPECT_EQ(a.Valor("QtRealLinhaDoc"), m("2.5"));
-    EXPECT_EQ(a.Valor("PvpLinhaDoc"), m("40.1234"));
+    EXPECT_EQ(a.Valor("QuantLinhaDoc"), M("2.5"));
+    EXPECT_EQ(a.Valor("QtRealLinhaDoc"), M("2.5"));
+    EXPECT_EQ(a.Valor("PvpLinhaDoc"), M("40.1234"));
     EXPECT_EQ(a.Inteiro("PvpRefLinhaDoc"), -1);
     EXPECT_EQ(a.Longo("IdArmazemLinhaDoc"), 3);
     EXPECT_EQ(a.DataTexto("DtLimiteEncLinhaDoc"), QStringLiteral("2024-03-15"));

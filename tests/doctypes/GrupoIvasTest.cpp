@@ -1,5 +1,6 @@
 // The VAT summary of a document: accumulation by rate, the recalculations, edits, the
 // financial discount and the per-ton deductions, on worked documents.
+#include "common/Dinheiro.h"
 #include "doctypes/clsGrupoIvas.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,10 @@
 #include <QLocale>
 
 using platform::Money;
+using testsupport::M;
 
 namespace {
 
-Money M(const char* s) { return Money::parse(QString::fromLatin1(s)); }
 std::string S(Money m) { return m.toSql().toStdString(); }
 
 const QString Formato2 = QStringLiteral("#,##0.00");

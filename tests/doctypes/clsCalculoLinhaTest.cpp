@@ -1,16 +1,16 @@
 // The line calculation: the worked lines of each way of computing, the currency's decimals, and
 // what a call leaves behind.
 #include "ConfigMoedasTeste.h"
+#include "common/Dinheiro.h"
 #include "doctypes/clsCalculoLinha.h"
 #include "platform/Failure.h"
 
 #include <gtest/gtest.h>
 
 using platform::Money;
+using testsupport::M;
 
 namespace {
-
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 class CalculoLinhaTeste : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/EntidadesTeste.h"
 #include "common/FichasStock.h"
@@ -30,8 +31,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // Document types of the tests.
 constexpr int TipoFactura = 10;      // customer debit with treasury movements

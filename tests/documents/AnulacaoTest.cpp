@@ -4,6 +4,7 @@
 #include "accounts/clsContaCorrente.h"
 #include "accounts/clsDadTesouraria.h"
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/EntidadesTeste.h"
 #include "common/FichasStock.h"
@@ -32,8 +33,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 constexpr int TipoVenda = 1;      // customer sale: debit entry, stock out
 constexpr int TipoInterno = 2;    // internal document without stock or current account

@@ -1,5 +1,6 @@
 // VAT correction of a stored document on PostgreSQL: the header fitted to a given total with its
 // audit records, and the lines' VAT-inclusive rates put back by the emission date.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/PrecosProduto.h"
@@ -15,8 +16,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // A line of 5 units with its stored gross. The VAT correction of the header computes from the
 // price (2 × 5 gives the stored gross of 10); putting the rates back computes from the stored

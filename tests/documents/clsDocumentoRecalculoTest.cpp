@@ -1,5 +1,6 @@
 // Recalculating and re-pricing a stored document on PostgreSQL: the lines and the header after
 // each member, the edge documents, the progress control and a product's price for a customer.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/PrecosProduto.h"
@@ -16,8 +17,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 LinhaTeste linha(int idProduto, const char* quant, const char* preco, const char* iva, const char* desc1 = "0") {
     LinhaTeste l;

@@ -1,6 +1,8 @@
 // The table copy engine's copy with re-creation between a post's file (SQLite) and the central
 // database (PostgreSQL): each direction, filters, empty and missing sources, column types the
 // pair cannot carry, a row that fails, the refusals, the schema's spelling and the progress bar.
+#include "SentidosTroca.h"
+#include "common/FicheiroExportacao.h"
 #include "common/TestDb.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Money.h"
@@ -77,24 +79,15 @@ protected:
         db = std::make_unique<ScratchDb>(Motor::PostgreSQL);
         central.open(db->connectString());
         ficheiroPath = db->folder() + QStringLiteral("/DadosPosto.db");
-        {
-            Connection criar;
-            criar.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiroPath, 0, 0, true);
-        }
-        // As the exchange opens a post's file: the driver's part, then ";DBQ=" and the path.
-        ficheiro.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiroPath);
+        criaFicheiroSQLite(ficheiroPath);
+        abreFicheiroTroca(ficheiro, ficheiroPath);
     }
 
     Connection& ligacao(bool noFicheiro) { return noFicheiro ? ficheiro : central; }
 
     // An engine from one side to the other.
     cls2004Tabelas motor(bool doFicheiro, bool paraFicheiro) {
-        cls2004Tabelas t;
-        t.AdoOri = &ligacao(doFicheiro);
-        t.AdoDest = &ligacao(paraFicheiro);
-        t.TipoBDOri = doFicheiro ? cls2004Tabelas::BDFicheiro : cls2004Tabelas::BDCentral;
-        t.TipoBDDest = paraFicheiro ? cls2004Tabelas::BDFicheiro : cls2004Tabelas::BDCentral;
-        return t;
+        return motorTroca(ligacao(doFicheiro), doFicheiro, ligacao(paraFicheiro), paraFicheiro);
     }
 
     std::unique_ptr<ScratchDb> db;
@@ -103,11 +96,6 @@ protected:
 };
 
 // ------------------------------------------------------------------ each direction
-
-struct Sentido {
-    const char* nome;
-    bool doFicheiro, paraFicheiro;
-};
 
 class CopiarSentido : public CopiarTabela, public ::testing::WithParamInterface<Sentido> {};
 
@@ -191,11 +179,7 @@ TEST_P(CopiarSentido, FilterSelectsTheRowsAndAnEmptySourceGivesAnEmptyTable) {
     EXPECT_EQ(nomesColunas(dest, "Tmp_Artigo").size(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sentidos, CopiarSentido,
-                         ::testing::Values(Sentido{"FicheiroParaCentral", true, false},
-                                           Sentido{"CentralParaCentral", false, false},
-                                           Sentido{"CentralParaFicheiro", false, true},
-                                           Sentido{"FicheiroParaFicheiro", true, true}),
+INSTANTIATE_TEST_SUITE_P(Sentidos, CopiarSentido, ::testing::ValuesIn(Sentidos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // ------------------------------------------------------------------ failures by step

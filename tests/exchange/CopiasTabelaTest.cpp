@@ -1,6 +1,8 @@
 // The copy engine's further copies between the central database (PostgreSQL) and an exchange
 // file (SQLite): re-creation without rows, the append in batches, and the append by a
 // statement per row with its exclusions, row literals and the listing tables' configuration.
+#include "SentidosTroca.h"
+#include "common/FicheiroExportacao.h"
 #include "common/ProgressoGravado.h"
 #include "common/RecordingPresenter.h"
 #include "common/TabelasTroca.h"
@@ -20,37 +22,19 @@ namespace {
 
 const QChar CR(13);
 
-struct Sentido {
-    const char* nome;
-    bool doFicheiro, paraFicheiro;
-};
-
-const Sentido Sentidos[] = {{"FicheiroParaCentral", true, false},
-                            {"CentralParaCentral", false, false},
-                            {"CentralParaFicheiro", false, true},
-                            {"FicheiroParaFicheiro", true, true}};
-
 class CopiasTabela : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
         const QString caminho = db->folder() + QStringLiteral("/Exporta.db");
-        {
-            Connection criar;
-            criar.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
-        }
-        ficheiro.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + caminho);
+        criaFicheiroSQLite(caminho);
+        abreFicheiroTroca(ficheiro, caminho);
     }
 
     Connection& ligacao(bool noFicheiro) { return noFicheiro ? ficheiro : cn; }
 
     cls2004Tabelas motor(bool doFicheiro, bool paraFicheiro) {
-        cls2004Tabelas t;
-        t.AdoOri = &ligacao(doFicheiro);
-        t.AdoDest = &ligacao(paraFicheiro);
-        t.TipoBDOri = doFicheiro ? cls2004Tabelas::BDFicheiro : cls2004Tabelas::BDCentral;
-        t.TipoBDDest = paraFicheiro ? cls2004Tabelas::BDFicheiro : cls2004Tabelas::BDCentral;
-        return t;
+        return motorTroca(ligacao(doFicheiro), doFicheiro, ligacao(paraFicheiro), paraFicheiro);
     }
 
     static void apaga(Connection& c, const QStringList& tabelas) {

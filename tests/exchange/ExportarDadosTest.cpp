@@ -1,15 +1,14 @@
 // The export run end to end, from a PostgreSQL central database into a SQLite export file read
 // back afterwards: the tables it writes, the stamp, the compaction and the ZIP archive.
+#include "MotorExportacaoTeste.h"
 #include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
 #include "common/ProdutosExportacao.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "exchange/DefinicoesTroca.h"
-#include "exchange/clsMasterExport.h"
 #include "shell/Globais.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ namespace {
 
 using platform::Connection;
 
-class ExportarDados : public testsupport::ExportacaoTeste {
+class ExportarDados : public MotorExportacaoTeste {
 protected:
     void SetUp() override {
         ExportacaoTeste::SetUp();
@@ -37,11 +36,8 @@ protected:
         exp.DataExportacao = QDate(2010, 3, 5);
     }
     void TearDown() override {
-        exp.Fechar();
-        exp.AdoExport.close();
-        f.close();
+        MotorExportacaoTeste::TearDown();
         settings.reset();
-        ExportacaoTeste::TearDown();
     }
     // A new export file, named in the settings as the run reads it.
     void usaFicheiro(const QString& caminho) {
@@ -56,16 +52,12 @@ protected:
         mensagens.entries.clear();  // the new file's stamp table was made after a failed drop
         return exp.CorrerExportacao();
     }
-    void abreFicheiro() { f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro); }
     int conta(Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
 
     std::optional<testsupport::ReporAmbiente> settings;
     testsupport::Repor<QString> contribuinte{Config().ContribuinteEmpresa, QStringLiteral("500 100 200")};
     testsupport::Repor<QString> pmc{Config().PmcData, QStringLiteral("2010-01-31")};
-    testsupport::RecordingPresenter mensagens;
     testsupport::ProgressoGravado progBar;
-    clsMasterExport exp;
-    Connection f;
 };
 VELMORA_PG_TEST(ExportarDados);
 
@@ -81,7 +73,7 @@ TEST_P(ExportarDados, ARunWritesTheExportFile) {
     cn.execute("ALTER TABLE Mesa DROP COLUMN IdMesa");
     {
         Connection antes;
-        antes.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro);
+        testsupport::abreFicheiroTroca(antes, ficheiro);
         antes.execute("CREATE TABLE Mesa (CodMesa TEXT)");
         antes.execute("INSERT INTO Mesa VALUES ('M1')");
         // Pages freed before the run, which the compaction gives back.

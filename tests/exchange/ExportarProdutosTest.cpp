@@ -1,14 +1,13 @@
 // The export's products, batch by batch, from a PostgreSQL central database into a SQLite
 // export file; and the emptying of the document work tables.
+#include "MotorExportacaoTeste.h"
 #include "common/FichasStock.h"
 #include "common/FicheiroExportacao.h"
 #include "common/Lotes.h"
 #include "common/ProdutosExportacao.h"
 #include "common/ProgressoGravado.h"
-#include "common/RecordingPresenter.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
-#include "exchange/clsMasterExport.h"
 #include "shell/Globais.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,7 @@ namespace {
 using platform::Connection;
 using testsupport::ProdutoExportacao;
 
-class ExportarProdutos : public testsupport::ExportacaoTeste {
+class ExportarProdutos : public MotorExportacaoTeste {
 protected:
     void SetUp() override {
         ExportacaoTeste::SetUp();
@@ -29,18 +28,11 @@ protected:
         exp.BarProd = &barProd;
         exp.nProd = &contador;
     }
-    void TearDown() override {
-        exp.Fechar();
-        exp.AdoExport.close();
-        f.close();
-        ExportacaoTeste::TearDown();
-    }
-    // Connects, makes the run's work tables and opens the file for the test's reading.
+    // As the base's, then the messages start afterwards: the new file's stamp table was made,
+    // after a dialog for the drop that found none.
     void liga() {
-        ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
-        ASSERT_TRUE(exp.CriarTabelasLigacao()) << qPrintable(exp.Tabelas->MsgErro);
-        f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro);
-        // The new file's stamp table was made, after a dialog for the drop that found none.
+        MotorExportacaoTeste::liga();
+        if (HasFatalFailure()) return;
         mensagens.entries.clear();
     }
     // The references in the file's Produto, in order.
@@ -52,10 +44,7 @@ protected:
     int conta(Connection& c, const QString& sql) { return c.scalar(sql).toInt(); }
     int flag(int id) { return cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(id)).toInt(); }
 
-    testsupport::RecordingPresenter mensagens;
     testsupport::ProgressoGravado painel, barProd, contador;
-    clsMasterExport exp;
-    Connection f;
 };
 VELMORA_PG_TEST(ExportarProdutos);
 

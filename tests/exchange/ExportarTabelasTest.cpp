@@ -1,11 +1,10 @@
 // The export's copies of whole tables, discounts, customers and entities, from a PostgreSQL
 // central database into a SQLite export file.
+#include "MotorExportacaoTeste.h"
 #include "common/FicheiroExportacao.h"
-#include "common/RecordingPresenter.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
-#include "exchange/clsMasterExport.h"
 #include "shell/Globais.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +15,11 @@ namespace {
 
 using platform::Connection;
 
-class ExportarTabelas : public testsupport::ExportacaoTeste {
+class ExportarTabelas : public MotorExportacaoTeste {
 protected:
     void SetUp() override {
         ExportacaoTeste::SetUp();
         testsupport::criaTabelasCentraisExportacao(cn);
-    }
-    void TearDown() override {
-        exp.Fechar();
-        exp.AdoExport.close();
-        f.close();
-        ExportacaoTeste::TearDown();
-    }
-    // Connects, makes the run's work tables and opens the file for the test's reading.
-    void liga() {
-        ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
-        ASSERT_TRUE(exp.CriarTabelasLigacao()) << qPrintable(exp.Tabelas->MsgErro);
-        f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro);
     }
     QStringList codigos(const QString& tabela) {
         QStringList c;
@@ -42,10 +29,6 @@ protected:
     QVariant flag(const QString& tabela, int id) {
         return cn.scalar(QStringLiteral("SELECT ExportEntidade FROM %1 WHERE IdEntidade = %2").arg(tabela).arg(id));
     }
-
-    testsupport::RecordingPresenter mensagens;
-    clsMasterExport exp;
-    Connection f;
 };
 VELMORA_PG_TEST(ExportarTabelas);
 

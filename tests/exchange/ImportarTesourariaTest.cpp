@@ -2,6 +2,7 @@
 // their staged counterparts, the copy of the movements of no document (once per post), the
 // relinking to central ids, the closings of the sessions, the marks and the accounts' totals.
 #include "common/ContasTeste.h"
+#include "common/Dinheiro.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/ProgressoGravado.h"
@@ -10,8 +11,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money m(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
 
 class ImportarTesouraria : public ImportacaoTest {
 protected:
@@ -51,12 +50,12 @@ VELMORA_PG_TEST(ImportarTesouraria);
 
 TEST_P(ImportarTesouraria, AFileWithoutMovementsCopiesAndTouchesNothing) {
     cn.execute("UPDATE Contabanco SET AcumDebContaB = 5 WHERE IdContaB = 1");
-    const int h = criaMovimento(cn, {.IdMovConta = 1, .Debito = m("1")});
+    const int h = criaMovimento(cn, {.IdMovConta = 1, .Debito = M("1")});
     estagiaMovimentos(cn, {});
     ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     EXPECT_EQ(conta(), 1);
     EXPECT_EQ(mov(h).value("IdMovAss").toInt(), 0);
-    EXPECT_EQ(leConta(cn, 1).acumDeb, m("5"));
+    EXPECT_EQ(leConta(cn, 1).acumDeb, M("5"));
     EXPECT_FALSE(barra.visivel);
 }
 
@@ -68,17 +67,17 @@ struct Esperado {
 
 TEST_P(ImportarTesouraria, PostedMovementsAreCompletedFreeOnesCopiedAndLinksMadeCentral) {
     // Outside the run: a head-office movement whose links happen to hold the post's ids.
-    const int h = criaMovimento(cn, {.IdMovConta = 1, .IdMovAss = 102, .IdMovRef = 101, .Debito = m("100")});
+    const int h = criaMovimento(cn, {.IdMovConta = 1, .IdMovAss = 102, .IdMovRef = 101, .Debito = M("100")});
     // The posting's movement for the post's payment 101.
-    const int p = criaMovimento(cn, {.IdMovConta = 1, .IdMovCC = 7, .Debito = m("10"), .FlagImpMov = 1, .IdMovOld = 101});
+    const int p = criaMovimento(cn, {.IdMovConta = 1, .IdMovCC = 7, .Debito = M("10"), .FlagImpMov = 1, .IdMovOld = 101});
     estagiaMovimentos(
-        cn, {{.IdMovBanco = 101, .IdMovConta = 1, .IdMovCC = 55, .IdMovAss = 102, .Debito = m("10"),
+        cn, {{.IdMovBanco = 101, .IdMovConta = 1, .IdMovCC = 55, .IdMovAss = 102, .Debito = M("10"),
               .NExtrConta = "E1", .DtConsConta = "2026-03-01", .VerificadoMov = 1, .NDiasAdiadoMov = 3,
               .DtBaseMov = QDate(2026, 2, 1)},
-             {.IdMovBanco = 102, .IdMovConta = 1, .IdMovAss = 101, .IdMovRef = 103, .Credito = m("4")},
-             {.IdMovBanco = 103, .IdMovConta = 2, .PendenteMov = 1, .Debito = m("7")},
+             {.IdMovBanco = 102, .IdMovConta = 1, .IdMovAss = 101, .IdMovRef = 103, .Credito = M("4")},
+             {.IdMovBanco = 103, .IdMovConta = 2, .PendenteMov = 1, .Debito = M("7")},
              // The payment of a document whose posting failed: no central counterpart.
-             {.IdMovBanco = 104, .IdMovConta = 2, .IdMovCC = 56, .Debito = m("50")}});
+             {.IdMovBanco = 104, .IdMovConta = 2, .IdMovCC = 56, .Debito = M("50")}});
 
     ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
 
@@ -119,8 +118,8 @@ TEST_P(ImportarTesouraria, PostedMovementsAreCompletedFreeOnesCopiedAndLinksMade
         else
             EXPECT_EQ(r.text(coluna), c.valor.toString()) << c.movimento.toStdString() << "." << c.coluna;
     }
-    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{m("110"), m("4"), m("0"), m("0")}));
-    EXPECT_EQ(quatro(leConta(cn, 2)), (std::vector<Money>{m("0"), m("0"), m("7"), m("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{M("110"), M("4"), M("0"), M("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 2)), (std::vector<Money>{M("0"), M("0"), M("7"), M("0")}));
 }
 
 struct CasoSessao {
@@ -225,8 +224,8 @@ TEST_P(ImportarTesouraria, MarksLeftByAnInterruptedRunOfThisPostAreCompleted) {
 }
 
 TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
-    const std::vector<MovimentoTeste> ficheiro = {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = m("3")},
-                                                  {.IdMovBanco = 202, .IdMovAss = 201, .Credito = m("1")}};
+    const std::vector<MovimentoTeste> ficheiro = {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = M("3")},
+                                                  {.IdMovBanco = 202, .IdMovAss = 201, .Credito = M("1")}};
     struct Importacao {
         const char* posto;
         long long copiados;  // movements after the run
@@ -242,7 +241,7 @@ TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
         EXPECT_EQ(mov(copia(201, posto)).value("IdMovAss").toInt(), copia(202, posto)) << posto;
         EXPECT_EQ(mov(copia(202, posto)).value("IdMovAss").toInt(), copia(201, posto)) << posto;
     }
-    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{m("6"), m("2"), m("0"), m("0")}));
+    EXPECT_EQ(quatro(leConta(cn, 1)), (std::vector<Money>{M("6"), M("2"), M("0"), M("0")}));
 }
 
 struct CasoTotais {
@@ -253,29 +252,29 @@ struct CasoTotais {
 };
 
 TEST_P(ImportarTesouraria, TotalsAreTheSumsOfAllOfTheAccountsMovements) {
-    const std::vector<Money> antigos{m("9"), m("9"), m("9"), m("9")};
+    const std::vector<Money> antigos{M("9"), M("9"), M("9"), M("9")};
     const std::vector<CasoTotais> casos = {
         {"SoEfectivos",
-         {{.IdMovConta = 1, .Debito = m("10.5")}, {.IdMovConta = 1, .Credito = m("3.0001")}},
+         {{.IdMovConta = 1, .Debito = M("10.5")}, {.IdMovConta = 1, .Credito = M("3.0001")}},
          {1},
-         {{1, {m("10.5"), m("3.0001"), m("0"), m("0")}}}},
+         {{1, {M("10.5"), M("3.0001"), M("0"), M("0")}}}},
         {"EfectivosEPendentes",
-         {{.IdMovConta = 1, .Debito = m("10")},
-          {.IdMovConta = 1, .PendenteMov = 1, .Debito = m("4.1234"), .Credito = m("2")},
-          {.IdMovConta = 1, .PendenteMov = 2, .Credito = m("1")}},
+         {{.IdMovConta = 1, .Debito = M("10")},
+          {.IdMovConta = 1, .PendenteMov = 1, .Debito = M("4.1234"), .Credito = M("2")},
+          {.IdMovConta = 1, .PendenteMov = 2, .Credito = M("1")}},
          {1},
-         {{1, {m("10"), m("0"), m("4.1234"), m("3")}}}},
+         {{1, {M("10"), M("0"), M("4.1234"), M("3")}}}},
         {"AnterioresESede",
-         {{.IdMovConta = 1, .Debito = m("1")},
-          {.IdMovConta = 1, .Debito = m("2"), .IdMovOld = 5, .CodPosto = "P9"},
-          {.IdMovConta = 1, .Debito = m("4"), .IdMovOld = 6, .CodPosto = "P1"}},
+         {{.IdMovConta = 1, .Debito = M("1")},
+          {.IdMovConta = 1, .Debito = M("2"), .IdMovOld = 5, .CodPosto = "P9"},
+          {.IdMovConta = 1, .Debito = M("4"), .IdMovOld = 6, .CodPosto = "P1"}},
          {1},
-         {{1, {m("7"), m("0"), m("0"), m("0")}}}},
+         {{1, {M("7"), M("0"), M("0"), M("0")}}}},
         {"DuasContas",
-         {{.IdMovConta = 1, .Debito = m("1")}, {.IdMovConta = 2, .Credito = m("2")}, {.IdMovConta = 3, .Debito = m("5")}},
+         {{.IdMovConta = 1, .Debito = M("1")}, {.IdMovConta = 2, .Credito = M("2")}, {.IdMovConta = 3, .Debito = M("5")}},
          {1, 2},
-         {{1, {m("1"), m("0"), m("0"), m("0")}}, {2, {m("0"), m("2"), m("0"), m("0")}}}},
-        {"ContaSemMovimentos", {{.IdMovConta = 1, .Debito = m("1")}}, {3}, {{3, {m("0"), m("0"), m("0"), m("0")}}}},
+         {{1, {M("1"), M("0"), M("0"), M("0")}}, {2, {M("0"), M("2"), M("0"), M("0")}}}},
+        {"ContaSemMovimentos", {{.IdMovConta = 1, .Debito = M("1")}}, {3}, {{3, {M("0"), M("0"), M("0"), M("0")}}}},
     };
     for (const CasoTotais& c : casos) {
         cn.execute("DELETE FROM MovimentoContaB");

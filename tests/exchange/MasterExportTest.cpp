@@ -32,7 +32,7 @@ protected:
         exp.AdoExport.close();
         ExportacaoTeste::TearDown();
     }
-    void abreFicheiro(Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DBQ=") + ficheiro); }
+    void abreFicheiro(Connection& f) { testsupport::abreFicheiroTroca(f, ficheiro); }
 
     testsupport::Repor<QString> contribuinte{Config().ContribuinteEmpresa, QStringLiteral("500 100 200")};
     testsupport::Repor<QString> pmc{Config().PmcData, QStringLiteral("2010-01-31")};

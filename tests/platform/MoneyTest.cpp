@@ -1,4 +1,5 @@
 // Money arithmetic, the generator and the text-file helpers.
+#include "common/Dinheiro.h"
 #include "common/TestDb.h"
 #include "platform/Failure.h"
 #include "platform/Lcg.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 using platform::Money;
+using testsupport::M;
 
 TEST(Money, FromDoubleTakesNearestTenThousandthHalvesToEven) {
     EXPECT_EQ(Money::fromDouble(1.005 * 100).raw(), 1005000);
@@ -34,7 +36,6 @@ TEST(Money, ArithmeticAndOverflow) {
 
 namespace {
 using platform::Rounding;
-Money P(const char* s) { return Money::parse(QString::fromLatin1(s)); }
 const char* nome(Rounding r) {
     switch (r) {
     case Rounding::HalfEven: return "HalfEven";
@@ -57,7 +58,7 @@ TEST(Money, ParsesDecimalTextExactly) {
         // A double would turn these into neighbours of the decimal value written.
         {"0.1", "0.1"}, {"123456789012.3457", "123456789012.3457"}, {"2.675", "2.675"},
     };
-    for (const Case& c : cases) EXPECT_EQ(P(c.in).toSql(), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(M(c.in).toSql(), c.out) << c.in;
     for (const char* bad : {"", " ", "abc", "1.2.3", "12,5", "1e", "- 3", "0x10", "1 2"}) {
         EXPECT_FALSE(Money::tryParse(bad).has_value()) << bad;
         try {
@@ -111,7 +112,7 @@ TEST(Money, RoundsToDecimalsWithEachMode) {
         for (int i = 0; i < 6; ++i) {
             QString got;
             try {
-                got = P(c.v).round(c.n, modes[i]).toSql();
+                got = M(c.v).round(c.n, modes[i]).toSql();
             } catch (const platform::Failure& f) {
                 got = f.Number == platform::ErrOverflow ? "overflow" : "failure";
             }
@@ -121,29 +122,29 @@ TEST(Money, RoundsToDecimalsWithEachMode) {
 }
 
 TEST(Money, MultiplyAndDivideRoundOnceWithTheirMode) {
-    const Money tercoDe1 = P("1").divide(P("3"), Rounding::HalfEven);
+    const Money tercoDe1 = M("1").divide(M("3"), Rounding::HalfEven);
     EXPECT_EQ(tercoDe1.toSql(), "0.3333");
-    EXPECT_EQ(P("2").divide(P("3"), Rounding::HalfEven).toSql(), "0.6667");
-    EXPECT_EQ(P("2").divide(P("3"), Rounding::TowardZero).toSql(), "0.6666");
-    EXPECT_EQ(P("-1").divide(P("3"), Rounding::Floor).toSql(), "-0.3334");
-    EXPECT_EQ(P("1").divide(P("8"), Rounding::HalfEven, 2).toSql(), "0.12");
-    EXPECT_EQ(P("1").divide(P("8"), Rounding::HalfAwayFromZero, 2).toSql(), "0.13");
-    EXPECT_EQ(P("-1").divide(P("-8"), Rounding::HalfUp, 2).toSql(), "0.13");
-    EXPECT_EQ(P("1").divide(P("-8"), Rounding::HalfUp, 2).toSql(), "-0.12");
+    EXPECT_EQ(M("2").divide(M("3"), Rounding::HalfEven).toSql(), "0.6667");
+    EXPECT_EQ(M("2").divide(M("3"), Rounding::TowardZero).toSql(), "0.6666");
+    EXPECT_EQ(M("-1").divide(M("3"), Rounding::Floor).toSql(), "-0.3334");
+    EXPECT_EQ(M("1").divide(M("8"), Rounding::HalfEven, 2).toSql(), "0.12");
+    EXPECT_EQ(M("1").divide(M("8"), Rounding::HalfAwayFromZero, 2).toSql(), "0.13");
+    EXPECT_EQ(M("-1").divide(M("-8"), Rounding::HalfUp, 2).toSql(), "0.13");
+    EXPECT_EQ(M("1").divide(M("-8"), Rounding::HalfUp, 2).toSql(), "-0.12");
     // A product that falls halfway between ten-thousandths.
-    EXPECT_EQ(P("0.0001").multiply(P("0.5"), Rounding::HalfEven).toSql(), "0");
-    EXPECT_EQ(P("0.0003").multiply(P("0.5"), Rounding::HalfEven).toSql(), "0.0002");
-    EXPECT_EQ(P("0.0001").multiply(P("0.5"), Rounding::HalfAwayFromZero).toSql(), "0.0001");
-    EXPECT_EQ((P("-0.0001") * P("0.5")).toSql(), "-0.0001");  // operator* goes away from zero
+    EXPECT_EQ(M("0.0001").multiply(M("0.5"), Rounding::HalfEven).toSql(), "0");
+    EXPECT_EQ(M("0.0003").multiply(M("0.5"), Rounding::HalfEven).toSql(), "0.0002");
+    EXPECT_EQ(M("0.0001").multiply(M("0.5"), Rounding::HalfAwayFromZero).toSql(), "0.0001");
+    EXPECT_EQ((M("-0.0001") * M("0.5")).toSql(), "-0.0001");  // operator* goes away from zero
     // Rounded once: 0.0099 × 0.5 = 0.00495 is below the half at two decimals (by way of four
     // decimals it would become 0.0050 and then 0.01).
-    EXPECT_EQ(P("0.0099").multiply(P("0.5"), Rounding::HalfUp, 2).toSql(), "0");
-    EXPECT_EQ(P("10.05").multiply(P("0.23"), Rounding::HalfEven).toSql(), "2.3115");
+    EXPECT_EQ(M("0.0099").multiply(M("0.5"), Rounding::HalfUp, 2).toSql(), "0");
+    EXPECT_EQ(M("10.05").multiply(M("0.23"), Rounding::HalfEven).toSql(), "2.3115");
     // Products far beyond 64 bits on the way are still exact.
-    EXPECT_EQ(Money::max().multiply(P("0.0001"), Rounding::TowardZero).toSql(), "92233720368.5477");
+    EXPECT_EQ(Money::max().multiply(M("0.0001"), Rounding::TowardZero).toSql(), "92233720368.5477");
     EXPECT_EQ(Money::max().divide(Money::max(), Rounding::HalfEven).toSql(), "1");
-    EXPECT_EQ(Money::min().divide(P("2"), Rounding::HalfEven).toSql(), "-461168601842738.7904");
-    EXPECT_EQ(P("7").times(-3).toSql(), "-21");
+    EXPECT_EQ(Money::min().divide(M("2"), Rounding::HalfEven).toSql(), "-461168601842738.7904");
+    EXPECT_EQ(M("7").times(-3).toSql(), "-21");
 }
 
 TEST(Money, OverflowAndDivisionByZeroRaise) {
@@ -166,10 +167,10 @@ TEST(Money, OverflowAndDivisionByZeroRaise) {
     EXPECT_EQ(numero([] { Money::max() + Money::fromRaw(1); }), ErrOverflow);
     EXPECT_EQ(numero([] { Money::min() - Money::fromRaw(1); }), ErrOverflow);
     EXPECT_EQ(numero([] { -Money::min(); }), ErrOverflow);
-    EXPECT_EQ(numero([] { Money::max().multiply(P("1.0001"), Rounding::HalfEven); }), ErrOverflow);
-    EXPECT_EQ(numero([] { Money::max().divide(P("0.5"), Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::max().multiply(M("1.0001"), Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { Money::max().divide(M("0.5"), Rounding::HalfEven); }), ErrOverflow);
     EXPECT_EQ(numero([] { Money::min().times(-1); }), ErrOverflow);
-    EXPECT_EQ(numero([] { P("1").divide(Money(), Rounding::HalfEven); }), platform::ErrDivisionByZero);
+    EXPECT_EQ(numero([] { M("1").divide(Money(), Rounding::HalfEven); }), platform::ErrDivisionByZero);
     EXPECT_EQ(numero([] { Money::fromDoubleQuotient(1, 0); }), platform::ErrDivisionByZero);
     EXPECT_EQ(Money::max().toSql(), "922337203685477.5807");
     EXPECT_EQ((Money::min() + Money::max()).toSql(), "-0.0001");
@@ -177,12 +178,12 @@ TEST(Money, OverflowAndDivisionByZeroRaise) {
 
 TEST(Money, FormatsWithAFixedNumberOfDecimals) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    EXPECT_EQ(P("1234.5").toText(2), "1234.50");
-    EXPECT_EQ(P("-0.005").toText(2), "0.00");
-    EXPECT_EQ(P("-0.005").toText(2, Rounding::HalfAwayFromZero), "-0.01");
-    EXPECT_EQ(P("2.675").toText(2), "2.68");
-    EXPECT_EQ(P("7").toText(0), "7");
-    EXPECT_EQ(P("0.1").toText(4), "0.1000");
+    EXPECT_EQ(M("1234.5").toText(2), "1234.50");
+    EXPECT_EQ(M("-0.005").toText(2), "0.00");
+    EXPECT_EQ(M("-0.005").toText(2, Rounding::HalfAwayFromZero), "-0.01");
+    EXPECT_EQ(M("2.675").toText(2), "2.68");
+    EXPECT_EQ(M("7").toText(0), "7");
+    EXPECT_EQ(M("0.1").toText(4), "0.1000");
     EXPECT_EQ(Money::min().toText(4), "-922337203685477.5808");
     EXPECT_EQ(Money::max().toText(0, Rounding::TowardZero), "922337203685477");
     QLocale::setDefault(QLocale::c());
@@ -194,7 +195,7 @@ TEST(Money, ColumnValuesWithoutADouble) {
     EXPECT_EQ(Money::fromVariant(QStringLiteral("922337203685477.5807")), Money::max());
     EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(-12))).toSql(), "-12");
     EXPECT_EQ(Money::fromVariant(QVariant(0.1)).toSql(), "0.1");
-    EXPECT_EQ(Money::fromVariant(QVariant::fromValue(P("3.5"))).toSql(), "3.5");
+    EXPECT_EQ(Money::fromVariant(QVariant::fromValue(M("3.5"))).toSql(), "3.5");
 }
 
 TEST(Money, FloatingProductsAreBroughtToFourDecimalsTiesToEven) {

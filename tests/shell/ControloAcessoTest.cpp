@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <thread>
 
@@ -369,14 +368,7 @@ TEST_P(Login, TwoLoginsRepairingTheSameTableBothGetIn) {
         propriedades = UserFact().Propriedades;
     });
     // Wait until the second program's ALTER TABLE waits for the first's lock.
-    bool espera = false;
-    for (int i = 0; i < 300 && !espera; ++i) {
-        // Only this test's database: other tests run beside it on the same server.
-        espera = cn.scalar("SELECT COUNT(*) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                           "WHERE NOT l.granted AND a.datname = current_database()").toInt() > 0;
-        if (!espera) QThread::msleep(20);
-    }
-    EXPECT_TRUE(espera);
+    EXPECT_TRUE(testsupport::esperaBloqueio(cn));
     primeiro.execute(QStringLiteral("ALTER TABLE Users ADD ") +
                      schema::columnSql(schema::column("Users", "Permissoes"), MotorSQL(primeiro)));
     primeiro.execute("UPDATE Users SET Permissoes = ?", {QString(350, QLatin1Char('1'))});

@@ -1,4 +1,5 @@
 // The number mask formatter: document number masks, rates and amounts.
+#include "common/Dinheiro.h"
 #include "platform/Money.h"
 #include "shell/Formato.h"
 
@@ -11,10 +12,7 @@
 using platform::Money;
 using platform::Rounding;
 using shell::Formato;
-
-namespace {
-Money M(const char* s) { return Money::parse(QString::fromLatin1(s)); }
-}  // namespace
+using testsupport::M;
 
 TEST(Formato, WholeNumbers) {
     struct Caso {

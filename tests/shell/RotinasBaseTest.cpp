@@ -1,4 +1,5 @@
 // SQL literals, number and date reading, rounding, VAT and the column/table helpers.
+#include "common/Dinheiro.h"
 #include "common/TestDb.h"
 #include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
@@ -8,9 +9,9 @@
 
 using namespace KV2004RotinasBase;
 using platform::Money;
+using testsupport::M;
 
 namespace {
-Money M(const char* s) { return Money::parse(QString::fromLatin1(s)); }
 QString S(Money m) { return m.toSql(); }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Posting one stock movement on PostgreSQL: the average-cost lock date, the line's price, the
 // associated product and the components of a composite posted before the line, the dispatch by
 // movement kind, and the kinds without a posting here (works, production).
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/ProdutosCompostos.h"
 #include "common/RegistosStock.h"
@@ -18,8 +19,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 constexpr int Armazem = 1;
 

@@ -4,6 +4,7 @@
 // the type's option, the production phase, the deadlines, the processing of an earlier order
 // and the closing of its document, and the caller's processing list left as it was.
 #include "common/ControlosStock.h"
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
@@ -27,8 +28,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 constexpr int Cliente = 21;
 constexpr int Fornecedor = 7;

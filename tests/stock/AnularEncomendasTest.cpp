@@ -1,6 +1,7 @@
 // The stock record's undo of order lines and supplier-product accumulators, and the undo of a
 // line's processing links, on PostgreSQL: a delivery processed and then undone must leave the
 // order, its cards, reservation and open-order row as they were before it.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/EncomendasStock.h"
 #include "common/FichasStock.h"
@@ -20,7 +21,6 @@
 #include <iterator>
 
 using namespace testsupport;
-using platform::Money;
 
 namespace {
 
@@ -43,8 +43,6 @@ constexpr int Armazem = 3;
 constexpr int Cliente = 21;
 constexpr int Fornecedor = 7;
 constexpr int TipoEncomenda = 50;
-
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 class AnularEncomendas : public PgTest {
 protected:

@@ -2,6 +2,7 @@
 // another program left them: the checks and where they stand, an existence taken out, the
 // kinds refused (works, production without its side, kinds that post no card), and unexpected
 // failures recorded with the reversal's number.
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/FornecedoresProduto.h"
 #include "common/MovimentosStock.h"
@@ -21,8 +22,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 constexpr int Armazem = 1;
 constexpr int Linha = 7001;

@@ -1,5 +1,6 @@
 // Warehouse cards on PostgreSQL: the card a posting makes on demand, and the transfer of stock
 // between two warehouses with its undo.
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/Lotes.h"
 #include "common/ReservasTeste.h"
@@ -16,8 +17,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // The record with the warehouse routines opened to the tests.
 class Armazens : public clsMoveStock {

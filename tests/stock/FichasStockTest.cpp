@@ -2,6 +2,7 @@
 // by the document type's flags, the guards that refuse a posting inside the card's UPDATE, the
 // order of the writes, external stock, and the failures.
 #include "common/ControlosStock.h"
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/Lotes.h"
 #include "common/RegistosStock.h"
@@ -22,8 +23,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // The record with the card postings opened to the tests. The linear-unit step, which the ledger
 // insert calls right after writing the row, stands in as a probe of what is written by then.

@@ -2,6 +2,7 @@
 // by line and undone line by line gives every stock table back as it was; a delivery line valued
 // by an invoice line, and a receipt valued by a purchase invoice; the average-cost lock date; a
 // line whose first ledger row is refused fails.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/FornecedoresProduto.h"
@@ -28,8 +29,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 constexpr int Armazem = 1;
 const QString Ref = QStringLiteral("DESF-1");

@@ -1,6 +1,7 @@
 // The stock ledger on PostgreSQL: the row each movement kind writes, the mirror row of a
 // transfer, the valuation of a delivery's row by the invoice that processes it, and the
 // failures of each step.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/MovimentosStock.h"
@@ -16,8 +17,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // The record with the ledger's procedures opened to the tests, and a stand-in for the linear
 // units that counts its calls, the ledger rows present at each call, and answers as told.

@@ -1,6 +1,7 @@
 // The stock record's processing of earlier documents' lines on PostgreSQL: consumption and
 // closing of the source lines, the date check, the links in Processa, the relief of orders and
 // reservations, and the closing of the processed documents.
+#include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/EncomendasStock.h"
 #include "common/FichasStock.h"
@@ -19,7 +20,6 @@
 #include <functional>
 
 using namespace testsupport;
-using platform::Money;
 
 namespace {
 
@@ -35,8 +35,6 @@ constexpr int Cliente = 21;
 constexpr int Fornecedor = 7;
 constexpr int DocDestino = 9000;
 constexpr int LinDestino = 9001;
-
-Money M(const char* t) { return Money::parse(QString::fromLatin1(t)); }
 
 class ProcessamentoStock : public PgTest {
 protected:

@@ -1,6 +1,7 @@
 // The stock record's reservations, minimum-stock alert, price controls and supplier purchase
 // condition on PostgreSQL.
 #include "common/ControlosStock.h"
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/MovimentosStock.h"
 #include "common/Repor.h"
@@ -32,8 +33,6 @@ public:
     using clsMoveStock::ValidaCondicaoCompra;
     using clsMoveStock::ValidaPvpMargem;
 };
-
-Money M(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
 
 struct LinhaReserva {
     short tipo;

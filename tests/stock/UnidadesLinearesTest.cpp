@@ -1,5 +1,6 @@
 // The linear-unit stock on PostgreSQL: elements added, taken out and moved between warehouses by
 // the movement kind, their undo, the rows made on demand, and the failures.
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
@@ -17,8 +18,6 @@ using namespace testsupport;
 using platform::Money;
 
 namespace {
-
-Money M(const char* v) { return Money::parse(QString::fromLatin1(v)); }
 
 // The movement kinds by the document's entity type, stock operation and service kind.
 struct Origem {

@@ -1,5 +1,6 @@
 // The record's cost of sale, the average cost of a product card by either formula, and the
 // supplier's card of a product written by purchases, returns and supplier orders.
+#include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/FornecedoresProduto.h"
 #include "common/QtPrinters.h"
@@ -27,8 +28,6 @@ public:
     using clsMoveStock::RegistarEncomendaFornecedor;
 };
 
-Money m(const char* texto) { return Money::parse(QString::fromLatin1(texto)); }
-
 constexpr int Fornecedor = 7;
 
 class CustoStock : public PgTest {
@@ -52,7 +51,7 @@ protected:
         r.ActQt = true;
         r.Preco = 2.5;
         r.PrecoMd = 5;
-        r.PrecoUltComp = m("3.125");
+        r.PrecoUltComp = M("3.125");
         r.PrecoUltCompMd = 6.25;
         r.Desconto1 = 10;
         r.Desconto2 = 5.5;
@@ -89,9 +88,9 @@ TEST(CustoVenda, IsTheAverageCostTimesTheQuantityToFourDecimals) {
                  {"1.2345", 0, "0"}};
     for (const Caso& c : casos) {
         Registo r;
-        r.PMCVenda = m(c.pmc);
+        r.PMCVenda = M(c.pmc);
         r.qt = c.qt;
-        EXPECT_EQ(r.CustoVenda().toText(4), m(c.custo).toText(4)) << c.pmc << " x " << c.qt;
+        EXPECT_EQ(r.CustoVenda().toText(4), M(c.custo).toText(4)) << c.pmc << " x " << c.qt;
     }
 }
 
@@ -105,35 +104,35 @@ TEST_P(CustoStock, TheAverageCostFollowsTheFormulaTheCompanyChoosesWithinItsGuar
         // Accumulated values of entries, initial existence and purchases less the cost of
         // sales, over the valued stock.
         {"quotient kept exact", true,
-         {.QtStockProduto = m("5"), .PMCProduto = m("1"), .QtPorValProduto = m("1"), .ValAcInProduto = m("5"),
-          .ValAcExiProduto = m("10"), .ValAcCompProduto = m("15"), .ValAcCVProduto = m("5")},
+         {.QtStockProduto = M("5"), .PMCProduto = M("1"), .QtPorValProduto = M("1"), .ValAcInProduto = M("5"),
+          .ValAcExiProduto = M("10"), .ValAcCompProduto = M("15"), .ValAcCVProduto = M("5")},
          "6.2500"},
         {"nothing valued in stock", true,
-         {.QtStockProduto = m("10"), .PMCProduto = m("1.5"), .QtPorValProduto = m("10"), .ValAcCompProduto = m("50")},
+         {.QtStockProduto = M("10"), .PMCProduto = M("1.5"), .QtPorValProduto = M("10"), .ValAcCompProduto = M("50")},
          "1.5000"},
         {"more unvalued than in stock", true,
-         {.QtStockProduto = m("2"), .PMCProduto = m("1.5"), .QtPorValProduto = m("3"), .ValAcCompProduto = m("50")},
+         {.QtStockProduto = M("2"), .PMCProduto = M("1.5"), .QtPorValProduto = M("3"), .ValAcCompProduto = M("50")},
          "1.5000"},
         {"negative value", true,
-         {.QtStockProduto = m("4"), .PMCProduto = m("1.5"), .ValAcCompProduto = m("10"), .ValAcCVProduto = m("20")},
+         {.QtStockProduto = M("4"), .PMCProduto = M("1.5"), .ValAcCompProduto = M("10"), .ValAcCVProduto = M("20")},
          "1.5000"},
         {"value exactly spent", true,
-         {.QtStockProduto = m("4"), .PMCProduto = m("1.5"), .ValAcCompProduto = m("20"), .ValAcCVProduto = m("20")},
+         {.QtStockProduto = M("4"), .PMCProduto = M("1.5"), .ValAcCompProduto = M("20"), .ValAcCVProduto = M("20")},
          "0.0000"},
-        {"rounded to four decimals", true, {.QtStockProduto = m("3"), .ValAcCompProduto = m("10")}, "3.3333"},
+        {"rounded to four decimals", true, {.QtStockProduto = M("3"), .ValAcCompProduto = M("10")}, "3.3333"},
         // Opening value plus what purchases and entries added, over the matching quantity
         // less the unvalued one, also when that is negative.
         {"opening and purchases", false,
-         {.PMCProduto = m("1"), .ValAcIniPMC = m("10"), .QtAcIniPMC = m("1"), .ValAcCompPMC = m("15"), .QtAcCompPMC = m("3")},
+         {.PMCProduto = M("1"), .ValAcIniPMC = M("10"), .QtAcIniPMC = M("1"), .ValAcCompPMC = M("15"), .QtAcCompPMC = M("3")},
          "6.2500"},
         {"quantity 0", false,
-         {.PMCProduto = m("1.5"), .QtPorValProduto = m("10"), .ValAcIniPMC = m("20"), .QtAcIniPMC = m("5"),
-          .ValAcCompPMC = m("30"), .QtAcCompPMC = m("5")},
+         {.PMCProduto = M("1.5"), .QtPorValProduto = M("10"), .ValAcIniPMC = M("20"), .QtAcIniPMC = M("5"),
+          .ValAcCompPMC = M("30"), .QtAcCompPMC = M("5")},
          "1.5000"},
         {"negative quantity", false,
-         {.PMCProduto = m("1.5"), .QtPorValProduto = m("4"), .ValAcCompPMC = m("5"), .QtAcCompPMC = m("2")}, "-2.5000"},
+         {.PMCProduto = M("1.5"), .QtPorValProduto = M("4"), .ValAcCompPMC = M("5"), .QtAcCompPMC = M("2")}, "-2.5000"},
         // The stock columns play no part in this formula.
-        {"stock ignored", false, {.QtStockProduto = m("5"), .PMCProduto = m("1.5"), .ValAcCompProduto = m("15")}, "1.5000"},
+        {"stock ignored", false, {.QtStockProduto = M("5"), .PMCProduto = M("1.5"), .ValAcCompProduto = M("15")}, "1.5000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -191,8 +190,8 @@ TEST_P(CustoStock, APurchaseCreatesTheSuppliersCardThenAddsItsQuantityWhateverIt
 
 TEST_P(CustoStock, APurchaseTouchesOnlyItsOwnSuppliersCard) {
     const int produto = gravaProduto(cn);
-    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = produto, .AcQtCompForn = m("5")});
-    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor + 1, .IdProduto = produto, .AcQtCompForn = m("5")});
+    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = produto, .AcQtCompForn = M("5")});
+    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor + 1, .IdProduto = produto, .AcQtCompForn = M("5")});
     Registo r;
     compra(r, produto, -3);
     ASSERT_TRUE(r.RegistarCompraFornecedor()) << r.MsgErro().toStdString();
@@ -223,8 +222,8 @@ TEST_P(CustoStock, APurchaseOrReturnThatPostsNoValueOrMovesNothingWritesNothing)
 
 TEST_P(CustoStock, AReturnLowersTheQuantityBoughtOrCreatesTheCardWithItsUnitValue) {
     const int comCartao = gravaProduto(cn);
-    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = comCartao, .AcQtCompForn = m("5"),
-                                .PUCArtForn = m("2")});
+    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = comCartao, .AcQtCompForn = M("5"),
+                                .PUCArtForn = M("2")});
     Registo r;
     compra(r, comCartao, -2);
     r.ValorLiq = 100;
@@ -266,7 +265,7 @@ TEST_P(CustoStock, AReturnLowersTheQuantityBoughtOrCreatesTheCardWithItsUnitValu
 
 TEST_P(CustoStock, ASupplierOrderMovesTheQuantityOnOrderBySignOrCreatesTheCard) {
     const int produto = gravaProduto(cn);
-    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = produto, .AcQtCompForn = m("5"), .QtEncForn = m("10")});
+    gravaFornecedorProduto(cn, {.IdFornecedor = Fornecedor, .IdProduto = produto, .AcQtCompForn = M("5"), .QtEncForn = M("10")});
     Registo r;
     compra(r, produto, -4);
     ASSERT_TRUE(r.RegistarEncomendaFornecedor()) << r.MsgErro().toStdString();
@@ -310,7 +309,7 @@ TEST_P(CustoStock, AMovementWithoutADateLeavesTheDateColumnsEmpty) {
 TEST_P(CustoStock, AnUnexpectedFailureIsRecordedWithTheOperationsNumberAndCancelsTheLine) {
     // An average cost beyond the column's range; dates the server cannot read.
     Config().PmcCV = false;
-    const int grande = gravaProduto(cn, {.ValAcIniPMC = m("900000000000000"), .QtAcIniPMC = m("0.0001")});
+    const int grande = gravaProduto(cn, {.ValAcIniPMC = M("900000000000000"), .QtAcIniPMC = M("0.0001")});
     struct Caso {
         const char* nome;
         bool ligado;

@@ -1,4 +1,6 @@
 // The exchange settings dialog driven as a supervisor would: what it shows, saves and refuses.
+#include "RespondeDialogo.h"
+#include "common/FicheiroPosto.h"
 #include "common/RecordingPresenter.h"
 #include "exchange/DefinicoesTroca.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
@@ -27,32 +29,13 @@
 #include <functional>
 #include <memory>
 
+using testsupport::escreve;
+
 namespace {
 
 QByteArray conteudo(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem ficheiro>");
-}
-
-void escreve(const QString& caminho, const QByteArray& dados) {
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dados);
-}
-
-// Answers the next file dialog: `passo` gets it once it is up (and picks or cancels).
-void respondeDialogo(std::function<void(QFileDialog*)> passo) {
-    auto tentar = std::make_shared<std::function<void(int)>>();
-    *tentar = [passo, tentar](int resta) {
-        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            passo(d);
-        } else if (resta > 0) {
-            QTimer::singleShot(10, [tentar, resta] { (*tentar)(resta - 1); });
-        } else {
-            ADD_FAILURE() << "no file dialog";
-        }
-    };
-    QTimer::singleShot(0, [tentar] { (*tentar)(300); });
 }
 
 class CfgSede : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The export window driven as an operator would: its connection on opening, the file and its
 // ZIP option, the criteria and their enabling rules, and what it shows when it cannot connect.
+#include "RespondeDialogo.h"
 #include "common/FicheiroExportacao.h"
 #include "common/ProdutosExportacao.h"
 #include "common/RecordingPresenter.h"
@@ -38,20 +39,6 @@
 #include <memory>
 
 namespace {
-
-void respondeDialogo(std::function<void(QFileDialog*)> passo) {
-    auto tentar = std::make_shared<std::function<void(int)>>();
-    *tentar = [passo, tentar](int resta) {
-        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            passo(d);
-        } else if (resta > 0) {
-            QTimer::singleShot(10, [tentar, resta] { (*tentar)(resta - 1); });
-        } else {
-            ADD_FAILURE() << "no file dialog";
-        }
-    };
-    QTimer::singleShot(0, [tentar] { (*tentar)(300); });
-}
 
 class JanelaExportacao : public testsupport::PgTest {
 protected:
