@@ -206,21 +206,21 @@ TEST_P(ImportarTesouraria, AMarkLeftByAFailedRunIsNotTakenForThisRuns) {
 // post's mark goes.
 TEST_P(ImportarTesouraria, MarksLeftByAnInterruptedRunOfThisPostAreCompleted) {
     const int a = criaMovimento(
-        cn, {.IdMovAss = 202, .Debito = m("3"), .FlagImpMov = 1, .IdMovOld = 201, .CodPosto = "P1"});
+        cn, {.IdMovAss = 202, .Debito = M("3"), .FlagImpMov = 1, .IdMovOld = 201, .CodPosto = "P1"});
     const int b = criaMovimento(
-        cn, {.IdMovAss = 201, .Credito = m("1"), .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P1"});
+        cn, {.IdMovAss = 201, .Credito = M("1"), .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P1"});
     const int outro = criaMovimento(cn, {.IdMovAss = 201, .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P2"});
     dados.LimparMarcasTesouraria();
     EXPECT_EQ(conta("FlagImpMov = 1"), 2);
-    estagiaMovimentos(cn, {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = m("3")},
-                           {.IdMovBanco = 202, .IdMovAss = 201, .Credito = m("1")}});
+    estagiaMovimentos(cn, {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = M("3")},
+                           {.IdMovBanco = 202, .IdMovAss = 201, .Credito = M("1")}});
     ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
     EXPECT_EQ(conta(), 3);
     EXPECT_EQ(mov(a).value("IdMovAss").toInt(), b);
     EXPECT_EQ(mov(b).value("IdMovAss").toInt(), a);
     EXPECT_EQ(mov(outro).value("IdMovAss").toInt(), 201);
     EXPECT_EQ(conta("FlagImpMov <> 0"), 0);
-    EXPECT_EQ(quatro(leConta(cn, 1)), std::vector<Money>({m("3"), m("1"), Money(), Money()}));
+    EXPECT_EQ(quatro(leConta(cn, 1)), std::vector<Money>({M("3"), M("1"), Money(), Money()}));
 }
 
 TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
