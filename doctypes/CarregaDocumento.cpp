@@ -2,6 +2,7 @@
 // must all be read, then the groups of columns later versions added, each on its own.
 #include "doctypes/Cls2004Numeracao.h"
 #include "doctypes/Cls2004NumeracaoCarga.h"
+#include "doctypes/CacheTiposDocumento.h"
 
 #include "config/ConfigBase.h"
 #include "platform/Conversao.h"
@@ -65,7 +66,9 @@ bool Cls2004Numeracao::CarregaDocumento(int mIdTipoDoc, QString& mCodDoc) {
         const QString onde = (mIdTipoDoc == 0 && !mCodDoc.isEmpty())
                                  ? QStringLiteral(" WHERE CodTipoDoc = ") + KV2004RotinasBase::TextoSQL(mCodDoc)
                                  : QStringLiteral(" WHERE IdTipoDoc = ") + KV2004RotinasBase::NumeroSQL(mIdTipoDoc);
-        row = adoNum->selectOne(QStringLiteral("SELECT * FROM ") + NomeTabTipoDocumento + onde);
+        const auto ler = [&] { return adoNum->selectOne(QStringLiteral("SELECT * FROM ") + NomeTabTipoDocumento + onde); };
+        // A run that posts many documents of a few types may keep the rows it read.
+        row = mIdTipoDoc != 0 ? CacheTiposDocumento::Linha(adoNum, mIdTipoDoc, ler) : ler();
         if (!row) {
             v.Erro = 3;
             v.DescErro = kNaoExiste;

@@ -5,6 +5,7 @@
 
 #include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
+#include "doctypes/CacheTiposDocumento.h"
 #include "documents/clsDocumento.h"
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
@@ -38,6 +39,9 @@ struct DocumentoActualizar {
 int DadosImp::ActualizarDocumentos() {
     CriarTabelaErros();
     IndexarTabelasPostagem();
+    // The posting loads its document's type twice per document; the walk writes no type, so
+    // each type's row is read once.
+    const CacheTiposDocumento tipos(AdoImp);
     int falhas = 0;
     for (const QString& tipo : TiposImportar)
         if (!ActualizarDocumentosTipo(tipo, falhas)) break;

@@ -4,6 +4,7 @@
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,6 +106,29 @@ void FicheiroPosto::insere(const QString& tabela, const QVariantMap& valores) {
     cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(QStringLiteral(", ")),
                                                                       marcas.join(QStringLiteral(", "))),
                binds);
+}
+
+void FicheiroPosto::documento(int id, const QString& tipo, int numero, int facturado, const QVariantMap& extra) {
+    QVariantMap v{{QStringLiteral("IdDocumento"), id},
+                  {QStringLiteral("CodTipoDoc"), tipo},
+                  {QStringLiteral("IdTipoDoc"), 90},
+                  {QStringLiteral("NumDocumento"), numero},
+                  {QStringLiteral("TxtNumDocumento"), QStringLiteral("%1 %2").arg(tipo).arg(numero)},
+                  {QStringLiteral("TipoDestDocumento"), 1},
+                  {QStringLiteral("Facturado"), facturado},
+                  {QStringLiteral("DataEmiDocumento"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}};
+    v.insert(extra);
+    insere(QStringLiteral("Documento"), v);
+}
+
+void FicheiroPosto::pagamento(int id, int documento, const QString& total) {
+    insere(QStringLiteral("MovimentoContaB"), {{QStringLiteral("IdMovBanco"), id},
+                                               {QStringLiteral("IdMovCC"), documento},
+                                               {QStringLiteral("IdMovConta"), 1},
+                                               {QStringLiteral("IdTipoMovInterno"), 1},
+                                               {QStringLiteral("TotalMov"), total},
+                                               {QStringLiteral("DebMovConta"), total},
+                                               {QStringLiteral("DtMovConta"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
 }
 
 void FicheiroPosto::carimbo(const QString& descricao, const QString& contribuinte, const QString& posto) {

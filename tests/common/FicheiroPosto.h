@@ -33,6 +33,13 @@ public:
 
     // One row with the given columns; the others take their defaults.
     void insere(const QString& tabela, const QVariantMap& valores);
+    // A document header of type `tipo` numbered `numero` (text "<tipo> <numero>") in state
+    // `facturado`, issued on 2 March 2026 to destination 1 under the post's type id 90; `extra`
+    // adds columns or replaces these.
+    void documento(int id, const QString& tipo, int numero, int facturado, const QVariantMap& extra = {});
+    // A payment of `total` for document `documento` (its post id): a debit of account 1 by internal
+    // movement type 1 on 2 March 2026.
+    void pagamento(int id, int documento, const QString& total = QStringLiteral("10"));
     // The stamp row of INFOEXPORT.
     void carimbo(const QString& descricao, const QString& contribuinte, const QString& posto);
     // Closes the file and writes a ZIP archive at zipPath holding it under the name entrada

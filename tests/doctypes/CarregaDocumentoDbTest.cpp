@@ -5,6 +5,7 @@
 #include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
+#include "doctypes/CacheTiposDocumento.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "doctypes/Cls2004NumeracaoCarga.h"
 #include "shell/Fact2004Rotinas.h"
@@ -241,6 +242,31 @@ TEST_P(CarregaTipo, OlderDatabasesLoadTheGroupsTheyHave) {
         c.confere(t);
         criaTipoDocumentoSem(cn, {});
     }
+}
+
+// While a cache of the connection lives, a type is read from the database once: a change made
+// meanwhile is not seen through that connection, but is through another and after the cache.
+TEST_P(CarregaTipo, ACacheOfTheConnectionReadsEachTypeOnce) {
+    const int id = grava({{"DescEmiDoc", "FACTURA"}});
+    const auto texto = [&](platform::Connection& c, int tipo) {
+        Cls2004Numeracao t;
+        t.adoNum = &c;
+        return t.CarregaDocumento(tipo) ? t.TextoImpressao() : QStringLiteral("(sem tipo)");
+    };
+    platform::Connection outra;
+    outra.open(db->connectString());
+    {
+        const CacheTiposDocumento cache(cn);
+        EXPECT_EQ(texto(cn, id), QStringLiteral("FACTURA"));
+        cn.execute(QStringLiteral("UPDATE TipoDocumento SET DescEmiDoc = 'GUIA' WHERE IdTipoDoc = %1").arg(id));
+        EXPECT_EQ(texto(cn, id), QStringLiteral("FACTURA"));
+        EXPECT_EQ(texto(outra, id), QStringLiteral("GUIA"));
+        // A type that does not exist is not kept: once written, it loads.
+        EXPECT_EQ(texto(cn, id + 1), QStringLiteral("(sem tipo)"));
+        grava({{"DescEmiDoc", "RECIBO"}});
+        EXPECT_EQ(texto(cn, id + 1), QStringLiteral("RECIBO"));
+    }
+    EXPECT_EQ(texto(cn, id), QStringLiteral("GUIA"));
 }
 
 TEST_P(CarregaTipo, OutOfRangeInALaterGroupFailsOnlyThatGroup) {

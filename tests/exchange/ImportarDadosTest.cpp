@@ -54,8 +54,8 @@ protected:
             documento(f, 2, "FT", 2, 1);
             documento(f, 3, "GT", 1, 1);
             documento(f, 4, "GT", 2, 1);
-            pagamento(f, 51, 1);
-            pagamento(f, 52, 2);
+            f.pagamento(51, 1);
+            f.pagamento(52, 2);
             f.insere("MovimentoContaB", {{"IdMovBanco", 60}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"DebMovConta", "3"}});
             f.carimbo("Exportação", "PT500100200", "P01");
             f.fecha();
@@ -64,28 +64,9 @@ protected:
     }
     static void documento(FicheiroPosto& f, int id, const char* tipo, int numero, int facturado,
                           const QString& cliente = QStringLiteral("C1"), int printDoc = 0) {
-        f.insere("Documento", {{"IdDocumento", id},
-                               {"CodTipoDoc", tipo},
-                               {"IdTipoDoc", 90},
-                               {"NumDocumento", numero},
-                               {"TxtNumDocumento", QStringLiteral("%1 %2").arg(tipo).arg(numero)},
-                               {"TipoDestDocumento", 1},
-                               {"CodEntidade", cliente},
-                               {"Facturado", facturado},
-                               {"PrintDoc", printDoc},
-                               {"DataEmiDocumento", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
-                               {"TotDoc", "10"}});
+        f.documento(id, tipo, numero, facturado, {{"CodEntidade", cliente}, {"PrintDoc", printDoc}, {"TotDoc", "10"}});
         f.insere("LinhaDocumento",
                  {{"IdLinhaDoc", id * 10}, {"IdDocumento", id}, {"QuantLinhaDoc", 1}, {"DesProduto", QStringLiteral("linha %1").arg(id)}});
-    }
-    static void pagamento(FicheiroPosto& f, int id, int documento, const char* total = "10") {
-        f.insere("MovimentoContaB", {{"IdMovBanco", id},
-                                     {"IdMovCC", documento},
-                                     {"IdMovConta", 1},
-                                     {"IdTipoMovInterno", 1},
-                                     {"TotalMov", total},
-                                     {"DebMovConta", total},
-                                     {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
     }
     void carrega() {
         dados.CarregarFicheiroPosto();
@@ -175,7 +156,7 @@ void ImportarDados::pontaAPonta(bool zip) {
         f.insere("Sessao", {{"IdSessao", 4}, {"IdCaixaSessao", 1}, {"NSeqSessao", 11},
                             {"DtIniSessao", QDateTime(QDate(2026, 3, 2), QTime(8, 0))}, {"StatusSessao", 1},
                             {"IdFechoSessao", 61}});
-        pagamento(f, 51, 1, "10");
+        f.pagamento(51, 1, "10");
         // A free movement closing the session, and a pending one linked to it.
         f.insere("MovimentoContaB", {{"IdMovBanco", 61}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdSessao", 4},
                                      {"CreMovConta", "4"}, {"PendenteMov", 0}});

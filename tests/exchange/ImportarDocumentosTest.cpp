@@ -50,15 +50,7 @@ protected:
         {
             FicheiroPosto f(dados.FicheiroPosto);
             for (const DocPosto& d : docs)
-                f.insere("Documento", {{"IdDocumento", d.id},
-                                       {"CodTipoDoc", d.tipo},
-                                       {"IdTipoDoc", 90},
-                                       {"NumDocumento", d.numero},
-                                       {"TxtNumDocumento", QStringLiteral("%1 %2").arg(d.tipo).arg(d.numero)},
-                                       {"TipoDestDocumento", 1},
-                                       {"Facturado", d.facturado},
-                                       {"DataEmiDocumento", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
-                                       {"TotDoc", "12.5"}});
+                f.documento(d.id, d.tipo, d.numero, d.facturado, {{"TotDoc", "12.5"}});
             for (const LinhaPosto& l : linhas)
                 f.insere("LinhaDocumento", {{"IdLinhaDoc", l.id},
                                             {"IdDocumento", l.documento},

@@ -60,29 +60,15 @@ protected:
         {
             FicheiroPosto f(dados.FicheiroPosto);
             for (const DocPosto& d : docs) {
-                f.insere("Documento", {{"IdDocumento", d.id},
-                                       {"CodTipoDoc", d.tipo},
-                                       {"IdTipoDoc", 90},
-                                       {"NumDocumento", d.numero},
-                                       {"TxtNumDocumento", QStringLiteral("%1 %2").arg(d.tipo).arg(d.numero)},
-                                       {"TipoDestDocumento", 1},
-                                       {"CodEntidade", "C1"},
-                                       {"Facturado", d.facturado},
-                                       {"PrintDoc", d.printDoc},
-                                       {"ExportDoc", 1},
-                                       {"EstadoComissaoDoc", d.comissao},
-                                       {"DataEmiDocumento", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
-                                       {"TotDoc", "10"}});
+                f.documento(d.id, d.tipo, d.numero, d.facturado,
+                            {{"CodEntidade", "C1"},
+                             {"PrintDoc", d.printDoc},
+                             {"ExportDoc", 1},
+                             {"EstadoComissaoDoc", d.comissao},
+                             {"TotDoc", "10"}});
                 f.insere("LinhaDocumento", {{"IdLinhaDoc", d.id * 10}, {"IdDocumento", d.id}, {"QuantLinhaDoc", 1}});
             }
-            for (const MovPosto& m : movimentos)
-                f.insere("MovimentoContaB", {{"IdMovBanco", m.id},
-                                             {"IdMovCC", m.documento},
-                                             {"IdMovConta", 1},
-                                             {"IdTipoMovInterno", 1},
-                                             {"TotalMov", m.total},
-                                             {"DebMovConta", m.total},
-                                             {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+            for (const MovPosto& m : movimentos) f.pagamento(m.id, m.documento, m.total);
             f.carimbo("Exportação", "PT500100200", "P01");
             f.fecha();
         }

@@ -1,0 +1,42 @@
+// A scoped cache of document-type rows, for a run that loads the same few types for every
+// document it posts while nothing changes them.
+#pragma once
+
+#include "platform/Db.h"
+
+#include <map>
+#include <optional>
+
+// While one lives, the loads of a document type by its id on the same connection (in this
+// thread) read the type's row from the database once and then from here. Made by a run that
+// writes no document type; the loads made outside its life read the database as always.
+class CacheTiposDocumento {
+public:
+    explicit CacheTiposDocumento(platform::Connection& cn);
+    ~CacheTiposDocumento();
+    CacheTiposDocumento(const CacheTiposDocumento&) = delete;
+    CacheTiposDocumento& operator=(const CacheTiposDocumento&) = delete;
+
+    // The row of type id on cn: from the live cache of cn when it holds it; else read by ler
+    // (which may raise), and kept when a cache of cn lives. An empty answer (no such type) is
+    // never kept.
+    template <class Ler>
+    static std::optional<platform::Record> Linha(platform::Connection* cn, int id, Ler ler) {
+        CacheTiposDocumento* c = Activa(cn);
+        if (c) {
+            const auto it = c->linhas_.find(id);
+            if (it != c->linhas_.end()) return it->second;
+        }
+        std::optional<platform::Record> r = ler();
+        if (c && r) c->linhas_[id] = *r;
+        return r;
+    }
+
+private:
+    // The innermost live cache of cn in this thread; nullptr when there is none.
+    static CacheTiposDocumento* Activa(const platform::Connection* cn);
+
+    platform::Connection* cn_;
+    CacheTiposDocumento* anterior_;
+    std::map<int, platform::Record> linhas_;
+};
