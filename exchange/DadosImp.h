@@ -164,7 +164,9 @@ public:
 
     // Clears the marks FlagImpMov = 1 that an earlier run left on central movements when it
     // stopped before clearing them, so they are not taken for this run's movements; the run
-    // calls it before its posting phase sets new marks. Raises platform::Failure.
+    // calls it before its posting phase sets new marks. The marks of an earlier run of the loaded
+    // post stay (its documents' movements and its movements of no document), for this run's
+    // treasury phase to complete them. Raises platform::Failure.
     void LimparMarcasTesouraria();
     // Completes the movements the posting created with their staged statement columns and
     // links, copies the post's movements of no document (once per post and movement), rewrites
@@ -271,7 +273,9 @@ public:
     // button bar's IMPORTAR stay disabled until the next load. True when every phase succeeded.
     bool ImportarDados();
     // Deletes, once the operator confirms, every central document whose import did not finish
-    // (negative state) with its lines, in one transaction, and says how many went.
+    // (negative state) with its lines, in one transaction, and says how many went. A finished
+    // line of the same post made from one of those lines gets the post's ids of its source back
+    // (FlagLinhaDoc 1), for the next import of the post to point it at the new central line.
     void LimparDocumentosErros();
     // ---- end of the run and the clean-up
 };

@@ -1,5 +1,6 @@
 // The clean-up of unfinished imports: the central documents a run copied but did not finish
-// (negative state), deleted with their lines.
+// (negative state), deleted with their lines; finished lines made from those lines get the
+// post's ids of their sources back, for the next import of the post to relink them.
 #include "exchange/DadosImp.h"
 
 #include "exchange/TabelasInterno.h"
@@ -30,6 +31,16 @@ void DadosImp::LimparDocumentosErros() {
         MostrarBarra(Barra, 2);
         comando = 1;
         ValorBarra(Barra, comando);
+        // A finished line of the same post made from a line about to go (an invoice posted from a
+        // delivery note whose own posting did not finish) takes back the post's ids of its source
+        // and waits, as a freshly copied line does, to be pointed at the central line that source
+        // becomes when the post's file is imported again; else it would name a line that is gone.
+        AdoImp.execute(QStringLiteral(
+            "UPDATE LinhaDocumento AS L SET IdLinOrigem = O.IdLinhaDocOld, IdDocOrigem = OD.IdDocumentoOld, FlagLinhaDoc = 1 "
+            "FROM LinhaDocumento AS O INNER JOIN Documento AS OD ON OD.IdDocumento = O.IdDocumento "
+            "WHERE L.IdLinOrigem = O.IdLinhaDoc AND L.LinProcOrigem = 1 AND OD.Facturado < 0 "
+            "AND O.IdLinhaDocOld > 0 AND OD.IdDocumentoOld > 0 AND COALESCE(O.CodPosto, '') <> '' AND L.CodPosto = O.CodPosto "
+            "AND NOT EXISTS (SELECT 1 FROM Documento AS LD WHERE LD.IdDocumento = L.IdDocumento AND LD.Facturado < 0)"));
         AdoImp.execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN "
                                       "(SELECT IdDocumento FROM Documento WHERE Facturado < 0)"));
         comando = 2;

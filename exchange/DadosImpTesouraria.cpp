@@ -35,7 +35,22 @@ QString Religar(const QString& coluna) {
 }  // namespace
 
 void DadosImp::LimparMarcasTesouraria() {
-    AdoImp.execute(QStringLiteral("UPDATE MovimentoContaB SET FlagImpMov = 0 WHERE FlagImpMov = 1"));
+    // A run of the same post that stopped before its treasury phase (or during it) leaves marks
+    // on the movements it brought: the movements of the documents it posted and the movements of
+    // no document it copied. Those keep their marks, so this run's treasury phase completes them
+    // from the same post's staged movements (their post ids are this post's); any other mark
+    // goes.
+    const QString limpar = QStringLiteral("UPDATE MovimentoContaB SET FlagImpMov = 0 WHERE FlagImpMov = 1");
+    if (CodigoPosto.isEmpty()) {
+        AdoImp.execute(limpar);
+        return;
+    }
+    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
+    AdoImp.execute(limpar + QStringLiteral(
+                       " AND NOT (COALESCE(CodPosto, '') = %1 AND IdMovCC = 0) "
+                       "AND NOT EXISTS (SELECT 1 FROM CCorrente CC INNER JOIN Documento D ON D.IdDocumento = CC.IdDocumento "
+                       "WHERE CC.IdCC = MovimentoContaB.IdMovCC AND MovimentoContaB.IdMovCC > 0 AND D.CodPosto = %1)")
+                       .arg(posto));
 }
 
 bool DadosImp::ImportarTesouraria() {

@@ -25,6 +25,16 @@ std::atomic<long long> gStatementsSent{0};
 long long statementsSent() { return gStatementsSent.load(std::memory_order_relaxed); }
 
 namespace {
+std::atomic<StatementObserver> gStatementObserver{nullptr};
+
+void observe(const QString& sql) {
+    if (StatementObserver o = gStatementObserver.load(std::memory_order_acquire)) o(sql);
+}
+}  // namespace
+
+void setStatementObserver(StatementObserver observer) { gStatementObserver.store(observer, std::memory_order_release); }
+
+namespace {
 
 QAtomicInt gConnectionCounter;
 QAtomicInt gCursorCounter;
@@ -389,6 +399,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
+    observe(sql);
     CallDeadline deadline(socket_.get());
     countStatement();
     if (binds.isEmpty()) {
@@ -448,6 +459,7 @@ Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
 
 void Connection::begin() {
     ensureOpen();
+    observe(QStringLiteral("BEGIN"));
     CallDeadline deadline(socket_.get());
     if (!db_.transaction()) {
         if (deadline.expired()) throw noAnswer(deadline.seconds());
@@ -458,6 +470,7 @@ void Connection::begin() {
 
 void Connection::commit() {
     ensureOpen();
+    observe(QStringLiteral("COMMIT"));
     CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
         Failure f = deadline.expired() ? noAnswer(deadline.seconds())
@@ -471,6 +484,7 @@ void Connection::commit() {
 
 void Connection::rollback() {
     ensureOpen();
+    observe(QStringLiteral("ROLLBACK"));
     CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;

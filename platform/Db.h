@@ -166,6 +166,13 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
 // The statements this process has sent to any engine so far (each one run, each page of a
 // server cursor fetched or closed): a cheap count, read by the benchmark around a phase.
 long long statementsSent();
+// An observer of what this process sends to any engine: called with each statement's text just
+// before it is sent, and with "BEGIN", "COMMIT" or "ROLLBACK" as a transaction begins or ends
+// (not with the pages of server cursors). One per process, for tools that watch a run from
+// outside the code that runs it, such as the import's fault tests; nullptr, the default,
+// observes nothing.
+using StatementObserver = void (*)(const QString& sql);
+void setStatementObserver(StatementObserver observer);
 // The engine named by a connection string's DRIVER item, Unknown when it names none (a DSN).
 Engine engineFromDriverName(const QString& connectString);
 // The engine a connection string leads to before it is opened: its DRIVER item's or the driver

@@ -201,6 +201,28 @@ TEST_P(ImportarTesouraria, AMarkLeftByAFailedRunIsNotTakenForThisRuns) {
     EXPECT_EQ(mov(copia(102)).value("IdMovAss").toInt(), p);
 }
 
+// A run of this post that died after copying its movements of no document, before linking
+// them: the next run of the post keeps their marks, copies nothing again and links them; another
+// post's mark goes.
+TEST_P(ImportarTesouraria, MarksLeftByAnInterruptedRunOfThisPostAreCompleted) {
+    const int a = criaMovimento(
+        cn, {.IdMovAss = 202, .Debito = M("3"), .FlagImpMov = 1, .IdMovOld = 201, .CodPosto = "P1"});
+    const int b = criaMovimento(
+        cn, {.IdMovAss = 201, .Credito = M("1"), .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P1"});
+    const int outro = criaMovimento(cn, {.IdMovAss = 201, .FlagImpMov = 1, .IdMovOld = 202, .CodPosto = "P2"});
+    dados.LimparMarcasTesouraria();
+    EXPECT_EQ(conta("FlagImpMov = 1"), 2);
+    estagiaMovimentos(cn, {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = M("3")},
+                           {.IdMovBanco = 202, .IdMovAss = 201, .Credito = M("1")}});
+    ASSERT_TRUE(dados.ImportarTesouraria()) << dados.TextoFase.toStdString();
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(mov(a).value("IdMovAss").toInt(), b);
+    EXPECT_EQ(mov(b).value("IdMovAss").toInt(), a);
+    EXPECT_EQ(mov(outro).value("IdMovAss").toInt(), 201);
+    EXPECT_EQ(conta("FlagImpMov <> 0"), 0);
+    EXPECT_EQ(quatro(leConta(cn, 1)), std::vector<Money>({M("3"), M("1"), Money(), Money()}));
+}
+
 TEST_P(ImportarTesouraria, TheSamePostsFileTwiceCopiesEachFreeMovementOnce) {
     const std::vector<MovimentoTeste> ficheiro = {{.IdMovBanco = 201, .IdMovAss = 202, .Debito = M("3")},
                                                   {.IdMovBanco = 202, .IdMovAss = 201, .Credito = M("1")}};

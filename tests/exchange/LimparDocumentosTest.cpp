@@ -77,6 +77,42 @@ TEST_P(LimparDocumentos, UnfinishedDocumentsOfEveryPostGoWithTheirLines) {
     EXPECT_FALSE(dados.AdoImp.inTransaction());
 }
 
+// An invoice posted from a delivery note whose own import did not finish: the note goes, and the
+// invoice's line takes back the post's ids of its source, for the next import of the post to
+// point it at the note's new central line. Links to lines that stay are left alone.
+TEST_P(LimparDocumentos, AFinishedLineMadeFromADeletedLineGetsThePostsIdsBack) {
+    const auto linhaDe = [this](int doc) { return cn.scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ?", {doc}).toInt(); };
+    const auto feitoDe = [this](int numero, short estado, int docOrigem, int linOrigem) {
+        DocumentoTeste d;
+        d.NumDocumento = numero;
+        d.Facturado = estado;
+        d.CodPosto = QStringLiteral("P01");
+        d.IdDocumentoOld = 10 + numero;
+        d.linhas = {LinhaTeste{.IdDocOrigem = docOrigem, .IdLinOrigem = linOrigem, .LinProcOrigem = 1}};
+        return gravaDocumento(cn, d);
+    };
+    const int guia = documento(1, -2, "P01");
+    const int guiaFeita = documento(5, 1, "P01");
+    cn.execute("UPDATE LinhaDocumento SET CodPosto = 'P01', IdLinhaDocOld = 100 + IdLinhaDoc");
+    const int linhaGuia = linhaDe(guia), linhaFeita = linhaDe(guiaFeita);
+    const int factura = feitoDe(2, 1, guia, linhaGuia);
+    const int facturaPorAcabar = feitoDe(3, -2, guia, linhaGuia);
+    const int facturaDaFeita = feitoDe(4, 1, guiaFeita, linhaFeita);
+    cn.execute("UPDATE LinhaDocumento SET CodPosto = 'P01' WHERE IdLinOrigem > 0");
+
+    dados.LimparDocumentosErros();
+
+    EXPECT_EQ(restantes(), QList<int>({2, 4, 5}));
+    const auto origem = [this](int doc) {
+        const platform::Record r =
+            *cn.selectOne("SELECT IdDocOrigem, IdLinOrigem, FlagLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ?", {doc});
+        return QList<int>({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt()});
+    };
+    EXPECT_EQ(origem(factura), QList<int>({1, 100 + linhaGuia, 1}));
+    EXPECT_EQ(origem(facturaDaFeita), QList<int>({guiaFeita, linhaFeita, 0}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1").arg(facturaPorAcabar)), 0);
+}
+
 TEST_P(LimparDocumentos, NothingToDeleteStillReportsTheCount) {
     documento(1, 1, "P01");
     dados.LimparDocumentosErros();

@@ -1,0 +1,346 @@
+// An import killed (SIGKILL) at each point of its run, then the clean-up of unfinished imports and
+// a new load and run of the same file: every document of the file central once, in the state a
+// clean run leaves it, nothing half-inserted, no bank or cash movement doubled, and the stock
+// cards, ledger, current account and accounts' totals those of a clean run of the same company
+// and file, the cards agreeing with their ledger. The run that is killed is a child process
+// (tests/exchange/filho), which kills itself at the point it is given.
+#include "common/ContasTeste.h"
+#include "common/ImportacaoFixture.h"
+#include "common/PostoSintetico.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace testsupport;
+
+namespace {
+
+// What an import leaves in the central database, by natural keys (codes, references, post ids,
+// document type and number), never by the ids the database gave: table -> rows as text.
+using Quadro = std::map<QString, QStringList>;
+
+// Generated ids, and what says when and by whom a row was written, differ between two runs.
+const QRegularExpression Gerada(QStringLiteral("^(id.*|controlo.*|registo)$"), QRegularExpression::CaseInsensitiveOption);
+
+QStringList linhas(platform::Connection& cn, const QString& sql) {
+    QStringList r;
+    std::vector<platform::Record> recs;
+    try {
+        recs = cn.select(sql);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << "\n" << qPrintable(sql);
+    }
+    for (const platform::Record& rec : recs) {
+        QStringList v;
+        for (int i = 0; i < rec.count(); ++i)
+            if (!Gerada.match(rec.name(i)).hasMatch()) v << rec.name(i).toLower() + QLatin1Char('=') + rec.text(rec.name(i));
+        r << v.join(QLatin1Char('|'));
+    }
+    r.sort();
+    return r;
+}
+
+// A document by its type and number.
+QString documento(const QString& coluna) {
+    return QStringLiteral("(SELECT XT.CodTipoDoc || ' ' || XD.NumDocumento FROM Documento XD INNER JOIN TipoDocumento XT "
+                          "ON XT.IdTipoDoc = XD.IdTipoDoc WHERE XD.IdDocumento = %1)")
+        .arg(coluna);
+}
+// The code of the customer or entity of a current-account or stock row.
+QString entidade(const QString& id) {
+    return QStringLiteral("COALESCE((SELECT CodEntidade FROM Cliente WHERE IdEntidade = %1), '') || '/' || "
+                          "COALESCE((SELECT CodEntidade FROM Entidade WHERE IdEntidade = %1), '')")
+        .arg(id);
+}
+
+Quadro quadro(platform::Connection& cn) {
+    Quadro q;
+    q["Documento"] = linhas(cn, QStringLiteral("SELECT %1 AS doc, D.* FROM Documento D").arg(documento(QStringLiteral("D.IdDocumento"))));
+    q["LinhaDocumento"] =
+        linhas(cn, QStringLiteral("SELECT %1 AS doc, %2 AS docorigem, (SELECT O.NumLinhaDoc FROM LinhaDocumento O "
+                                  "WHERE O.IdLinhaDoc = L.IdLinOrigem) AS linorigem, L.* FROM LinhaDocumento L")
+                       .arg(documento(QStringLiteral("L.IdDocumento")), documento(QStringLiteral("L.IdDocOrigem"))));
+    q["Cliente"] = linhas(cn, QStringLiteral("SELECT CodEntidade, NomeEntidade FROM Cliente"));
+    q["Entidade"] = linhas(cn, QStringLiteral("SELECT CodEntidade, NomeEntidade FROM Entidade"));
+    q["Sessao"] = linhas(cn, QStringLiteral("SELECT * FROM Sessao"));
+    q["ProdutoLote"] = linhas(cn, QStringLiteral("SELECT P.RefProduto, L.* FROM ProdutoLote L INNER JOIN Produto P ON P.IdProduto = L.IdProduto"));
+    q["Produto"] = linhas(cn, QStringLiteral("SELECT * FROM Produto"));
+    q["ArmProd"] = linhas(cn, QStringLiteral("SELECT P.RefProduto, A.CodArmazem, AP.* FROM ArmProd AP "
+                                             "INNER JOIN Produto P ON P.IdProduto = AP.IdProduto "
+                                             "INNER JOIN Armazem A ON A.IdArmazem = AP.IdArmazem"));
+    q["Movimento"] = linhas(cn, QStringLiteral("SELECT P.RefProduto, A.CodArmazem, %1 AS doc, %2 AS docvalor, %3 AS ent, M.* "
+                                               "FROM Movimento M INNER JOIN Produto P ON P.IdProduto = M.IdProduto "
+                                               "INNER JOIN Armazem A ON A.IdArmazem = M.IdArmazemMov")
+                                    .arg(documento(QStringLiteral("M.IdDocQtMov")), documento(QStringLiteral("M.IdDocValMov")),
+                                         entidade(QStringLiteral("M.IdEntidade"))));
+    q["CCorrente"] = linhas(cn, QStringLiteral("SELECT %1 AS ent, %2 AS doc, C.* FROM CCorrente C")
+                                    .arg(entidade(QStringLiteral("C.IdEntidade")), documento(QStringLiteral("C.IdDocumento"))));
+    q["MovimentoContaB"] =
+        linhas(cn, QStringLiteral("SELECT M.IdMovConta AS conta, M.IdMovOld AS old, M.* FROM MovimentoContaB M"));
+    q["Contabanco"] = linhas(cn, QStringLiteral("SELECT IdContaB AS conta, AcumDebContaB, AcumCreContaB, AcumDebPendente, "
+                                                "AcumCrePendente FROM Contabanco"));
+    return q;
+}
+
+QString diferencas(const Quadro& esperado, const Quadro& obtido) {
+    QStringList d;
+    for (const auto& [tabela, rows] : esperado) {
+        const QStringList outras = obtido.count(tabela) ? obtido.at(tabela) : QStringList();
+        for (const QString& l : rows)
+            if (!outras.contains(l)) d << tabela + QStringLiteral(" - ") + l;
+        for (const QString& l : outras)
+            if (!rows.contains(l)) d << tabela + QStringLiteral(" + ") + l;
+    }
+    return d.join(QLatin1Char('\n'));
+}
+
+// The company every case starts from: the synthetic one, its types set to post to the current
+// account, make treasury movements and move stock, and two bank or cash accounts.
+void preparaEmpresa(platform::Connection& cn, EmpresaSintetica& empresa) {
+    empresa.produtos = 30;
+    empresa.clientes = 10;
+    empresa.entidades = 4;
+    gravaEmpresaSintetica(cn, empresa);
+    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
+    cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
+    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'");
+    cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
+    criaConta(cn, {.id = 1});
+    criaConta(cn, {.id = 2});
+}
+
+PostoSintetico postoDoTeste() {
+    PostoSintetico posto;
+    posto.documentos = 24;
+    posto.linhasMax = 6;
+    posto.clientesNovos = 3;
+    posto.entidadesNovas = 2;
+    posto.lotes = 4;
+    posto.sessoes = 3;
+    posto.movimentosLivres = 4;
+    return posto;
+}
+
+// How the child ended.
+struct Fim {
+    int sinal = 0;  // the signal that killed it, 0 when it exited
+    int codigo = -1;
+    QString saida;
+};
+
+Fim correFilho(const QString& ligacao, const QString& ficheiro, const QString& saida, const QStringList& ponto) {
+    QList<QByteArray> args{QByteArray(VELMORA_IMPORTADOR_FILHO), ligacao.toUtf8(), ficheiro.toUtf8(),
+                           Config().ContribuinteEmpresa.toUtf8()};
+    for (const QString& p : ponto) args << p.toUtf8();
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t accoes;
+    posix_spawn_file_actions_init(&accoes);
+    const QByteArray caminho = saida.toUtf8();
+    posix_spawn_file_actions_addopen(&accoes, 1, caminho.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&accoes, 1, 2);
+    pid_t pid = 0;
+    const int erro = posix_spawn(&pid, argv[0], &accoes, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&accoes);
+    Fim fim;
+    if (erro != 0) {
+        fim.saida = QStringLiteral("posix_spawn: %1").arg(erro);
+        return fim;
+    }
+    int estado = 0;
+    // Bounded: a child that hangs is killed and the case fails.
+    for (int i = 0; i < 6000 && waitpid(pid, &estado, WNOHANG) == 0; ++i) QThread::msleep(20);
+    if (waitpid(pid, &estado, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &estado, 0);
+        fim.saida = QStringLiteral("O processo filho não terminou em 120 s\n");
+    }
+    if (WIFSIGNALED(estado)) fim.sinal = WTERMSIG(estado);
+    if (WIFEXITED(estado)) fim.codigo = WEXITSTATUS(estado);
+    QFile f(saida);
+    if (f.open(QIODevice::ReadOnly)) fim.saida += QString::fromUtf8(f.readAll());
+    return fim;
+}
+
+class ImportacaoInterrompida : public ImportacaoTest {
+protected:
+    void SetUp() override {
+        ImportacaoTest::SetUp();
+        // The invoices first: an invoice made from a delivery note posts (or fails, listed with
+        // its reason) before its note does.
+        sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
+        presenter.infoAnswer = true;
+        preparaEmpresa(cn, empresa);
+        resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, postoDoTeste());
+    }
+
+    // The clean run of the same company and file, in a database of its own, once per process.
+    const Quadro& limpo() {
+        static std::optional<Quadro> feito;
+        if (feito) return *feito;
+        Quadro& q = feito.emplace();
+        ScratchDb outra(Motor::PostgreSQL);
+        platform::Connection c;
+        c.open(outra.connectString());
+        EmpresaSintetica e;
+        preparaEmpresa(c, e);
+        const QString ficheiro = outra.folder() + "/DadosPosto.mdb";
+        escrevePostoSintetico(ficheiro, e, postoDoTeste());
+        const Fim fim = correFilho(outra.connectString(), ficheiro, outra.folder() + "/filho.txt", {QStringLiteral("nenhum")});
+        EXPECT_EQ(fim.codigo, 0) << qPrintable(fim.saida);
+        q = quadro(c);
+        // Every document the file holds closed or annulled came in; the clean run also keeps
+        // its cards as its ledger sums them.
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'").toLongLong(), resumo.documentosFechados);
+        // Every one of them posted or annulled, or left open with the reason listed (an invoice
+        // made from a delivery note posts only after it, and the invoices post first here);
+        // stock, current-account and treasury rows made, the movements of no document copied.
+        EXPECT_EQ(linhas(c, "SELECT D.TxtNumDocumento, D.Facturado, E.DescErro FROM Documento D LEFT JOIN Tmp_Erros E "
+                            "ON E.Id = D.IdDocumentoOld WHERE D.Facturado NOT IN (1, 2) "
+                            "AND (D.Facturado <> 0 OR COALESCE(E.DescErro, '') = '')"),
+                  QStringList());
+        EXPECT_GT(c.scalar("SELECT COUNT(*) FROM Documento WHERE Facturado = 1").toLongLong(), resumo.documentosFechados / 2);
+        for (const char* sql : {"SELECT COUNT(*) FROM Movimento", "SELECT COUNT(*) FROM CCorrente",
+                                "SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC > 0",
+                                "SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0 AND CodPosto = 'P01'"})
+            EXPECT_GT(c.scalar(QString::fromLatin1(sql)).toLongLong(), 0) << sql;
+        EXPECT_EQ(incoerencias(c), QString());
+        c.close();
+        return q;
+    }
+
+    // What no import may leave: unfinished headers, lines without a header or pointing at a line
+    // that is gone, a code, lot, session or post's movement twice, a document twice, cards that
+    // are not the sum of their ledger rows, account totals that are not the sum of their
+    // movements.
+    static QString incoerencias(platform::Connection& c) {
+        QStringList d;
+        const auto verifica = [&](const char* o_que, const QString& sql) {
+            for (const platform::Record& r : c.select(sql)) {
+                QStringList v;
+                for (int i = 0; i < r.count(); ++i) v << r.text(r.name(i));
+                d << QString::fromUtf8(o_que) + QStringLiteral(": ") + v.join(QLatin1Char('|'));
+            }
+        };
+        verifica("por acabar", QStringLiteral("SELECT IdDocumento, Facturado FROM Documento WHERE Facturado < 0"));
+        verifica("linha sem cabeçalho", QStringLiteral("SELECT IdLinhaDoc FROM LinhaDocumento L WHERE NOT EXISTS "
+                                                        "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)"));
+        verifica("origem perdida", QStringLiteral("SELECT IdLinhaDoc, IdLinOrigem FROM LinhaDocumento L WHERE L.IdLinOrigem > 0 "
+                                                   "AND L.LinProcOrigem = 1 AND NOT EXISTS "
+                                                   "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)"));
+        verifica("documento repetido", QStringLiteral("SELECT IdTipoDoc, NumDocumento FROM Documento GROUP BY IdTipoDoc, "
+                                                       "NumDocumento HAVING COUNT(*) > 1"));
+        for (const char* t : {"Cliente", "Entidade"})
+            verifica("código repetido", QStringLiteral("SELECT CodEntidade FROM %1 GROUP BY CodEntidade HAVING COUNT(*) > 1")
+                                            .arg(QLatin1String(t)));
+        verifica("lote repetido", QStringLiteral("SELECT IdProduto, CodLote FROM ProdutoLote GROUP BY IdProduto, CodLote "
+                                                  "HAVING COUNT(*) > 1"));
+        verifica("sessão repetida", QStringLiteral("SELECT IdCaixaSessao, NSeqSessao FROM Sessao GROUP BY IdCaixaSessao, "
+                                                    "NSeqSessao, DtIniSessao HAVING COUNT(*) > 1"));
+        verifica("movimento repetido", QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 "
+                                                       "GROUP BY CodPosto, IdMovOld HAVING COUNT(*) > 1"));
+        verifica("ficha <> razão",
+                 QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
+                                "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
+                                "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
+                                "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+        verifica("produto <> armazéns",
+                 QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
+                                "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
+                                "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
+        verifica("conta <> movimentos",
+                 QStringLiteral("SELECT C.IdContaB, C.AcumDebContaB, C.AcumCreContaB, M.D, M.C FROM Contabanco C LEFT JOIN "
+                                "(SELECT IdMovConta, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
+                                "WHERE COALESCE(PendenteMov, 0) = 0 GROUP BY IdMovConta) M ON M.IdMovConta = C.IdContaB "
+                                "WHERE C.AcumDebContaB <> COALESCE(M.D, 0) OR C.AcumCreContaB <> COALESCE(M.C, 0)"));
+        return d.join(QLatin1Char('\n'));
+    }
+
+    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
+
+    void importa() {
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, QStringLiteral("P01")) << qPrintable(dados.TextoLog);
+        ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    }
+
+    // What the central database shows right after the kill: the new customers in, the post's
+    // headers in (committed), some of them still unfinished.
+    struct Depois {
+        bool cabecalhos;
+        bool porAcabar;
+    };
+
+    // The whole case: the clean run; the run killed at the point; the clean-up and the same file
+    // imported again; then the same file once more, which changes nothing.
+    void verifica(const QStringList& ponto, Depois depoisDaMorte) {
+        const Quadro& esperado = limpo();
+        ASSERT_FALSE(HasFailure());
+
+        const Fim fim = correFilho(db->connectString(), dados.FicheiroPosto, db->folder() + "/filho.txt", ponto);
+        ASSERT_EQ(fim.sinal, SIGKILL) << "código " << fim.codigo << "\n" << qPrintable(fim.saida);
+        ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORTO ") + ponto[0])) << qPrintable(fim.saida);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente"), empresa.clientes + postoDoTeste().clientesNovos);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'") > 0, depoisDaMorte.cabecalhos);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0") > 0, depoisDaMorte.porAcabar);
+
+        dados.LimparDocumentosErros();
+        EXPECT_EQ(presenter.count(QStringLiteral("erro")), 0) << qPrintable(presenter.texts(QStringLiteral("erro")).join('\n'));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
+        importa();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(incoerencias(cn), QString());
+        const Quadro depois = quadro(cn);
+        EXPECT_EQ(diferencas(esperado, depois), QString());
+
+        importa();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 3, 4, 5)"), 0);
+        EXPECT_EQ(diferencas(depois, quadro(cn)), QString());
+    }
+
+    EmpresaSintetica empresa;
+    ResumoPosto resumo;
+};
+VELMORA_PG_TEST(ImportacaoInterrompida);
+
+// After the new customers and entities went in, as the insertion transaction opens.
+TEST_P(ImportacaoInterrompida, DepoisDosClientesNovos) { verifica({"clientes"}, {.cabecalhos = false, .porAcabar = false}); }
+
+// Inside the insertion transaction: sessions, lots and headers in, the lines going in.
+TEST_P(ImportacaoInterrompida, DentroDaInsercao) { verifica({"insercao"}, {.cabecalhos = false, .porAcabar = false}); }
+
+// Inside the posting transaction of a document, after its first stock or current-account row:
+// an invoice early in the walk, and a delivery note after every invoice was posted (among them
+// one made from that delivery note's lines).
+TEST_P(ImportacaoInterrompida, DentroDoLancamentoDeUmaFactura) {
+    verifica({"lancamento", "2", "FT"}, {.cabecalhos = true, .porAcabar = true});
+}
+TEST_P(ImportacaoInterrompida, DentroDoLancamentoDeUmaGuia) {
+    verifica({"lancamento", "1", "GT"}, {.cabecalhos = true, .porAcabar = true});
+}
+
+// Between two postings: after a document's commit, as the next one begins.
+TEST_P(ImportacaoInterrompida, EntreDoisLancamentos) { verifica({"entre", "2"}, {.cabecalhos = true, .porAcabar = true}); }
+
+// In the treasury phase: after its first write (the posted documents' movements completed), and
+// after the copy of the movements of no document.
+TEST_P(ImportacaoInterrompida, NaTesourariaDepoisDaPrimeiraEscrita) {
+    verifica({"tesouraria", "1"}, {.cabecalhos = true, .porAcabar = false});
+}
+TEST_P(ImportacaoInterrompida, NaTesourariaDepoisDaCopiaDosMovimentos) {
+    verifica({"tesouraria", "2"}, {.cabecalhos = true, .porAcabar = false});
+}
+
+}  // namespace
