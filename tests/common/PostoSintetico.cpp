@@ -1,6 +1,7 @@
 // Synthetic central company and post's data file for the import at scale.
 #include "common/PostoSintetico.h"
 
+#include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProdutosExportacao.h"
@@ -272,6 +273,19 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
     f.carimbo(QStringLiteral("Exportação do posto ") + p.posto, empresa.contribuinte, p.posto);
     f.fecha();
     return resumo;
+}
+
+void gravaEmpresaQuePosta(platform::Connection& cn, EmpresaSintetica& empresa) {
+    empresa.produtos = 30;
+    empresa.clientes = 10;
+    empresa.entidades = 4;
+    gravaEmpresaSintetica(cn, empresa);
+    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
+    cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
+    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'");
+    cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
+    criaConta(cn, {.id = 1});
+    criaConta(cn, {.id = 2});
 }
 
 }  // namespace testsupport

@@ -30,6 +30,12 @@ struct EmpresaSintetica {
 // fills its ids. Raises platform::Failure.
 void gravaEmpresaSintetica(platform::Connection& cn, EmpresaSintetica& empresa);
 
+// A small company whose documents post, for the import's whole-run suites: 30 products, 10
+// customers, 4 entities; FT posts to the current account and makes treasury movements, FT and GT
+// move stock, NC posts to the current account; every product's stock is controlled (negative
+// stock allowed); bank or cash accounts 1 and 2. Raises platform::Failure.
+void gravaEmpresaQuePosta(platform::Connection& cn, EmpresaSintetica& empresa);
+
 // A post's file. Documents get post ids 1..documentos and, per type, numbers 1.. in order;
 // most are closed, some annulled, a few open; most name a central customer, some a customer
 // new at the post (in the file's Cliente), some an entity. Some lines carry a lot created at

@@ -4,7 +4,6 @@
 // cards, ledger, current account and accounts' totals those of a clean run of the same company
 // and file, the cards agreeing with their ledger. The run that is killed is a child process
 // (tests/exchange/filho), which kills itself at the point it is given.
-#include "common/ContasTeste.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
 
@@ -104,21 +103,6 @@ QString diferencas(const Quadro& esperado, const Quadro& obtido) {
     return d.join(QLatin1Char('\n'));
 }
 
-// The company every case starts from: the synthetic one, its types set to post to the current
-// account, make treasury movements and move stock, and two bank or cash accounts.
-void preparaEmpresa(platform::Connection& cn, EmpresaSintetica& empresa) {
-    empresa.produtos = 30;
-    empresa.clientes = 10;
-    empresa.entidades = 4;
-    gravaEmpresaSintetica(cn, empresa);
-    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
-    cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
-    cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'");
-    cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
-    criaConta(cn, {.id = 1});
-    criaConta(cn, {.id = 2});
-}
-
 PostoSintetico postoDoTeste() {
     PostoSintetico posto;
     posto.documentos = 24;
@@ -181,7 +165,7 @@ protected:
         // its reason) before its note does.
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         presenter.infoAnswer = true;
-        preparaEmpresa(cn, empresa);
+        gravaEmpresaQuePosta(cn, empresa);
         resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, postoDoTeste());
     }
 
@@ -194,7 +178,7 @@ protected:
         platform::Connection c;
         c.open(outra.connectString());
         EmpresaSintetica e;
-        preparaEmpresa(c, e);
+        gravaEmpresaQuePosta(c, e);
         const QString ficheiro = outra.folder() + "/DadosPosto.mdb";
         escrevePostoSintetico(ficheiro, e, postoDoTeste());
         const Fim fim = correFilho(outra.connectString(), ficheiro, outra.folder() + "/filho.txt", {QStringLiteral("nenhum")});

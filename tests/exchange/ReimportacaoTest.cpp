@@ -1,6 +1,5 @@
 // Importing the same post's file twice: the second run finds every document already central and
 // changes nothing in the documents, current account, stock cards and ledger, or treasury.
-#include "common/ContasTeste.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
 #include "common/RetratoStock.h"
@@ -13,18 +12,8 @@ class Reimportacao : public ImportacaoTest {
 protected:
     void SetUp() override {
         ImportacaoTest::SetUp();
-        empresa.produtos = 30;
-        empresa.clientes = 10;
-        empresa.entidades = 4;
-        gravaEmpresaSintetica(cn, empresa);
+        gravaEmpresaQuePosta(cn, empresa);
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
-        // FT posts to the current account and makes treasury movements; FT and GT move stock.
-        cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'");
-        cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, TipoStockDoc = 0 WHERE CodTipoDoc IN ('FT', 'GT')");
-        cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'");
-        cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
-        criaConta(cn, {.id = 1});
-        criaConta(cn, {.id = 2});
         posto.documentos = 30;
         posto.clientesNovos = 3;
         posto.entidadesNovas = 2;
