@@ -2,6 +2,7 @@
 #include "RespondeDialogo.h"
 #include "common/FicheiroPosto.h"
 #include "common/RecordingPresenter.h"
+#include "common/Repor.h"
 #include "exchange/DefinicoesTroca.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "exchange/forms/frmCFGSede.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testsupport::escreve;
 
@@ -42,17 +44,15 @@ class CfgSede : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        settingsAntes = qgetenv("VELMORA_SETTINGS");
-        qputenv("VELMORA_HOME", dir.path().toUtf8());
-        qputenv("VELMORA_SETTINGS", dir.filePath("settings.ini").toUtf8());
+        casa.emplace("VELMORA_HOME", dir.path().toUtf8());
+        definicoes.emplace("VELMORA_SETTINGS", dir.filePath("settings.ini").toUtf8());
         Globais::IdInstalacao = QStringLiteral("A1");
         arranque();
         UserFact().Supervisor = true;
     }
     void TearDown() override {
-        qputenv("VELMORA_HOME", homeAntes);
-        qputenv("VELMORA_SETTINGS", settingsAntes);
+        casa.reset();
+        definicoes.reset();
         Globais::IdInstalacao.clear();
         UserFact().Supervisor = false;
     }
@@ -66,7 +66,7 @@ protected:
     static QColor fundo(QLineEdit* e) { return e->palette().color(QPalette::Base); }
 
     QTemporaryDir dir;
-    QByteArray homeAntes, settingsAntes;
+    std::optional<testsupport::ReporAmbiente> casa, definicoes;
     testsupport::RecordingPresenter mensagens;
 };
 

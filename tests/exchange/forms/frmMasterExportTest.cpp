@@ -4,6 +4,7 @@
 #include "common/FicheiroExportacao.h"
 #include "common/ProdutosExportacao.h"
 #include "common/RecordingPresenter.h"
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
@@ -37,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,10 +47,8 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         ASSERT_TRUE(home.isValid());
-        homeAntes = qgetenv("VELMORA_HOME");
-        settingsAntes = qgetenv("VELMORA_SETTINGS");
-        qputenv("VELMORA_HOME", home.path().toUtf8());
-        qputenv("VELMORA_SETTINGS", home.filePath("settings.ini").toUtf8());
+        casa.emplace("VELMORA_HOME", home.path().toUtf8());
+        definicoes.emplace("VELMORA_SETTINGS", home.filePath("settings.ini").toUtf8());
         Globais::IdInstalacao = QStringLiteral("P1");
         Globais::LigacaoEmpresa = db->connectString();
         Globais::TempoLigacao = Globais::TempoComando = 240;
@@ -58,8 +58,8 @@ protected:
     }
     void TearDown() override {
         janela.reset();
-        qputenv("VELMORA_HOME", homeAntes);
-        qputenv("VELMORA_SETTINGS", settingsAntes);
+        casa.reset();
+        definicoes.reset();
         Globais::IdInstalacao.clear();
         Globais::LigacaoEmpresa.clear();
         Globais::DataTrabalho = QDate();
@@ -82,7 +82,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QByteArray homeAntes, settingsAntes;
+    std::optional<testsupport::ReporAmbiente> casa, definicoes;
     testsupport::RecordingPresenter mensagens;
     std::unique_ptr<frmMasterExport> janela;
 };
