@@ -179,6 +179,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                     passo = 11;
                     codigoImportacao(idPosto, 4);
                 } else {
+                    passo = 9;
+                    // The state change cleared the print mark: the post's goes back, in the
+                    // document's own transaction, so that a run dying right after the commit
+                    // never leaves a posted document with its mark cleared.
+                    sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
+                              .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : d.printDoc.toString())
+                              .arg(idCentral);
+                    AdoImp.execute(QStringLiteral("UPDATE Documento SET PrintDoc = ? WHERE IdDocumento = ?"),
+                                   {d.printDoc.isNull() ? QVariant() : QVariant(d.printDoc.toInt()), idCentral});
                     passo = 7;
                     transaccao->commit();
                     transaccao.reset();
@@ -186,13 +195,6 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                     resultado(idPosto, QStringLiteral("Importado Com Sucesso"));
                     passo = 8;
                     codigoImportacao(idPosto, 2);
-                    passo = 9;
-                    // The state change cleared the print mark: the post's goes back.
-                    sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                              .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : d.printDoc.toString())
-                              .arg(idCentral);
-                    AdoImp.execute(QStringLiteral("UPDATE Documento SET PrintDoc = ? WHERE IdDocumento = ?"),
-                                   {d.printDoc.isNull() ? QVariant() : QVariant(d.printDoc.toInt()), idCentral});
                     ++actualizados;
                 }
             } else if (estadoPosto == 2) {

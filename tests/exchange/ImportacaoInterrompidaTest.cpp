@@ -4,6 +4,7 @@
 // cards, ledger, current account and accounts' totals those of a clean run of the same company
 // and file, the cards agreeing with their ledger. The run that is killed is a child process
 // (tests/exchange/filho), which kills itself at the point it is given.
+#include "common/FicheiroExportacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
 
@@ -115,6 +116,16 @@ PostoSintetico postoDoTeste() {
     return posto;
 }
 
+// The file every case imports; half its documents printed at the post, a mark the import keeps.
+ResumoPosto escrevePostoDoTeste(const QString& caminho, const EmpresaSintetica& empresa) {
+    const ResumoPosto r = escrevePostoSintetico(caminho, empresa, postoDoTeste());
+    platform::Connection f;
+    abreFicheiroTroca(f, caminho);
+    f.execute("UPDATE Documento SET PrintDoc = IdDocumento % 2");
+    f.close();
+    return r;
+}
+
 // How the child ended.
 struct Fim {
     int sinal = 0;  // the signal that killed it, 0 when it exited
@@ -166,7 +177,7 @@ protected:
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         presenter.infoAnswer = true;
         gravaEmpresaQuePosta(cn, empresa);
-        resumo = escrevePostoSintetico(dados.FicheiroPosto, empresa, postoDoTeste());
+        resumo = escrevePostoDoTeste(dados.FicheiroPosto, empresa);
     }
 
     // The clean run of the same company and file, in a database of its own, once per process.
@@ -180,7 +191,7 @@ protected:
         EmpresaSintetica e;
         gravaEmpresaQuePosta(c, e);
         const QString ficheiro = outra.folder() + "/DadosPosto.mdb";
-        escrevePostoSintetico(ficheiro, e, postoDoTeste());
+        escrevePostoDoTeste(ficheiro, e);
         const Fim fim = correFilho(outra.connectString(), ficheiro, outra.folder() + "/filho.txt", {QStringLiteral("nenhum")});
         EXPECT_EQ(fim.codigo, 0) << qPrintable(fim.saida);
         q = quadro(c);
@@ -317,6 +328,12 @@ TEST_P(ImportacaoInterrompida, DentroDoLancamentoDeUmaGuia) {
 
 // Between two postings: after a document's commit, as the next one begins.
 TEST_P(ImportacaoInterrompida, EntreDoisLancamentos) { verifica({"entre", "2"}, {.cabecalhos = true, .porAcabar = true}); }
+
+// Right after a document's commit, before anything else of the run: the document stays as its
+// posting left it, the post's print mark with it.
+TEST_P(ImportacaoInterrompida, LogoDepoisDeConfirmarUmLancamento) {
+    verifica({"confirmado", "2"}, {.cabecalhos = true, .porAcabar = true});
+}
 
 // In the treasury phase: after its first write (the posted documents' movements completed), and
 // after the copy of the movements of no document.

@@ -10,7 +10,8 @@
 // the lines going in), lancamento (inside the posting transaction of the n-th document, of the
 // type or the number text when given, that writes to the stock ledger or the current account, right after its first
 // such write), entre (after the n-th document's commit, of the type or number when given, as the next
-// document begins), tesouraria (in the treasury phase, after its n-th write to the bank and cash
+// document begins), confirmado (right after the n-th document's commit is sent, of the type or
+// number when given, before anything else of the run), tesouraria (in the treasury phase, after its n-th write to the bank and cash
 // movements or the accounts). Before dying it prints "MORTO <ponto>"; the import's log goes to
 // standard output at the end of a run that was not killed. Exit status: 0 imported, 1 the import
 // failed, 2 bad arguments, 3 the point was never reached.
@@ -99,6 +100,9 @@ void instrucao(const QString& sql) {
         vigia.documentoEscreveu = true;
         if (doTipo() && ++vigia.contagem == vigia.n) vigia.armado = true;
     }
+    if (vigia.ponto == "confirmado" && vigia.emLancamento && !vigia.emTesouraria && !vigia.documentoCorrente.isEmpty() &&
+        sql == QLatin1String("COMMIT") && doTipo() && ++vigia.contagem == vigia.n)
+        vigia.armado = true;
     if (vigia.ponto == "tesouraria" && vigia.emTesouraria && tesouraria.match(sql).hasMatch() && ++vigia.contagem == vigia.n)
         vigia.armado = true;
 }
