@@ -70,6 +70,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     bool isPg() const { return GetParam() == Motor::PostgreSQL; }
+    // The whole number a statement answers on the test's connection (a count, a sum).
+    long long conta(const QString& sql, const QVariantList& binds = {}) { return cn.scalar(sql, binds).toLongLong(); }
     std::unique_ptr<ScratchDb> db;
     platform::Connection cn;
 };

@@ -161,7 +161,6 @@ protected:
         dados.DataLancamento = QDate(2020, 1, 1);
         ASSERT_TRUE(t.GuardarMovimentoSaco(id, dados)) << qPrintable(t.MsgErro);
     }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
     long long entradas() { return conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")); }
     long long movimentos() { return conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")); }
     long long guardados(int id) { return conta(QStringLiteral("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = %1").arg(id)); }

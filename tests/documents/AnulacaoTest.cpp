@@ -96,7 +96,6 @@ protected:
         return idCC;
     }
 
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
     long long entradas(int idDocumento) {
         return conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(idDocumento));
     }

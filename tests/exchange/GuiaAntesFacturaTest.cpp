@@ -30,7 +30,6 @@ protected:
         posto.movimentosLivres = 0;
         escrevePostoSintetico(dados.FicheiroPosto, empresa, posto);
     }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
     EmpresaSintetica empresa;
     PostoSintetico posto;

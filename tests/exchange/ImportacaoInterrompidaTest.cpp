@@ -262,7 +262,6 @@ protected:
         return d.join(QLatin1Char('\n'));
     }
 
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
     void importa() {
         dados.CarregarFicheiroPosto();

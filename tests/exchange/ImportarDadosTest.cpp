@@ -77,7 +77,6 @@ protected:
     int central(int idPosto) {
         return cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {idPosto}).toInt();
     }
-    long long conta(const QString& sql, const QVariantList& v = {}) { return cn.scalar(sql, v).toLongLong(); }
     // A trigger that raises before each row of `evento` on `tabela` when `condicao` holds.
     void recusa(const QString& tabela, const QString& evento, const QString& condicao = QStringLiteral("TRUE")) {
         cn.execute(QStringLiteral("CREATE FUNCTION r_%1() RETURNS trigger AS $$ BEGIN IF %2 THEN RAISE EXCEPTION "

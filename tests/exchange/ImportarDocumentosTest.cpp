@@ -93,7 +93,6 @@ protected:
         dados.AdoImp.commit();
     }
 
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
     QVariant valor(const QString& sql) { return cn.scalar(sql); }
     // The central header of a post's document, by post id and post code (0 when none).
     int central(int idPosto, const QString& posto) {

@@ -40,7 +40,6 @@ protected:
     }
 
     QVariant valor(const QString& sql) { return cn.scalar(sql); }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
     ProgressoGravado barra, nCli, nEnt;
     QStringList log, paineis;

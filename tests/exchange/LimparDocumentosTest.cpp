@@ -31,7 +31,6 @@ protected:
         d.linhas = {LinhaTeste{}, LinhaTeste{}};
         return gravaDocumento(cn, d);
     }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
     // The documents left, by number.
     QList<int> restantes() {
         QList<int> n;

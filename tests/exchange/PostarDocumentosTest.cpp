@@ -104,7 +104,6 @@ protected:
         for (const auto& l : cn.select("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {idPosto})) r << l.text("DescErro");
         return r;
     }
-    long long conta(const QString& sql, const QVariantList& v = {}) { return cn.scalar(sql, v).toLongLong(); }
     // A trigger that runs `corpo` (plpgsql) before each row of `evento` on `tabela`.
     void gatilho(const QString& tabela, const QString& evento, const QString& corpo) {
         cn.execute(QStringLiteral("CREATE FUNCTION f_%1() RETURNS trigger AS $$ BEGIN %2 RETURN NEW; END $$ LANGUAGE plpgsql")

@@ -49,7 +49,6 @@ protected:
             }
         return linhas;
     }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
     RecordingPresenter presenter;
     EmpresaSintetica empresa;

@@ -53,7 +53,6 @@ protected:
         }
         return r;
     }
-    long long conta(const QString& sql) { return cn.scalar(sql).toLongLong(); }
 
     EmpresaSintetica empresa;
     PostoSintetico posto;
