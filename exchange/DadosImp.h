@@ -5,11 +5,14 @@
 
 #include "platform/Db.h"
 #include "platform/Progress.h"
+#include "platform/SessionLock.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class clsDadTesouraria;
@@ -253,29 +256,95 @@ public:
     // Indexes the staged headers by the post's id and the staged movements by the document they
     // pay, for the posting's per-document statements; a failure is ignored.
     void IndexarTabelasPostagem();
-    // The phase itself. Re-creates Tmp_Erros, indexes the staged tables, posts the types of TiposImportar in their order
-    // (stopping at the first that ends in an unexpected error), reloads the document list and
-    // answers how many documents failed.
+    // The phase itself. Re-creates Tmp_Erros, indexes the staged tables, posts the types of
+    // TiposImportar in the order of OrdemActualizacao (stopping at the first that ends in an
+    // unexpected error), reloads the document list and answers how many documents failed.
     int ActualizarDocumentos();
-    // The documents of one listed type copied by this run (central state below 0), in the
-    // post's order: an annulled one goes to state 2 (code 5); a closed one is posted in a
-    // transaction of its own (code 2 posted, 3 not posted, 4 state not changed, each failure
-    // added to falhas). False after an unexpected error, which is logged and shown.
+    // The documents of one listed type copied by this run (central state below 0), and those
+    // an earlier run of the post left open that the run marked (PodeImportar 2), in the post's
+    // order: an annulled one goes to state 2 (code 5); a closed one is posted in a transaction of
+    // its own (code 2 posted, 3 not posted, 4 state not changed, each failure added to falhas).
+    // False after an unexpected error, which is logged and shown.
     bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents
 
+    // ---- One import at a time per company, and the recovery of a run left unfinished.
+
+    // What takes the company's import lock: the run, the load of a post's file (which re-creates
+    // the shared work tables) and the clean-up of unfinished imports.
+    enum class OperacaoBloqueio : char { Importacao = 'I', Carga = 'C', Limpeza = 'L' };
+    // The server-side lock of the company's imports, held by a session of its own for as long as
+    // bloqueio lives: the server lets it go when this program ends or dies. False, with the text
+    // to show in recusa (who holds it, doing what, since when; or why it could not be taken),
+    // when it is not taken.
+    bool BloquearEmpresa(platform::SessionLock& bloqueio, OperacaoBloqueio operacao, QString& recusa);
+    // The refusal shown when another session holds the lock.
+    static QString TextoBloqueio(const std::optional<platform::SessionLock::Holder>& quem);
+
+    // The mark of this object's last load of the post's file, kept in the central work table
+    // Tmp_Carga beside the work tables it staged; empty before any load here changed the work
+    // tables, and one that matches no load's while a load here has not ended well.
+    QString MarcaCarga;
+    // Forgets the last load's mark, here and in the database, before the work tables change.
+    void EsquecerCarga();
+    // Writes a new mark of the load just done (who, where, when), here and in the database.
+    void MarcarCarga();
+    // True when the work tables are still those this object loaded (or, with no load here, when no
+    // load marked any); else false with the reason in TextoFase. Raises platform::Failure.
+    bool VerificarCarga();
+
+    // Removes this post's unfinished documents (negative state) that the loaded file brings again
+    // (same post id, type and number, closed or annulled at the post, of a listed type), so that
+    // this run imports and posts them afresh; logs what it did and how many unfinished documents
+    // of other files stay. Answers how many went. Raises platform::Failure.
+    long long RecuperarImportacaoAnterior();
+    // Deletes the documents whose ids the query quais gives, with their lines, on AdoImp in the
+    // caller's transaction; a finished line of the same post made from one of those lines gets
+    // the post's ids of its source back (FlagLinhaDoc 1). passo, when set, is told 1 before the
+    // lines and 2 before the headers. Answers how many headers went. Raises platform::Failure.
+    long long ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo = {});
+    // The staged documents that arrived closed and whose central copy from this post an earlier
+    // run left open (its posting failed): PodeImportar 2, so the posting tries them again.
+    // Answers how many. Raises platform::Failure.
+    long long MarcarDocumentosAbertos();
+    // Pairs of type codes (case-folded) of the loaded file: documents of the first are made from
+    // documents of the second. Read by the run before anything changes the work tables, so the
+    // posting's order is the file's whatever an earlier run of it already posted.
+    std::vector<std::pair<QString, QString>> TiposOrigem;
+    // Reads TiposOrigem from the staged headers and lines. Raises platform::Failure.
+    void LerTiposOrigem();
+    // The order in which the posting walks the listed types: the list's, except that a type whose
+    // documents are made from documents of another listed type comes after it (by TiposOrigem and
+    // by the central lines of the documents to post). Raises platform::Failure.
+    QStringList OrdemActualizacao();
+    // After the posting: the file's documents of a listed type whose central copy from this post
+    // is not finished, open (abertos) or unfinished (porAcabar); each one without an outcome gets
+    // one in Tmp_Erros and import code 3, and the document list is reloaded. Raises
+    // platform::Failure.
+    void RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar);
+    // The listed types as a list of SQL literals for IN (...); "NULL" when the list is empty.
+    QString TiposImportarSQL() const;
+    // ---- end of one import at a time and recovery
+
     // ---- The import run and the clean-up of unfinished imports.
 
-    // The whole import of the loaded file, headless: new customers and entities, then in one
+    // The whole import of the loaded file, headless, under the company's import lock (refused
+    // at once, naming the holder, while another import, load or clean-up runs) and only on the
+    // work tables this object loaded: first this post's unfinished documents that the file brings
+    // again are removed, to be imported afresh; then new customers and entities, then in one
     // transaction sessions, lots, remapping, headers and lines; after the commit the posting of
-    // every document (one transaction each) and the bank and cash movements. Every outcome is
-    // logged, the log saved to LOG_IMP.txt and the end shown; the "Importar" buttons and the
-    // button bar's IMPORTAR stay disabled until the next load. True when every phase succeeded.
+    // every document (one transaction each; the post's documents an earlier run left open are
+    // tried again) and the bank and cash movements. Every outcome is logged, the log saved to
+    // LOG_IMP.txt and the end shown: a run that leaves documents of the file unfinished fails,
+    // and one that leaves documents open (their posting failed) says how many. The "Importar"
+    // buttons and the button bar's IMPORTAR stay disabled until the next load. True when every
+    // phase succeeded and no document was left unfinished.
     bool ImportarDados();
-    // Deletes, once the operator confirms, every central document whose import did not finish
-    // (negative state) with its lines, in one transaction, and says how many went. A finished
-    // line of the same post made from one of those lines gets the post's ids of its source back
-    // (FlagLinhaDoc 1), for the next import of the post to point it at the new central line.
+    // Deletes, once the operator confirms and under the company's import lock, every central
+    // document whose import did not finish (negative state) with its lines, in one transaction,
+    // and says how many went. A finished line of the same post made from one of those lines gets
+    // the post's ids of its source back (FlagLinhaDoc 1), for the next import of the post to
+    // point it at the new central line.
     void LimparDocumentosErros();
     // ---- end of the run and the clean-up
 };

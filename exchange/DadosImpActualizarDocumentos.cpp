@@ -32,9 +32,86 @@ struct DocumentoActualizar {
     int facturado = 0;
     bool fazTesouraria = false;
     QVariant printDoc;
+    // A line of it is made from a line whose document is not central yet.
+    bool semOrigem = false;
 };
 
+// The documents the posting takes, central row D with its staged header DT and its type T: those
+// this run copied (still unfinished), and those an earlier run of the post left open, its
+// posting failed, which the run marked to try again (PodeImportar 2).
+QString DocumentosActualizar(const QString& posto) {
+    return QStringLiteral("FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON D.IdDocumentoOld = DT.IdDocumento "
+                          "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
+                          "WHERE D.CodPosto = %1 AND ((DT.PodeImportar = 1 AND D.Facturado < 0) OR "
+                          "(DT.PodeImportar = 2 AND D.Facturado = 0 AND D.IdTipoDoc = DT.IdTipoDoc "
+                          "AND D.NumDocumento = DT.NumDocumento))")
+        .arg(posto);
+}
+
 }  // namespace
+
+void DadosImp::LerTiposOrigem() {
+    TiposOrigem.clear();
+    for (const platform::Record& r : AdoImp.select(QStringLiteral(
+             "SELECT DISTINCT CAST(D.CodTipoDoc AS citext) AS Tipo, CAST(O.CodTipoDoc AS citext) AS Origem "
+             "FROM Tmp_LinhaDocumento AS L INNER JOIN Tmp_Documento AS D ON D.IdDocumento = L.IdDocumento "
+             "INNER JOIN Tmp_Documento AS O ON O.IdDocumento = L.IdDocOrigem "
+             "WHERE L.LinProcOrigem = 1 AND L.IdDocOrigem > 0 AND CAST(D.CodTipoDoc AS citext) <> CAST(O.CodTipoDoc AS citext)")))
+        TiposOrigem.emplace_back(r.value(0).toString().toCaseFolded(), r.value(1).toString().toCaseFolded());
+}
+
+QStringList DadosImp::OrdemActualizacao() {
+    // Pairs of types (document, source) among the documents to post: a line made from a line of
+    // another document to post, pointed at its central source by the copy of the lines.
+    const QString docs = QStringLiteral("SELECT D.IdDocumento, CAST(T.CodTipoDoc AS citext) AS Tipo ") +
+                         DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto));
+    std::vector<std::pair<QString, QString>> pares = TiposOrigem;
+    for (const platform::Record& r :
+         AdoImp.select(QStringLiteral("SELECT DISTINCT PA.Tipo, PB.Tipo AS Origem FROM (%1) AS PA "
+                                      "INNER JOIN LinhaDocumento AS L ON L.IdDocumento = PA.IdDocumento "
+                                      "INNER JOIN (%1) AS PB ON PB.IdDocumento = L.IdDocOrigem "
+                                      "WHERE L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 0 AND PA.Tipo <> PB.Tipo")
+                           .arg(docs)))
+        pares.emplace_back(r.value(0).toString().toCaseFolded(), r.value(1).toString().toCaseFolded());
+    if (pares.empty()) return TiposImportar;
+
+    // The list's order, each type put off until the types its documents are made from are done.
+    QStringList restantes = TiposImportar;
+    QStringList ordem;
+    const auto pendente = [&](const QString& origem, int excepto) {
+        for (int j = 0; j < restantes.size(); ++j)
+            if (j != excepto && restantes[j].toCaseFolded() == origem) return true;
+        return false;
+    };
+    while (!restantes.isEmpty()) {
+        int escolhido = -1;
+        QString origemPendente;
+        for (int i = 0; i < restantes.size() && escolhido < 0; ++i) {
+            const QString tipo = restantes[i].toCaseFolded();
+            bool pronto = true;
+            for (const auto& [t, o] : pares)
+                if (t == tipo && pendente(o, i)) {
+                    pronto = false;
+                    if (i == 0) origemPendente = o;
+                    break;
+                }
+            if (pronto) escolhido = i;
+        }
+        if (escolhido < 0) {
+            // Each of the types left waits for another: they go in the list's order, and a
+            // document whose source is not posted yet stays open, for the next import to post.
+            escolhido = 0;
+            EscreverLog(QStringLiteral("«Documentos do tipo %1 e do tipo %2 feitos uns dos outros: os que não encontrarem "
+                                       "a origem lançada ficam para a próxima importação»")
+                            .arg(restantes[0], origemPendente.toUpper()));
+        }
+        ordem << restantes.takeAt(escolhido);
+    }
+    if (ordem != TiposImportar)
+        EscreverLog(QStringLiteral(">Ordem de actualização (documentos depois das suas origens): ") +
+                    ordem.join(QStringLiteral(", ")));
+    return ordem;
+}
 
 int DadosImp::ActualizarDocumentos() {
     CriarTabelaErros();
@@ -43,7 +120,15 @@ int DadosImp::ActualizarDocumentos() {
     // each type's row is read once.
     const CacheTiposDocumento tipos(AdoImp);
     int falhas = 0;
-    for (const QString& tipo : TiposImportar)
+    // A document made from documents of the same file posts after them, whatever the list's
+    // order: its posting processes the movements its sources made.
+    QStringList ordem = TiposImportar;
+    try {
+        ordem = OrdemActualizacao();
+    } catch (const std::exception& e) {
+        EscreverLog(QStringLiteral("«Ordem de actualização da lista: ") + Descricao(e) + QStringLiteral("»"));
+    }
+    for (const QString& tipo : ordem)
         if (!ActualizarDocumentosTipo(tipo, falhas)) break;
     if (Vista.CarregarListaDocumentos) Vista.CarregarListaDocumentos();
     return falhas;
@@ -68,16 +153,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         EscreverLog(QStringLiteral(">Inicio da actualização: ") + codigo);
         MostrarEstado(1, QStringLiteral("ACTUALIZAR OS DOCUMENTOS DO TIPO :") + codigo);
 
-        // The central headers this run copied (still unfinished) of the type, in the post's
-        // order. The whole list is read first: each document's transaction ends before the next.
-        sql = QStringLiteral(
-                  "SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
-                  "DT.PrintDoc FROM Documento AS D "
-                  "INNER JOIN Tmp_Documento AS DT ON D.IdDocumentoOld = DT.IdDocumento "
-                  "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
-                  "WHERE D.CodPosto = %1 AND DT.PodeImportar = 1 AND CAST(DT.CodTipoDoc AS citext) = CAST(%2 AS citext) "
-                  "AND D.Facturado < 0 ORDER BY DT.CodTipoDoc, DT.IdDocumento")
-                  .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), KV2004RotinasBase::TextoSQL(codigo));
+        // The central headers this run copied (still unfinished) of the type, and those an
+        // earlier run left open, in the post's order. The whole list is read first: each
+        // document's transaction ends before the next.
+        sql = QStringLiteral("SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
+                             "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                             "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0) AS SemOrigem ") +
+              DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
+              QStringLiteral(" AND CAST(DT.CodTipoDoc AS citext) = CAST(%1 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
+                  .arg(KV2004RotinasBase::TextoSQL(codigo));
         std::vector<DocumentoActualizar> documentos;
         {
             platform::Cursor c = AdoImp.cursor(sql);
@@ -90,6 +174,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
                 d.facturado = r.value(4).toInt();
                 d.printDoc = r.value(5);
+                d.semOrigem = r.value(6).toBool();
                 documentos.push_back(d);
             }
         }
@@ -121,6 +206,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             sql = QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2").arg(novo).arg(idCentral);
             AdoImp.execute(QStringLiteral("UPDATE Documento SET Facturado = ? WHERE IdDocumento = ?"), {novo, idCentral});
         };
+        // The treasury data of a document whose posting failed, held for a later posting: one
+        // row per document, a failed retry replacing what an earlier failure held.
+        const auto guardarSaco = [&](int idCentral, const clsDadTesouraria& dadosTes) {
+            try {
+                tesouraria.EliminarMovimentoSaco(0, idCentral);
+            } catch (const std::exception&) {
+            }
+            tesouraria.GuardarMovimentoSaco(idCentral, dadosTes);
+        };
         // After a rollback: the document open (state 0), outside the transaction, so it stays.
         const auto desfazer = [&](int idCentral) {
             transaccao->rollback();
@@ -134,68 +228,90 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             const int idCentral = d.central;
             const int idPosto = d.posto;
             passo = 2;
-            const int estadoPosto = d.facturado + 3;
+            // An open one was left so by an earlier run whose posting failed: it came closed.
+            const bool deNovo = d.facturado == 0;
+            const int estadoPosto = deNovo ? 1 : d.facturado + 3;
             EscreverLog(QStringLiteral(">Actualizar : ") + d.numero);
             MostrarEstado(1, QStringLiteral("ACTUALIZAR :") + d.numero);
             passo = 3;
 
             if (estadoPosto == 1) {
                 EscreverLog(QStringLiteral("-Documento veio fechado"));
+                if (deNovo) EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
                 passo = 4;
-                // State 0 is the document's first statement inside its transaction: a process
-                // that dies before the commit leaves it unfinished (negative), for the clean-up
-                // and a later run, never open and unposted.
-                transaccao.emplace(AdoImp);
-                estado(idCentral, 0);
-                auto dadosTes = std::make_unique<clsDadTesouraria>();
-                // A type without treasury movements posts with the cleared record.
-                const bool carregado = !d.fazTesouraria || CarregarInfoTesouraria(idPosto, *dadosTes);
-                if (!carregado) {
-                    passo = 50;
-                    desfazer(idCentral);
-                    EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
-                    resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"));
-                    ++falhas;
-                    passo = 6;
-                    codigoImportacao(idPosto, 3);
-                } else if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) {
+                if (d.semOrigem) {
+                    // Made from a document of the post not imported yet (of a type not listed, or
+                    // in a later file): its line still holds the post's ids of its source, which
+                    // name no central line. It stays open, listed, for the import that brings the
+                    // source to post it.
+                    estado(idCentral, 0);
                     passo = 5;
-                    desfazer(idCentral);
-                    // Kept for a later posting of the document, which reads it from there.
-                    if (d.fazTesouraria && dadosTes) tesouraria.GuardarMovimentoSaco(idCentral, *dadosTes);
-                    EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento.DescErro + QStringLiteral("»"));
-                    resultado(idPosto, documento.DescErro);
+                    if (d.fazTesouraria) {
+                        clsDadTesouraria dadosTes;
+                        if (CarregarInfoTesouraria(idPosto, dadosTes)) guardarSaco(idCentral, dadosTes);
+                    }
+                    const QString motivo = QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
+                    EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
+                    resultado(idPosto, motivo);
                     ++falhas;
                     passo = 6;
                     codigoImportacao(idPosto, 3);
-                } else if (!documento.MudarEstado(idCentral, 0, 1, false)) {
-                    passo = 10;
-                    // The posting goes with it.
-                    desfazer(idCentral);
-                    EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento.DescErro + QStringLiteral("»"));
-                    resultado(idPosto, documento.DescErro);
-                    if (d.fazTesouraria && dadosTes) tesouraria.GuardarMovimentoSaco(idCentral, *dadosTes);
-                    ++falhas;
-                    passo = 11;
-                    codigoImportacao(idPosto, 4);
                 } else {
-                    passo = 9;
-                    // The state change cleared the print mark: the post's goes back, in the
-                    // document's own transaction, so that a run dying right after the commit
-                    // never leaves a posted document with its mark cleared.
-                    sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                              .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : d.printDoc.toString())
-                              .arg(idCentral);
-                    AdoImp.execute(QStringLiteral("UPDATE Documento SET PrintDoc = ? WHERE IdDocumento = ?"),
-                                   {d.printDoc.isNull() ? QVariant() : QVariant(d.printDoc.toInt()), idCentral});
-                    passo = 7;
-                    transaccao->commit();
-                    transaccao.reset();
-                    EscreverLog(QStringLiteral("»Importado com Sucesso«"));
-                    resultado(idPosto, QStringLiteral("Importado Com Sucesso"));
-                    passo = 8;
-                    codigoImportacao(idPosto, 2);
-                    ++actualizados;
+                    // State 0 is the document's first statement inside its transaction: a process
+                    // that dies before the commit leaves it unfinished (negative), for the clean-up
+                    // and a later run, never open and unposted.
+                    transaccao.emplace(AdoImp);
+                    estado(idCentral, 0);
+                    auto dadosTes = std::make_unique<clsDadTesouraria>();
+                    // A type without treasury movements posts with the cleared record.
+                    const bool carregado = !d.fazTesouraria || CarregarInfoTesouraria(idPosto, *dadosTes);
+                    if (!carregado) {
+                        passo = 50;
+                        desfazer(idCentral);
+                        EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
+                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"));
+                        ++falhas;
+                        passo = 6;
+                        codigoImportacao(idPosto, 3);
+                    } else if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) {
+                        passo = 5;
+                        desfazer(idCentral);
+                        // Kept for a later posting of the document, which reads it from there.
+                        if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
+                        EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento.DescErro + QStringLiteral("»"));
+                        resultado(idPosto, documento.DescErro);
+                        ++falhas;
+                        passo = 6;
+                        codigoImportacao(idPosto, 3);
+                    } else if (!documento.MudarEstado(idCentral, 0, 1, false)) {
+                        passo = 10;
+                        // The posting goes with it.
+                        desfazer(idCentral);
+                        EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento.DescErro + QStringLiteral("»"));
+                        resultado(idPosto, documento.DescErro);
+                        if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
+                        ++falhas;
+                        passo = 11;
+                        codigoImportacao(idPosto, 4);
+                    } else {
+                        passo = 9;
+                        // The state change cleared the print mark: the post's goes back, in the
+                        // document's own transaction, so that a run dying right after the commit
+                        // never leaves a posted document with its mark cleared.
+                        sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
+                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : d.printDoc.toString())
+                                  .arg(idCentral);
+                        AdoImp.execute(QStringLiteral("UPDATE Documento SET PrintDoc = ? WHERE IdDocumento = ?"),
+                                       {d.printDoc.isNull() ? QVariant() : QVariant(d.printDoc.toInt()), idCentral});
+                        passo = 7;
+                        transaccao->commit();
+                        transaccao.reset();
+                        EscreverLog(QStringLiteral("»Importado com Sucesso«"));
+                        resultado(idPosto, QStringLiteral("Importado Com Sucesso"));
+                        passo = 8;
+                        codigoImportacao(idPosto, 2);
+                        ++actualizados;
+                    }
                 }
             } else if (estadoPosto == 2) {
                 EscreverLog(QStringLiteral("Documento veio anulado"));

@@ -46,6 +46,10 @@ QString DadosImp::LigacaoFicheiroPosto(const QString& baseDados) {
 void DadosImp::CarregarFicheiroPosto() {
     // A file without a stamp must not carry the code of a post loaded earlier.
     CodigoPosto.clear();
+    MarcaCarga.clear();
+    TiposOrigem.clear();
+    // The company's import lock, held to the end of the load.
+    platform::SessionLock bloqueio;
     try {
         LimparLog();
         if (Vista.Refrescar) Vista.Refrescar();
@@ -61,7 +65,20 @@ void DadosImp::CarregarFicheiroPosto() {
         EscreverLog(caminho);
         EscreverLog(QStringLiteral("»» Ficheiro encontrado ««"));
 
+        // The load re-creates the work tables every import of the company shares: never under
+        // a running import, a clean-up or another load. A load's work tables carry its mark, so
+        // a run of an earlier load (here or in another window) sees they are not its own.
+        QString recusa;
+        if (!BloquearEmpresa(bloqueio, OperacaoBloqueio::Carga, recusa)) {
+            EscreverLog(QStringLiteral("«") + recusa + QStringLiteral("»"));
+            KV2004RotinasBase::MostraInfo(recusa, Titulo, 1);
+            ActivarImportacao(false);
+            MostrarEstadoFicheiro(QStringLiteral("IMPORTAÇÃO EM CURSO: FICHEIRO NÃO CARREGADO"));
+            return;
+        }
+
         AbrirLigacao();
+        EsquecerCarga();
 
         EscreverLog(QStringLiteral("> Carregar Lista de Documentos a Importar..."));
         if (!LerTiposImportar()) {
@@ -78,6 +95,7 @@ void DadosImp::CarregarFicheiroPosto() {
             MostrarEstadoFicheiro(QStringLiteral("FALHA AO CRIAR TABELAS TEMPORÁRIAS"));
             return;
         }
+        MarcarCarga();
 
         const std::optional<platform::Record> carimbo = AdoImp.selectOne(QStringLiteral("SELECT * FROM TMP_INFOEXPORT"));
         if (!carimbo) {

@@ -47,6 +47,11 @@ bool DadosImp::ImportarDados() {
 
     bool ok = false;
     int falhas = 0;
+    // After the posting: the file's documents left open (their posting failed) and unfinished.
+    long long porLancar = 0;
+    long long porAcabar = 0;
+    // The company's import lock, held to the end of the run.
+    platform::SessionLock bloqueio;
     // The run's progress: the phases finished, as the bar counts them; the anomaly's number.
     int progresso = 0;
     // The insertion transaction, from the reopening after the new customers to the commit.
@@ -63,15 +68,40 @@ bool DadosImp::ImportarDados() {
         // 3. A view an earlier run left behind; there is usually none.
         KV2004RotinasBase::ApagaVista(QStringLiteral("TmpUpImport"), AdoImp);
 
+        // One import of the company at a time, on the work tables this object loaded; what a run
+        // that died or stopped left unfinished is imported afresh.
+        QString recusa;
+        ok = BloquearEmpresa(bloqueio, OperacaoBloqueio::Importacao, recusa);
+        if (!ok) {
+            TextoFase = recusa;
+        } else {
+            try {
+                ok = VerificarCarga();
+                if (ok) {
+                    try {
+                        LerTiposOrigem();
+                    } catch (const std::exception&) {
+                        // Work tables without the lines' sources: the posting keeps the list's order.
+                        TiposOrigem.clear();
+                    }
+                    RecuperarImportacaoAnterior();
+                }
+            } catch (const std::exception& e) {
+                TextoFase = Descricao(e);
+                ok = false;
+            }
+        }
+
         // 4. New customers and entities, each committed as it goes in. Before them, the marks an
         // earlier run left on its movements when it stopped before clearing them.
-        EscreverLog(QStringLiteral(">Importar Novas Entidades/Clientes..."));
-        ok = true;
-        try {
-            LimparMarcasTesouraria();
-        } catch (const std::exception& e) {
-            TextoFase = Descricao(e);
-            ok = false;
+        if (ok) {
+            EscreverLog(QStringLiteral(">Importar Novas Entidades/Clientes..."));
+            try {
+                LimparMarcasTesouraria();
+            } catch (const std::exception& e) {
+                TextoFase = Descricao(e);
+                ok = false;
+            }
         }
         if (ok) ok = ImportarNovasEntidades();
         progresso = 2;
@@ -92,9 +122,11 @@ bool DadosImp::ImportarDados() {
             }
         }
         if (ok) {
-            // 8. Each step raises; the progress tells which one in the anomaly.
+            // 8. Each step raises; the progress tells which one in the anomaly. The documents an
+            // earlier run left open, their posting failed, are posted again by this one.
             ActualizarIdsDocumentos(progresso);
             progresso = 6;
+            MarcarDocumentosAbertos();
 
             // 9.
             if (Vista.LimparLista) {
@@ -150,7 +182,21 @@ bool DadosImp::ImportarDados() {
                       "======================================="});
             ok = ImportarTesouraria();
 
-            // 16.
+            // The file's documents left unposted, counted and listed: a run never ends well with
+            // documents it stopped before, and it tells the documents whose posting failed.
+            try {
+                RegistarDocumentosPorLancar(porLancar, porAcabar);
+            } catch (const std::exception&) {
+                // A connection lost has ended the run already.
+            }
+            if (ok && porAcabar > 0) {
+                TextoFase = QStringLiteral("IMPORTAÇÃO INTERROMPIDA: %1 Documento(s) ficaram por lançar.").arg(porAcabar) +
+                            CR + QStringLiteral("Importe de novo o mesmo ficheiro para os lançar.");
+                ok = false;
+            }
+
+            // 16. The database work is done: the lock goes before the warning waits.
+            bloqueio.release();
             if (ok && falhas > 0) {
                 EscreverLog(QStringLiteral("« ERROS DE ACTUALIZAÇÃO "));
                 EscreverLog(QStringLiteral("  EM %1 Documento(s) »").arg(falhas));
@@ -166,24 +212,37 @@ bool DadosImp::ImportarDados() {
         ok = false;
     }
 
-    // 17. The end.
+    // 17. The end. A failed run's transaction goes back first; then the lock goes, before the
+    // closing messages wait for the operator.
+    if (!ok && transaccao) {
+        try {
+            transaccao->rollback();
+        } catch (const std::exception&) {
+            // A connection lost meanwhile took the transaction with it.
+        }
+        transaccao.reset();
+    }
+    bloqueio.release();
     EsconderBarra(Barra);
     if (Vista.Ocupado) Vista.Ocupado(false);
-    if (ok) {
+    if (ok && porLancar > 0) {
+        // Not a plain success: the documents whose posting failed are in the list, and the next
+        // import of the file tries them again.
+        const QString texto = QStringLiteral("IMPORTAÇÃO TERMINADA COM %1 DOCUMENTO(S) POR LANÇAR").arg(porLancar);
+        EscreverLog(QStringLiteral("========================="));
+        EscreverLog(QStringLiteral("» ") + texto + QStringLiteral(" «"));
+        GuardarLog();
+        shell::presenter().MsgBox(texto + CR + QStringLiteral("Consulte a Lista de Erros: uma nova importação do mesmo "
+                                                              "ficheiro tenta lançá-los de novo."),
+                                  shell::vbExclamation, TituloFim);
+        MostrarEstado(1, QString());
+    } else if (ok) {
         EscreverLog(QStringLiteral("========================="));
         EscreverLog(QStringLiteral("» IMPORTAÇÃO CONCLUÍDA «"));
         GuardarLog();
         shell::presenter().MsgBox(QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"), shell::vbInformation, TituloFim);
         MostrarEstado(1, QString());
     } else {
-        if (transaccao) {
-            try {
-                transaccao->rollback();
-            } catch (const std::exception&) {
-                // A connection lost meanwhile took the transaction with it.
-            }
-            transaccao.reset();
-        }
         EscreverLog(QStringLiteral("«    ERROS NA IMPORTAÇÃO      »"));
         EscreverLog(QStringLiteral("«") + TextoFase + QStringLiteral("»"));
         GuardarLog();

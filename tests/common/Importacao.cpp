@@ -132,4 +132,10 @@ int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codL
         .toInt();
 }
 
+void guiasFacturadas(platform::Connection& cn) {
+    cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')");
+    cn.execute("UPDATE TipoDocumento SET ActValorDoc = 0 WHERE CodTipoDoc = 'GT'");
+    cn.execute("UPDATE TipoDocumento SET ActValorDoc = 1 WHERE CodTipoDoc = 'FT'");
+}
+
 }  // namespace testsupport

@@ -77,4 +77,9 @@ int criaSessaoNatural(platform::Connection& cn, int caixa, int nSeq, const QDate
 // A lot of product idProduto with code codLote.
 int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codLote);
 
+// The delivery notes (GT) and invoices (FT) of a company that invoices its delivery notes: both
+// move stock, the notes the quantity only and the invoices its value, so an invoice line made
+// from a note's line values the ledger row of the note's line.
+void guiasFacturadas(platform::Connection& cn);
+
 }  // namespace testsupport

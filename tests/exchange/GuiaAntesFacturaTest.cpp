@@ -1,6 +1,7 @@
 // Delivery notes that move the quantity only, posted before the invoices made from them in the
 // same run: each invoice line made from a note's line values the ledger row with which the note
 // moved the quantity, in that run, and writes no quantity row of its own.
+#include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
 
@@ -18,9 +19,7 @@ protected:
         gravaEmpresaSintetica(cn, empresa);
         // The notes first, so that the invoices' sources are central and posted when they post.
         sede("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n", empresa.contribuinte);
-        cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')");
-        cn.execute("UPDATE TipoDocumento SET ActValorDoc = 0 WHERE CodTipoDoc = 'GT'");
-        cn.execute("UPDATE TipoDocumento SET ActValorDoc = 1 WHERE CodTipoDoc = 'FT'");
+        guiasFacturadas(cn);
         cn.execute("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1");
         posto.documentos = 80;
         posto.clientesNovos = 0;

@@ -1,6 +1,6 @@
-// An import killed (SIGKILL) at each point of its run, then the clean-up of unfinished imports and
-// a new load and run of the same file: every document of the file central once, in the state a
-// clean run leaves it, nothing half-inserted, no bank or cash movement doubled, and the stock
+// An import killed (SIGKILL) at each point of its run, then a plain new load and run of the same
+// file (no clean-up by hand): every document of the file central once, in the state a clean run
+// leaves it, nothing half-inserted, no bank or cash movement doubled, and the stock
 // cards, ledger, current account and accounts' totals those of a clean run of the same company
 // and file, the cards agreeing with their ledger. The run that is killed is a child process
 // (tests/exchange/filho), which kills itself at the point it is given.
@@ -172,8 +172,7 @@ class ImportacaoInterrompida : public ImportacaoTest {
 protected:
     void SetUp() override {
         ImportacaoTest::SetUp();
-        // The invoices first: an invoice made from a delivery note posts (or fails, listed with
-        // its reason) before its note does.
+        // The invoices listed first: an invoice made from a delivery note posts after it.
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         presenter.infoAnswer = true;
         gravaEmpresaQuePosta(cn, empresa);
@@ -198,9 +197,10 @@ protected:
         // Every document the file holds closed or annulled came in; the clean run also keeps
         // its cards as its ledger sums them.
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'").toLongLong(), resumo.documentosFechados);
-        // Every one of them posted or annulled, or left open with the reason listed (an invoice
-        // made from a delivery note posts only after it, and the invoices post first here);
-        // stock, current-account and treasury rows made, the movements of no document copied.
+        // Every one of them posted or annulled, or left open with the reason listed (this
+        // company's delivery notes value their stock, so an invoice made from one finds no row
+        // to value); stock, current-account and treasury rows made, the movements of no
+        // document copied.
         EXPECT_EQ(linhas(c, "SELECT D.TxtNumDocumento, D.Facturado, E.DescErro FROM Documento D LEFT JOIN Tmp_Erros E "
                             "ON E.Id = D.IdDocumentoOld WHERE D.Facturado NOT IN (1, 2) "
                             "AND (D.Facturado <> 0 OR COALESCE(E.DescErro, '') = '')"),
@@ -276,8 +276,8 @@ protected:
         bool porAcabar;
     };
 
-    // The whole case: the clean run; the run killed at the point; the clean-up and the same file
-    // imported again; then the same file once more, which changes nothing.
+    // The whole case: the clean run; the run killed at the point; the same file imported again,
+    // plainly; then the same file once more, which changes nothing.
     void verifica(const QStringList& ponto, Depois depoisDaMorte) {
         const Quadro& esperado = limpo();
         ASSERT_FALSE(HasFailure());
@@ -289,18 +289,22 @@ protected:
         EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'") > 0, depoisDaMorte.cabecalhos);
         EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0") > 0, depoisDaMorte.porAcabar);
 
-        dados.LimparDocumentosErros();
-        EXPECT_EQ(presenter.count(QStringLiteral("erro")), 0) << qPrintable(presenter.texts(QStringLiteral("erro")).join('\n'));
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
         importa();
         if (HasFatalFailure()) return;
+        EXPECT_EQ(presenter.count(QStringLiteral("erro")), 0) << qPrintable(presenter.texts(QStringLiteral("erro")).join('\n'));
+        // What the killed run left unfinished was imported afresh by the run itself.
+        EXPECT_EQ(dados.TextoLog.contains(QStringLiteral("importação anterior não concluída: importados de novo")),
+                  depoisDaMorte.porAcabar)
+            << qPrintable(dados.TextoLog);
         EXPECT_EQ(incoerencias(cn), QString());
         const Quadro depois = quadro(cn);
         EXPECT_EQ(diferencas(esperado, depois), QString());
 
         importa();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 3, 4, 5)"), 0);
+        // Nothing posted or annulled again; only the documents left open are tried again.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 4, 5)"), 0);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 3"), conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 0"));
         EXPECT_EQ(diferencas(depois, quadro(cn)), QString());
     }
 
@@ -316,8 +320,8 @@ TEST_P(ImportacaoInterrompida, DepoisDosClientesNovos) { verifica({"clientes"}, 
 TEST_P(ImportacaoInterrompida, DentroDaInsercao) { verifica({"insercao"}, {.cabecalhos = false, .porAcabar = false}); }
 
 // Inside the posting transaction of a document, after its first stock or current-account row:
-// an invoice early in the walk, and a delivery note after every invoice was posted (among them
-// one made from that delivery note's lines).
+// an invoice, posted after every delivery note, and the first delivery note, before any invoice
+// made from one was posted.
 TEST_P(ImportacaoInterrompida, DentroDoLancamentoDeUmaFactura) {
     verifica({"lancamento", "2", "FT"}, {.cabecalhos = true, .porAcabar = true});
 }
@@ -341,6 +345,10 @@ TEST_P(ImportacaoInterrompida, NaTesourariaDepoisDaPrimeiraEscrita) {
 }
 TEST_P(ImportacaoInterrompida, NaTesourariaDepoisDaCopiaDosMovimentos) {
     verifica({"tesouraria", "2"}, {.cabecalhos = true, .porAcabar = false});
+}
+// Right after the copy of the movements of no document, before they are relinked.
+TEST_P(ImportacaoInterrompida, LogoDepoisDaCopiaDosMovimentosLivres) {
+    verifica({"livres"}, {.cabecalhos = true, .porAcabar = false});
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
 #include "platform/TextFiles.h"
+#include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <map>
 
 using namespace testsupport;
@@ -85,6 +88,7 @@ protected:
         cn.execute(QStringLiteral("CREATE TRIGGER r_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION r_%1()").arg(tabela, evento));
     }
     void pontaAPonta(bool zip);
+    void esperaTudoUmaVez();
     QString logGuardado() {
         QFile f(platform::inProgramFolder("LOG_IMP.txt"));
         if (!f.open(QIODevice::ReadOnly)) return QString();
@@ -244,14 +248,17 @@ void ImportarDados::pontaAPonta(bool zip) {
     EXPECT_EQ(t.acumCre, soma("CreMovConta", 0));
     EXPECT_EQ(t.acumDebPend, soma("DebMovConta", 1));
     EXPECT_EQ(t.acumDebPend, platform::Money::parse("7"));
-    // The run's messages: the duplicate's warning, the failure count, the end.
+    // The run's messages: the duplicate's warning, the failure count, the end, which says a
+    // document is left unposted.
     EXPECT_EQ(presenter.texts("info").filter("já importados").size(), 1);
     EXPECT_EQ(presenter.texts("msgbox"),
               QStringList({QStringLiteral("ATENÇÃO: 1 Erros na actualização de Documentos.\rConsulte a Lista de Erros."),
-                           QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS")}));
+                           QStringLiteral("IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova "
+                                          "importação do mesmo ficheiro tenta lançá-los de novo.")}));
     EXPECT_EQ(listas[1], QStringList({"FT", "GT"}));
     EXPECT_EQ(listas[2], QStringList({"3", "1"}));
-    EXPECT_TRUE(logGuardado().endsWith(QStringLiteral("=========================\r\n» IMPORTAÇÃO CONCLUÍDA «\r\n")));
+    EXPECT_TRUE(logGuardado().endsWith(
+        QStringLiteral("=========================\r\n» IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR «\r\n")));
     esperaBotoesDepois();
 }
 
@@ -305,7 +312,9 @@ TEST_P(ImportarDados, PostingFailuresAreCountedInAWarningBeforeTheEnd) {
     EXPECT_EQ(presenter.entries[0].caption, QStringLiteral("Importação de Documentos"));
     EXPECT_EQ(presenter.entries[0].text,
               QStringLiteral("ATENÇÃO: 2 Erros na actualização de Documentos.\rConsulte a Lista de Erros."));
-    EXPECT_EQ(presenter.entries[1].text, "FIM DE IMPORTAÇÃO DE DOCUMENTOS");
+    EXPECT_EQ(presenter.entries[1].text, QStringLiteral("IMPORTAÇÃO TERMINADA COM 2 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista "
+                                                        "de Erros: uma nova importação do mesmo ficheiro tenta lançá-los de novo."));
+    EXPECT_EQ(presenter.entries[1].mode, shell::vbExclamation);
     EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("« ERROS DE ACTUALIZAÇÃO \r\n  EM 2 Documento(s) »\r\n")));
 }
 
@@ -379,10 +388,23 @@ TEST_P(ImportarDados, WithoutALoadedFileTheRunStopsInItsFirstPhase) {
     EXPECT_EQ(botoes[5], true);
 }
 
-TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsCleanedUpAndImportedOnce) {
+// What a run left posted and imported once: every closed document of ficheiroSimples posted,
+// one current-account entry per FT, each movement once.
+void ImportarDados::esperaTudoUmaVez() {
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 2);
+    EXPECT_EQ(conta("SELECT COUNT(DISTINCT IdDocumento) FROM CCorrente"), 2);
+    for (int mov : {51, 52, 60}) EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = ?", {mov}), 1) << mov;
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento"), 4);
+}
+
+// A run whose connection drops once its headers are committed leaves them unfinished; the plain
+// load and run of the same file that follows (no clean-up by hand) imports and posts them, once.
+TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsFinishedByAPlainRerun) {
     criaEntidadeCodigo(cn, "Cliente", "C1");
     ficheiroSimples();
-    // The connection drops once the headers are committed, before the first posting.
     aoEscrever = [&](const QString& l) {
         if (l == ">Inicio da actualização: FT") {
             const QVariant pid = dados.AdoImp.scalar("SELECT pg_backend_pid()");
@@ -391,35 +413,201 @@ TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsCleanedUpAndImportedOnce) {
     };
     EXPECT_FALSE(dados.ImportarDados());
     aoEscrever = nullptr;
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = -2"), 4);
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = -2"), 4);
+    EXPECT_FALSE(dados.TextoLog.contains(QStringLiteral("IMPORTAÇÃO CONCLUÍDA")));
 
-    // Without the clean-up, a new run posts nothing twice and nothing at all.
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    EXPECT_TRUE(dados.TextoLog.contains(
+        QStringLiteral("»» 4 Documento(s) de uma importação anterior não concluída: importados de novo ««")));
+    esperaTudoUmaVez();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2"), 4);
+    EXPECT_EQ(presenter.texts("msgbox"), QStringList({"FIM DE IMPORTAÇÃO DE DOCUMENTOS"}));
+
+    // And again: nothing new, nothing posted twice.
     carrega();
     EXPECT_TRUE(dados.ImportarDados());
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 0);
+    esperaTudoUmaVez();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), 4);
+}
 
-    // The clean-up, a load and a run: every closed document posted once.
-    presenter.infoAnswer = true;
-    dados.LimparDocumentosErros();
+// The posting stopped by an error (a full disk, say) after its first document, the treasury phase
+// going well: the run fails naming the documents it left, the list shows them as not posted, and
+// the same file imported again posts them.
+TEST_P(ImportarDados, APostingStoppedMidwayFailsTheRunAndThePlainRerunPostsTheRest) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    recusa("Tmp_Documento", "UPDATE", "NEW.ImportDoc = 2 AND NEW.IdDocumento = 1");
+
+    EXPECT_FALSE(dados.ImportarDados());
+
+    const QString texto = QStringLiteral("IMPORTAÇÃO INTERROMPIDA: 3 Documento(s) ficaram por lançar.\r"
+                                         "Importe de novo o mesmo ficheiro para os lançar.");
+    esperaParagem(texto);
+    EXPECT_EQ(presenter.count("msgbox"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 3);
+    // The treasury phase ran: the free movement is in.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
+    EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("« 3 Documento(s) do ficheiro por lançar »")));
+    EXPECT_EQ(cn.scalar("SELECT string_agg(D.IdDocumento || ':' || D.ImportDoc || ':' || E.DescErro, ',' ORDER BY D.IdDocumento) "
+                        "FROM Tmp_Documento D INNER JOIN Tmp_Erros E ON E.ID = D.IdDocumento WHERE D.IdDocumento > 1")
+                  .toString(),
+              QStringLiteral("2:3:POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO,"
+                             "3:3:POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO,"
+                             "4:3:POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO"));
+
+    cn.execute("DROP TRIGGER r_Tmp_Documento ON Tmp_Documento");
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    esperaTudoUmaVez();
+}
+
+// A document whose posting failed for a passing cause (another session held its customer past
+// the time-out) stays open and listed; once the cause is gone, the next import of the same file
+// posts it, once, with its payment.
+TEST_P(ImportarDados, ADocumentLeftOpenByAPassingCauseIsPostedByTheNextImport) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    platform::Connection outra;
+    outra.open(db->connectString());
+    outra.begin();
+    outra.execute("SELECT * FROM Cliente WHERE CodEntidade = 'C1' FOR UPDATE");
+    const int tempo = Globais::TempoComando;
+    Globais::TempoComando = 1;
+    const bool ok = dados.ImportarDados();
+    Globais::TempoComando = tempo;
+    outra.rollback();
+
+    EXPECT_TRUE(ok) << qPrintable(dados.TextoLog);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 0"), 2);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 3"), 2);
+    ASSERT_FALSE(presenter.entries.isEmpty());
+    EXPECT_EQ(presenter.entries.last().kind, "msgbox");
+    EXPECT_EQ(presenter.entries.last().mode, shell::vbExclamation);
+    EXPECT_EQ(presenter.entries.last().text,
+              QStringLiteral("IMPORTAÇÃO TERMINADA COM 2 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova "
+                             "importação do mesmo ficheiro tenta lançá-los de novo."));
+    EXPECT_TRUE(dados.TextoLog.endsWith(QStringLiteral("» IMPORTAÇÃO TERMINADA COM 2 DOCUMENTO(S) POR LANÇAR «\r\n")));
+    EXPECT_FALSE(dados.TextoLog.contains(QStringLiteral("IMPORTAÇÃO CONCLUÍDA")));
+
+    carrega();
+    EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    EXPECT_TRUE(dados.TextoLog.contains(
+        QStringLiteral("»» 2 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")));
+    esperaTudoUmaVez();
+    EXPECT_EQ(cn.scalar("SELECT string_agg(IdDocumento || ':' || ImportDoc, ',' ORDER BY IdDocumento) FROM Tmp_Documento").toString(),
+              QStringLiteral("1:2,2:2,3:1,4:1"));
+    EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"));
+}
+
+// While an import runs (its headers committed, its posting about to begin), another window's
+// load, run and clean-up of the same company are refused at once, naming who runs it; the
+// running import ends as if alone.
+TEST_P(ImportarDados, WhileAnImportRunsASecondLoadRunOrCleanUpIsRefusedNamingItsHolder) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    exchange::DadosImp outra;
+    outra.FicheiroPosto = dados.FicheiroPosto;
+    QString estadoOutra;
+    outra.Vista.MostrarEstadoFicheiro = [&](const QString& t) { estadoOutra = t; };
+    bool feito = false;
+    QVector<RecordingPresenter::Entry> recusas;
+    bool importouOutra = true;
+    aoEscrever = [&](const QString& l) {
+        if (feito || l != ">Inicio da actualização: FT") return;
+        feito = true;
+        const int antes = presenter.entries.size();
+        UserFact().CODIGO = QStringLiteral("RUI");
+        presenter.infoAnswer = true;
+        outra.CarregarFicheiroPosto();
+        importouOutra = outra.ImportarDados();
+        outra.LimparDocumentosErros();
+        UserFact().CODIGO = QStringLiteral("ANA");
+        recusas = presenter.entries.mid(antes);
+    };
+    UserFact().CODIGO = QStringLiteral("ANA");
+
+    EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+
+    ASSERT_TRUE(feito);
+    EXPECT_FALSE(importouOutra);
+    const QString quem = QStringLiteral("OUTRA IMPORTAÇÃO ESTÁ EM CURSO NESTA EMPRESA\rO utilizador ANA está a importar dados "
+                                        "de um posto no computador %1 desde ")
+                             .arg(QSysInfo::machineHostName());
+    // The load's refusal, the run's stop and the clean-up's question and refusal.
+    QStringList textos;
+    for (const auto& e : recusas) textos << e.text;
+    ASSERT_EQ(recusas.size(), 4) << qPrintable(textos.join('\n'));
+    for (int i : {0, 1, 3}) EXPECT_TRUE(recusas[i].text.startsWith(quem)) << qPrintable(recusas[i].text);
+    EXPECT_TRUE(recusas[0].text.endsWith(QStringLiteral(".\rAguarde que termine e tente de novo.")));
+    EXPECT_EQ(recusas[1].mode, 4);
+    EXPECT_EQ(outra.TextoFase, recusas[1].text);
+    EXPECT_EQ(estadoOutra, QStringLiteral("IMPORTAÇÃO EM CURSO: FICHEIRO NÃO CARREGADO"));
+    // The running import's work tables and unfinished documents were left alone: all posted.
+    esperaTudoUmaVez();
+    EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"));
+}
+
+// A load made after this window's (here by another window) replaced the shared work tables: this
+// window's run is refused, naming who loaded them; the other's run imports.
+TEST_P(ImportarDados, ARunOnWorkTablesAnotherLoadReplacedIsRefused) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    ficheiroSimples();
+    exchange::DadosImp outra;
+    outra.FicheiroPosto = dados.FicheiroPosto;
+    UserFact().CODIGO = QStringLiteral("RUI");
+    outra.CarregarFicheiroPosto();
+    ASSERT_EQ(outra.CodigoPosto, QStringLiteral("P01"));
+    UserFact().CODIGO = QStringLiteral("ANA");
+
+    EXPECT_FALSE(dados.ImportarDados());
+    const QString texto = QStringLiteral("AS TABELAS DE TRABALHO FORAM CARREGADAS DE NOVO\rpelo utilizador RUI no computador %1 em ")
+                              .arg(QSysInfo::machineHostName());
+    EXPECT_TRUE(dados.TextoFase.startsWith(texto)) << qPrintable(dados.TextoFase);
+    EXPECT_TRUE(dados.TextoFase.endsWith(QStringLiteral(".\rCarregue outra vez o ficheiro do posto antes de importar.")));
+    esperaParagem(dados.TextoFase);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 0);
-    carrega();
-    EXPECT_TRUE(dados.ImportarDados());
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 4);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
-    // One current-account entry for each FT document.
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 2);
-    EXPECT_EQ(conta("SELECT COUNT(DISTINCT IdDocumento) FROM CCorrente"), 2);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente"), 1);
 
-    // And again: nothing new.
-    carrega();
-    EXPECT_TRUE(dados.ImportarDados());
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento"), 4);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 2);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 1);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60"), 1);
+    EXPECT_TRUE(outra.ImportarDados()) << qPrintable(outra.TextoLog);
+    esperaTudoUmaVez();
+}
+
+// The refusal says what the holder does, for each kind of holder; a holder whose session the
+// server ends (its program died) frees the company at once.
+TEST_P(ImportarDados, TheRefusalNamesWhatTheHolderDoesAndAHolderThatDiesFreesTheCompany) {
+    ficheiroSimples();
+    using Op = exchange::DadosImp::OperacaoBloqueio;
+    const struct {
+        Op operacao;
+        const char* fazendo;
+    } casos[] = {{Op::Importacao, "a importar dados de um posto"},
+                 {Op::Carga, "a carregar o ficheiro de um posto"},
+                 {Op::Limpeza, "a limpar documentos por acabar"}};
+    for (const auto& caso : casos) {
+        exchange::DadosImp primeira;
+        platform::SessionLock bloqueio;
+        QString recusa;
+        UserFact().CODIGO = QStringLiteral("JOÃO");
+        ASSERT_TRUE(primeira.BloquearEmpresa(bloqueio, caso.operacao, recusa)) << qPrintable(recusa);
+        UserFact().CODIGO = QStringLiteral("RUI");
+        presenter.entries.clear();
+        dados.CarregarFicheiroPosto();
+        EXPECT_EQ(controlos, 0);
+        ASSERT_EQ(presenter.entries.size(), 1);
+        EXPECT_TRUE(presenter.entries[0].text.startsWith(
+            QStringLiteral("OUTRA IMPORTAÇÃO ESTÁ EM CURSO NESTA EMPRESA\rO utilizador JOÃO está %1 no computador %2 desde ")
+                .arg(QString::fromUtf8(caso.fazendo), QSysInfo::machineHostName())))
+            << qPrintable(presenter.entries[0].text);
+        // The server ends the holder's session, as it does when the holder's program dies.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND application_name LIKE 'Velmora|_|JO%') AS T"),
+                  1);
+        carrega();
+        EXPECT_EQ(dados.CodigoPosto, QStringLiteral("P01"));
+    }
 }
 
 }  // namespace

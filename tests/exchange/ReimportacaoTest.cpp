@@ -71,10 +71,14 @@ TEST_P(Reimportacao, OMesmoFicheiroImportadoDuasVezesNadaMudaNaSegunda) {
     EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB"), 0);
     const auto antes = retrato();
 
+    const long long abertos = conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 0");
+
     importa();
-    // The second run finds every closed or annulled document already central and posts none.
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), resumo.documentosFechados);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 3, 4, 5)"), 0);
+    // The second run finds every closed or annulled document already central and posts none; it
+    // tries again only those the first left open, which fail again.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), resumo.documentosFechados - abertos);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 3"), abertos);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (2, 4, 5)"), 0);
     const auto depois = retrato();
     EXPECT_EQ(diferencasRetrato(antes, depois), QString());
 }

@@ -12,7 +12,8 @@
 // such write), entre (after the n-th document's commit, of the type or number when given, as the next
 // document begins), confirmado (right after the n-th document's commit is sent, of the type or
 // number when given, before anything else of the run), tesouraria (in the treasury phase, after its n-th write to the bank and cash
-// movements or the accounts). Before dying it prints "MORTO <ponto>"; the import's log goes to
+// movements or the accounts), livres (in the treasury phase, right after the copy of the movements
+// of no document, before the next statement). Before dying it prints "MORTO <ponto>"; the import's log goes to
 // standard output at the end of a run that was not killed. Exit status: 0 imported, 1 the import
 // failed, 2 bad arguments, 3 the point was never reached.
 #include "app/TabelasEmpresa.h"
@@ -105,6 +106,15 @@ void instrucao(const QString& sql) {
         vigia.armado = true;
     if (vigia.ponto == "tesouraria" && vigia.emTesouraria && tesouraria.match(sql).hasMatch() && ++vigia.contagem == vigia.n)
         vigia.armado = true;
+    // The copy of the movements of no document inserts them, in batches (reading between them);
+    // the first change after it relinks those movements.
+    static const QRegularExpression copia(QStringLiteral("^\\s*INSERT\\s+INTO\\s+MovimentoContaB\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mudanca(QStringLiteral("^\\s*UPDATE\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (vigia.ponto == "livres" && vigia.emTesouraria) {
+        if (copia.match(sql).hasMatch()) vigia.contagem = 1;
+        else if (vigia.contagem == 1 && mudanca.match(sql).hasMatch()) morrer();
+    }
 }
 
 }  // namespace

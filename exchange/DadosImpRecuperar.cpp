@@ -1,0 +1,221 @@
+// One import at a time per company (the server-side lock taken by every run, load and clean-up,
+// and the mark that ties the shared work tables to the load that staged them), and the recovery
+// of what a run that died or stopped left unfinished: its unfinished documents imported afresh,
+// the documents whose posting failed tried again, and those still left unposted counted.
+#include "exchange/DadosImp.h"
+
+#include "exchange/TabelasInterno.h"
+#include "platform/Transaction.h"
+#include "shell/Globais.h"
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QUuid>
+
+namespace exchange {
+
+using interno::CR;
+using interno::Descricao;
+
+namespace {
+
+// The key of the company's import lock among the program's locks.
+constexpr int ChaveImportacao = 1;
+
+const QString Formato = QStringLiteral("dd-MM-yyyy HH:mm:ss");
+
+QString Maquina() {
+    const QString m = QSysInfo::machineHostName();
+    return m.isEmpty() ? QStringLiteral("?") : m;
+}
+
+QString Utilizador() {
+    const QString u = UserFact().CODIGO.trimmed();
+    return u.isEmpty() ? QStringLiteral("?") : u;
+}
+
+// What each kind of holder is doing, as the refusal says it.
+QString Fazendo(QChar operacao) {
+    switch (operacao.toLatin1()) {
+        case 'I':
+            return QStringLiteral("a importar dados de um posto");
+        case 'C':
+            return QStringLiteral("a carregar o ficheiro de um posto");
+        case 'L':
+            return QStringLiteral("a limpar documentos por acabar");
+        default:
+            return QStringLiteral("a trabalhar");
+    }
+}
+
+// The lock's holder names itself "Velmora|<operation>|<user>|<machine>".
+const QString Prefixo = QStringLiteral("Velmora|");
+
+}  // namespace
+
+QString DadosImp::TextoBloqueio(const std::optional<platform::SessionLock::Holder>& quem) {
+    QString detalhe = QStringLiteral("Outra sessão tem a importação desta empresa em curso.");
+    if (quem) {
+        const QString desde = quem->since.isValid() ? quem->since.toString(Formato) : QStringLiteral("?");
+        if (quem->name.startsWith(Prefixo)) {
+            const QStringList p = quem->name.mid(Prefixo.size()).split(QLatin1Char('|'));
+            const QChar op = p.value(0).isEmpty() ? QChar() : p.value(0).at(0);
+            const QString maquina = p.mid(2).join(QLatin1Char('|'));
+            detalhe = QStringLiteral("O utilizador %1 está %2 no computador %3 desde %4.")
+                          .arg(p.value(1), Fazendo(op), maquina.isEmpty() ? QStringLiteral("?") : maquina, desde);
+        } else {
+            detalhe = QStringLiteral("A sessão «%1» tem a importação desta empresa em curso desde %2.").arg(quem->name, desde);
+        }
+    }
+    return QStringLiteral("OUTRA IMPORTAÇÃO ESTÁ EM CURSO NESTA EMPRESA") + CR + detalhe + CR +
+           QStringLiteral("Aguarde que termine e tente de novo.");
+}
+
+bool DadosImp::BloquearEmpresa(platform::SessionLock& bloqueio, OperacaoBloqueio operacao, QString& recusa) {
+    recusa.clear();
+    const QString nome = Prefixo + QLatin1Char(static_cast<char>(operacao)) + QLatin1Char('|') + Utilizador() +
+                         QLatin1Char('|') + Maquina();
+    try {
+        if (bloqueio.acquire(Globais::LigacaoEmpresa, ChaveImportacao, nome, Globais::TempoLigacao, Globais::TempoComando))
+            return true;
+        recusa = TextoBloqueio(bloqueio.holder());
+    } catch (const std::exception& e) {
+        recusa = QStringLiteral("NÃO FOI POSSÍVEL RESERVAR A IMPORTAÇÃO DESTA EMPRESA") + CR + Descricao(e);
+    }
+    return false;
+}
+
+void DadosImp::EsquecerCarga() {
+    // Until the load ends well, the work tables are no load's: no mark matches this one.
+    MarcaCarga = QStringLiteral("(carga por acabar)");
+    AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Carga"));
+}
+
+void DadosImp::MarcarCarga() {
+    const QString marca = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Carga"));
+    AdoImp.execute(QStringLiteral("CREATE TABLE Tmp_Carga ( Marca VARCHAR(40), Utilizador VARCHAR(255), "
+                                  "Maquina VARCHAR(255), DataCarga TIMESTAMP )"));
+    AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Carga ( Marca, Utilizador, Maquina, DataCarga ) VALUES ( ?, ?, ?, ? )"),
+                   {marca, Utilizador(), Maquina(), QDateTime::currentDateTime()});
+    MarcaCarga = marca;
+}
+
+bool DadosImp::VerificarCarga() {
+    const QString recarregar = QStringLiteral("AS TABELAS DE TRABALHO FORAM CARREGADAS DE NOVO");
+    const QString carregue = QStringLiteral("Carregue outra vez o ficheiro do posto antes de importar.");
+    if (!AdoImp.tableExists(QStringLiteral("Tmp_Carga"))) {
+        // Work tables staged by hand, or by a program without marks, are taken as they are;
+        // a load of this object whose mark is gone was undone by another load since.
+        if (MarcaCarga.isEmpty()) return true;
+        TextoFase = recarregar + CR + carregue;
+        return false;
+    }
+    const std::optional<platform::Record> r = AdoImp.selectOne(QStringLiteral("SELECT * FROM Tmp_Carga"));
+    if (r && r->text(QStringLiteral("Marca")) == MarcaCarga && !MarcaCarga.isEmpty()) return true;
+    TextoFase = recarregar;
+    if (r)
+        TextoFase += CR + QStringLiteral("pelo utilizador %1 no computador %2 em %3.")
+                              .arg(r->text(QStringLiteral("Utilizador")), r->text(QStringLiteral("Maquina")),
+                                   r->value(QStringLiteral("DataCarga")).toDateTime().toString(Formato));
+    TextoFase += CR + carregue;
+    return false;
+}
+
+QString DadosImp::TiposImportarSQL() const {
+    QStringList l;
+    for (const QString& t : TiposImportar) l << KV2004RotinasBase::TextoSQL(t);
+    return l.isEmpty() ? QStringLiteral("NULL") : l.join(QStringLiteral(", "));
+}
+
+long long DadosImp::ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo) {
+    if (passo) passo(1);
+    // A finished line of the same post made from a line about to go (an invoice posted from a
+    // delivery note whose own posting did not finish) takes back the post's ids of its source
+    // and waits, as a freshly copied line does, to be pointed at the central line that source
+    // becomes when the post's file is imported again; else it would name a line that is gone.
+    AdoImp.execute(QStringLiteral(
+                       "UPDATE LinhaDocumento AS L SET IdLinOrigem = O.IdLinhaDocOld, IdDocOrigem = OD.IdDocumentoOld, "
+                       "FlagLinhaDoc = 1 FROM LinhaDocumento AS O INNER JOIN Documento AS OD ON OD.IdDocumento = O.IdDocumento "
+                       "WHERE L.IdLinOrigem = O.IdLinhaDoc AND L.LinProcOrigem = 1 AND OD.IdDocumento IN (%1) "
+                       "AND O.IdLinhaDocOld > 0 AND OD.IdDocumentoOld > 0 AND COALESCE(O.CodPosto, '') <> '' "
+                       "AND L.CodPosto = O.CodPosto AND L.IdDocumento NOT IN (%1)")
+                       .arg(quais));
+    AdoImp.execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (%1)").arg(quais));
+    if (passo) passo(2);
+    return AdoImp.execute(QStringLiteral("DELETE FROM Documento WHERE IdDocumento IN (%1)").arg(quais));
+}
+
+long long DadosImp::RecuperarImportacaoAnterior() {
+    const long long todos = AdoImp.scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado < 0")).toLongLong();
+    if (todos == 0) return 0;
+    EscreverLog(QStringLiteral(">Recuperar importação anterior não concluída..."));
+    MostrarEstado(1, QStringLiteral("RECUPERAR IMPORTAÇÃO ANTERIOR..."));
+    // No other import runs (the lock is held): every unfinished document was left by a run that
+    // died or stopped. Those the loaded file holds again go, to be copied and posted afresh by
+    // this run; they have no stock, current-account or treasury effects yet, since the posting
+    // leaves the negative state inside the transaction that posts. Others (of another post, or of
+    // an older file of this one) stay for the import that brings them again.
+    const QString quais = QStringLiteral(
+                              "SELECT D.IdDocumento FROM Documento AS D "
+                              "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
+                              "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = D.IdDocumentoOld "
+                              "WHERE D.Facturado < 0 AND D.CodPosto = %1 AND T.CodTipoDoc = CAST(DT.CodTipoDoc AS citext) "
+                              "AND DT.NumDocumento = D.NumDocumento AND DT.Facturado > 0 AND T.CodTipoDoc IN (%2)")
+                              .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL());
+    long long n = 0;
+    {
+        platform::Transaction t(AdoImp);
+        n = ApagarDocumentosPorAcabar(quais);
+        t.commit();
+    }
+    if (n > 0)
+        EscreverLog(QStringLiteral("»» %1 Documento(s) de uma importação anterior não concluída: importados de novo ««").arg(n));
+    if (todos > n)
+        EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) por acabar de outros ficheiros ou postos: importe de novo o "
+                                   "ficheiro que os trouxe ou use \"Limpar Documentos c/ Erros\"»")
+                        .arg(todos - n));
+    return n;
+}
+
+long long DadosImp::MarcarDocumentosAbertos() {
+    const long long n = AdoImp.execute(
+        QStringLiteral("UPDATE Tmp_Documento AS DT SET PodeImportar = 2 FROM Documento AS D "
+                       "WHERE DT.PodeImportar = 0 AND DT.Facturado = 1 AND CAST(DT.CodTipoDoc AS citext) IN (%2) "
+                       "AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc "
+                       "AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0")
+            .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL()));
+    if (n > 0)
+        EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
+                        .arg(n));
+    return n;
+}
+
+void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar) {
+    const QString casados = QStringLiteral(
+                                "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento "
+                                "AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento "
+                                "WHERE DT.Facturado > 0 AND D.Facturado <= 0 AND CAST(DT.CodTipoDoc AS citext) IN (%2)")
+                                .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL());
+    const std::optional<platform::Record> r = AdoImp.selectOne(
+        QStringLiteral("SELECT COUNT(*) FILTER (WHERE D.Facturado = 0) AS Abertos, "
+                       "COUNT(*) FILTER (WHERE D.Facturado < 0) AS PorAcabar ") +
+        casados);
+    abertos = r ? r->value(0).toLongLong() : 0;
+    porAcabar = r ? r->value(1).toLongLong() : 0;
+    if (abertos + porAcabar == 0) return;
+    // Each one shows in the list as not posted, with why when the posting did not say it.
+    AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( ID, DescErro ) SELECT DT.IdDocumento, CASE WHEN D.Facturado < 0 "
+                                  "THEN 'POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO' "
+                                  "ELSE 'POR LANÇAR: DOCUMENTO EM ABERTO' END ") +
+                   casados + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM Tmp_Erros AS E WHERE E.ID = DT.IdDocumento)"));
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = 3 WHERE ImportDoc NOT IN (3, 4) AND IdDocumento IN "
+                                  "(SELECT DT.IdDocumento ") +
+                   casados + QLatin1Char(')'));
+    EscreverLog(QStringLiteral("« %1 Documento(s) do ficheiro por lançar »").arg(abertos + porAcabar));
+    if (Vista.CarregarListaDocumentos) Vista.CarregarListaDocumentos();
+}
+
+}  // namespace exchange
