@@ -2,7 +2,6 @@
 // same file posts after it whatever the order of ImportSede.txt, and one made from a delivery note
 // not imported yet stays open, listed with its reason, until the import that brings the note
 // posts it.
-#include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
 
@@ -16,7 +15,7 @@ protected:
         ImportacaoTest::SetUp();
         presenter.infoAnswer = true;
         gravaEmpresaQuePosta(cn, empresa);
-        guiasFacturadas(cn);
+        armazensDaEmpresa();
         posto.documentos = 40;
         posto.linhasMax = 4;
         posto.clientesNovos = 0;
@@ -90,16 +89,17 @@ TEST_P(OrdemTipos, AnInvoiceWhoseNoteIsNotImportedYetWaitsOpenAndPostsWhenTheNot
     const long long esperam = facturasDeGuias("0");
     ASSERT_GT(esperam, 0);
     EXPECT_EQ(facturasDeGuias("1"), 0);
+    // (A credit note may fail too, its invoice's sale not posted yet; it is tried again below.)
     const QStringList abertas = porLancar();
-    EXPECT_EQ(abertas.size(), esperam);
-    for (const QString& l : abertas)
+    EXPECT_EQ(abertas.filter(QStringLiteral("FT ")).size(), esperam);
+    for (const QString& l : abertas.filter(QStringLiteral("FT ")))
         EXPECT_TRUE(l.endsWith(QStringLiteral(": ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO"))) << qPrintable(l);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Movimento M INNER JOIN Documento D ON D.IdDocumento = M.IdDocQtMov WHERE D.Facturado = 0"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente C INNER JOIN Documento D ON D.IdDocumento = C.IdDocumento WHERE D.Facturado = 0"), 0);
     EXPECT_EQ(presenter.texts("msgbox").last(),
               QStringLiteral("IMPORTAÇÃO TERMINADA COM %1 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova "
                              "importação do mesmo ficheiro tenta lançá-los de novo.")
-                  .arg(esperam));
+                  .arg(abertas.size()));
 
     // The same file with the notes listed (after the invoices): the notes come in and post, and
     // then the invoices made from them, once, with their payments.
