@@ -160,8 +160,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                              "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0) AS SemOrigem ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
-              QStringLiteral(" AND CAST(DT.CodTipoDoc AS citext) = CAST(%1 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
-                  .arg(KV2004RotinasBase::TextoSQL(codigo));
+              QStringLiteral(" AND %1 = CAST(%2 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
+                  .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
         std::vector<DocumentoActualizar> documentos;
         {
             platform::Cursor c = AdoImp.cursor(sql);

@@ -3,6 +3,7 @@
 // moved the quantity, in that run, and writes no quantity row of its own.
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
+#include "common/ContasTeste.h"
 #include "common/PostoSintetico.h"
 
 using namespace testsupport;
@@ -17,6 +18,9 @@ protected:
         empresa.clientes = 10;
         empresa.entidades = 4;
         gravaEmpresaSintetica(cn, empresa);
+        // The bank and cash accounts the post's movements name.
+        for (int id : {1, 2})
+            if (conta("SELECT COUNT(*) FROM Contabanco WHERE IdContaB = ?", {id}) == 0) criaConta(cn, {.id = id});
         // The notes first, so that the invoices' sources are central and posted when they post.
         sede("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n", empresa.contribuinte);
         guiasFacturadas(cn);
