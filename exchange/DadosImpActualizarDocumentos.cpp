@@ -32,7 +32,7 @@ struct DocumentoActualizar {
     int facturado = 0;
     bool fazTesouraria = false;
     QVariant printDoc;
-    // A line of it is made from a line whose document is not central yet.
+    // A line of it is made from a line of a document of the file that is not central yet.
     bool semOrigem = false;
 };
 
@@ -158,7 +158,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         // document's transaction ends before the next.
         sql = QStringLiteral("SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
-                             "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0) AS SemOrigem ") +
+                             "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
+                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
               QStringLiteral(" AND %1 = CAST(%2 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
@@ -240,10 +241,9 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 if (deNovo) EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
                 passo = 4;
                 if (d.semOrigem) {
-                    // Made from a document of the post not imported yet (of a type not listed, or
-                    // in a later file): its line still holds the post's ids of its source, which
-                    // name no central line. It stays open, listed, for the import that brings the
-                    // source to post it.
+                    // Made from a document of the file not imported (of a type not listed): its
+                    // line still holds the post's ids of its source, which name no central line.
+                    // It stays open, listed, for the import that brings the source to post it.
                     estado(idCentral, 0);
                     passo = 5;
                     if (d.fazTesouraria) {
