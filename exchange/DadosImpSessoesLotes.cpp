@@ -47,7 +47,7 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
         QStringLiteral(
             "WITH Novos AS (INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
             "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
-            "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, O.CodLote, CAST(O.DtLote AS timestamp), "
+            "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
             "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), 0, 0, 0, O.IdEntidade, "
             "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
             "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
