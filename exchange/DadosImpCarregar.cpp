@@ -31,6 +31,9 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
+// Where the operator names the post's file.
+const QString OndeEscolherFicheiro =
+    QStringLiteral("Escolha o ficheiro do posto com \"...\" nesta janela ou em Geral › Configurar (IMPORTAÇÃO de Dados).");
 
 }  // namespace
 
@@ -54,7 +57,9 @@ void DadosImp::CarregarFicheiroPosto() {
         if (!KV2004RotinasBase::ExisteFicheiro(caminho)) {
             EscreverLog(caminho);
             EscreverLog(QStringLiteral("«Ficheiro não existe»"));
-            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."), Titulo, 1);
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO.") + CR + QLatin1Char('(') +
+                                              caminho + QLatin1Char(')') + CR + OndeEscolherFicheiro,
+                                          Titulo, 1);
             ActivarImportacao(false);
             return;
         }
@@ -92,6 +97,11 @@ void DadosImp::CarregarFicheiroPosto() {
             if (Vista.MostrarBotaoImportar) Vista.MostrarBotaoImportar(QStringLiteral("Importar (") + CodigoPosto + QLatin1Char(')'));
             if (KV2004RotinasBase::RetiraEspacos(Config().ContribuinteEmpresa) !=
                 KV2004RotinasBase::RetiraEspacos(contribuinte)) {
+                // Which numbers differ, and where the company's comes from.
+                EscreverLog(QStringLiteral("Nº de contribuinte do ficheiro: [") + contribuinte +
+                            QStringLiteral("]; da empresa: [") + Config().ContribuinteEmpresa +
+                            QStringLiteral("] (dados da empresa, gravados com velmora-admin contribuinte; lidos ao "
+                                           "iniciar a sessão)."));
                 EscreverLog(QStringLiteral("«Nº de Contribuinte Inválido»"));
                 ActivarImportacao(false);
                 MostrarEstadoFicheiro(QStringLiteral("Nº DE CONTRIBUINTE É INVÁLIDO"));
@@ -113,7 +123,11 @@ bool DadosImp::LerTiposImportar() {
     TiposImportar.clear();
     QStringList linhas;
     if (!platform::readLines(platform::inProgramFolder(QStringLiteral("ImportSede.txt")), linhas)) {
-        KV2004RotinasBase::MostraErro(QStringLiteral("Ficheiro [ImportSede.txt] não existente."), 0);
+        KV2004RotinasBase::MostraErro(QStringLiteral("Ficheiro [ImportSede.txt] não existente.") + CR +
+                                          platform::inProgramFolder(QStringLiteral("ImportSede.txt")) + CR +
+                                          QStringLiteral("A lista dos documentos a importar grava-se em Geral › Configurar "
+                                                         "(DOCUMENTOS A IMPORTAR)."),
+                                      0);
         return false;
     }
     for (const QString& linha : linhas) {
@@ -151,10 +165,28 @@ bool DadosImp::CopiarDadosPosto() {
         }
 
         cls2004Tabelas motor;
+        // The driver's own text goes to the log and the error log; the operator is told in the
+        // program's words that the file is not a post's data file, and which file.
+        QString tabelaEmCopia;
         const auto falhaCopia = [&] {
             EscreverLog(QStringLiteral("«Falha ao copiar dados:") + motor.MsgErro + QStringLiteral("»"));
             // After a failed connection no copy ran and there is nothing more to say.
-            if (!motor.MsgErro.isEmpty()) KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
+            if (motor.MsgErro.isEmpty()) return false;
+            // A table of the post's file that cannot be read: the file is not a post's. Any other
+            // refusal (a name, a value, the central side) is told as the copy engine words it.
+            const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
+            if (tabelaEmCopia.isEmpty() || !motor.MsgErro.startsWith(leitura)) {
+                KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
+                return false;
+            }
+            KV2004RotinasBase::GravarLogErros(motor.MsgErro, {});
+            KV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro não é um ficheiro de dados de um posto: ") +
+                                              QStringLiteral("a tabela ") + tabelaEmCopia +
+                                              QStringLiteral(" falta ou não se lê.") +
+                                              CR + QLatin1Char('(') + baseDados + QLatin1Char(')') + CR +
+                                              QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
+                                              QLatin1Char('.'),
+                                          QStringLiteral("Velmora"), 1);
             return false;
         };
 
@@ -163,10 +195,26 @@ bool DadosImp::CopiarDadosPosto() {
         // The operator sees the connection text, never a password in it.
         const QString visivel = KV2004RotinasBase::OcultaSenha(ligacao);
         clsTesteOBDC teste;
-        if (ligacao.isEmpty() || !teste.Connect(ligacao)) {
+        if (ligacao.isEmpty() || KV2004RotinasBase::LerLigacao(QStringLiteral("RIVOVOVA")).isEmpty()) {
+            // No driver to open the file with: the settings file is missing or its line empty.
+            const QString sede = platform::inProgramFolder(QStringLiteral("SedeKV.txt"));
+            EscreverLog(QStringLiteral("«Falha na Ligação: ") + sede + QStringLiteral(" não existe ou está vazio»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA ") + CR + QLatin1Char('(') +
+                                              visivel + QLatin1Char(')') + CR + QStringLiteral("O ficheiro ") + sede +
+                                              QStringLiteral(" não existe ou tem a primeira linha vazia: ela diz com que "
+                                                             "controlador se abrem os ficheiros dos postos (ex.: DRIVER=SQLite3)."),
+                                          Titulo, 1);
+            return false;
+        }
+        if (!teste.Connect(ligacao)) {
             EscreverLog(QStringLiteral("«Falha na Ligação:") + visivel + QStringLiteral("»"));
+            KV2004RotinasBase::GravarLogErros(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA (") + visivel +
+                                                  QLatin1Char(')'),
+                                              {0, teste.MsgErro});
             KV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA ") + CR +
-                                              QLatin1Char('(') + visivel + QLatin1Char(')'),
+                                              QLatin1Char('(') + visivel + QLatin1Char(')') + CR +
+                                              QStringLiteral("O ficheiro não se abre como ficheiro de dados de um posto: ") +
+                                              baseDados,
                                           Titulo, 1);
             return falhaCopia();
         }
@@ -187,6 +235,7 @@ bool DadosImp::CopiarDadosPosto() {
         EscreverLog(QStringLiteral(">Passagem de Dados..."));
 
         const auto copia = [&](const QString& origem, const QString& destino) {
+            tabelaEmCopia = origem;
             // A value the file's driver would read changed fails the copy, as the database
             // would refuse it: nothing is staged with another number or without its date.
             const QString fora = ValorForaDoTipo(posto, origem);

@@ -50,6 +50,9 @@ public:
     // The export file's connection string: the first line of SedeKV.txt + ";DBQ=" + the trimmed
     // path; "" when SedeKV.txt gives no line.
     static QString LigacaoFicheiro(const QString& caminho);
+    // Creates a new, empty export file at caminho through that connection (its stamp table is
+    // made when the window connects to it); false with the reason in erro.
+    static bool CriarFicheiro(const QString& caminho, QString& erro);
 
     // Opens the central database with the wait time (seconds) as both time-outs and the export
     // file, makes a new copy engine and makes sure of INFOEXPORT. A failure is shown (stop box

@@ -279,7 +279,8 @@ TEST_P(CarregarFicheiroPosto, MissingFileDisablesTheImport) {
     dados.CarregarFicheiroPosto();
     EXPECT_EQ(janela.activos, 0);
     EXPECT_EQ(janela.log, QStringList({dados.FicheiroPosto, "«Ficheiro não existe»"}));
-    EXPECT_EQ(presenter.texts("info"), QStringList({"FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."}));
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.texts("info").first().startsWith("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO.\r("));
     EXPECT_EQ(presenter.entries[0].caption, "Importar Dados");
     EXPECT_EQ(janela.ficheiro, "FALHA AO EFECTUAR LIGAÇÕES");
     EXPECT_EQ(dados.CodigoPosto, "");
@@ -294,7 +295,8 @@ TEST_P(CarregarFicheiroPosto, UnreadableTypesListStopsTheLoad) {
     QFile::remove(platform::inProgramFolder("ImportSede.txt"));
     dados.CarregarFicheiroPosto();
     EXPECT_EQ(janela.activos, 0);
-    EXPECT_EQ(presenter.texts("erro"), QStringList({"Ficheiro [ImportSede.txt] não existente."}));
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_TRUE(presenter.texts("erro").first().startsWith("Ficheiro [ImportSede.txt] não existente.\r"));
     EXPECT_EQ(janela.ficheiro, "FALHA NA LEITURA DOS TIPOS DE DOCUMENTOS A IMPORTAR");
     EXPECT_EQ(janela.log.last(), "«Falha ao ler lista de Documentos»");
     EXPECT_FALSE(existe("Tmp_Documento"));
