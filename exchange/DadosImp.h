@@ -150,6 +150,21 @@ public:
     // Unzips when asked, connects to the post's file and copies its tables into the Tmp_ work
     // tables of the central database.
     bool CopiarDadosPosto();
+    // The first column of the post's tables (those that exist) whose name no statement can carry:
+    // a reserved word of the central server's SQL or a name of its system columns; empty when
+    // there is none, else what is wrong in the program's words. Reads the file's catalogue and
+    // the server's keywords only. Raises platform::Failure.
+    QString NomesRecusados(platform::Connection& posto, const QStringList& tabelas);
+    // The first fault of the staged tables that would make the run write a row twice, write a
+    // row naming a warehouse or bank account the head office lacks, or fail on a value a central
+    // column cannot hold: a repeated post key or document number, such a reference, such a
+    // value (only in the rows the run copies or posts); a staged table without a column the run
+    // reads. Empty when there is none, else what is wrong in the program's words, naming the
+    // table and the key, or the document (row) and the value. Raises platform::Failure.
+    QString LinhasRecusadas();
+    // The condition that a staged customer or entity (table alias origem) is new to the central
+    // table destino: it has a code, and the central table lacks that code in its stored form.
+    static QString FiltroEntidadesNovas(const QString& origem, const QString& destino);
     // Adds CodLote to the post's ProdutoLote, filled from NumLote, in one transaction.
     bool ConverterLotes(platform::Connection& posto);
     // Re-creates Tmp_Erros empty; a failure is ignored.
@@ -176,6 +191,11 @@ public:
     // Recomputes the four totals of every account a staged movement names from all of its
     // central movements. False with the reason in TextoFase.
     bool RecalcularAcumuladosContas();
+    // The condition that the central movement (alias central) is the staged movement of no
+    // document (alias estagiado) brought by an earlier import: the same post and post id; for a
+    // file without a stamp, no post and the same post id, account, type, amounts and dates.
+    // Raises platform::Failure.
+    QString MovimentoJaImportado(const QString& central, const QString& estagiado);
     // ---- end of the treasury phase
 
     // ---- The insertions before the documents: new customers and entities, the central

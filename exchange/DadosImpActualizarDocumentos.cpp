@@ -75,9 +75,10 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                   "DT.PrintDoc FROM Documento AS D "
                   "INNER JOIN Tmp_Documento AS DT ON D.IdDocumentoOld = DT.IdDocumento "
                   "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
-                  "WHERE D.CodPosto = %1 AND DT.PodeImportar = 1 AND CAST(DT.CodTipoDoc AS citext) = CAST(%2 AS citext) "
+                  "WHERE D.CodPosto = %1 AND DT.PodeImportar = 1 AND %3 = CAST(%2 AS citext) "
                   "AND D.Facturado < 0 ORDER BY DT.CodTipoDoc, DT.IdDocumento")
-                  .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), KV2004RotinasBase::TextoSQL(codigo));
+                  .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), KV2004RotinasBase::TextoSQL(codigo),
+                       interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")));
         std::vector<DocumentoActualizar> documentos;
         {
             platform::Cursor c = AdoImp.cursor(sql);

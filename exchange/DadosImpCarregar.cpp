@@ -233,6 +233,17 @@ bool DadosImp::CopiarDadosPosto() {
         motor.TipoBDOri = cls2004Tabelas::BDFicheiro;
         motor.TipoBDDest = cls2004Tabelas::BDCentral;
         EscreverLog(QStringLiteral(">Passagem de Dados..."));
+        // A fault of the file refuses it with what is wrong, before (names) or right after (rows)
+        // the staging, so the run never starts on it.
+        const auto recusa = [&](const QString& motivo) {
+            EscreverLog(QStringLiteral("«Ficheiro do posto recusado: ") + motivo + QStringLiteral("»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DO POSTO RECUSADO") + CR + baseDados.trimmed() + CR + motivo, Titulo, 1);
+            return false;
+        };
+        const QString nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
+                                                     QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
+                                                     QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+        if (!nomes.isEmpty()) return recusa(nomes);
 
         const auto copia = [&](const QString& origem, const QString& destino) {
             tabelaEmCopia = origem;
@@ -279,6 +290,9 @@ bool DadosImp::CopiarDadosPosto() {
 
         if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
         EscreverLog(QStringLiteral("«InfoExport OK»"));
+
+        const QString linhas = LinhasRecusadas();
+        if (!linhas.isEmpty()) return recusa(linhas);
 
         CriarTabelaErros();
         return true;

@@ -65,10 +65,10 @@ bool DadosImp::ImportarDocumentosTipo(const QString& tipo) {
         AdoImp.execute(repor);
         baixados = false;
         NumDocsTipo = motor.NumRegistos;
-        // The staged code is plain text; the listed one is compared as the central codes are.
+        // The staged code in the form the central codes are stored and compared in.
         AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = 0 WHERE ImportDoc = -1 "
-                                      "AND CAST(CodTipoDoc AS citext) = CAST(%1 AS citext)")
-                           .arg(codigo));
+                                      "AND %1 = CAST(%2 AS citext)")
+                           .arg(interno::CodigoGuardado(QStringLiteral("CodTipoDoc")), codigo));
         if (!ok) TextoFase = motor.MsgErro;
         return ok;
     } catch (const std::exception& e) {
@@ -141,18 +141,23 @@ bool DadosImp::ImportarLinhasDocumentos() {
         // ids of its source, paired with the central line the post's source became: brought by
         // this run or by an earlier run of the same post. The source must carry the same post
         // code, since the post's ids repeat across posts; should the post's id name two central
-        // lines, the newest is taken.
+        // lines, the newest is taken. A file without a stamp has no code to tell its lines from
+        // another unstamped post's: only lines of this run's headers (still unfinished) pair.
         MostrarEstado(3, QStringLiteral("VIEW(2)"));
         AdoImp.execute(apagar);
+        const QString destaExecucao = QStringLiteral(
+            " AND EXISTS (SELECT 1 FROM Documento AS H WHERE H.IdDocumento = %1.IdDocumento AND H.Facturado < 0)");
+        const QString semCodigo = CodigoPosto.isEmpty() ? destaExecucao.arg(QStringLiteral("LB")) + destaExecucao.arg(QStringLiteral("L"))
+                                                        : QString();
         AdoImp.execute(QStringLiteral(
                            "CREATE TABLE z_tmp_copia AS SELECT DISTINCT ON (LB.IdLinhaDoc) LB.IdLinhaDoc AS IdLinha, "
                            "L.IdLinhaDoc AS LinOrigem, L.IdDocumento AS DocOrigem "
                            "FROM LinhaDocumento AS LB INNER JOIN LinhaDocumento AS L "
                            "ON L.IdLinhaDocOld = LB.IdLinOrigem AND L.CodPosto = LB.CodPosto "
                            "WHERE LB.CodPosto = %1 AND LB.LinProcOrigem = 1 AND LB.FlagLinhaDoc = 1 "
-                           "AND LB.IdDocOrigem > 0 AND LB.IdLinOrigem > 0 "
+                           "AND LB.IdDocOrigem > 0 AND LB.IdLinOrigem > 0%2 "
                            "ORDER BY LB.IdLinhaDoc, L.IdLinhaDoc DESC")
-                           .arg(posto));
+                           .arg(posto, semCodigo));
 
         MostrarEstado(3, QStringLiteral("UPDATE(3)"));
         AdoImp.execute(QStringLiteral("UPDATE LinhaDocumento AS L SET IdLinOrigem = Z.LinOrigem, IdDocOrigem = Z.DocOrigem, "

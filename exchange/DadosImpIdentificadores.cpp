@@ -26,18 +26,10 @@ void Mostrar(platform::Progress* caixa, long long n) {
     }
 }
 
-// The post's codes are compared as the central columns compare them: without regard to case
-// (the staged copy holds them as plain VARCHAR, the central tables as citext). Trailing blanks
-// count: "A1 " is not "A1".
-QString Codigo(const QString& coluna) { return QStringLiteral("CAST(%1 AS citext)").arg(coluna); }
-
-// The staged rows whose code the central table of the same kind lacks. NOT EXISTS, so that a
-// central row without a code does not hide every new one; a staged row without a code is
-// never new.
-QString FiltroNovos(const QString& origem, const QString& destino) {
-    return QStringLiteral("%1.CodEntidade IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %2 AS C WHERE C.CodEntidade = %3)")
-        .arg(origem, destino, Codigo(origem + QStringLiteral(".CodEntidade")));
-}
+// The post's codes are compared in the form the copy stores them ("´" for an apostrophe) and
+// as the central columns compare them: without regard to case (the staged copy holds them as
+// plain VARCHAR, the central tables as citext). Trailing blanks count: "A1 " is not "A1".
+QString Codigo(const QString& coluna) { return interno::CodigoGuardado(coluna); }
 
 // A session's natural key, staged row D against central row O. The start date is compared as a
 // moment, whatever text form the post's file gave it.
@@ -59,14 +51,14 @@ bool DadosImp::ImportarNovasEntidades() {
 
         MostrarEstado(1, QStringLiteral("IMPORTAR NOVOS CLIENTES..."));
         bool ok = motor.OperacaoTabela(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente"), 4,
-                                       FiltroNovos(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente")));
+                                       FiltroEntidadesNovas(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente")));
         Avancar(Barra);
         if (ok) {
             Mostrar(nCli, motor.NumRegistos);
             passo = 2;
             MostrarEstado(1, QStringLiteral("IMPORTAR NOVAS ENTIDADES..."));
             ok = motor.OperacaoTabela(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade"), 4,
-                                      FiltroNovos(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade")));
+                                      FiltroEntidadesNovas(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade")));
             Avancar(Barra);
             if (ok) Mostrar(nEnt, motor.NumRegistos);
         }
@@ -197,12 +189,13 @@ bool DadosImp::ImportarLotes() {
         MostrarEstado(1, QStringLiteral("IMPORTAR LOTES DO POSTO..."));
         // Only lots created at the post (negative identifier) whose code and product are not
         // central yet; two of them with the same code and product make one central lot, so the
-        // pair stays the lot's key.
+        // pair stays the lot's key. The code goes in as the copy stores texts, so the lot is
+        // found again by the same comparison.
         const QString chave = QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(Codigo(QStringLiteral("O.CodLote")));
         AdoImp.execute(QStringLiteral(
                            "INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
                            "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
-                           "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, O.CodLote, CAST(O.DtLote AS timestamp), "
+                           "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
                            "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), COALESCE(O.QtOutLote, 0), COALESCE(O.QtDevLote, 0), COALESCE(O.CloseLote, 0), O.IdEntidade, "
                            "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
                            "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "

@@ -3,6 +3,7 @@
 // the accounts they touch recomputed. No transaction: every statement stands on its own.
 #include "exchange/DadosImp.h"
 
+#include "exchange/CamposTabela.h"
 #include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Failure.h"
@@ -33,6 +34,48 @@ QString Religar(const QString& coluna) {
 }
 
 }  // namespace
+
+QString DadosImp::MovimentoJaImportado(const QString& central, const QString& estagiado) {
+    const QString mesmoId = QStringLiteral("%1.IdMovOld = %2.IdMovBanco").arg(central, estagiado);
+    if (!CodigoPosto.isEmpty())
+        return interno::MesmoPosto(central + QStringLiteral(".CodPosto"), KV2004RotinasBase::TextoSQL(CodigoPosto)) +
+               QStringLiteral(" AND ") + mesmoId;
+    // Without a stamp the post is not known: a movement is the one an earlier import of the same
+    // file brought when it came from no post either and agrees in every account, type, amount and
+    // date the file gives it; another post's first file with the same id brings another movement.
+    QStringList condicao{QStringLiteral("COALESCE(%1.CodPosto, '') = ''").arg(central),
+                         QStringLiteral("%1.ImportMov = 1").arg(central), mesmoId};
+    const std::vector<CampoTabela> colunas = CamposTabela(AdoImp, QStringLiteral("Tmp_MovimentoContaB"));
+    const auto tipo = [&](const QString& nome) {
+        for (const CampoTabela& c : colunas)
+            if (c.Nome.compare(nome, Qt::CaseInsensitive) == 0) return c.Tipo;
+        return TipoCampo::Outro;
+    };
+    // A column of another kind in the file (a text) is left out rather than read by a cast that
+    // could fail.
+    for (const char* numero : {"IdMovConta", "IdTipoMovInterno", "DebMovConta", "CreMovConta"}) {
+        const QString n = QLatin1String(numero);
+        switch (tipo(n)) {
+        case TipoCampo::SmallInt:
+        case TipoCampo::Integer:
+        case TipoCampo::BigInt:
+        case TipoCampo::UnsignedTinyInt:
+        case TipoCampo::Single:
+        case TipoCampo::Double:
+        case TipoCampo::Currency:
+        case TipoCampo::Numeric:
+            condicao << QStringLiteral("%1.%3 = ROUND(CAST(COALESCE(%2.%3, 0) AS numeric), 4)").arg(central, estagiado, n);
+            break;
+        default: break;
+        }
+    }
+    for (const char* data : {"DtMovConta", "DtValorConta"}) {
+        const QString n = QLatin1String(data);
+        if (tipo(n) == TipoCampo::DBTimeStamp)
+            condicao << QStringLiteral("%1.%3 IS NOT DISTINCT FROM CAST(%2.%3 AS date)").arg(central, estagiado, n);
+    }
+    return condicao.join(QStringLiteral(" AND "));
+}
 
 void DadosImp::LimparMarcasTesouraria() {
     // A run of the same post that stopped before its treasury phase (or during it) leaves marks
@@ -88,10 +131,15 @@ bool DadosImp::ImportarTesouraria() {
     motor.TipoBDOri = cls2004Tabelas::BDCentral;
     motor.TipoBDDest = cls2004Tabelas::BDCentral;
     motor.ObjBarra = DBar;
-    const QString filtro = QStringLiteral(
-                               " IdMovCC = 0 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB C WHERE C.CodPosto = %1 "
-                               "AND C.IdMovOld = Tmp_MovimentoContaB.IdMovBanco) ")
-                               .arg(posto);
+    QString filtro;
+    try {
+        filtro = QStringLiteral(" IdMovCC = 0 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB C WHERE %1) ")
+                     .arg(MovimentoJaImportado(QStringLiteral("C"), QStringLiteral("Tmp_MovimentoContaB")));
+    } catch (const std::exception& e) {
+        TextoFase = QStringLiteral("FALHA A IMPORTAR TESOURARIA") + CR + QStringLiteral("( ") + Descricao(e) +
+                    QStringLiteral(" ) ");
+        return false;
+    }
     if (!motor.OperacaoTabela(QStringLiteral("Tmp_MovimentoContaB"), QStringLiteral("MovimentoContaB"), 4, filtro)) {
         TextoFase = motor.MsgErro;
         return false;
@@ -109,9 +157,9 @@ bool DadosImp::ImportarTesouraria() {
         if (TemSessoes) {
             const QString fecho = QStringLiteral(
                                       "(SELECT M.IdMovBanco FROM MovimentoContaB M WHERE M.IdMovOld = T.IdFechoSessao "
-                                      "AND (M.FlagImpMov = 1 OR M.CodPosto = %1) "
+                                      "AND (M.FlagImpMov = 1 OR %1) "
                                       "ORDER BY M.FlagImpMov DESC, M.IdMovBanco DESC LIMIT 1)")
-                                      .arg(posto);
+                                      .arg(interno::MesmoPosto(QStringLiteral("M.CodPosto"), posto));
             AdoImp.execute(QStringLiteral("UPDATE Sessao SET IdFechoSessao = ") + fecho +
                            QStringLiteral(" FROM Tmp_Sessao T WHERE T.StatusSessao = 1 AND T.IdFechoSessao > 0 "
                                           "AND Sessao.IdCaixaSessao = T.IdCaixaSessao AND Sessao.NSeqSessao = T.NSeqSessao "

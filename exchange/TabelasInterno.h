@@ -36,6 +36,21 @@ shell::ErrorInfo InfoErro(const std::exception& e);
 // form, through the money type's one rule for doubles. Raises beyond money's range.
 platform::Money ValorNumerico(const QVariant& valor);
 
+// A staged code (a customer's, an entity's, a document type's, a lot's) as the central tables
+// hold it: the copy writes every apostrophe as "´", and the central codes compare without
+// regard to case. A code compared in any other form would miss the row the copy wrote.
+inline QString CodigoGuardado(const QString& coluna) {
+    return QStringLiteral("CAST(REPLACE(CAST(%1 AS text), '''', '´') AS citext)").arg(coluna);
+}
+
+// The condition that a central row's post code column is the loaded post's (posto, a literal
+// made by TextoSQL). A file without a stamp has no post code: its empty code tells nothing of
+// where a row came from, so it never matches a row of an earlier import.
+inline QString MesmoPosto(const QString& coluna, const QString& posto) {
+    if (posto == QLatin1String("''")) return QStringLiteral("FALSE");
+    return coluna + QStringLiteral(" = ") + posto;
+}
+
 // An import bar's calls; a failure of the display never stops the import.
 // Shows the bar from 0 to maximo, at 0.
 inline void MostrarBarra(platform::Progress* barra, long long maximo) {

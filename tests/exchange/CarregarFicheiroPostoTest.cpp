@@ -2,6 +2,7 @@
 // without lots or sessions, the lot codes added to the post's file, the stamp and the taxpayer
 // check, the types to import, the failures that leave the import disabled, and hostile files
 // (damaged, false, or with texts and values meant to break the statements).
+#include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
 #include "common/FicheiroPosto.h"
 #include "common/ImportacaoFixture.h"
@@ -52,6 +53,8 @@ protected:
     void SetUp() override {
         ImportacaoTest::SetUp();
         sede("DOC=FT\r\nDOC=NC\r\n");
+        // The account the post's movements name.
+        criaConta(cn, {});
         pasta = db->folder();
         janela.liga(dados);
     }

@@ -2,6 +2,7 @@
 // same run: each invoice line made from a note's line values the ledger row with which the note
 // moved the quantity, in that run, and writes no quantity row of its own.
 #include "common/ImportacaoFixture.h"
+#include "common/ContasTeste.h"
 #include "common/PostoSintetico.h"
 
 using namespace testsupport;
@@ -16,6 +17,9 @@ protected:
         empresa.clientes = 10;
         empresa.entidades = 4;
         gravaEmpresaSintetica(cn, empresa);
+        // The bank and cash accounts the post's movements name.
+        for (int id : {1, 2})
+            if (conta("SELECT COUNT(*) FROM Contabanco WHERE IdContaB = ?", {id}) == 0) criaConta(cn, {.id = id});
         // The notes first, so that the invoices' sources are central and posted when they post.
         sede("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n", empresa.contribuinte);
         cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')");

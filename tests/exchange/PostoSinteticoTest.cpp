@@ -1,6 +1,7 @@
 // The synthetic post's file of the import's benchmark, at a small size: the same seed writes the
 // same file, and the file fits the synthetic company, so the import stages and inserts all of it.
 #include "common/FicheiroPosto.h"
+#include "common/ContasTeste.h"
 #include "common/PostoSintetico.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
@@ -24,6 +25,9 @@ protected:
         empresa.clientes = 15;
         empresa.entidades = 5;
         gravaEmpresaSintetica(cn, empresa);
+        // The bank and cash accounts the post's movements name.
+        for (int id : {1, 2})
+            if (conta("SELECT COUNT(*) FROM Contabanco WHERE IdContaB = ?", {id}) == 0) criaConta(cn, {.id = id});
         posto.documentos = 60;
         posto.clientesNovos = 4;
         posto.entidadesNovas = 2;
