@@ -240,9 +240,18 @@ bool DadosImp::CopiarDadosPosto() {
             KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DO POSTO RECUSADO") + CR + baseDados.trimmed() + CR + motivo, Titulo, 1);
             return false;
         };
-        const QString nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
-                                                     QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
-                                                     QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+        QString nomes;
+        try {
+            nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
+                                           QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
+                                           QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+        } catch (const std::exception& e) {
+            // A file whose catalogue cannot be read is no post's data file: told as an unreadable
+            // Documento table, the driver's text kept for the error log.
+            tabelaEmCopia = QStringLiteral("Documento");
+            motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA Documento") + CR + InfoErro(e).Description;
+            return falhaCopia();
+        }
         if (!nomes.isEmpty()) return recusa(nomes);
 
         const auto copia = [&](const QString& origem, const QString& destino) {
