@@ -1,5 +1,5 @@
-// The watch over calls to a database server: one thread that shuts down the socket of a call
-// that outlived its bound.
+// The watch over calls to a database: one thread that shuts down the socket of a server call, or
+// interrupts the statement of a file call, that outlived its bound.
 #include "platform/StatementWatch.h"
 
 #include <chrono>
@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <sql.h>
+
 namespace platform {
 
 namespace {
@@ -24,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Armed {
     int fd;
     unsigned long long inode;
+    void* cancel;
     Clock::time_point when;
     std::shared_ptr<std::atomic<bool>> fired;
 };
@@ -38,7 +41,7 @@ public:
             started_ = true;
         }
         const unsigned long long id = ++next_;
-        armed_.emplace(id, Armed{s.fd, s.inode, when, std::move(fired)});
+        armed_.emplace(id, Armed{s.fd, s.inode, s.cancelStatement, when, std::move(fired)});
         cv_.notify_one();
         return id;
     }
@@ -58,8 +61,19 @@ private:
             auto first = armed_.begin();
             for (auto it = armed_.begin(); it != armed_.end(); ++it)
                 if (it->second.when < first->second.when) first = it;
-            if (Clock::now() < first->second.when) {
-                cv_.wait_until(lock, first->second.when);
+            // A copy: the entry may be disarmed (and freed) while the wait has the lock released,
+            // and the wait reads its time point again when it wakes.
+            const Clock::time_point when = first->second.when;
+            if (Clock::now() < when) {
+                cv_.wait_until(lock, when);
+                continue;
+            }
+            if (first->second.cancel) {
+                // Done under the lock: the call disarms before it returns, so its connection (and
+                // the statement cancelled here) is still open while this runs.
+                first->second.fired->store(true);
+                SQLCancel(static_cast<SQLHSTMT>(first->second.cancel));
+                armed_.erase(first);
                 continue;
             }
             // Only the socket the call was armed for: a number reused by another file is left alone.
@@ -132,8 +146,9 @@ WatchedSocket SocketSnapshot::openedSince() const {
 int callMarginSeconds(int commandTimeout) { return 2 + commandTimeout / 10; }
 
 CallDeadline::CallDeadline(const WatchedSocket* socket) {
-    if (!socket || socket->fd < 0 || socket->seconds <= 0) return;
+    if (!socket || (socket->fd < 0 && !socket->cancelStatement) || socket->seconds <= 0) return;
     seconds_ = socket->seconds;
+    interrupts_ = socket->cancelStatement != nullptr;
     fired_ = std::make_shared<std::atomic<bool>>(false);
     const auto when = Clock::now() + std::chrono::seconds(socket->seconds + callMarginSeconds(socket->seconds));
     id_ = watch().arm(*socket, when, fired_);
