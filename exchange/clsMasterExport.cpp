@@ -91,6 +91,7 @@ QString clsMasterExport::LigacaoFicheiro(const QString& caminho) {
 
 bool clsMasterExport::LigarBasesDados(const QString& ficheiro, int tempoEspera) {
     ErroExportacao.clear();
+    ficheiro_ = ficheiro.trimmed();
     try {
         AdoCentral.close();
     } catch (...) {
