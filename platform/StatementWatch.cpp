@@ -1,6 +1,7 @@
 // The watch over calls to a database: one thread that shuts down the socket of a server call, or
 // interrupts the statement of a file call, that outlived its bound.
 #include "platform/StatementWatch.h"
+#include "platform/StatementWatchFicheiro.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -33,7 +34,7 @@ struct Armed {
 
 class Watch {
 public:
-    unsigned long long arm(const WatchedSocket& s, Clock::time_point when, std::shared_ptr<std::atomic<bool>> fired) {
+    unsigned long long arm(const WatchedSocket& s, void* cancel, Clock::time_point when, std::shared_ptr<std::atomic<bool>> fired) {
         std::lock_guard<std::mutex> lock(m_);
         if (!started_) {
             // Never joined: the thread ends with the process, which may end without destructors.
@@ -41,7 +42,7 @@ public:
             started_ = true;
         }
         const unsigned long long id = ++next_;
-        armed_.emplace(id, Armed{s.fd, s.inode, s.cancelStatement, when, std::move(fired)});
+        armed_.emplace(id, Armed{s.fd, s.inode, cancel, when, std::move(fired)});
         cv_.notify_one();
         return id;
     }
@@ -103,6 +104,10 @@ Watch& watch() {
     return *w;
 }
 
+// The spare statements of the file connections, by the bound of their calls.
+std::mutex gInterruptMutex;
+std::map<const WatchedSocket*, void*> gInterrupt;
+
 using SocketSet = std::set<std::pair<int, unsigned long long>>;
 
 SocketSet socketsNow() {
@@ -143,15 +148,28 @@ WatchedSocket SocketSnapshot::openedSince() const {
     return count == 1 ? found : WatchedSocket{};
 }
 
+void setInterruptStatement(const WatchedSocket* socket, void* statement) {
+    std::lock_guard<std::mutex> lock(gInterruptMutex);
+    if (statement) gInterrupt[socket] = statement;
+    else gInterrupt.erase(socket);
+}
+
+void* interruptStatement(const WatchedSocket* socket) {
+    if (!socket) return nullptr;
+    std::lock_guard<std::mutex> lock(gInterruptMutex);
+    const auto it = gInterrupt.find(socket);
+    return it == gInterrupt.end() ? nullptr : it->second;
+}
+
 int callMarginSeconds(int commandTimeout) { return 2 + commandTimeout / 10; }
 
 CallDeadline::CallDeadline(const WatchedSocket* socket) {
-    if (!socket || (socket->fd < 0 && !socket->cancelStatement) || socket->seconds <= 0) return;
+    void* const cancel = interruptStatement(socket);
+    if (!socket || (socket->fd < 0 && !cancel) || socket->seconds <= 0) return;
     seconds_ = socket->seconds;
-    interrupts_ = socket->cancelStatement != nullptr;
     fired_ = std::make_shared<std::atomic<bool>>(false);
     const auto when = Clock::now() + std::chrono::seconds(socket->seconds + callMarginSeconds(socket->seconds));
-    id_ = watch().arm(*socket, when, fired_);
+    id_ = watch().arm(*socket, cancel, when, fired_);
 }
 
 CallDeadline::~CallDeadline() {
