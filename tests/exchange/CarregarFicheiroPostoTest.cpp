@@ -379,7 +379,8 @@ TEST_P(CarregarFicheiroPosto, AViewInThePostsFileIsNeverRead) {
             FicheiroPosto::Opcoes o;
             o.semTabelas << "Cliente";
             FicheiroPosto f(dados.FicheiroPosto, o);
-            preenche(f);
+            f.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"Facturado", 1}});
+            f.insere("Entidade", {{"CodEntidade", "E1"}});
             f.cn.execute(QString::fromLatin1(caso.vista));
         }
         dados.CarregarFicheiroPosto();

@@ -221,7 +221,11 @@ TEST_P(ExportarDados, AFailingCopyStopsTheRunAndMarksNothing) {
     testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
     const int produto = testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("P1")});
     cn.execute("DROP TABLE TipoIva");
+    // The file as the posts read it once the window connected (with its stamp table).
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    exp.AdoExport.close();
     const QByteArray antes = conteudo(ficheiro);
+    ASSERT_FALSE(antes.isEmpty());
     EXPECT_FALSE(corre());
     EXPECT_TRUE(exp.ErroExportacao.startsWith("FALHA PESQUISA TABELA TipoIva")) << qPrintable(exp.ErroExportacao);
     EXPECT_EQ(exp.ErroExportacao, exp.Tabelas->MsgErro);
