@@ -387,10 +387,17 @@ TEST_P(ExportarDados, AFullDiskIsSaidSoNamingTheFileAndTheFileStaysAsItWas) {
     QDir().mkpath(pasta);
     if (geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", pasta}) != 0)
         GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, which this process may not make";
+    // Unmounted once nothing holds a file there (the engine's connections are closed first).
     struct Desmonta {
+        clsMasterExport& exp;
         QString pasta;
-        ~Desmonta() { QProcess::execute("umount", {pasta}); }
-    } desmonta{pasta};
+        ~Desmonta() {
+            exp.Fechar();
+            exp.AdoExport.close();
+            // Lazily: a handle the driver still keeps there cannot keep the small disk mounted.
+            QProcess::execute("umount", {"-l", pasta});
+        }
+    } desmonta{exp, pasta};
     usaFicheiro(pasta + "/DadosSede.mdb");
     cn.execute("INSERT INTO Familia (CodFamilia, DescFamilia) SELECT 'F' || g, repeat('x', 50) FROM generate_series(1, 30000) AS g");
     ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
