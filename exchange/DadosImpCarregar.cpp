@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -34,6 +36,15 @@ const QString CR = QStringLiteral("\r");
 // Where the operator names the post's file.
 const QString OndeEscolherFicheiro =
     QStringLiteral("Escolha o ficheiro do posto com \"...\" nesta janela ou em Geral › Configurar (IMPORTAÇÃO de Dados).");
+// False when the post's file holds an object of that name that is not a table (a view); a name
+// the file lacks altogether is left to the copy, which says the table is missing.
+bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
+    if (posto.engine() != platform::Engine::SQLite) return true;
+    const QVariant tipo = posto.scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) "
+                                                      "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END LIMIT 1"),
+                                       {nome});
+    return tipo.isNull() || tipo.toString().compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -66,7 +77,12 @@ void DadosImp::CarregarFicheiroPosto() {
         EscreverLog(caminho);
         EscreverLog(QStringLiteral("»» Ficheiro encontrado ««"));
 
-        AbrirLigacao();
+        try {
+            AbrirLigacao();
+        } catch (const std::exception& e) {
+            SemLigacaoCentral(e);
+            return;
+        }
 
         EscreverLog(QStringLiteral("> Carregar Lista de Documentos a Importar..."));
         if (!LerTiposImportar()) {
@@ -111,10 +127,29 @@ void DadosImp::CarregarFicheiroPosto() {
             }
         }
         if (Vista.CarregarListaDocumentos) Vista.CarregarListaDocumentos();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A central database lost on the way is no fault of the file's.
+        const auto* f = dynamic_cast<const platform::Failure*>(&e);
+        if ((f && (f->Number == platform::ErrDbConnection || f->Number == platform::ErrDbNotOpen)) || !AdoImp.isOpen()) {
+            SemLigacaoCentral(e);
+            return;
+        }
+        KV2004RotinasBase::GravarLogErros(QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"), InfoErro(e));
         ActivarImportacao(false);
         MostrarEstadoFicheiro(QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"));
     }
+}
+
+void DadosImp::SemLigacaoCentral(const std::exception& e) {
+    const QString texto = QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS CENTRAL.");
+    // The driver's own text goes to the error log; the operator reads the cause and the
+    // connection (its password hidden).
+    KV2004RotinasBase::GravarLogErros(texto, InfoErro(e));
+    EscreverLog(QStringLiteral("«Falha na Ligação à base de dados central»"));
+    ActivarImportacao(false);
+    KV2004RotinasBase::MostraInfo(texto + CR + QLatin1Char('(') + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) +
+                                      QLatin1Char(')'),
+                                  Titulo, 1);
 }
 
 bool DadosImp::LerTiposImportar() {
@@ -256,6 +291,13 @@ bool DadosImp::CopiarDadosPosto() {
 
         const auto copia = [&](const QString& origem, const QString& destino) {
             tabelaEmCopia = origem;
+            // Only the file's tables are read: a view of that name is a query of the file's
+            // own, which may never end (a recursive one) or read anything the file holds.
+            if (!TabelaDoFicheiro(posto, origem)) {
+                motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
+                                origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
+                return false;
+            }
             // A value the file's driver would read changed fails the copy, as the database
             // would refuse it: nothing is staged with another number or without its date.
             const QString fora = ValorForaDoTipo(posto, origem);
@@ -380,12 +422,36 @@ bool DadosImp::DescompactarFicheiro(const QString& arquivo, const QString& baseD
             falha(destino.errorString());
             return DescompactacaoOk;
         }
+        // A database far larger than its archive is a bomb, not a post's file: the extraction is
+        // bounded in size and in its ratio to the archive, and a refused one leaves nothing.
+        const qint64 tamanhoArquivo = std::max<qint64>(1, QFileInfo(arquivo.trimmed()).size());
         char bloco[64 * 1024];
         qint64 n = 0;
+        qint64 escritos = 0;
+        bool escrito = true;
         while ((n = dentro.read(bloco, sizeof bloco)) > 0) {
-            if (destino.write(bloco, n) != n) break;
+            escritos += n;
+            if (escritos > ExtraccaoMaxima ||
+                (escritos > ExtraccaoSemRazao && escritos / tamanhoArquivo > ExtraccaoRazaoMaxima)) {
+                dentro.close();
+                destino.cancelWriting();
+                falha(QStringLiteral("o conteúdo de ") + nome + QStringLiteral(" excede o limite da extracção (%1 MiB, ou %2 vezes o tamanho do arquivo): arquivo recusado.")
+                                                              .arg(ExtraccaoMaxima >> 20)
+                                                              .arg(ExtraccaoRazaoMaxima));
+                return DescompactacaoOk;
+            }
+            if (destino.write(bloco, n) != n) {
+                escrito = false;
+                break;
+            }
         }
         dentro.close();
+        if (!escrito) {
+            const QString erro = destino.errorString();
+            destino.cancelWriting();
+            falha(QDir::toNativeSeparators(destino.fileName()) + QStringLiteral(": ") + erro);
+            return DescompactacaoOk;
+        }
         if (n < 0 || dentro.getZipError() != UNZ_OK) {
             destino.cancelWriting();
             falha(QStringLiteral("dados danificados no arquivo (erro %1)").arg(dentro.getZipError()));

@@ -31,6 +31,14 @@ QString Descricao(const std::exception& e);
 // and the description above.
 shell::ErrorInfo InfoErro(const std::exception& e);
 
+// True for a failure after which SQLite may have rolled back the whole transaction of the
+// file, not only the statement: a full disk, an input/output error, an interrupted statement.
+inline bool FalhaDaTransaccao(const QString& descricao) {
+    for (const char* s : {"disk is full", "disk I/O error", "interrupted", "interrompida", "no space left"})
+        if (descricao.contains(QLatin1String(s), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 // A value read as a number the way the program reads a column's text (TextoParaValor: its
 // leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent
 // form, through the money type's one rule for doubles. Raises beyond money's range.

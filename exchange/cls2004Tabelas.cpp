@@ -320,7 +320,13 @@ bool cls2004Tabelas::EnviarLote(const QString& sDestino, const QStringList& nome
         AvancarBarra(n, 1);
         lote.clear();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // After a full disk or an interrupted statement the file may have undone the whole
+        // transaction: rows sent one by one now would go in outside it. The batch fails as it is.
+        if (FalhaDaTransaccao(Descricao(e))) {
+            erro = Descricao(e);
+            return false;
+        }
     }
     for (const QVariantList& linha : lote) {
         try {

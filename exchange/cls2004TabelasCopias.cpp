@@ -300,8 +300,10 @@ bool cls2004Tabelas::CopiarCamposBinarios(const QString& sOrigem, const QString&
     // The destination's keys in order, and the kind its configuration column takes.
     std::vector<platform::Record> chaves =
         AdoDest->select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(k, platform::sqlName(sDestino)));
+    // The columns are kept while the found one is read: Procura answers a pointer into them.
+    const std::vector<CampoTabela> colunasDestino = exchange::CamposTabela(*AdoDest, sDestino);
     TipoCampo tipo = TipoCampo::LongVarBinary;
-    if (const CampoTabela* d = Procura(exchange::CamposTabela(*AdoDest, sDestino), QLatin1String(t->configuracao))) tipo = d->Tipo;
+    if (const CampoTabela* d = Procura(colunasDestino, QLatin1String(t->configuracao))) tipo = d->Tipo;
 
     const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     platform::Cursor origem =

@@ -111,6 +111,7 @@ bool clsMasterExport::CriarFicheiro(const QString& caminho, QString& erro) {
 
 bool clsMasterExport::LigarBasesDados(const QString& ficheiro, int tempoEspera) {
     ErroExportacao.clear();
+    ficheiro_ = ficheiro.trimmed();
     try {
         AdoCentral.close();
     } catch (...) {
