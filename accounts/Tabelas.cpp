@@ -39,10 +39,12 @@ void registaTabelas() {
                             col("DtUltMovContaB", Type::Date)}});
 
     // Cash sessions: the totals of their movements, and the closing value of a closed one.
-    // A session is the same at a sales post and here when register, sequence and start agree.
+    // A session is the same at a sales post and here when register, sequence and start agree;
+    // a post starts several sessions a day, so the start keeps its time of day (older
+    // databases held the day alone; the import of a post's sessions gives them the time).
     schema::registerTable({QStringLiteral("Sessao"),
                            {key("IdSessao"), col("IdCaixaSessao", Type::Integer), col("NSeqSessao", Type::Integer),
-                            col("DtIniSessao", Type::Date), zeroNulo("StatusSessao", Type::SmallInt),
+                            col("DtIniSessao", Type::Timestamp), zeroNulo("StatusSessao", Type::SmallInt),
                             col("IdFechoSessao", Type::Integer), zeroNulo("DebitoSessao", Type::Money),
                             zeroNulo("CreditoSessao", Type::Money), zeroNulo("FechoSessao", Type::Money)},
                            {},
@@ -114,7 +116,8 @@ void registaTabelas() {
          {indice("IX_MovimentoContaB_Conta", {QStringLiteral("IdMovConta")}),
           indice("IX_MovimentoContaB_CC", {QStringLiteral("IdMovCC")}),
           indice("IX_MovimentoContaB_Old", {QStringLiteral("IdMovOld")}),
-          indice("IX_MovimentoContaB_Ref", {QStringLiteral("IdMovRef")})}});
+          indice("IX_MovimentoContaB_Ref", {QStringLiteral("IdMovRef")}),
+          indice("IX_MovimentoContaB_Sessao", {QStringLiteral("IdSessao")})}});
 
     // Bills of exchange of customers (TipoLetra 0) and suppliers (1), with the account that
     // holds them and the current-account entry they pay.

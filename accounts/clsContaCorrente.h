@@ -64,6 +64,16 @@ public:
                              clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc, double CambioDoc,
                              double iValorDocMd, short MovDeResponsabilidade, double mComi, double mComiPaga);
 
+    // The treasury side of document iIdDocumento when it posts no entry (a document of a type
+    // that posts to the current account but names no entity, such as a cash sale to a walk-in
+    // customer): the money it received or paid still reaches its account, as its entry's
+    // movement would (the side by the type's entity kind iTipoEntidade and entry type
+    // iTipoMovCC, the amount iValorDoc less what is withheld), with no entry and no entity.
+    // The caller hands a record with an account and a movement type. True with Erro 0; False
+    // with Erro 1 or 2 and DescErro. Rows written stay for the caller's rollback.
+    bool LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC, double iValorDoc,
+                                    clsDadTesouraria& DadosTesouraria);
+
     // Applies an entry of type iTipoMovCC and value myValorDoc to the balances of the entity's
     // row (Cliente for entity type 1, Fornecedor for any other), pending when
     // MovDeResponsabilidade is exactly 1, every sign reversed under Estorno. One relative

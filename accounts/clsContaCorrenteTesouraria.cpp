@@ -148,3 +148,32 @@ int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, do
         return 0;
     }
 }
+
+bool clsContaCorrente::LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC,
+                                                  double iValorDoc, clsDadTesouraria& DadosTesouraria) {
+    try {
+        Erro = 0;
+        IDCC = 0;
+        if (DadosTesouraria.MovConta < 1 || DadosTesouraria.MovInterno < 1) {
+            Erro = 1;
+            DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
+            return false;
+        }
+        // The treasury data held for the document by an earlier failed posting is spent with it.
+        DadosTesouraria.QuemUsa = 0;
+        DadosTesouraria.QuemUsaID = iIdDocumento;
+        if (!LancarTesouraria(DadosTesouraria, 0, 0, iTipoMovCC, iValorDoc, iTipoEntidade)) {
+            Erro = 1;
+            DescErro = tes_.MsgErro;
+            return false;
+        }
+        DescErro.clear();
+        return true;
+    } catch (const std::exception& e) {
+        Erro = 2;
+        const auto* f = dynamic_cast<const Failure*>(&e);
+        DescErro = QStringLiteral("[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE") + QChar(13) + QStringLiteral("(") +
+                   (f ? f->Description : QString::fromLocal8Bit(e.what())) + QStringLiteral(")");
+        return false;
+    }
+}

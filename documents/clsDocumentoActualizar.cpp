@@ -134,6 +134,15 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
                 DescErro = cc.DescErro;
                 resultado = false;
             }
+        } else if (tipo.MovimentoCC() != 0 && LancaTes && tipo.FazMovTesouraria && DadosTesouraria->MovConta > 0 &&
+                   DadosTesouraria->MovInterno > 0) {
+            // No entity, so no entry (a cash sale to a walk-in customer): the money the
+            // document received still reaches its account, as its entry's movement would.
+            if (!cc.LancarTesourariaSemEntrada(mIdDocumento, tipo.TipoEntidade(), tipo.MovimentoCC(), totDoc.toDouble(),
+                                               *DadosTesouraria)) {
+                DescErro = cc.DescErro;
+                resultado = false;
+            }
         }
 
         if (tipo.PlanoEnc() && resultado) resultado = RegistarCorrigirPlano(mIdDocumento);

@@ -200,6 +200,10 @@ public:
     // Recomputes the four totals of every account a staged movement names from all of its
     // central movements. False with the reason in TextoFase.
     bool RecalcularAcumuladosContas();
+    // Sets the totals of the file's cash sessions to the sums of all their central movements
+    // (and a closed one's closing value to their difference); nothing when the file carried no
+    // sessions. Raises platform::Failure.
+    void RecalcularTotaisSessoes();
     // The condition that the central movement (alias central) is the staged movement of no
     // document (alias estagiado) brought by an earlier import: the same post and post id; for a
     // file without a stamp, no post and the same post id, account, type, amounts and dates.
@@ -245,6 +249,12 @@ public:
     // central go in; every staged line whose lot has a central lot of the same code and product
     // gets its identifier. False with the reason in TextoFase.
     bool ImportarLotes();
+    // Inserts the post's new lots (chave: the key condition of central lot D against staged lot
+    // O; codigo: the staged code in its stored form, as the key compares it and the lot keeps it), each with what it received at the
+    // post and nothing out or returned, that entry received in the warehouse of the file's first
+    // line of the lot and written as the lot's opening row of its ledger. Raises
+    // platform::Failure.
+    void InserirLotesPosto(const QString& chave, const QString& codigo);
     // ---- end of the insertions before the documents
 
     // ---- The document headers and lines: copied into Documento and LinhaDocumento inside the

@@ -6,6 +6,7 @@
 #include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "shell/KV2004Mensagens.h"
+#include "shell/Schema.h"
 
 namespace exchange {
 
@@ -31,11 +32,10 @@ void Mostrar(platform::Progress* caixa, long long n) {
 // plain VARCHAR, the central tables as citext). Trailing blanks count: "A1 " is not "A1".
 QString Codigo(const QString& coluna) { return interno::CodigoGuardado(coluna); }
 
-// A session's natural key, staged row D against central row O. The start date is compared as a
-// moment, whatever text form the post's file gave it.
+// A session's natural key, staged row D against central row O. Both starts are timestamps to
+// the second by then (ImportarSessoes), so the key is plain equality and the index serves it.
 const QString ChaveSessao = QStringLiteral(
-    "O.IdCaixaSessao = D.IdCaixaSessao AND O.NSeqSessao = D.NSeqSessao "
-    "AND CAST(O.DtIniSessao AS timestamp) = CAST(D.DtIniSessao AS timestamp)");
+    "O.IdCaixaSessao = D.IdCaixaSessao AND O.NSeqSessao = D.NSeqSessao AND O.DtIniSessao = D.DtIniSessao");
 
 }  // namespace
 
@@ -152,11 +152,24 @@ bool DadosImp::ImportarSessoes() {
         // the same staged tables finds the column there and fails: the file must be loaded again.
         AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_Sessao ADD CTR INTEGER"));
         AdoImp.execute(QStringLiteral("UPDATE Tmp_Sessao SET CTR = 0"));
+        // One precision on both sides: a post starts several sessions a day, so the start keeps
+        // its time of day, to the second. An older central table that holds the day alone takes
+        // the time (its days read as midnight). The post's start, whether its file gave a
+        // date-time, a date or a text, becomes a timestamp to the second in the staged table,
+        // which the closings of the treasury phase compare too.
+        schema::upgradeColumnType(AdoImp, QStringLiteral("Sessao"), QStringLiteral("DtIniSessao"), {QStringLiteral("date")});
+        AdoImp.execute(QStringLiteral(
+            "ALTER TABLE Tmp_Sessao ALTER COLUMN DtIniSessao TYPE TIMESTAMP USING "
+            "DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS TEXT)), '') AS TIMESTAMP))"));
         const QString casar = QStringLiteral("UPDATE Tmp_Sessao AS D SET CTR = "
                                              "(SELECT MIN(O.IdSessao) FROM Sessao AS O WHERE %1) "
                                              "WHERE EXISTS (SELECT 1 FROM Sessao AS O WHERE %1)")
                                   .arg(ChaveSessao);
         AdoImp.execute(casar);
+        // A session known here that the post has closed since closes here too; its closing
+        // value follows its totals at the end of the treasury phase.
+        AdoImp.execute(QStringLiteral("UPDATE Sessao AS O SET StatusSessao = 1 FROM Tmp_Sessao AS D WHERE D.CTR > 0 "
+                                      "AND O.IdSessao = D.CTR AND D.StatusSessao = 1 AND COALESCE(O.StatusSessao, 0) = 0"));
 
         cls2004Tabelas motor;
         motor.AdoOri = &AdoImp;
@@ -168,6 +181,13 @@ bool DadosImp::ImportarSessoes() {
             TextoFase = motor.MsgErro;
             return false;
         }
+        // The sessions just inserted (their staged rows still at 0) start with no movement and
+        // no closing here: the post's totals are the sum of movements that the posting and the
+        // treasury phase bring in one by one, and its closing movement's id names a post's
+        // movement until the treasury phase points it at the central one.
+        AdoImp.execute(QStringLiteral("UPDATE Sessao AS O SET DebitoSessao = 0, CreditoSessao = 0, FechoSessao = 0, "
+                                      "IdFechoSessao = 0 FROM Tmp_Sessao AS D WHERE D.CTR = 0 AND %1")
+                           .arg(ChaveSessao));
         // The sessions just inserted match now too.
         AdoImp.execute(casar);
 
@@ -192,16 +212,7 @@ bool DadosImp::ImportarLotes() {
         // pair stays the lot's key. The code goes in as the copy stores texts, so the lot is
         // found again by the same comparison.
         const QString chave = QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(Codigo(QStringLiteral("O.CodLote")));
-        AdoImp.execute(QStringLiteral(
-                           "INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
-                           "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
-                           "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
-                           "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), COALESCE(O.QtOutLote, 0), COALESCE(O.QtDevLote, 0), COALESCE(O.CloseLote, 0), O.IdEntidade, "
-                           "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
-                           "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
-                           "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
-                           "ORDER BY %2, O.IdProduto, O.IdLote DESC")
-                           .arg(chave, Codigo(QStringLiteral("O.CodLote"))));
+        InserirLotesPosto(chave, Codigo(QStringLiteral("O.CodLote")));
         // Read after the insertion: the lots just inserted pair too, whether a line's lot came
         // from the head office or was created at the post.
         AdoImp.execute(QStringLiteral("UPDATE Tmp_LinhaDocumento AS L SET IdLote = R.LoteDestino FROM "

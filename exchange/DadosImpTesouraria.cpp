@@ -169,6 +169,7 @@ bool DadosImp::ImportarTesouraria() {
 
         // 8.
         AdoImp.execute(QStringLiteral("UPDATE MovimentoContaB SET FlagImpMov = 0 WHERE ") + MarcaRun);
+        RecalcularTotaisSessoes();
     } catch (const std::exception& e) {
         TextoFase = QStringLiteral("FALHA A IMPORTAR TESOURARIA") + CR + QStringLiteral("( ") + Descricao(e) +
                     QStringLiteral(" ) ");

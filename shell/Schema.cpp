@@ -135,4 +135,19 @@ bool addColumn(platform::Connection& cn, const QString& table, const QString& na
     }
 }
 
+bool upgradeColumnType(platform::Connection& cn, const QString& table, const QString& name,
+                       const QStringList& olderTypes) {
+    const Column& c = column(table, name);
+    const cls2004MotorSQL& m = MotorSQL(cn);
+    for (const platform::ColumnInfo& i : cn.columns(table)) {
+        if (i.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (!olderTypes.contains(i.type, Qt::CaseInsensitive)) return false;
+        const QString altera = m.AlteraTipoColuna(table, c.name, columnType(c, m));
+        if (altera.isEmpty()) return false;
+        cn.execute(altera);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace schema

@@ -88,4 +88,12 @@ void createTable(platform::Connection& cn, const Table& t);
 // so a refused statement leaves that transaction usable. Raises any other failure.
 bool addColumn(platform::Connection& cn, const QString& table, const QString& name);
 
+// Gives a column of an older database's table the type the registry declares now, when the
+// catalogue shows it with one of the older types named (catalogue names in lower case, such as
+// "date"). Answers true when this call changed it; false when the column has another type
+// already, or the engine cannot change a column's type (SQLite). Runs inside the caller's
+// transaction, whose rollback takes the change back. Raises Failure.
+bool upgradeColumnType(platform::Connection& cn, const QString& table, const QString& name,
+                       const QStringList& olderTypes);
+
 }  // namespace schema

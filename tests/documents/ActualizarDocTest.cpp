@@ -45,6 +45,7 @@ constexpr int TipoFacturaStock = 18; // customer debit with treasury movements, 
 constexpr int TipoVenda = 19;        // customer debit with treasury movements, sells
 constexpr int TipoVendaSemCC = 20;   // sells, no current account
 constexpr int TipoGuiaStock = 21;    // no current account, plans orders, sells
+constexpr int TipoVendaPronto = 22;  // customer settled on the spot with treasury movements, sells
 constexpr int TipoInexistente = 99;
 
 const QString TextoInicial = QStringLiteral("Ligação não estabelecida.");
@@ -83,6 +84,7 @@ protected:
         venda(debito(TipoVenda, "VD")).grava(cn);
         venda(LinhaTipoDocumento(TipoVendaSemCC, QStringLiteral("VDS"))).grava(cn);
         venda(LinhaTipoDocumento(TipoGuiaStock, QStringLiteral("GTS")).opcoes({43})).grava(cn);
+        venda(debito(TipoVendaPronto, "VDP").com(QStringLiteral("TipoCCDoc"), 3)).grava(cn);
         LinhaTipoDocumento(TipoBloqueado, QStringLiteral("BLQ")).opcoes({22}).com(QStringLiteral("TodosUsamDoc"), 0).grava(cn);
         LinhaTipoDocumento(TipoRestrito, QStringLiteral("RST")).com(QStringLiteral("TodosUsamDoc"), 0).grava(cn);
         LinhaTipoDocumento(TipoResumo, QStringLiteral("RES")).com(QStringLiteral("UsaResTipoDoc"), 1).grava(cn);
@@ -316,6 +318,58 @@ TEST_P(ActualizarDoc, WithoutEntityOrCurrentAccountNoEntryIsPostedAndThePlanAndS
         EXPECT_EQ(movimentosStock(r.id), 1);
     }
     EXPECT_EQ(stockDoProduto(), M("8"));
+}
+
+TEST_P(ActualizarDoc, ADocumentWithoutEntityPostsItsPaymentWithoutAnEntry) {
+    struct Caso {
+        const char* nome;
+        int tipo;
+        bool registo;  // the caller hands the post's payment; else the held data is read
+        const char* debito;
+        const char* credito;
+    } casos[] = {
+        {"a cash sale, the payment handed in", TipoVendaPronto, true, "123.45", "0"},
+        {"a cash sale, the payment held", TipoVendaPronto, false, "123.45", "0"},
+        {"a customer's debit, the payment handed in", TipoVenda, true, "0", "123.45"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        platform::Transaction tr(cn);
+        DocumentoTeste doc = documento(c.tipo);
+        doc.IdEntidade = 0;
+        doc.linhas = {linhaProduto("1")};
+        const int id = grava(doc);
+        const int sessao = criaSessao(cn, 0, M("0"), M("0"), M("0"));
+        guardaTesouraria(id);
+        dados.reset();
+        if (c.registo) {
+            dados = std::make_unique<clsDadTesouraria>();
+            dados->MovConta = 2;
+            dados->MovInterno = 3;
+            dados->DataLancamento = dados->DataValor = dados->DataVencimento = QDate(2024, 3, 15);
+            dados->Sessao = sessao;
+            dados->ImportadoID = 52;
+        }
+        ASSERT_TRUE(actualiza(id)) << qPrintable(d.DescErro);
+        // No entry; the money on the account all the same, once, and what was held is spent.
+        EXPECT_EQ(d.IDCC, 0);
+        EXPECT_EQ(entradas(), 0);
+        ASSERT_EQ(movimentos(), 1);
+        const auto r = cn.selectOne(QStringLiteral("SELECT * FROM MovimentoContaB"));
+        EXPECT_EQ(r->value("IdMovConta").toInt(), 2);
+        EXPECT_EQ(r->value("IdTipoMovInterno").toInt(), 3);
+        EXPECT_EQ(r->value("IdMovCC").toInt(), 0);
+        EXPECT_EQ(r->value("IdEntidade").toInt(), 0);
+        EXPECT_EQ(dinheiro(*r, "DebMovConta"), M(c.debito));
+        EXPECT_EQ(dinheiro(*r, "CreMovConta"), M(c.credito));
+        EXPECT_EQ(r->value("IdMovOld").toInt(), c.registo ? 52 : 0);
+        EXPECT_EQ(guardados(id), 0);
+        const TotaisConta t = leConta(cn, 2);
+        EXPECT_EQ(t.acumDeb, M(c.debito));
+        EXPECT_EQ(t.acumCre, M(c.credito));
+        if (c.registo) EXPECT_EQ(leSessao(cn, sessao).debito, M(c.debito));
+        EXPECT_EQ(movimentosStock(id), 1);
+    }
 }
 
 TEST_P(ActualizarDoc, AnEmptyRecordComesBackFilledFromTheHoldingTableForATreasuryType) {

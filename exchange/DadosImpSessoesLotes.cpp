@@ -1,0 +1,67 @@
+// What the import keeps true of the cash sessions and the post's lots it brings in: a session's
+// totals are the sum of its movements, and a lot made at a post arrives with what it received.
+#include "exchange/DadosImp.h"
+
+#include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
+
+namespace exchange {
+
+void DadosImp::RecalcularTotaisSessoes() {
+    // The posting adds each payment to its session as it goes; the movements of no document
+    // come in whole by the copy, which adds nothing. Recomputing the file's sessions from all
+    // their central movements makes the totals right whatever came first (an earlier file of
+    // the post, the head office's own movements, a run that stopped half-way). A closed
+    // session's closing value follows its totals; an open one keeps its own.
+    if (!TemSessoes) return;
+    AdoImp.execute(QStringLiteral(
+        "UPDATE Sessao SET DebitoSessao = T.Debito, CreditoSessao = T.Credito, "
+        "FechoSessao = CASE WHEN COALESCE(Sessao.StatusSessao, 0) = 0 THEN COALESCE(Sessao.FechoSessao, 0) "
+        "ELSE T.Debito - T.Credito END "
+        "FROM (SELECT S.IdSessao, COALESCE(SUM(M.DebMovConta), 0) AS Debito, COALESCE(SUM(M.CreMovConta), 0) AS Credito "
+        "FROM Sessao AS S LEFT JOIN MovimentoContaB AS M ON M.IdSessao = S.IdSessao "
+        "WHERE S.IdSessao IN (SELECT O.IdSessao FROM Sessao AS O INNER JOIN Tmp_Sessao AS D ON O.IdCaixaSessao = D.IdCaixaSessao "
+        "AND O.NSeqSessao = D.NSeqSessao AND O.DtIniSessao = D.DtIniSessao) GROUP BY S.IdSessao) AS T "
+        "WHERE Sessao.IdSessao = T.IdSessao"));
+}
+
+void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
+    // A new lot starts with what it received at the post and nothing out: its exits and returns
+    // are brought by the posting of the documents that made them, each into the lot's ledger,
+    // so the post's own out and returned quantities would count them twice. What it received
+    // is received in the warehouse where the file's first line of the lot moves it (else the
+    // warehouse of the file's first line, else none), so that its sales there post like any
+    // other, and the ledger holds it as the lot's opening entry (an internal entry of no
+    // document line), so that the lot's card and its ledger agree. Open until its postings
+    // close it. One statement: the lots, their warehouse rows and their ledger go in together
+    // (each part of it runs whole, whether the last one reads it or not).
+    const QString armazem = QStringLiteral(
+        "COALESCE((SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 AND L.IdLote IN "
+        "(SELECT O.IdLote FROM Tmp_ProdutoLote AS O WHERE %1) ORDER BY L.IdLinhaDoc LIMIT 1), "
+        "(SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 "
+        "ORDER BY L.IdLinhaDoc LIMIT 1), 0)")
+                                .arg(chave);
+    const QString hoje = MotorSQL(AdoImp).DataServidor();
+    AdoImp.execute(
+        QStringLiteral(
+            "WITH Novos AS (INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
+            "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
+            "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
+            "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), 0, 0, 0, O.IdEntidade, "
+            "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
+            "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
+            "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
+            "ORDER BY %2, O.IdProduto, O.IdLote DESC "
+            "RETURNING IdLote, IdProduto, CodLote, QtInLote), "
+            "Entradas AS (SELECT D.IdLote, D.IdProduto, D.QtInLote, %3 AS IdArmazem FROM Novos AS D), "
+            "Armazens AS (INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, "
+            "Registo, ControloData, ControloUser) SELECT IdLote, IdProduto, IdArmazem, QtInLote, 0, 0, "
+            "CAST(%4 AS DATE), CAST(%4 AS DATE), 'SYS' FROM Entradas) "
+            "INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, Registo, "
+            "ControloUser) SELECT 0, IdLote, IdProduto, IdArmazem, QtInLote, 7, %4, %4, %5 FROM Entradas "
+            "WHERE QtInLote <> 0")
+            .arg(chave, codigo, armazem, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO)));
+}
+
+}  // namespace exchange

@@ -1,0 +1,407 @@
+// A post's cash registers and lots through the whole import: every session keeps its documents
+// and movements, with totals that are the sum of its movements, also after more files and a
+// re-import; every payment the post received reaches its cash account once, a cash sale to no
+// customer included; a lot made at the post is counted once and its sales post.
+#include "common/ContasTeste.h"
+#include "common/FichasStock.h"
+#include "common/FicheiroPosto.h"
+#include "common/Importacao.h"
+#include "common/ImportacaoFixture.h"
+#include "common/LinhasTipoDocumento.h"
+#include "shell/KV2004RotinasBase.h"
+
+#include <functional>
+#include <map>
+
+using namespace testsupport;
+using platform::Money;
+
+namespace {
+
+Money dinheiro(const QVariant& v) { return KV2004RotinasBase::TextoParaValor(v.isNull() ? QString() : v.toString()); }
+
+// How the post's file writes the start of its sessions: as a date-time, or as text.
+enum class DataSessao { DataHora, Texto };
+
+class CaixaLotesPosto : public ImportacaoTest {
+protected:
+    void SetUp() override {
+        ImportacaoTest::SetUp();
+        sede("DOC=VD\r\nDOC=FT\r\n");
+        // A shop's cash sale (settled on the spot, money into the cash register) and a credit
+        // invoice; both sell stock. Stock is controlled and may not go below zero.
+        LinhaTipoDocumento(1, "VD")
+            .com("DestTipoDoc", 1)
+            .com("TipoCCDoc", 3)
+            .com("FazMovTesDoc", 1)
+            .com("MovStockDoc", 1)
+            .com("TipoMovDoc", 1)
+            .com("TipoStockDoc", 0)
+            .com("ActQuantDoc", 1)
+            .com("ActValorDoc", 1)
+            .grava(cn);
+        LinhaTipoDocumento(2, "FT")
+            .com("DestTipoDoc", 1)
+            .com("TipoCCDoc", 1)
+            .com("MovStockDoc", 1)
+            .com("TipoMovDoc", 1)
+            .com("TipoStockDoc", 0)
+            .com("ActQuantDoc", 1)
+            .com("ActValorDoc", 1)
+            .grava(cn);
+        // The cash register's account: its balance may not go below zero.
+        criaConta(cn, {.id = 1, .ctrSaldo = 1});
+        cliente = criaEntidadeCodigo(cn, "Cliente", "C1");
+        armazem = cn.scalar("INSERT INTO Armazem (CodArmazem, DescArmazem) VALUES ('A1', 'Loja') RETURNING IdArmazem").toInt();
+        // The head office sent the shop 100 of each product.
+        for (const char* ref : {"P1", "P2"}) {
+            ProdutoTeste p;
+            p.RefProduto = QString::fromLatin1(ref);
+            p.QtStockProduto = Money::parse("100");
+            const int id = gravaProduto(cn, p);
+            gravaArmProd(cn, {.IdArmazem = armazem, .IdProduto = id, .QtStockProduto = Money::parse("100")});
+            produtos[QString::fromLatin1(ref)] = id;
+        }
+    }
+
+    // ---- The post's file.
+    struct Sessao {
+        int id, caixa, nSeq;
+        QDateTime inicio;
+        int status, fecho;
+    };
+    struct Linha {
+        QString produto;
+        int quant;
+        int lote = 0;
+    };
+    void ficheiro(const std::function<void(FicheiroPosto&)>& linhas, DataSessao forma = DataSessao::DataHora) {
+        FicheiroPosto::Opcoes o;
+        if (forma == DataSessao::Texto) {
+            o.semColunas["Sessao"] = QStringList{"DtIniSessao"};
+            o.colunasExtra["Sessao"] = QStringList{"DtIniSessao"};
+        }
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        forma_ = forma;
+        linhas(f);
+        f.carimbo("Exportação da loja", "PT500100200", "P01");
+        f.fecha();
+    }
+    // A session of the file, with the post's own totals (which the head office does not take).
+    void sessao(FicheiroPosto& f, const Sessao& s) const {
+        const QVariant inicio = forma_ == DataSessao::Texto ? QVariant(s.inicio.toString("yyyy-MM-dd HH:mm:ss")) : QVariant(s.inicio);
+        f.insere("Sessao", {{"IdSessao", s.id}, {"IdCaixaSessao", s.caixa}, {"NSeqSessao", s.nSeq},
+                            {"DtIniSessao", inicio}, {"StatusSessao", s.status},
+                            {"IdFechoSessao", s.fecho}, {"DebitoSessao", "999"}, {"CreditoSessao", "1"}});
+    }
+    // A closed document of the shop's warehouse, to customer C1 or (empty code) to no customer,
+    // with one line per entry and the total of its lines at 10 a unit.
+    void documento(FicheiroPosto& f, int id, const char* tipo, int numero, const QString& codCliente, int idSessao,
+                   const std::vector<Linha>& linhas) {
+        int total = 0;
+        int n = 0;
+        for (const Linha& l : linhas) {
+            ++n;
+            total += l.quant * 10;
+            f.insere("LinhaDocumento", {{"IdLinhaDoc", id * 10 + n}, {"IdDocumento", id}, {"NumLinhaDoc", n},
+                                        {"IdProduto", produtos.at(l.produto)}, {"RefProduto", l.produto},
+                                        {"QuantLinhaDoc", l.quant}, {"QtRealLinhaDoc", l.quant}, {"FactorLinhaDoc", 1},
+                                        {"PvpLinhaDoc", "10"}, {"IliquidoLinhaDoc", l.quant * 10},
+                                        {"LiquidoLinhaDoc", l.quant * 10}, {"IdArmazemLinhaDoc", armazem},
+                                        {"IdLote", l.lote}});
+        }
+        QVariantMap extra{{"CodEntidade", codCliente.isEmpty() ? QVariant() : QVariant(codCliente)},
+                          {"IdEntidade", codCliente.isEmpty() ? 0 : 7},
+                          {"IdArmazemRef", armazem},
+                          {"TotIli", total},
+                          {"TotDoc", total},
+                          {"TotDocMd", total},
+                          {"MoedaDocumento", 2},
+                          {"CambioDocumento", 1}};
+        if (idSessao) extra["IdSessao"] = idSessao;
+        f.documento(id, tipo, numero, 1, extra);
+    }
+    // A movement of the cash register: the payment of a document (its post id), or one of no
+    // document (0), into (debit) or out of (credit) the register.
+    static void movimento(FicheiroPosto& f, int id, int documento, int idSessao, const char* debito, const char* credito) {
+        f.insere("MovimentoContaB", {{"IdMovBanco", id}, {"IdMovCC", documento}, {"IdMovConta", 1}, {"IdTipoMovInterno", 1},
+                                     {"DebMovConta", debito}, {"CreMovConta", credito}, {"TotalMov", debito},
+                                     {"IdSessao", idSessao ? QVariant(idSessao) : QVariant()},
+                                     {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(9, 0))}});
+    }
+
+    void importa() {
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
+        ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    }
+
+    // ---- What the central database holds.
+    int central(int idPosto) {
+        return cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {idPosto}).toInt();
+    }
+    int movimentoCentral(int idPosto) {
+        return cn.scalar("SELECT MIN(IdMovBanco) FROM MovimentoContaB WHERE IdMovOld = ?", {idPosto}).toInt();
+    }
+    int sessaoCentral(int caixa, int nSeq) {
+        return cn.scalar("SELECT MIN(IdSessao) FROM Sessao WHERE IdCaixaSessao = ? AND NSeqSessao = ?", {caixa, nSeq}).toInt();
+    }
+    // The documents whose posting failed, with their reasons.
+    QString falhas() {
+        QStringList l;
+        for (const platform::Record& r : cn.select("SELECT Id, DescErro FROM Tmp_Erros WHERE DescErro <> 'Importado Com Sucesso'"))
+            l << r.value(0).toString() + ": " + r.value(1).toString();
+        return l.join('\n');
+    }
+    // Per central session: its totals and closing value against the sums of its movements.
+    void esperaTotaisDasSessoes() {
+        const auto sessoes = cn.select("SELECT S.IdSessao, S.DebitoSessao, S.CreditoSessao, S.FechoSessao, S.StatusSessao, "
+                                       "COALESCE(SUM(M.DebMovConta), 0), COALESCE(SUM(M.CreMovConta), 0) "
+                                       "FROM Sessao AS S LEFT JOIN MovimentoContaB AS M ON M.IdSessao = S.IdSessao "
+                                       "GROUP BY S.IdSessao, S.DebitoSessao, S.CreditoSessao, S.FechoSessao, S.StatusSessao");
+        ASSERT_FALSE(sessoes.empty());
+        for (const platform::Record& s : sessoes) {
+            SCOPED_TRACE(s.value(0).toInt());
+            EXPECT_EQ(dinheiro(s.value(1)), dinheiro(s.value(5)));
+            EXPECT_EQ(dinheiro(s.value(2)), dinheiro(s.value(6)));
+            if (s.value(4).toInt() == 1) EXPECT_EQ(dinheiro(s.value(3)), dinheiro(s.value(5)) - dinheiro(s.value(6)));
+        }
+    }
+    // The cash account's effective totals against all its movements.
+    void esperaTotaisDaConta(const char* debito, const char* credito) {
+        const TotaisConta t = leConta(cn, 1);
+        EXPECT_EQ(t.acumDeb, Money::parse(debito));
+        EXPECT_EQ(t.acumCre, Money::parse(credito));
+        EXPECT_EQ(t.acumDeb, dinheiro(cn.scalar("SELECT SUM(DebMovConta) FROM MovimentoContaB WHERE IdMovConta = 1")));
+        EXPECT_EQ(t.acumCre, dinheiro(cn.scalar("SELECT SUM(CreMovConta) FROM MovimentoContaB WHERE IdMovConta = 1")));
+    }
+
+    void umDiaDeCaixa(DataSessao forma);
+    void sessaoEmDoisFicheiros(bool fechoPrimeiro);
+
+    DataSessao forma_ = DataSessao::DataHora;
+    int cliente = 0;
+    int armazem = 0;
+    std::map<QString, int> produtos;
+};
+VELMORA_PG_TEST(CaixaLotesPosto);
+
+// ---- Cash sessions
+
+// A day of a shop with two cash registers: register 1 opened at 08:00 and closed by movement 70,
+// register 2 opened at 14:30:15 and still open. Register 1 takes two cash sales (paid by 51 and
+// 52) and a cash entry (60); register 2 a credit invoice (no payment) and a cash sale (53).
+void CaixaLotesPosto::umDiaDeCaixa(DataSessao forma) {
+    ficheiro(
+        [&](FicheiroPosto& f) {
+            sessao(f, {1, 1, 1, QDateTime(QDate(2026, 3, 2), QTime(8, 0)), 1, 70});
+            sessao(f, {2, 2, 1, QDateTime(QDate(2026, 3, 2), QTime(14, 30, 15)), 0, 0});
+            documento(f, 1, "VD", 1, "C1", 1, {{"P2", 1}});
+            documento(f, 2, "VD", 2, "C1", 1, {{"P2", 2}});
+            documento(f, 3, "FT", 1, "C1", 2, {{"P2", 3}});
+            documento(f, 4, "VD", 3, "C1", 2, {{"P2", 4}});
+            movimento(f, 51, 1, 1, "10", "0");
+            movimento(f, 52, 2, 1, "20", "0");
+            movimento(f, 53, 4, 2, "40", "0");
+            movimento(f, 60, 0, 1, "5", "0");
+            movimento(f, 70, 0, 1, "0", "35");
+        },
+        forma);
+    importa();
+    ASSERT_EQ(falhas(), QString());
+    // The work happened: every document posted, the money in the register.
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 4);
+    esperaTotaisDaConta("75", "35");
+
+    const auto verifica = [&] {
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM Sessao"), 2);
+        const int s1 = sessaoCentral(1, 1), s2 = sessaoCentral(2, 1);
+        EXPECT_EQ(cn.scalar("SELECT DtIniSessao FROM Sessao WHERE IdSessao = ?", {s2}).toDateTime(),
+                  QDateTime(QDate(2026, 3, 2), QTime(14, 30, 15)));
+        // Documents and movements keep their session.
+        for (const auto& [doc, s] : std::vector<std::pair<int, int>>{{1, s1}, {2, s1}, {3, s2}, {4, s2}})
+            EXPECT_EQ(cn.scalar("SELECT IdSessao FROM Documento WHERE IdDocumento = ?", {central(doc)}).toInt(), s) << doc;
+        for (const auto& [mov, s] : std::vector<std::pair<int, int>>{{51, s1}, {52, s1}, {53, s2}, {60, s1}, {70, s1}})
+            EXPECT_EQ(cn.scalar("SELECT IdSessao FROM MovimentoContaB WHERE IdMovBanco = ?", {movimentoCentral(mov)}).toInt(), s)
+                << mov;
+        // The closed one names its central closing movement; the open one none.
+        EXPECT_EQ(cn.scalar("SELECT IdFechoSessao FROM Sessao WHERE IdSessao = ?", {s1}).toInt(), movimentoCentral(70));
+        EXPECT_EQ(cn.scalar("SELECT COALESCE(IdFechoSessao, 0) FROM Sessao WHERE IdSessao = ?", {s2}).toInt(), 0);
+        // Totals: the sums of their movements, each counted once (not the post's own totals).
+        EXPECT_EQ(leSessao(cn, s1), (TotaisSessao{Money::parse("35"), Money::parse("35"), Money::parse("0")}));
+        EXPECT_EQ(leSessao(cn, s2).debito, Money::parse("40"));
+        EXPECT_EQ(leSessao(cn, s2).credito, Money::parse("0"));
+        esperaTotaisDasSessoes();
+    };
+    verifica();
+
+    // The same file again: nothing new, no session twice, no total counted again.
+    importa();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01'"), 4);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB"), 5);
+    verifica();
+    esperaTotaisDaConta("75", "35");
+}
+
+TEST_P(CaixaLotesPosto, SessoesGuardamDocumentosEMovimentosETotaisDosMovimentos) { umDiaDeCaixa(DataSessao::DataHora); }
+
+TEST_P(CaixaLotesPosto, SessoesComDatasEmTextoLidasDaMesmaForma) { umDiaDeCaixa(DataSessao::Texto); }
+
+// An older company database keeps the day a session started, without its time: the first import
+// of sessions gives the column the time of day, and the day works as above.
+TEST_P(CaixaLotesPosto, BaseAntigaGanhaAHoraDoInicioDasSessoes) {
+    cn.execute("ALTER TABLE Sessao ALTER COLUMN DtIniSessao TYPE DATE");
+    ASSERT_EQ(cn.scalar("SELECT data_type FROM information_schema.columns WHERE table_name = 'sessao' "
+                        "AND column_name = 'dtinisessao'")
+                  .toString(),
+              "date");
+    umDiaDeCaixa(DataSessao::DataHora);
+    EXPECT_EQ(cn.scalar("SELECT data_type FROM information_schema.columns WHERE table_name = 'sessao' "
+                        "AND column_name = 'dtinisessao'")
+                  .toString(),
+              "timestamp without time zone");
+}
+
+// One session of register 1 over two files of the shop: the first while it is open (a cash
+// sale paid by 51, a cash entry 60), the second after its closing (a cash sale paid by 52, the
+// closing movement 70). Whichever file comes first, the session is one, closed by the central 70,
+// with the totals of all four movements.
+void CaixaLotesPosto::sessaoEmDoisFicheiros(bool fechoPrimeiro) {
+    const QDateTime inicio(QDate(2026, 3, 2), QTime(8, 0));
+    const auto aberta = [&](FicheiroPosto& f) {
+        sessao(f, {1, 1, 1, inicio, 0, 0});
+        documento(f, 1, "VD", 1, "C1", 1, {{"P2", 1}});
+        movimento(f, 51, 1, 1, "10", "0");
+        movimento(f, 60, 0, 1, "5", "0");
+    };
+    const auto fechada = [&](FicheiroPosto& f) {
+        sessao(f, {1, 1, 1, inicio, 1, 70});
+        documento(f, 2, "VD", 2, "C1", 1, {{"P2", 2}});
+        movimento(f, 52, 2, 1, "20", "0");
+        movimento(f, 70, 0, 1, "0", "35");
+    };
+    for (const auto& escreve : fechoPrimeiro ? std::vector<std::function<void(FicheiroPosto&)>>{fechada, aberta}
+                                             : std::vector<std::function<void(FicheiroPosto&)>>{aberta, fechada}) {
+        ficheiro(escreve);
+        importa();
+        ASSERT_EQ(falhas(), QString());
+        esperaTotaisDasSessoes();
+    }
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
+    esperaTotaisDaConta("35", "35");
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Sessao"), 1);
+    const int s = sessaoCentral(1, 1);
+    EXPECT_EQ(cn.scalar("SELECT StatusSessao FROM Sessao WHERE IdSessao = ?", {s}).toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT IdFechoSessao FROM Sessao WHERE IdSessao = ?", {s}).toInt(), movimentoCentral(70));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao = ?", {s}), 4);
+    EXPECT_EQ(leSessao(cn, s), (TotaisSessao{Money::parse("35"), Money::parse("35"), Money::parse("0")}));
+}
+
+TEST_P(CaixaLotesPosto, SessaoAbertaNumFicheiroFechadaNoSeguinte) { sessaoEmDoisFicheiros(false); }
+
+TEST_P(CaixaLotesPosto, SessaoFechadaChegaAntesDoFicheiroEmQueEstavaAberta) { sessaoEmDoisFicheiros(true); }
+
+// ---- Cash sales to no customer
+
+// A cash sale to no customer posts no current-account entry; the money it received reaches the
+// register all the same, once, beside a cash sale to a customer and a cash entry.
+TEST_P(CaixaLotesPosto, VendaADinheiroSemClienteLevaOPagamentoAoCaixa) {
+    const auto escreve = [&](FicheiroPosto& f) {
+        documento(f, 1, "VD", 1, "", 0, {{"P2", 2}});
+        documento(f, 2, "VD", 2, "C1", 0, {{"P2", 1}});
+        movimento(f, 51, 2, 0, "10", "0");
+        movimento(f, 52, 1, 0, "20", "0");
+        movimento(f, 60, 0, 0, "5", "0");
+    };
+    {
+        FicheiroPosto::Opcoes o;
+        o.semTabelas << "Sessao";
+        FicheiroPosto f(dados.FicheiroPosto, o);
+        escreve(f);
+        f.carimbo("Exportação da loja", "PT500100200", "P01");
+        f.fecha();
+    }
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        importa();
+        ASSERT_EQ(falhas(), QString());
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
+        // The sale to no customer: its stock moved, no entry, and its payment once.
+        EXPECT_EQ(dinheiro(cn.scalar("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?", {produtos.at("P2")})),
+                  Money::parse("97"));
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(1)}), 0);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(2)}), 1);
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 52"), 1);
+        const auto pagamento = cn.selectOne("SELECT DebMovConta, CreMovConta, IdMovCC, IdMovConta FROM MovimentoContaB "
+                                            "WHERE IdMovOld = 52");
+        EXPECT_EQ(dinheiro(pagamento->value(0)), Money::parse("20"));
+        EXPECT_EQ(dinheiro(pagamento->value(1)), Money::parse("0"));
+        EXPECT_EQ(pagamento->value(2).toInt(), 0);
+        EXPECT_EQ(pagamento->value(3).toInt(), 1);
+        // The register holds every payment and the cash entry, each once.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB"), 3);
+        esperaTotaisDaConta("35", "0");
+    }
+}
+
+// ---- Lots made at the post
+
+// Lot L1 of P1 was made at the shop with 50 received; the shop sold 3 and 5 of it (out 8 in its
+// row). Stock may not go below zero, in the lot's warehouse row as anywhere. A later file brings
+// one more sale of 2 of the lot, now central.
+TEST_P(CaixaLotesPosto, LoteFeitoNoPostoContaUmaVezEAsVendasPostam) {
+    const auto lote = [&](FicheiroPosto& f, const char* saidas) {
+        f.insere("ProdutoLote", {{"IdLote", -1}, {"IdProduto", produtos.at("P1")}, {"CodLote", "L1"}, {"QtInLote", "50"},
+                                 {"QtOutLote", saidas}, {"QtDevLote", "0"}, {"CloseLote", 0}});
+    };
+    ficheiro([&](FicheiroPosto& f) {
+        lote(f, "8");
+        documento(f, 1, "VD", 1, "C1", 0, {{"P1", 3, -1}, {"P2", 1}});
+        documento(f, 2, "FT", 1, "C1", 0, {{"P1", 5, -1}});
+        movimento(f, 51, 1, 0, "40", "0");
+    });
+    importa();
+    ASSERT_EQ(falhas(), QString());
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
+
+    const auto verifica = [&](const char* saidas) {
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM ProdutoLote"), 1);
+        const int idLote = cn.scalar("SELECT IdLote FROM ProdutoLote").toInt();
+        // Every line of the lot names the central lot.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdProduto = ? AND IdLote <> ?", {produtos.at("P1"), idLote}),
+                  0);
+        // Counted once: what it received, and the sales the postings brought.
+        const auto l = cn.selectOne("SELECT QtInLote, QtOutLote, QtDevLote FROM ProdutoLote");
+        EXPECT_EQ(dinheiro(l->value(0)), Money::parse("50"));
+        EXPECT_EQ(dinheiro(l->value(1)), Money::parse(saidas));
+        EXPECT_EQ(dinheiro(l->value(2)), Money::parse("0"));
+        // The card equals its warehouse rows and its ledger.
+        const auto a = cn.selectOne("SELECT SUM(QtInLote), SUM(QtOutLote), SUM(QtDevLote) FROM ArmazemLote WHERE IdLote = ?",
+                                    {idLote});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(a->value(i)), dinheiro(l->value(i))) << i;
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM ArmazemLote WHERE IdLote = ? AND IdArmazem = ?", {idLote, armazem}), 1);
+        const auto livro = cn.selectOne(
+            "SELECT COALESCE(SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END), 0) FROM MovimentoLote WHERE IdLote = ?",
+            {idLote});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(livro->value(i)), dinheiro(l->value(i))) << i;
+    };
+    verifica("8");
+
+    // The same file again changes nothing.
+    importa();
+    verifica("8");
+
+    // A later file: the lot's row as the shop has it now, and one more sale of it.
+    ficheiro([&](FicheiroPosto& f) {
+        lote(f, "10");
+        documento(f, 3, "FT", 2, "C1", 0, {{"P1", 2, -1}});
+    });
+    importa();
+    ASSERT_EQ(falhas(), QString());
+    EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(3)}).toInt(), 1);
+    verifica("10");
+}
+
+}  // namespace
