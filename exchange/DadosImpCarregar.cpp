@@ -294,6 +294,8 @@ bool DadosImp::CopiarDadosPosto() {
             // Only the file's tables are read: a view of that name is a query of the file's
             // own, which may never end (a recursive one) or read anything the file holds.
             if (!TabelaDoFicheiro(posto, origem)) {
+                // Our own refusal, told as it stands (no driver's text to keep apart).
+                tabelaEmCopia.clear();
                 motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
                                 origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
                 return false;
