@@ -15,6 +15,7 @@
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 using platform::Money;
+using platform::Rounding;
 
 namespace {
 
@@ -162,9 +163,14 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
             GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
             ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
         }
-        Preco = l.Duplo(QStringLiteral("PVPUnitario"));
-        qt = l.Duplo(QStringLiteral("QtProdutoComposto")) * (linha.qt / QtBaseproduto());
-        ValorLiq = KV2004RotinasBase::ArredondaPar(Money::fromDoubleProduct(Preco, qt), decimais).toDouble();
+        const Money preco = l.Valor(QStringLiteral("PVPUnitario"));
+        const Money porBase = l.Valor(QStringLiteral("QtProdutoComposto")).multiply(Money::fromDouble(linha.qt), Rounding::HalfEven);
+        const Money base = Money::fromDouble(QtBaseproduto());
+        Preco = preco.toDouble();
+        qt = porBase.toDouble() / base.toDouble();
+        // The component's share of the line: its price times its quantity over the base
+        // quantity, rounded once to the sales decimals.
+        ValorLiq = preco.multiplyDivide(porBase, base, Rounding::HalfEven, decimais).toDouble();
         Produto = l.Longo(QStringLiteral("IdProdutoCompoe"));
         RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
         OperacaoComposto = OpComponente;
