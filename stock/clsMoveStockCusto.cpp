@@ -16,6 +16,7 @@ using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
+using platform::Money;
 
 namespace {
 
@@ -111,8 +112,10 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
     try {
         platform::Connection& cn = ligacao(AdoST_);
         // The unit values of the return, only written when the card is created by it.
-        const double unitario = qt == 0 ? 0 : ValorLiq / qt;
-        const double unitarioMd = qt == 0 ? 0 : ValorLiqMd / qt;
+        // Value over quantity as exact decimals, rounded once to four places.
+        const Money q = Money::fromDouble(qt);
+        const Money unitario = q == Money() ? Money() : Money::fromDouble(ValorLiq).divide(q, platform::Rounding::HalfEven);
+        const Money unitarioMd = q == Money() ? Money() : Money::fromDouble(ValorLiqMd).divide(q, platform::Rounding::HalfEven);
         const QString quantidade = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
         const long long alteradas =
             cn.execute(QStringLiteral(" UPDATE %1 SET AcQtCompForn = AcQtCompForn - %2").arg(NomeTabFornecedorProduto, quantidade) +
@@ -125,10 +128,10 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
                            "DtUltCompraForn, QtEncForn, TotDiasEncForn, PrazoMedioForn, ControloData, ControloUser, "
                            "Registo, PUCArtFornMd, PUCArtFornSemDescMd, DescUltArtForn) "
                            "VALUES (%2, %3, -%4, %5, %6, %7, 0, 0, 0, %7, ")
-                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(platform::Money::fromDouble(unitario)),
+                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(unitario),
                      NumeroSQL(PrecoUltComp), data) +
             QStringLiteral("%1, %2, %3, %4, %5)")
-                .arg(UtilizadorSQL(), Hoje(), NumeroSQL(platform::Money::fromDouble(unitarioMd)), NumeroSQL(platform::Money::fromDouble(PrecoUltCompMd)), NumeroSQL(platform::Money::fromDouble(Desconto1))));
+                .arg(UtilizadorSQL(), Hoje(), NumeroSQL(unitarioMd), NumeroSQL(platform::Money::fromDouble(PrecoUltCompMd)), NumeroSQL(platform::Money::fromDouble(Desconto1))));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao Registar a Devolucao ao Fornecedor do Produto [") + QString::number(Produto) +
                    QStringLiteral("]");
