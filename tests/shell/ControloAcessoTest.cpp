@@ -216,7 +216,8 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
         EXPECT_EQ(c.Empresa.MoedaBaseEmpresa, 2);
         EXPECT_EQ(janela.titulo, Globais::NomeAplicacao());
         EXPECT_TRUE(janela.euro);
-        EXPECT_EQ(cls2004MotorSQL::MotorDaInstalacao(c.Ligacao()), isPg() ? 3 : 1);
+        EXPECT_EQ(cls2004MotorSQL::MotorDaInstalacao(c.Ligacao()), isPg() ? 3 : 7);
+        EXPECT_EQ(MotorSQL(c.Ligacao()).SQLEngine, isPg() ? 2 : 1);
         EXPECT_EQ(c.Tentativas, 0);
         EXPECT_FALSE(c.Ok);
     }
