@@ -244,7 +244,8 @@ TEST_F(CalculoLinhaTeste, ProductsAreRoundedOnceFromTheirExactValue) {
         {"half at four decimals", "0.0000", "0.0005", 0.5, "0", "0.0003", "0"},
         // 6.4049 / 3 = 2.13496...: below the half (by 2.1350 first it would be 2.14).
         {"just below a half cent", "0.00", "6.4049", 1.0 / 3, "0", "2.13", "0"},
-        {"a half cent", "0.00", "6.405", 1.0 / 3, "0", "2.14", "0"},
+        // 4.25 × 0.5 = 2.125: a half cent, up.
+        {"a half cent", "0.00", "4.25", 0.5, "0", "2.13", "0"},
         // 0.70 × 10 % is exactly 0.07 (0.06999999999999999 in floating point): cut down, 0.07.
         {"discount of an exact product", "0.00", "0.70", 1, "10", "0.70", "0.07"},
         // 19.99 × 12.5 % = 2.49875: cut down once to 2.49.
