@@ -1,6 +1,14 @@
-// velmora-admin: creates company databases, adds users and writes connection files (the
-// stand-in for the separate programs that administer companies, users and connections).
+// velmora-admin: creates company databases, adds users, writes connection files and prepares a
+// company for the exchange with its posts (the stand-in for the separate programs that administer
+// companies, users and connections).
 #include "app/TabelasEmpresa.h"
+#include "app/demo/EmpresaDemo.h"
+#include "app/demo/PostoSintetico.h"
+#include "exchange/DefinicoesTroca.h"
+#include "shell/Fact2004Rotinas.h"
+#include "shell/Globais.h"
+#include "shell/cls2004MotorSQL.h"
+#include "shell/cls2004UserFact.h"
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/Settings.h"
@@ -53,7 +61,29 @@ void usage() {
            "      omissão InstKV.txt na pasta do programa; um FICHEIRO com caminho relativo é tomado a\n"
            "      partir da pasta actual.\n"
            "  A palavra-passe vem da variável de ambiente VAR, quando indicada e definida, ou é\n"
-           "  pedida no terminal.\n";
+           "  pedida no terminal.\n"
+           "  velmora-admin contribuinte LIGACAO NUMERO\n"
+           "      Grava o nº de contribuinte da empresa (tabela Empresa), que a importação compara com o\n"
+           "      do ficheiro do posto e a exportação escreve no ficheiro para os postos.\n"
+           "  velmora-admin troca [--posto FICHEIRO] [--posto-zip 0|1] [--exportacao FICHEIRO]\n"
+           "                      [--exportacao-zip 0|1] [--tempo SEGUNDOS] [--importar \"GT FT ...\"]\n"
+           "                      [--exportar \"GT FT ...\"]\n"
+           "      Grava as definições de importação/exportação (as do menu Configurar): o ficheiro do\n"
+           "      posto e o ficheiro de exportação (caminhos relativos a partir da pasta actual), as\n"
+           "      opções ZIP, o tempo máximo de espera (60 segundos no mínimo) e as listas de tipos de\n"
+           "      documento a importar e a exportar (ImportSede.txt, ExportSede.txt na pasta do\n"
+           "      programa). Sem opções mostra as definições actuais.\n"
+           "  velmora-admin posto-exemplo LIGACAO FICHEIRO [--documentos N] [--posto CODIGO] [--semente N]\n"
+           "      Escreve o ficheiro de dados de um posto de exemplo para a empresa (preparada com\n"
+           "      \"demo\"): documentos dos seus tipos, clientes novos, lotes, sessões de caixa e\n"
+           "      pagamentos, carimbado com o nº de contribuinte da empresa.\n"
+           "  velmora-admin demo LIGACAO\n"
+           "      Prepara a empresa de demonstração (nº de contribuinte, armazéns, produtos, clientes,\n"
+           "      entidades, tipos de documento, contas, existências iniciais) e a pasta do programa\n"
+           "      (SedeKV.txt, ImportSede.txt, ExportSede.txt, posto/DadosPosto.mdb, DadosSede.mdb).\n"
+           "      Uma empresa que já é a de demonstração, ou que tem dados seus, fica como está; os\n"
+           "      ficheiros que já existem também.\n"
+           "  A pasta do programa é VELMORA_HOME, quando definida, ou a pasta do executável.\n";
     err.flush();
 }
 
@@ -393,6 +423,192 @@ int ligacao(QStringList args) {
     return 0;
 }
 
+
+// The session's values the business engine reads, as the start-up and the login leave them.
+void sessao(const QString& ligacao) {
+    Fact2004Rotinas::IniciaNomesTabelas();
+    MotorSQL().Iniciar(2);
+    Globais::LigacaoEmpresa = ligacao;
+    Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
+    UserFact().CODIGO = QStringLiteral("ADMIN");
+}
+
+int contribuinte(const QStringList& args) {
+    if (args.size() != 2) {
+        usage();
+        return 2;
+    }
+    // Kept as given (blanks and all): the import compares it with every blank removed.
+    const QString numero = args.at(1).trimmed();
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9 .-]{1,20}$"));
+    if (!ok.match(numero).hasMatch()) {
+        err << "Nº de contribuinte inválido: até 20 letras, algarismos, espaços, \".\" ou \"-\".\n";
+        return 2;
+    }
+    platform::Connection cn;
+    cn.open(KV2004RotinasBase::DesencriptaLigacao(args.at(0)), tempoLigacao(), tempoLigacao());
+    if (cn.execute(QStringLiteral("UPDATE Empresa SET ContribuinteEmpresa = ?"), {numero}) < 1) {
+        err << "A base de dados não tem a linha da empresa (tabela Empresa): crie-a com criar-empresa.\n";
+        return 1;
+    }
+    out << "Nº de contribuinte da empresa: " << numero << "\n"
+        << "Entra em vigor no próximo início de sessão do programa.\n";
+    return 0;
+}
+
+int troca(QStringList args) {
+    QStringList ditas;
+    QHash<QString, QString> v;
+    const QStringList opcoes = {QStringLiteral("--posto"),    QStringLiteral("--posto-zip"), QStringLiteral("--exportacao"),
+                                QStringLiteral("--exportacao-zip"), QStringLiteral("--tempo"), QStringLiteral("--importar"),
+                                QStringLiteral("--exportar")};
+    if (!tiraOpcoes(args, {}, opcoes, ditas, v) || !args.isEmpty()) {
+        if (!args.isEmpty()) usage();
+        err.flush();
+        return 2;
+    }
+    Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
+    for (const char* zip : {"--posto-zip", "--exportacao-zip"})
+        if (v.contains(QLatin1String(zip)) && v.value(QLatin1String(zip)) != QLatin1String("0") &&
+            v.value(QLatin1String(zip)) != QLatin1String("1")) {
+            err << "A opção " << zip << " leva 0 ou 1.\n";
+            return 2;
+        }
+    // A list of type codes: letters and digits, separated by blanks or commas.
+    static const QRegularExpression separador(QStringLiteral("[\\s,;]+"));
+    static const QRegularExpression codigoOk(QStringLiteral("^[A-Za-z0-9_]{1,20}$"));
+    QHash<QString, QString> listas;
+    for (const auto& [opcao, ficheiro] : {std::pair{"--importar", DefinicoesTroca::FicheiroListaImportar},
+                                          std::pair{"--exportar", DefinicoesTroca::FicheiroListaExportar}}) {
+        if (!v.contains(QLatin1String(opcao))) continue;
+        QString texto;
+        for (const QString& c : v.value(QLatin1String(opcao)).split(separador, Qt::SkipEmptyParts)) {
+            if (!codigoOk.match(c).hasMatch()) {
+                err << "Código de tipo de documento inválido: " << c << "\n";
+                return 2;
+            }
+            texto += QStringLiteral("DOC=") + c + QLatin1Char('\n');
+        }
+        listas.insert(ficheiro, texto);
+    }
+    int tempo = 0;
+    if (v.contains(QStringLiteral("--tempo"))) {
+        bool ok = false;
+        v.value(QStringLiteral("--tempo")).toInt(&ok);
+        if (!ok) {
+            err << "O tempo de espera é um número inteiro de segundos.\n";
+            return 2;
+        }
+        tempo = DefinicoesTroca::TempoEspera(v.value(QStringLiteral("--tempo")));
+    }
+    const auto caminho = [](const QString& f) { return QDir::current().absoluteFilePath(f.trimmed()); };
+    if (v.contains(QStringLiteral("--posto"))) DefinicoesTroca::GravarFicheiroImportacao(caminho(v.value(QStringLiteral("--posto"))));
+    if (v.contains(QStringLiteral("--exportacao")))
+        DefinicoesTroca::GravarFicheiroExportacao(caminho(v.value(QStringLiteral("--exportacao"))));
+    if (v.contains(QStringLiteral("--posto-zip"))) DefinicoesTroca::GravarZipImportacao(v.value(QStringLiteral("--posto-zip")) == "1");
+    if (v.contains(QStringLiteral("--exportacao-zip")))
+        DefinicoesTroca::GravarZipExportacao(v.value(QStringLiteral("--exportacao-zip")) == "1");
+    if (tempo > 0) platform::saveSetting(DefinicoesTroca::ChaveTempo, QString::number(tempo));
+    for (auto it = listas.cbegin(); it != listas.cend(); ++it)
+        if (!DefinicoesTroca::GravarLista(it.key(), it.value())) {
+            err << "Não foi possível escrever " << platform::inProgramFolder(it.key()) << ".\n";
+            return 1;
+        }
+    const auto linhas = [](const QString& nome) {
+        return DefinicoesTroca::LerLista(nome).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(" "));
+    };
+    out << "Definições da troca de dados (" << platform::settingsFile() << "):\n"
+        << "  Ficheiro do posto:      " << DefinicoesTroca::FicheiroImportacao() << (DefinicoesTroca::ZipImportacao() ? " (ZIP)" : "")
+        << "\n"
+        << "  Ficheiro de exportação: " << DefinicoesTroca::FicheiroExportacao() << (DefinicoesTroca::ZipExportacao() ? " (ZIP)" : "")
+        << "\n"
+        << "  Tempo máximo de espera: " << platform::getSetting(DefinicoesTroca::ChaveTempo, QStringLiteral("240")).toString() << " s\n"
+        << "  A importar (" << platform::inProgramFolder(DefinicoesTroca::FicheiroListaImportar)
+        << "): " << linhas(DefinicoesTroca::FicheiroListaImportar) << "\n"
+        << "  A exportar (" << platform::inProgramFolder(DefinicoesTroca::FicheiroListaExportar)
+        << "): " << linhas(DefinicoesTroca::FicheiroListaExportar) << "\n";
+    return 0;
+}
+
+int postoExemplo(QStringList args) {
+    QStringList ditas;
+    QHash<QString, QString> v;
+    if (!tiraOpcoes(args, {}, {QStringLiteral("--documentos"), QStringLiteral("--posto"), QStringLiteral("--semente")}, ditas, v)) {
+        err.flush();
+        return 2;
+    }
+    if (args.size() != 2) {
+        usage();
+        return 2;
+    }
+    demo::PostoSintetico posto = demo::postoDemo();
+    bool ok = true;
+    if (v.contains(QStringLiteral("--documentos"))) posto.documentos = v.value(QStringLiteral("--documentos")).toInt(&ok);
+    if (!ok || posto.documentos < 1 || posto.documentos > 1000000) {
+        err << "Número de documentos inválido (1 a 1000000).\n";
+        return 2;
+    }
+    if (v.contains(QStringLiteral("--semente"))) posto.semente = v.value(QStringLiteral("--semente")).toUInt(&ok);
+    if (!ok) {
+        err << "Semente inválida: um número inteiro.\n";
+        return 2;
+    }
+    if (v.contains(QStringLiteral("--posto"))) posto.posto = v.value(QStringLiteral("--posto")).trimmed();
+    static const QRegularExpression postoOk(QStringLiteral("^[A-Za-z0-9_]{1,10}$"));
+    if (!postoOk.match(posto.posto).hasMatch()) {
+        err << "Código de posto inválido: até 10 letras ou algarismos.\n";
+        return 2;
+    }
+    platform::Connection cn;
+    cn.open(KV2004RotinasBase::DesencriptaLigacao(args.at(0)), tempoLigacao(), tempoLigacao());
+    demo::EmpresaSintetica empresa;
+    QString motivo;
+    if (!demo::leEmpresaSintetica(cn, empresa, motivo)) {
+        err << motivo << "\n";
+        return 1;
+    }
+    cn.close();
+    const QString ficheiro = QDir::current().absoluteFilePath(args.at(1));
+    QDir().mkpath(QFileInfo(ficheiro).absolutePath());
+    const demo::ResumoPosto r = demo::escrevePostoSintetico(ficheiro, empresa, posto);
+    out << "Ficheiro do posto " << posto.posto << " escrito: " << ficheiro << "\n"
+        << "  " << r.documentos << " documentos (" << r.documentosFechados << " fechados ou anulados), " << r.linhas
+        << " linhas, " << r.clientes << " clientes, " << r.lotes << " lotes, " << r.sessoes << " sessões, " << r.movimentos
+        << " movimentos; nº de contribuinte " << empresa.contribuinte << "\n";
+    return 0;
+}
+
+int demoEmpresa(const QStringList& args) {
+    if (args.size() != 1) {
+        usage();
+        return 2;
+    }
+    const QString ligacao = KV2004RotinasBase::DesencriptaLigacao(args.at(0));
+    sessao(ligacao);
+    platform::Connection cn;
+    cn.open(ligacao, tempoLigacao(), tempoLigacao());
+    const demo::EstadoDemo estado = demo::preparaEmpresaDemo(cn);
+    switch (estado) {
+    case demo::EstadoDemo::Preparada: out << "Empresa de demonstração preparada.\n"; break;
+    case demo::EstadoDemo::JaPreparada: out << "A empresa já é a de demonstração: fica como está.\n"; break;
+    case demo::EstadoDemo::DadosProprios:
+        err << "A empresa tem dados seus (produtos, clientes, tipos de documento, documentos ou contas): nada foi alterado.\n";
+        return 3;
+    }
+    demo::EmpresaSintetica empresa;
+    QString motivo;
+    if (!demo::leEmpresaSintetica(cn, empresa, motivo)) {
+        err << motivo << "\n";
+        return 1;
+    }
+    cn.close();
+    const QStringList escritos = demo::preparaPastaDemo(platform::programFolder(), empresa);
+    out << "Pasta do programa: " << platform::programFolder() << "\n";
+    if (escritos.isEmpty()) out << "  (os ficheiros de troca já existiam: ficam como estão)\n";
+    for (const QString& f : escritos) out << "  escrito: " << f << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -409,6 +625,10 @@ int main(int argc, char** argv) {
             return criarEmpresa(args.value(0), args.value(1));
         if (cmd == QLatin1String("utilizador")) return utilizador(args);
         if (cmd == QLatin1String("ligacao")) return ligacao(args);
+        if (cmd == QLatin1String("contribuinte")) return contribuinte(args);
+        if (cmd == QLatin1String("troca")) return troca(args);
+        if (cmd == QLatin1String("posto-exemplo")) return postoExemplo(args);
+        if (cmd == QLatin1String("demo")) return demoEmpresa(args);
         usage();
         return 2;
     } catch (const platform::Failure& f) {

@@ -5,6 +5,7 @@
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
 #include "shell/forms/frmLogin.h"
+#include "views/GrelhaLogo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     setDialogoLogin(&login);
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
+    views::InstalaGrelhaLogo();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

@@ -56,6 +56,7 @@ bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDest
     case 2: return AcrescentarDados(sOrigem, sDestino, sFiltroOrigem);
     case 3: return InserirDados(sOrigem, sDestino, sFiltroOrigem, ChaveID);
     case 4: return InserirRegistos(sOrigem, sDestino, sFiltroOrigem);
+    case 5: return ImportarRegistos(sOrigem, sDestino, sFiltroOrigem);
     default: return false;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     QStringList CamposExcluidos;
     // The columns the import of saved lots leaves out; read by CampoIncluidoLote.
     QStringList CamposExcluidosLote;
-    // The trimmed value of the last CAMINHO_GUARDADO column a row of operation 3 carried.
+    // The trimmed value of the last CAMINHO_GUARDADO column a row of operations 3 and 5 carried.
     QString CaminhoGuardado;
     // ---- end of operations 1 to 3
 
@@ -62,7 +63,9 @@ public:
     // 2 appends the rows to the existing destination in batches; 3 appends them by a statement
     // per row, leaving out ChaveID, long binary data and the columns the destination lacks;
     // 4 inserts them into an existing table under the destination's own identifiers (the
-    // import's insertions). sFiltroOrigem is a condition in the source's SQL placed after
+    // import's insertions); 5 appends them by a statement per row, each row in a transaction of
+    // its own, bringing in first the saved lot file a row names (import of saved lots).
+    // sFiltroOrigem is a condition in the source's SQL placed after
     // " WHERE " (blank: every row; operation 1 ignores it); ChaveID is read by operation 3 only.
     // False on failure, with the text in MsgErro; an unknown code answers false and leaves
     // MsgErro as it was.
@@ -90,6 +93,23 @@ private:
     bool InserirRegistosLinhas(const QString& sOrigem, const QString& sDestino, const QString& onde, QString& erro);
     // ---- end of operation 4
 
+    // ---- import of saved lots (operation 5)
+    // The engine's own connection to a lot file: opened by ImportarLote, left open on the last
+    // lot until the next one.
+    std::unique_ptr<platform::Connection> AdoLote;
+    bool ImportarRegistos(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
+    // Brings the tables of the lot file at caminho into the destination tables of their names;
+    // false with MsgErro set when the lot was imported before, cannot be opened or a copy fails.
+    bool ImportarLote(const QString& caminho);
+    // True when the lot the file's name stands for (model letter and number) is not yet in
+    // Lote_Guardado, and when that cannot be told; MsgErro holds the already-imported text.
+    bool LoteNaoImportado(const QString& caminho);
+    // Appends the rows of a table of the lot file to the destination table, a statement per row.
+    bool CopiarTabelaLote(const QString& tabelaLote, const QString& tabelaDestino, const QString& filtro);
+    // " VALUES ( ... ) " for a row of a lot table; "" with MsgErro set when a value cannot be written.
+    QString ConstruirValoresLote(const platform::Record& linha, const std::vector<exchange::CampoTabela>& campos);
+    // ---- end of operation 5
+
     // ---- operations 1 to 3
     bool RecriarTabela(const QString& sOrigem, const QString& sDestino);
     bool AcrescentarDados(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem);
@@ -97,6 +117,9 @@ private:
     // " VALUES ( ... ) " for a row of the source whose fields are campos, the columns that
     // CampoIncluido admits; "" after showing the error when a value cannot be written.
     QString ConstruirValores(const platform::Record& linha, const std::vector<exchange::CampoTabela>& campos);
+    // The literal of one value of that column in ConstruirValores' forms; raises when the value
+    // cannot be written.
+    QString LiteralCampo(const exchange::CampoTabela& campo, const QVariant& valor) const;
     bool CampoIncluido(const QString& nome) const;
     bool CampoIncluidoLote(const QString& nome) const;
     // Copies the configuration column of a listing table to the destination row of the same key.

@@ -215,7 +215,7 @@ bool cls2004Tabelas::InserirDados(const QString& sOrigem, const QString& sDestin
     return true;
 }
 
-QString cls2004Tabelas::ConstruirValores(const platform::Record& linha, const std::vector<CampoTabela>& campos) {
+QString cls2004Tabelas::LiteralCampo(const CampoTabela& c, const QVariant& v) const {
     // The literal forms by the pair of dialects: a kind a pair does not take gets a marker that
     // no engine reads, so the statement fails naming the kind.
     enum class Forma { Numero, Texto, DataCentral, DataFicheiro, Verdade, MarcaCentral, Marca };
@@ -243,31 +243,33 @@ QString cls2004Tabelas::ConstruirValores(const platform::Record& linha, const st
         }
     };
 
+    // Nulls are never written as NULL: each form has its own empty value.
+    const QString texto = v.isNull() ? QString() : v.toString();
+    const int codigo = static_cast<int>(c.Tipo);
+    switch (forma(c.Tipo)) {
+    case Forma::Numero: return KV2004RotinasBase::NumeroSQL(ValorNumerico(v));
+    case Forma::Texto: return KV2004RotinasBase::TextoSQL(texto);
+    case Forma::DataCentral:
+        return texto.trimmed().isEmpty() ? QStringLiteral("'1900-01-01 00:00:00'")
+                                         : KV2004RotinasBase::DataHoraSQL(DataHora(v, c.Nome));
+    case Forma::DataFicheiro:
+        return texto.trimmed().isEmpty() ? QStringLiteral("'1900-01-01'") : KV2004RotinasBase::DataSQL(DataHora(v, c.Nome).date());
+    case Forma::Verdade: return !v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case Forma::MarcaCentral: return QStringLiteral(" SQLDADOS(%1) ").arg(codigo);
+    case Forma::Marca: break;
+    }
+    return QStringLiteral(" TIPODADOS(%1)").arg(codigo);
+}
+
+QString cls2004Tabelas::ConstruirValores(const platform::Record& linha, const std::vector<CampoTabela>& campos) {
     try {
         QStringList literais;
         for (size_t i = 0; i < campos.size(); ++i) {
             const CampoTabela& c = campos[i];
             if (!CampoIncluido(c.Nome)) continue;
             const QVariant v = linha.value(static_cast<int>(i));
-            // Nulls are never written as NULL: each form has its own empty value.
-            const QString texto = v.isNull() ? QString() : v.toString();
-            const int codigo = static_cast<int>(c.Tipo);
-            switch (forma(c.Tipo)) {
-            case Forma::Numero: literais << KV2004RotinasBase::NumeroSQL(ValorNumerico(v)); break;
-            case Forma::Texto: literais << KV2004RotinasBase::TextoSQL(texto); break;
-            case Forma::DataCentral:
-                literais << (texto.trimmed().isEmpty() ? QStringLiteral("'1900-01-01 00:00:00'")
-                                                       : KV2004RotinasBase::DataHoraSQL(DataHora(v, c.Nome)));
-                break;
-            case Forma::DataFicheiro:
-                literais << (texto.trimmed().isEmpty() ? QStringLiteral("'1900-01-01'")
-                                                       : KV2004RotinasBase::DataSQL(DataHora(v, c.Nome).date()));
-                break;
-            case Forma::Verdade: literais << (!v.isNull() && v.toBool() ? QStringLiteral("1") : QStringLiteral("0")); break;
-            case Forma::MarcaCentral: literais << QStringLiteral(" SQLDADOS(%1) ").arg(codigo); break;
-            case Forma::Marca: literais << QStringLiteral(" TIPODADOS(%1)").arg(codigo); break;
-            }
-            if (c.Nome.toUpper() == QLatin1String("CAMINHO_GUARDADO")) CaminhoGuardado = texto.trimmed();
+            literais << LiteralCampo(c, v);
+            if (c.Nome.toUpper() == QLatin1String("CAMINHO_GUARDADO")) CaminhoGuardado = (v.isNull() ? QString() : v.toString()).trimmed();
         }
         return QStringLiteral(" VALUES ( ") + literais.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
     } catch (const std::exception& e) {

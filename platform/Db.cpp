@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -236,6 +237,13 @@ QString sqliteFile(const ConnectString& cs) {
     return file;
 }
 
+// A file path as the SQLite driver can be given it when the path holds ";": the driver splits
+// its string at every ";" and reads no braces, but SQLite opens a "file:" URI, whose path may
+// carry any character percent-encoded (";" as %3B), so the file named is the one opened.
+QString sqliteUri(const QString& path) {
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"));
+}
+
 ConnectString parsedOrRaise(const QString& connectString) {
     ConnectString cs(connectString);
     if (!cs.isValid()) throw Failure(ErrDbConnection, cs.error());
@@ -266,7 +274,12 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
             continue;
         }
         // The SQLite driver reads no braces and splits at every ";": its values go as they stand,
-        // and a value holding ";" cannot be given to it at all.
+        // a file's path holding ";" as a URI, and any other value holding ";" cannot be given to it.
+        const bool file = is(it, "DBQ") || is(it, "DATABASE");
+        if (file && it.value.contains(QLatin1Char(';'))) {
+            parts << QStringLiteral("DATABASE=") + sqliteUri(it.value);
+            continue;
+        }
         if (it.value.contains(QLatin1Char(';')))
             throw Failure(ErrDbConnection,
                           QStringLiteral("Ligação inválida: o valor de \"%1\" tem \";\", que o controlador SQLite não lê.").arg(it.key));

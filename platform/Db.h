@@ -159,8 +159,8 @@ private:
 };
 
 // The ODBC connection string that Qt's driver must be given for a DSN name or a full string
-// (DBQ= of a SQLite driver becomes DATABASE=, its values go without braces, NoCreat=1 unless
-// createFile). Raises Failure for a string that the tokenizer refuses (platform/ConnectString.h)
+// (DBQ= of a SQLite driver becomes DATABASE=, its values go without braces, a file's path
+// holding ";" as a "file:" URI, NoCreat=1 unless createFile). Raises Failure for a string that the tokenizer refuses (platform/ConnectString.h)
 // or that the SQLite driver cannot be given.
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout);
 // The statements this process has sent to any engine so far (each one run, each page of a

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the project's local PostgreSQL server (when it
-# is not running), creates the demo company and its administrator when missing and starts
-# the program on it. The administrator's password is VELMORA_ADMIN_PASSWORD when set, else
+# is not running), creates the demo company, its administrator, its master data and its
+# exchange files when missing and starts the program on it. The administrator's password is VELMORA_ADMIN_PASSWORD when set, else
 # it is asked at the terminal the first time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +24,8 @@ LIGACAO="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=velmor
 SENHA=()
 [ -n "${VELMORA_ADMIN_PASSWORD:-}" ] && SENHA=(--senha-env VELMORA_ADMIN_PASSWORD)
 "$BUILD_DIR/app/velmora-admin" utilizador "$LIGACAO" ADM "Administrador" 111 --manter "${SENHA[@]}"
+# The demo company's master data and exchange files (SedeKV.txt, ImportSede.txt, a sample post's
+# file, an export file), written once; a company with data of its own (status 3) is left as it is.
+"$BUILD_DIR/app/velmora-admin" demo "$LIGACAO" || [ $? -eq 3 ]
 
 exec "$BUILD_DIR/app/velmora" "$@"

@@ -2,7 +2,13 @@
 // number's digits are laid into the positions.
 #include "shell/Formato.h"
 
+#include "platform/Failure.h"
+
+#include <QDateTime>
+
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -121,6 +127,145 @@ QString aplica(const Mascara& m, const Digitos& d, const QLocale& local) {
     return d.negativo ? QLatin1Char('-') + r : r;
 }
 
+enum class TipoMascara { Desconhecida, Numero, Data };
+
+bool letraData(QChar c) { return QStringLiteral("dMyhHmns").contains(c); }
+
+// Quoted text and escaped characters are literal in both kinds; "%" would ask for a
+// percentage, which neither kind shows.
+TipoMascara tipoMascara(const QString& m) {
+    bool digitos = false, datas = false;
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype fim = m.indexOf(QLatin1Char('"'), i + 1);
+            i = fim < 0 ? m.size() : fim;
+        } else if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            digitos = true;
+        } else if (letraData(c)) {
+            datas = true;
+        } else if (c.isLetter() || c == QLatin1Char('%')) {
+            return TipoMascara::Desconhecida;
+        }
+    }
+    if (digitos == datas) return TipoMascara::Desconhecida;
+    return digitos ? TipoMascara::Numero : TipoMascara::Data;
+}
+
+QString literalQt(const QString& t) {
+    return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// The date mask in Qt's date-time format: the letters as runs, the rest quoted.
+QString formatoQt(const QString& m) {
+    struct Pedaco {
+        QChar letra;  // null for literal text
+        qsizetype n;
+        QString texto;
+    };
+    std::vector<Pedaco> pedacos;
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype fim = m.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype ate = fim < 0 ? m.size() : fim;
+            pedacos.push_back({QChar(), 0, m.mid(i + 1, ate - i - 1)});
+            i = ate;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < m.size()) pedacos.push_back({QChar(), 0, m.at(++i)});
+        } else if (letraData(c)) {
+            qsizetype n = 1;
+            while (i + 1 < m.size() && m.at(i + 1) == c) ++n, ++i;
+            pedacos.push_back({c, n, {}});
+        } else {
+            pedacos.push_back({QChar(), 0, c});
+        }
+    }
+    const auto letraVizinha = [&](size_t k, int passo) -> QChar {
+        for (auto j = static_cast<long long>(k) + passo; j >= 0 && j < static_cast<long long>(pedacos.size()); j += passo)
+            if (!pedacos[j].letra.isNull()) return pedacos[j].letra;
+        return QChar();
+    };
+    QString r;
+    for (size_t k = 0; k < pedacos.size(); ++k) {
+        const Pedaco& p = pedacos[k];
+        if (p.letra.isNull()) {
+            r += literalQt(p.texto);
+            continue;
+        }
+        const auto n = p.n;
+        switch (p.letra.unicode()) {
+        case 'd': r += QString(std::min<qsizetype>(n, 4), QLatin1Char('d')); break;
+        case 'M': r += QString(std::min<qsizetype>(n, 4), QLatin1Char('M')); break;
+        case 'y': r += n >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
+        case 'h':
+        case 'H': r += QString(std::min<qsizetype>(n, 2), QLatin1Char('H')); break;
+        case 'n': r += QString(std::min<qsizetype>(n, 2), QLatin1Char('m')); break;
+        case 's': r += QString(std::min<qsizetype>(n, 2), QLatin1Char('s')); break;
+        case 'm': {
+            const QChar antes = letraVizinha(k, -1), depois = letraVizinha(k, 1);
+            const bool minutos = antes == QLatin1Char('h') || antes == QLatin1Char('H') || depois == QLatin1Char('s');
+            r += minutos ? QString(std::min<qsizetype>(n, 2), QLatin1Char('m')) : QString(std::min<qsizetype>(n, 4), QLatin1Char('M'));
+            break;
+        }
+        }
+    }
+    return r;
+}
+
+std::optional<QDateTime> dataDe(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QString: {
+        // The ISO forms a driver gives for date columns read as text ("2026-03-01",
+        // "2026-03-01 10:30:00").
+        QString t = v.toString().trimmed();
+        if (t.size() == 10) {
+            const QDate d = QDate::fromString(t, Qt::ISODate);
+            if (d.isValid()) return QDateTime(d, QTime(0, 0));
+            return std::nullopt;
+        }
+        if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
+        const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (dt.isValid()) return dt;
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<platform::Money> numeroDe(const QVariant& v) {
+    try {
+        if (v.metaType() == QMetaType::fromType<platform::Money>()) return v.value<platform::Money>();
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: return platform::Money::fromVariant(v, platform::Rounding::HalfUp);
+        case QMetaType::QString:
+        case QMetaType::QByteArray: return platform::Money::tryParse(v.toString(), platform::Rounding::HalfUp);
+        default: return std::nullopt;
+        }
+    } catch (const platform::Failure&) {
+        return std::nullopt;  // beyond the amounts' range
+    }
+}
+
+QString semFormato(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<platform::Money>()) return v.value<platform::Money>().toSql();
+    return v.toString();
+}
+
 uint64_t magnitude(int64_t v) { return v < 0 ? uint64_t(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 }  // namespace
@@ -131,6 +276,21 @@ QString Formato(platform::Money valor, const QString& mascara, platform::Roundin
     const platform::Money v = valor.round(m.decimais, modo);
     const uint64_t mag = magnitude(v.raw());
     return aplica(m, digitos(mag / platform::Money::Scale, v.raw() < 0, mag % platform::Money::Scale, m.decimais), local);
+}
+
+QString FormatoValor(const QVariant& valor, const QString& mascara, const QLocale& local) {
+    if (valor.isNull()) return {};
+    switch (tipoMascara(mascara)) {
+    case TipoMascara::Numero:
+        if (const auto n = numeroDe(valor)) return Formato(*n, mascara, platform::Rounding::HalfUp, local);
+        break;
+    case TipoMascara::Data:
+        if (const auto d = dataDe(valor)) return local.toString(*d, formatoQt(mascara));
+        break;
+    case TipoMascara::Desconhecida:
+        break;
+    }
+    return semFormato(valor);
 }
 
 QString Formato(long long valor, const QString& mascara, const QLocale& local) {

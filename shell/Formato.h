@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 namespace shell {
 
@@ -27,5 +28,17 @@ QString Formato(platform::Money valor, const QString& mascara, platform::Roundin
                 const QLocale& local = QLocale());
 // A whole number (a document number, a counter) through a mask.
 QString Formato(long long valor, const QString& mascara, const QLocale& local = QLocale());
+
+// A value of a list's column through the column's display mask, as the lists and their
+// printouts show it. Two kinds of mask are known:
+//   - a number mask (the one above: "#,##0.00", "0", "##0"): digit positions and, outside
+//     quotes, no letters; a number (or a text that is one, as NUMERIC columns are read) is
+//     rounded once to the mask's decimals with halves toward plus infinity, as amounts are;
+//   - a date mask ("dd-MM-yyyy", "dd/mm/yyyy", "dd-MM-yyyy hh:nn:ss"): d day, M month, y year,
+//     h or H hour (0-23), n minutes, s seconds; an "m" is minutes next to an hour or before
+//     seconds and the month elsewhere; a date, a date and time, or a text in ISO form.
+// NULL shows as "". An empty mask, a mask of neither kind, a value the mask does not suit and
+// a number beyond the amounts' range show the value as it is.
+QString FormatoValor(const QVariant& valor, const QString& mascara, const QLocale& local = QLocale());
 
 }  // namespace shell

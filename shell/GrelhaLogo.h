@@ -1,6 +1,6 @@
-// The report grid behind the main window (the logo window's grid), as the engine sees it:
-// something that takes a stored grid layout. Reports take their layout from it; the list
-// views install the loader.
+// The program's scratch grid layout, as the engine below the list views sees it: something
+// that takes a stored grid layout. Reports take their layout from it; the program installs
+// the list views' scratch layout as the loader at start-up.
 #pragma once
 
 #include <QString>

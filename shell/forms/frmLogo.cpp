@@ -7,7 +7,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QTableView>
 
 namespace {
 
@@ -63,10 +62,6 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent) {
     imgEuro->setObjectName(QStringLiteral("imgEuro"));
     imgEuro->setPixmap(Imagens::Euro());
     imgEuro->hide();
-
-    GridEX1 = new QTableView(this);
-    GridEX1->setObjectName(QStringLiteral("GridEX1"));
-    GridEX1->hide();
 
     Form_Load();
 }

@@ -6,7 +6,6 @@
 
 class QFrame;
 class QLabel;
-class QTableView;
 
 class frmLogo : public QWidget {
     Q_OBJECT
@@ -24,8 +23,6 @@ public:
     QLabel* lblTitulo;
     QLabel* lblSinal[1];
     QLabel* imgEuro;
-    // The scratch grid that carries a list's layout for the list views and the printing.
-    QTableView* GridEX1;
 
     // "<TituloPrograma> - v2010.01.0003".
     static QString TextoTitulo();

@@ -4,6 +4,7 @@
 // and the ZIP archive that carries it.
 #pragma once
 
+#include "app/demo/FicheiroPosto.h"
 #include "platform/Db.h"
 #include "platform/TextFiles.h"
 
@@ -19,14 +20,8 @@ namespace testsupport {
 
 class FicheiroPosto {
 public:
-    struct Opcoes {
-        // Tables the file lacks.
-        QStringList semTabelas;
-        // Columns a table lacks (table -> columns).
-        QMap<QString, QStringList> semColunas;
-        // Text columns a table has beyond the schema's (table -> columns; any name SQLite takes).
-        QMap<QString, QStringList> colunasExtra;
-    };
+    // Tables or columns the file lacks, text columns it has beyond the schema's.
+    using Opcoes = demo::OpcoesFicheiroPosto;
 
     // Creates the file (replacing one there) with every table, open on cn.
     explicit FicheiroPosto(const QString& caminho, const Opcoes& opcoes = {});
@@ -51,7 +46,7 @@ public:
     platform::Connection cn;
 
     // The tables of a post's file, in the order they are created.
-    static const QStringList& Tabelas();
+    static const QStringList& Tabelas() { return demo::TabelasPosto(); }
 
 private:
     QString caminho_;

@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override {
         Config().ContribuinteEmpresa.clear();
+        Config().TemArmazens = false;
         UserFact().CODIGO.clear();
         PgTest::TearDown();
     }
@@ -37,6 +38,10 @@ protected:
         Config().ContribuinteEmpresa = contribuinte;
         escreveSede(importSede);
     }
+
+    // The company's own choice of keeping stock per warehouse, as the login's load of its
+    // configuration leaves it.
+    void armazensDaEmpresa() { Config().TemArmazens = conta("SELECT COALESCE(MAX(TemArmazens), 0) FROM ConfigBase") == 1; }
 
     RecordingPresenter presenter;
 };

@@ -3,6 +3,9 @@
 
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <utility>
+
 namespace testsupport {
 
 namespace {
@@ -68,6 +71,17 @@ QString diferencasRetrato(const std::map<QString, QStringList>& antes, const std
         for (const QString& l : outras)
             if (!linhas.contains(l)) d << tabela + QStringLiteral(" + ") + l;
     }
+    return d.join(QLatin1Char('\n'));
+}
+
+QString stockParado(platform::Connection& cn) {
+    QStringList d;
+    for (const auto& [o_que, sql] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"razão sem quantidades", "SELECT COUNT(*) FROM Movimento WHERE QtInMov <> 0 OR QtOutMov <> 0"},
+             {"razão sem valores", "SELECT COUNT(*) FROM Movimento WHERE ValInMov <> 0 OR ValOutMov <> 0"},
+             {"armazéns sem stock", "SELECT COUNT(*) FROM ArmProd WHERE QtStockProduto <> 0"},
+             {"produtos sem stock", "SELECT COUNT(*) FROM Produto WHERE QtStockProduto <> 0"}})
+        if (cn.scalar(QString::fromLatin1(sql)).toLongLong() == 0) d << QString::fromUtf8(o_que);
     return d.join(QLatin1Char('\n'));
 }
 

@@ -20,4 +20,10 @@ std::map<QString, QStringList> retratoStock(platform::Connection& cn);
 // The differences between two pictures, one line per table and row; empty when equal.
 QString diferencasRetrato(const std::map<QString, QStringList>& antes, const std::map<QString, QStringList>& depois);
 
+// What of a posting's stock work is missing: ledger rows that moved a quantity, ledger rows
+// that moved a value, warehouse cards and product cards holding stock; one line for each that
+// has no row, empty when stock really moved. A comparison of stock before and after shows
+// nothing unless this is empty first. Raises platform::Failure.
+QString stockParado(platform::Connection& cn);
+
 }  // namespace testsupport

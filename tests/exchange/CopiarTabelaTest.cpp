@@ -330,7 +330,7 @@ TEST_F(CopiarTabela, ErrorTextIsWrittenOnlyOnFailureAndOtherCodesTouchNothing) {
     ASSERT_TRUE(t.OperacaoTabela("Artigo", "Tmp_Artigo", 0, ""));
     EXPECT_EQ(t.MsgErro, "antes");
     t.NumRegistos = 42;
-    for (int codigo : {5, 6, -1}) {
+    for (int codigo : {6, 7, -1}) {
         EXPECT_FALSE(t.OperacaoTabela("Artigo", "Tmp_Outro", codigo, "")) << codigo;
         EXPECT_EQ(t.MsgErro, "antes") << codigo;
     }

@@ -7,6 +7,7 @@
 #include "common/FicheiroExportacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/PostoSintetico.h"
+#include "common/RetratoStock.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -177,6 +178,7 @@ protected:
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         presenter.infoAnswer = true;
         gravaEmpresaQuePosta(cn, empresa);
+        armazensDaEmpresa();
         resumo = escrevePostoDoTeste(dados.FicheiroPosto, empresa);
     }
 
@@ -206,7 +208,10 @@ protected:
                             "AND (D.Facturado <> 0 OR COALESCE(E.DescErro, '') = '')"),
                   QStringList());
         EXPECT_GT(c.scalar("SELECT COUNT(*) FROM Documento WHERE Facturado = 1").toLongLong(), resumo.documentosFechados / 2);
-        for (const char* sql : {"SELECT COUNT(*) FROM Movimento", "SELECT COUNT(*) FROM CCorrente",
+        // Stock really moved (quantities and values in the ledger, cards holding stock), so the
+        // comparisons below compare stock that moved.
+        EXPECT_EQ(stockParado(c), QString());
+        for (const char* sql : {"SELECT COUNT(*) FROM CCorrente",
                                 "SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC > 0",
                                 "SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0 AND CodPosto = 'P01'"})
             EXPECT_GT(c.scalar(QString::fromLatin1(sql)).toLongLong(), 0) << sql;

@@ -13,6 +13,7 @@ protected:
     void SetUp() override {
         ImportacaoTest::SetUp();
         gravaEmpresaQuePosta(cn, empresa);
+        armazensDaEmpresa();
         sede("DOC=FT\r\nDOC=GT\r\nDOC=NC\r\n", empresa.contribuinte);
         posto.documentos = 30;
         posto.clientesNovos = 3;
@@ -67,7 +68,7 @@ TEST_P(Reimportacao, OMesmoFicheiroImportadoDuasVezesNadaMudaNaSegunda) {
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
     EXPECT_GT(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2"), 0);
     EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
-    EXPECT_GT(conta("SELECT COUNT(*) FROM Movimento"), 0);
+    EXPECT_EQ(stockParado(cn), QString());
     EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB"), 0);
     const auto antes = retrato();
 

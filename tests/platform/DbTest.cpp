@@ -1,5 +1,6 @@
 // The database layer on both engines: statements, reads, transactions, failures.
 #include "common/TestDb.h"
+#include "platform/ConnectString.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,49 @@ TEST(LayerOpen, DbqIsTheSqliteDatabase) {
     platform::Connection cn;
     cn.open("DRIVER=SQLite3;DBQ=" + db.file());
     EXPECT_TRUE(cn.tableExists("ConfigBase"));
+}
+
+// The SQLite driver splits its string at every ";" and reads no braces: a file whose path holds
+// ";" (set braced through the tokenizer) is opened as itself, never as the file named by the
+// text before the ";", and a missing one is not created.
+TEST(LayerOpen, ASqlitePathHoldingASemicolonOpensThatFileAndNoOther) {
+    QTemporaryDir dir;
+    const auto cria = [&](const QString& nome, int marca) {
+        platform::ConnectString ligacao("DRIVER=SQLite3");
+        ligacao.set("DATABASE", dir.filePath(nome));
+        platform::Connection c;
+        c.open(ligacao.toString(), 0, 0, true);
+        c.execute("CREATE TABLE Marca (N INTEGER)");
+        c.execute(QStringLiteral("INSERT INTO Marca VALUES (%1)").arg(marca));
+    };
+    cria("a", 1);
+    cria("a;b.db", 2);
+    cria("x%3By;z ?#.db", 3);
+    struct Caso {
+        const char* ficheiro;
+        int marca;
+    };
+    for (const Caso c : {Caso{"a;b.db", 2}, Caso{"x%3By;z ?#.db", 3}}) {
+        SCOPED_TRACE(c.ficheiro);
+        platform::ConnectString ligacao("DRIVER=SQLite3");
+        ligacao.set("DBQ", dir.filePath(c.ficheiro));
+        platform::Connection cn;
+        cn.open(ligacao.toString());
+        EXPECT_EQ(cn.scalar("SELECT N FROM Marca").toInt(), c.marca);
+        // Written where it was read.
+        cn.execute("UPDATE Marca SET N = N + 10");
+        cn.close();
+        cn.open(ligacao.toString());
+        EXPECT_EQ(cn.scalar("SELECT N FROM Marca").toInt(), c.marca + 10);
+        platform::Connection outra;
+        outra.open("DRIVER=SQLite3;DATABASE=" + dir.filePath("a"));
+        EXPECT_EQ(outra.scalar("SELECT N FROM Marca").toInt(), 1);
+    }
+    platform::ConnectString falta("DRIVER=SQLite3");
+    falta.set("DBQ", dir.filePath("a;c.db"));
+    platform::Connection cn;
+    EXPECT_THROW(cn.open(falta.toString()), Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 TEST(LayerOpen, DsnFromAnOdbcIniFile) {

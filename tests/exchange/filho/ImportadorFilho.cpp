@@ -125,6 +125,13 @@ int main(int argc, char** argv) {
     Fact2004Rotinas::IniciaNomesTabelas();
     Globais::LigacaoEmpresa = a[1];
     Config().ContribuinteEmpresa = a[3];
+    {
+        // The company's own choice of keeping stock per warehouse, as the login's load of its
+        // configuration leaves it.
+        platform::Connection c;
+        c.open(a[1]);
+        Config().TemArmazens = c.scalar(QStringLiteral("SELECT COALESCE(MAX(TemArmazens), 0) FROM ConfigBase")).toInt() == 1;
+    }
     UserFact().CODIGO = QStringLiteral("OPERADOR");
     // Every question answered yes, nothing waits for anyone.
     testsupport::RecordingPresenter presenter;
