@@ -289,6 +289,8 @@ public:
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
+    // The statement that writes that row: the one that runs is the one the error log shows.
+    static QString InstrucaoResultado(int idPosto, const QString& texto);
     // Indexes the staged headers by the post's id and the staged movements by the document they
     // pay, for the posting's per-document statements; a failure is ignored.
     void IndexarTabelasPostagem();

@@ -22,8 +22,8 @@ inline const QChar CR(13);
 // row by row.
 constexpr std::size_t LinhasPorLote = 500;
 
-// The texts of a side's engine, chosen by the engine's own dialect code.
-const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo);
+// The texts of a side's engine: the dialect of its connection (none set raises ErrDbNotOpen).
+const cls2004MotorSQL& Dialecto(const platform::Connection* cn);
 
 // The description of a failure: a database layer's Failure its own, anything else what() says.
 QString Descricao(const std::exception& e);

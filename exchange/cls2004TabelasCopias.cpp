@@ -190,7 +190,7 @@ bool cls2004Tabelas::InserirDados(const QString& sOrigem, const QString& sDestin
     if (!ChaveID.isEmpty()) CamposExcluidos << ChaveID;
     // The names written come from the source (a post's file): only plain identifiers.
     QStringList colunas;
-    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    const cls2004MotorSQL& m = Dialecto(AdoDest);
     for (const CampoTabela& c : campos) {
         if (!CampoIncluido(c.Nome)) continue;
         if (!IdentificadorValido(c.Nome)) return falha(falhaDestino, QStringLiteral("Nome de coluna inválido: ") + c.Nome);
