@@ -1,5 +1,5 @@
-// The column and value lists of one INSERT of the accounts' statements, kept side by side so
-// that a column and its value are always added together.
+// The column and value lists of one INSERT or UPDATE of the accounts' statements, kept side by
+// side so that a column and its value are always added together.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,12 @@ public:
     QString sql(const QString& tabela) const {
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(tabela, colunas_.join(QStringLiteral(", ")), valores_.join(QStringLiteral(", ")));
+    }
+    // UPDATE tabela SET coluna = valor, ... followed by the condition given (" WHERE ...").
+    QString actualizacao(const QString& tabela, const QString& condicao) const {
+        QStringList a;
+        for (qsizetype i = 0; i < colunas_.size(); ++i) a << colunas_[i] + QStringLiteral(" = ") + valores_[i];
+        return QStringLiteral("UPDATE %1 SET %2").arg(tabela, a.join(QStringLiteral(", "))) + condicao;
     }
 
 private:

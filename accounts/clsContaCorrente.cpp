@@ -1,7 +1,7 @@
 // The current-account class: its life, the posting of a new entry and its id.
 #include "accounts/clsContaCorrente.h"
 
-#include "accounts/InsercaoSQL.h"
+#include "accounts/ColunasCCorrente.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
@@ -19,10 +19,6 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using KV2004RotinasBase::TextoSQLTam;
 
-// Amounts arrive as doubles; the columns hold four decimals.
-QString num(double v) { return NumeroSQL(Money::fromDouble(v)); }
-QString num(Money v) { return NumeroSQL(v); }
-QString num(int v) { return NumeroSQL(v); }
 QString texto(const QString& t, int max = 50) { return TextoSQLTam(t, max); }
 
 }  // namespace
@@ -72,62 +68,43 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         }
         platform::Connection& cn = ligacao();
 
-        // A value of 0 has nothing left to settle; an entry settled on the spot is settled.
-        const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
-        const Money valor = Money::fromDouble(iValorDoc);
         const Money valorMd = Money::fromDouble(iValorDocMd);
-        const bool debito = iTipoMovCC == 1 || aPronto;
-        const bool credito = iTipoMovCC == 2 || aPronto;
-        const QString zero = num(Money());
+        const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
+        const QString zero = NumeroSQL(Money());
 
+        accounts::EntradaCC e;
+        e.IdEntidade = iIdEntidade;
+        e.TipoEntidade = iTipoEntidade;
+        e.IdDocumento = iIdDocumento;
+        e.Obs = mObs;
+        e.DatEmi = mDatEmi;
+        e.DataVenc = mDataVenc;
+        e.TipoLanc = iTipoMovCC;
+        e.Valor = Money::fromDouble(iValorDoc);
+        e.ValorMd = valorMd;
+        e.IdRef = iIdRef;
+        e.RefInt = mRefInt;
+        e.RefExt = mRefExt;
+        e.MoedaDoc = MoedaDoc;
+        e.IdMoedaDoc = IdMoedaDoc;
+        e.Cambio = Money::fromDouble(CambioDoc);
         accounts::Insercao ins;
-        ins.add("IdEntidade", num(iIdEntidade));
-        ins.add("TipoEntidadeCC", num(static_cast<int>(iTipoEntidade)));
-        ins.add("IdTipoDocCC", num(mIdTipoDoc));
+        accounts::colunasEntradaCC(ins, e, mFicha, DadosTesouraria);
+        ins.add("IdTipoDocCC", NumeroSQL(mIdTipoDoc));
         ins.add("CodDocCC", texto(mCodDoc));
         ins.add("DescDocCC", texto(mDescDoc));
-        ins.add("ObsDocCC", texto(mObs));
-        ins.add("NumDocCC", num(iNumDoc));
-        ins.add("IdDocumento", num(iIdDocumento));
-        ins.add("SituacaoCC", num(aPronto || valor == Money() ? 2 : 0));
-        ins.add("PagoDebCC", aPronto ? num(valor) : zero);
-        ins.add("PagoCreCC", aPronto ? num(valor) : zero);
-        ins.add("ValorDebCC", debito ? num(valor) : zero);
-        ins.add("ValorCreCC", credito ? num(valor) : zero);
-        ins.add("DatEmiDocCC", DataSQLNula(mDatEmi));
-        ins.add("DatVencDocCC", DataSQLNula(mDataVenc));
-        ins.add("TipoLancCC", num(static_cast<int>(iTipoMovCC)));
+        ins.add("NumDocCC", NumeroSQL(iNumDoc));
         // A debit is paid only when it is settled: it has no payment date yet.
         if (iTipoMovCC != 1) ins.add("DataPagCC", DataSQLNula(mDataVenc));
-        ins.add("IdRef", num(iIdRef));
-        ins.add("NomeEntidade", texto(mFicha.mNomeEntidade));
-        ins.add("MoraEntidade", texto(mFicha.mMoraEntidade));
-        ins.add("LocaEntidade", texto(mFicha.mLocaEntidade));
-        ins.add("CPostalEntidade", texto(mFicha.mCPostalEntidade));
-        ins.add("NCtrEntidade", texto(mFicha.mNCtrEntidade, 15));
         ins.add("TxtNumDocCC", texto(mTxtNumDoc));
-        ins.add("RefInternaCC", texto(mRefInt));
-        ins.add("RefExternaCC", texto(mRefExt));
-        ins.add("DescDebCC", zero);
-        ins.add("DescCreCC", zero);
         ins.add("ControloData", DataSQLNula(Globais::DataTrabalho));
         ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
         ins.add("Registo", DataSQLNula(Globais::DataTrabalho));
-        ins.add("MoedaDocumento", num(static_cast<int>(MoedaDoc)));
-        ins.add("IdMoedaDocumento", num(IdMoedaDoc));
-        ins.add("CambioDocumento", num(CambioDoc));
-        ins.add("PagoDebCCMd", aPronto ? num(valorMd) : zero);
-        ins.add("PagoCreCCMd", aPronto ? num(valorMd) : zero);
-        ins.add("ValorDebCCMd", debito ? num(valorMd) : zero);
-        ins.add("ValorCreCCMd", credito ? num(valorMd) : zero);
-        ins.add("IdClasseCC", num(DadosTesouraria.IdClasseCC));
-        ins.add("TipoMovCC", num(static_cast<int>(pendente)));
-        ins.add("IdVendedorCC", num(mFicha.mIdVendedor));
-        ins.add("TotalComiCC", num(mComi));
-        ins.add("PagasComiCC", num(mComiPaga));
-        ins.add("ValorRetidoCC", num(DadosTesouraria.ValorReter));
-        ins.add("IdTipoRetencaoCC", num(DadosTesouraria.TipoRetencao));
-        ins.add("IdCCustoCC", num(mFicha.mCCusto));
+        ins.add("PagoDebCCMd", aPronto ? NumeroSQL(valorMd) : zero);
+        ins.add("PagoCreCCMd", aPronto ? NumeroSQL(valorMd) : zero);
+        ins.add("TipoMovCC", NumeroSQL(static_cast<int>(pendente)));
+        ins.add("TotalComiCC", NumeroSQL(Money::fromDouble(mComi)));
+        ins.add("PagasComiCC", NumeroSQL(Money::fromDouble(mComiPaga)));
 
         // The new row's id comes back from its own INSERT: a lookup by document type and
         // number could find an older entry of the same number.
@@ -185,6 +162,6 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
 int clsContaCorrente::ProcuraIDCC(int IdTipoDoc, int NumDoc) {
     const auto r = ligacao().selectOne(QStringLiteral("SELECT IdCC FROM %1 WHERE NumDocCC = %2 AND IdTipoDocCC = %3 "
                                                       "ORDER BY IdCC")
-                                           .arg(NomeTabCCorrente, num(NumDoc), num(IdTipoDoc)));
+                                           .arg(NomeTabCCorrente, NumeroSQL(NumDoc), NumeroSQL(IdTipoDoc)));
     return r ? r->value(0).toInt() : 0;
 }

@@ -3,6 +3,7 @@
 // treasury side posted again.
 #include "accounts/clsContaCorrente.h"
 
+#include "accounts/ColunasCCorrente.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 
@@ -15,10 +16,6 @@ namespace {
 using KV2004RotinasBase::DataSQLNula;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQLTam;
-
-QString num(double v) { return NumeroSQL(Money::fromDouble(v)); }
-QString num(Money v) { return NumeroSQL(v); }
-QString num(int v) { return NumeroSQL(v); }
 
 }  // namespace
 
@@ -42,51 +39,28 @@ bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipo
 
         bool ok = false;
         if (iTipoMovCC >= 1 && iTipoMovCC <= 4) {
-            const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
-            const QString v = num(iValorDoc), vMd = num(iValorDocMd), zero = num(Money());
-            const bool debito = iTipoMovCC == 1 || aPronto;
-            const bool credito = iTipoMovCC == 2 || aPronto;
-            // Settled on the spot, or with nothing to settle.
-            const int situacao = aPronto || Money::fromDouble(iValorDoc) == Money() ? 2 : 0;
-            QStringList a;
-            const auto col = [&a](const char* c, const QString& valor) { a << QString::fromLatin1(c) + QStringLiteral(" = ") + valor; };
-            col("IdEntidade", num(iIdEntidade));
-            col("TipoEntidadeCC", num(static_cast<int>(iTipoEntidade)));
-            col("ObsDocCC", TextoSQLTam(mObs, 50));
-            col("IdDocumento", num(iIdDocumento));
-            col("SituacaoCC", num(situacao));
-            col("PagoDebCC", aPronto ? v : zero);
-            col("PagoCreCC", aPronto ? v : zero);
-            col("ValorDebCC", debito ? v : zero);
-            col("ValorCreCC", credito ? v : zero);
-            col("DatEmiDocCC", DataSQLNula(mDatEmi));
-            col("DatVencDocCC", DataSQLNula(mDataVenc));
-            col("TipoLancCC", num(static_cast<int>(iTipoMovCC)));
-            col("IdRef", num(iIdRef));
-            col("NomeEntidade", TextoSQLTam(mFicha.mNomeEntidade, 50));
-            col("MoraEntidade", TextoSQLTam(mFicha.mMoraEntidade, 50));
-            col("LocaEntidade", TextoSQLTam(mFicha.mLocaEntidade, 50));
-            col("CPostalEntidade", TextoSQLTam(mFicha.mCPostalEntidade, 50));
-            col("NCtrEntidade", TextoSQLTam(mFicha.mNCtrEntidade, 15));
-            col("RefInternaCC", TextoSQLTam(mRefInt, 50));
-            col("RefExternaCC", TextoSQLTam(mRefExt, 50));
-            col("DescDebCC", zero);
-            col("DescCreCC", zero);
-            col("MoedaDocumento", num(static_cast<int>(MoedaDoc)));
-            col("IdMoedaDocumento", num(IdMoedaDoc));
-            col("CambioDocumento", num(CambioDoc));
-            col("ValorCreCCMd", credito ? vMd : zero);
-            col("ValorDebCCMd", debito ? vMd : zero);
+            accounts::EntradaCC e;
+            e.IdEntidade = iIdEntidade;
+            e.TipoEntidade = iTipoEntidade;
+            e.IdDocumento = iIdDocumento;
+            e.Obs = mObs;
+            e.DatEmi = mDatEmi;
+            e.DataVenc = mDataVenc;
+            e.TipoLanc = iTipoMovCC;
+            e.Valor = Money::fromDouble(iValorDoc);
+            e.ValorMd = Money::fromDouble(iValorDocMd);
+            e.IdRef = iIdRef;
+            e.RefInt = mRefInt;
+            e.RefExt = mRefExt;
+            e.MoedaDoc = MoedaDoc;
+            e.IdMoedaDoc = IdMoedaDoc;
+            e.Cambio = Money::fromDouble(CambioDoc);
+            accounts::Insercao a;
+            accounts::colunasEntradaCC(a, e, mFicha, DadosTesouraria);
             // The nature as given: the balance routine treats anything but 1 as effective.
-            col("TipoMovCC", num(static_cast<int>(MovDeResponsabilidade)));
-            col("IdClasseCC", num(DadosTesouraria.IdClasseCC));
-            col("IdVendedorCC", num(mFicha.mIdVendedor));
-            col("IdCCustoCC", num(mFicha.mCCusto));
-            col("ValorRetidoCC", num(DadosTesouraria.ValorReter));
-            col("IdTipoRetencaoCC", num(DadosTesouraria.TipoRetencao));
-            col("PrintDoc", num(static_cast<int>(Imprimir)));
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE IdCC = %3")
-                                    .arg(NomeTabCCorrente, a.join(QStringLiteral(", ")), num(mIdCC));
+            a.add("TipoMovCC", NumeroSQL(static_cast<int>(MovDeResponsabilidade)));
+            a.add("PrintDoc", NumeroSQL(static_cast<int>(Imprimir)));
+            const QString sql = a.actualizacao(NomeTabCCorrente, QStringLiteral(" WHERE IdCC = ") + NumeroSQL(mIdCC));
             // The new amount goes on top of whatever the entry had moved before.
             ok = ligacao().execute(sql) == 1 &&
                  GravarCreditoEntidade(static_cast<short>(iTipoEntidade), iIdEntidade, iValorDoc, iTipoMovCC,

@@ -15,7 +15,6 @@ namespace {
 
 using KV2004RotinasBase::NumeroSQL;
 
-QString num(double v) { return NumeroSQL(Money::fromDouble(v)); }
 Money valor(const platform::Record& r, const char* c) { return KV2004RotinasBase::TextoParaValor(r.text(QString::fromLatin1(c))); }
 short inteiro(const platform::Record& r, const char* c) {
     return static_cast<short>(platform::cint(platform::val(r.text(QString::fromLatin1(c)))));
@@ -35,7 +34,7 @@ bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, double Debito, double Cre
                            "PagPendDebCC = PagPendDebCC %3 %4, PagPendCreCC = PagPendCreCC %3 %5, "
                            "PagPendDebCCMd = PagPendDebCCMd %3 %6, PagPendCreCCMd = PagPendCreCCMd %3 %7 "
                            "WHERE IdCC = %8")
-                .arg(NomeTabCCorrente, paraPago, paraPend, num(Debito), num(Credito), num(DebitoMd), num(CreditoMd),
+                .arg(NomeTabCCorrente, paraPago, paraPend, NumeroSQL(Money::fromDouble(Debito)), NumeroSQL(Money::fromDouble(Credito)), NumeroSQL(Money::fromDouble(DebitoMd)), NumeroSQL(Money::fromDouble(CreditoMd)),
                      NumeroSQL(IdCC));
         if (ligacao().execute(sql) == 1) return true;
         DescErro = QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO");
@@ -49,7 +48,7 @@ bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, double Debito, double Cre
 bool clsContaCorrente::ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, double Valor,
                                                          short NovaNatureza, bool bLiquidar, bool bRepor) {
     try {
-        const QString v = num(Valor);
+        const QString v = NumeroSQL(Money::fromDouble(Valor));
         QString atribuicoes;
         if (NovaNatureza == 0) {
             // Made effective: out of the pending balance; the accumulation keeps a settled one.

@@ -17,8 +17,6 @@ using KV2004RotinasBase::DataSQLNula;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 
-QString num(int v) { return NumeroSQL(v); }
-
 }  // namespace
 
 bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade,
@@ -97,7 +95,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         // Without an issue date of its own the status is dated on the working date.
         const QDate data = DatEmisao.isValid() ? DatEmisao : Globais::DataTrabalho;
         if (ligacao().execute(QStringLiteral("UPDATE %1 SET StatusLetraMov = %2, DtStLetraMov = %3 WHERE IdMovBanco = %4")
-                                  .arg(NomeTabMovimentoContaB, num(d.Letra), DataSQLNula(data), num(d.ProcessaMov))) != 1) {
+                                  .arg(NomeTabMovimentoContaB, NumeroSQL(d.Letra), DataSQLNula(data), NumeroSQL(d.ProcessaMov))) != 1) {
             tes_.MsgErro = QStringLiteral("TES#101#:Falha ao actualizar Movimento reformado/devolvido");
             return false;
         }
@@ -111,23 +109,23 @@ int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, do
         const QDate hoje = QDate::currentDate();
         const QString zero = NumeroSQL(Money());
         accounts::Insercao ins;
-        ins.add("TipoLetra", num(TipoEntidade - 1));
-        ins.add("EstadoLetra", num(0));
-        ins.add("IdEntidade", num(IDEntidade));
+        ins.add("TipoLetra", NumeroSQL(TipoEntidade - 1));
+        ins.add("EstadoLetra", NumeroSQL(0));
+        ins.add("IdEntidade", NumeroSQL(IDEntidade));
         ins.add("ValorLetra", NumeroSQL(Money::fromDouble(ValorDoc) - Dados.ValorReter));
-        ins.add("IdContaLetra", num(Dados.MovConta));
+        ins.add("IdContaLetra", NumeroSQL(Dados.MovConta));
         ins.add("DtEmiLetra", DataSQLNula(Dados.DataLancamento));
         ins.add("DtVencLetra", DataSQLNula(Dados.DataVencimento));
-        ins.add("IdMovCC", num(IdMovCC));
-        ins.add("IdDestinoLetra", num(0));
+        ins.add("IdMovCC", NumeroSQL(IdMovCC));
+        ins.add("IdDestinoLetra", NumeroSQL(0));
         ins.add("CustoIntLetra", zero);
         ins.add("CustoExtLetra", zero);
         ins.add("DebIntLetra", zero);
         ins.add("DebExtLetra", zero);
-        ins.add("ReformaLetra", num(0));
+        ins.add("ReformaLetra", NumeroSQL(0));
         ins.add("PagoLetra", zero);
-        ins.add("TopoOrigemLetra", num(Dados.LetraTopoOrigem));
-        ins.add("OrigemLetra", num(Dados.LetraOrigem));
+        ins.add("TopoOrigemLetra", NumeroSQL(Dados.LetraTopoOrigem));
+        ins.add("OrigemLetra", NumeroSQL(Dados.LetraOrigem));
         ins.add("NumeroLetra", TextoSQL(Dados.TxtNumDoc));
         ins.add("DescLetra", TextoSQL(Dados.DescMovInterno));
         ins.add("ObsLetra", TextoSQL(Dados.Observacoes));

@@ -22,13 +22,6 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using KV2004RotinasBase::TextoSQLTam;
 
-// Amounts travel as doubles; the columns hold four decimals. Parenthesised, so that a negative
-// amount after a "-" never reads as the start of a comment.
-Money m(double v) { return Money::fromDouble(v); }
-QString num(Money v) { return QStringLiteral("(") + NumeroSQL(v) + QStringLiteral(")"); }
-QString num(double v) { return num(m(v)); }
-QString num(int v) { return NumeroSQL(v); }
-
 Money abs(Money v) { return v < Money() ? -v : v; }
 
 short inteiro(const platform::Record& r, const char* c) {
@@ -43,7 +36,7 @@ QString descricao(const std::exception& e) {
 // "5% Desc. (MERC.) , FT 1": the rate through the company's percentage format, the kind of
 // discount and the settled entry's number.
 QString textoDesconto(double TxDesc, short mTipoDesc, const QString& numero) {
-    return shell::Formato(m(TxDesc), Config().PercentagemFormato, platform::Rounding::HalfAwayFromZero) +
+    return shell::Formato(Money::fromDouble(TxDesc), Config().PercentagemFormato, platform::Rounding::HalfAwayFromZero) +
            QStringLiteral("% Desc. ") + (mTipoDesc == 0 ? QStringLiteral("(DOC.)") : QStringLiteral("(MERC.) ")) +
            QStringLiteral(", ") + numero;
 }
@@ -95,7 +88,7 @@ bool clsLiquidar::LeEntrada(int IdCC, RegistoLiquidacao& R, RegistoLiquidacao& O
     const auto r = ligacao().selectOne(
         QStringLiteral("SELECT SituacaoCC, TipoLancCC, TipoEntidadeCC, IdEntidade, DatEmiDocCC, TxtNumDocCC, TipoMovCC "
                        "FROM %1 WHERE IdCC = %2 ORDER BY IdCC")
-            .arg(NomeTabCCorrente, num(IdCC)));
+            .arg(NomeTabCCorrente, NumeroSQL(IdCC)));
     if (!r) return false;
     R.IdCC = IdCC;
     R.TipoLancCC = inteiro(*r, "TipoLancCC");
@@ -142,10 +135,10 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         // when it is the debit side, on the Deb... ones when it is the credit side.
         const bool liquidadoCredito = !aCredito;
 
-        const Money L = m(PagoBase) - m(DescontoBase);
-        const Money LM = m(PagoMd) - m(DescontoMd);
-        const Money LD = m(PagoMdDocLiq) - m(DescontoMdDocLiq);
-        const Money descBase = m(DescontoBase), descMd = m(DescontoMd), descDocLiq = m(DescontoMdDocLiq);
+        const Money L = Money::fromDouble(PagoBase) - Money::fromDouble(DescontoBase);
+        const Money LM = Money::fromDouble(PagoMd) - Money::fromDouble(DescontoMd);
+        const Money LD = Money::fromDouble(PagoMdDocLiq) - Money::fromDouble(DescontoMdDocLiq);
+        const Money descBase = Money::fromDouble(DescontoBase), descMd = Money::fromDouble(DescontoMd), descDocLiq = Money::fromDouble(DescontoMdDocLiq);
         const Money debDesc = liquidadoCredito ? descBase : Money();
         const Money creDesc = liquidadoCredito ? Money() : descBase;
         const Money debDescMd = liquidadoCredito ? descMd : Money();
@@ -157,36 +150,36 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         const QString obs = ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString();
         const bool cliente = credito.TipoEntidadeCC == 1;
         const DiferencaCambial dif =
-            diferenca(m(d), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+            diferenca(Money::fromDouble(d), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
         const Money difDeb = dif.deb, difCre = dif.cre;
         const short tipoLiq = A.TipoLancCC == B.TipoLancCC ? 1 : 0;
 
         accounts::Insercao ins;
-        ins.add("IdCCLiquidador", num(credito.IdCC));
-        ins.add("IdCCLiquidado", num(debito.IdCC));
-        ins.add("ValorLiqCC", num(L));
+        ins.add("IdCCLiquidador", NumeroSQL(credito.IdCC));
+        ins.add("IdCCLiquidado", NumeroSQL(debito.IdCC));
+        ins.add("ValorLiqCC", NumeroSQL(L));
         ins.add("DataLiqCC", DataSQL(DataLanc));
-        ins.add("DescontoLiqCC", num(TxDesc));
-        ins.add("IdCCDesc", num(idDesc));
-        ins.add("DebDescLiqCC", num(debDesc));
-        ins.add("CreDescLiqCC", num(creDesc));
+        ins.add("DescontoLiqCC", NumeroSQL(Money::fromDouble(TxDesc)));
+        ins.add("IdCCDesc", NumeroSQL(idDesc));
+        ins.add("DebDescLiqCC", NumeroSQL(debDesc));
+        ins.add("CreDescLiqCC", NumeroSQL(creDesc));
         ins.add("ObsLiqCC", TextoSQLTam(obs, 50));
-        ins.add("TipoDescLiqCC", num(static_cast<int>(mTipoDesc)));
-        ins.add("DifCambDeb", num(difDeb));
-        ins.add("DifCambCre", num(difCre));
-        ins.add("ValorLiqCCMd", num(LM));
-        ins.add("DebDescLiqCCMd", num(debDescMd));
-        ins.add("CreDescLiqCCMd", num(creDescMd));
-        ins.add("ValorLiqCCMdDocLiq", num(LD));
-        ins.add("DebDescLiqCCMdDocLiq", num(debDescDocLiq));
-        ins.add("CreDescLiqCCMdDocLiq", num(creDescDocLiq));
+        ins.add("TipoDescLiqCC", NumeroSQL(static_cast<int>(mTipoDesc)));
+        ins.add("DifCambDeb", NumeroSQL(difDeb));
+        ins.add("DifCambCre", NumeroSQL(difCre));
+        ins.add("ValorLiqCCMd", NumeroSQL(LM));
+        ins.add("DebDescLiqCCMd", NumeroSQL(debDescMd));
+        ins.add("CreDescLiqCCMd", NumeroSQL(creDescMd));
+        ins.add("ValorLiqCCMdDocLiq", NumeroSQL(LD));
+        ins.add("DebDescLiqCCMdDocLiq", NumeroSQL(debDescDocLiq));
+        ins.add("CreDescLiqCCMdDocLiq", NumeroSQL(creDescDocLiq));
         ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
         ins.add("ControloData", DataSQL(DataLanc));
         ins.add("Registo", DataSQL(DataLanc));
-        ins.add("IdCambial", num(dif.idCambial));
+        ins.add("IdCambial", NumeroSQL(dif.idCambial));
         ins.add("ObsDifCamb", TextoSQL(dif.obs));
-        ins.add("IdRefDocLiq", num(IdDoc1));
-        ins.add("TipoLiqCC", num(static_cast<int>(tipoLiq)));
+        ins.add("IdRefDocLiq", NumeroSQL(IdDoc1));
+        ins.add("TipoLiqCC", NumeroSQL(static_cast<int>(tipoLiq)));
         if (ligacao().execute(ins.sql(NomeTabLiquidaCC)) != 1) {
             MsgErro = QStringLiteral("(LCC-22) Falha ao inserir registo de Liquidação.");
             return false;
@@ -242,38 +235,38 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
         RegistoLiquidacao& credito = aCredito ? A : B;
         RegistoLiquidacao& debito = aCredito ? B : A;
         const bool liquidadoCredito = !aCredito;
-        const Money L = m(ValorLiq) - m(ValorDesc);
-        const Money LM = m(ValorLiqMd) - m(ValorDescMd);
-        const Money debDesc = liquidadoCredito ? m(ValorDesc) : Money();
-        const Money creDesc = liquidadoCredito ? Money() : m(ValorDesc);
-        const Money debDescMd = liquidadoCredito ? m(ValorDescMd) : Money();
-        const Money creDescMd = liquidadoCredito ? Money() : m(ValorDescMd);
+        const Money L = Money::fromDouble(ValorLiq) - Money::fromDouble(ValorDesc);
+        const Money LM = Money::fromDouble(ValorLiqMd) - Money::fromDouble(ValorDescMd);
+        const Money debDesc = liquidadoCredito ? Money::fromDouble(ValorDesc) : Money();
+        const Money creDesc = liquidadoCredito ? Money() : Money::fromDouble(ValorDesc);
+        const Money debDescMd = liquidadoCredito ? Money::fromDouble(ValorDescMd) : Money();
+        const Money creDescMd = liquidadoCredito ? Money() : Money::fromDouble(ValorDescMd);
         const bool cliente = credito.TipoEntidadeCC == 1;
         const DiferencaCambial dif =
-            diferenca(m(DifCamb), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+            diferenca(Money::fromDouble(DifCamb), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
 
         accounts::Insercao ins;
-        ins.add("IdCCLiquidador", num(credito.IdCC));
-        ins.add("IdCCLiquidado", num(debito.IdCC));
-        ins.add("ValorLiqCC", num(L));
+        ins.add("IdCCLiquidador", NumeroSQL(credito.IdCC));
+        ins.add("IdCCLiquidado", NumeroSQL(debito.IdCC));
+        ins.add("ValorLiqCC", NumeroSQL(L));
         ins.add("DataLiqCC", DataSQL(DataLanc));
-        ins.add("DescontoLiqCC", num(TxDesc));
-        ins.add("IdCCDesc", num(ValorDesc > 0 ? IdDoc1 : 0));
-        ins.add("DebDescLiqCC", num(debDesc));
-        ins.add("CreDescLiqCC", num(creDesc));
+        ins.add("DescontoLiqCC", NumeroSQL(Money::fromDouble(TxDesc)));
+        ins.add("IdCCDesc", NumeroSQL(ValorDesc > 0 ? IdDoc1 : 0));
+        ins.add("DebDescLiqCC", NumeroSQL(debDesc));
+        ins.add("CreDescLiqCC", NumeroSQL(creDesc));
         ins.add("ObsLiqCC", TextoSQLTam(ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString(), 50));
-        ins.add("TipoDescLiqCC", num(static_cast<int>(mTipoDesc)));
-        ins.add("DifCambDeb", num(dif.deb));
-        ins.add("DifCambCre", num(dif.cre));
-        ins.add("ValorLiqCCMd", num(LM));
-        ins.add("DebDescLiqCCMd", num(debDescMd));
-        ins.add("CreDescLiqCCMd", num(creDescMd));
+        ins.add("TipoDescLiqCC", NumeroSQL(static_cast<int>(mTipoDesc)));
+        ins.add("DifCambDeb", NumeroSQL(dif.deb));
+        ins.add("DifCambCre", NumeroSQL(dif.cre));
+        ins.add("ValorLiqCCMd", NumeroSQL(LM));
+        ins.add("DebDescLiqCCMd", NumeroSQL(debDescMd));
+        ins.add("CreDescLiqCCMd", NumeroSQL(creDescMd));
         ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
         ins.add("ControloData", DataSQL(DataLanc));
         ins.add("Registo", DataSQL(DataLanc));
-        ins.add("IdCambial", num(dif.idCambial));
+        ins.add("IdCambial", NumeroSQL(dif.idCambial));
         ins.add("ObsDifCamb", TextoSQL(dif.obs));
-        ins.add("MoedaLiq", num(static_cast<int>(MoedaLiq)));
+        ins.add("MoedaLiq", NumeroSQL(static_cast<int>(MoedaLiq)));
         if (ligacao().execute(ins.sql(NomeTabLiquidaCC)) != 1) {
             MsgErro = QStringLiteral("Falha ao inserir registo de Liquidação.");
             return false;
@@ -299,17 +292,17 @@ bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double
         platform::Connection& cn = ligacao();
         // Paid by an effective entry, or by a pending one (pending paid columns).
         const QString pre = R.Natureza == 0 ? QStringLiteral("Pago") : QStringLiteral("PagPend");
-        const QString id = num(R.IdCC);
+        const QString id = NumeroSQL(R.IdCC);
         const QString dataPag = DataSQL(R.DataPagCC);
         const QString sql =
             QStringLiteral("UPDATE %1 SET DescCreCC = DescCreCC + %2, DescDebCC = DescDebCC + %3, "
                            "%4DebCC = %4DebCC + %5, %4CreCC = %4CreCC + %6, "
                            "DescCreCCMd = DescCreCCMd + %7, DescDebCCMd = DescDebCCMd + %8, ")
-                .arg(NomeTabCCorrente, num(DescCre), num(DescDeb), pre, num(PagoDeb), num(PagoCre), num(DescCreMd),
-                     num(DescDebMd)) +
+                .arg(NomeTabCCorrente, NumeroSQL(Money::fromDouble(DescCre)), NumeroSQL(Money::fromDouble(DescDeb)), pre, NumeroSQL(Money::fromDouble(PagoDeb)), NumeroSQL(Money::fromDouble(PagoCre)), NumeroSQL(Money::fromDouble(DescCreMd)),
+                     NumeroSQL(Money::fromDouble(DescDebMd))) +
             QStringLiteral("%1DebCCMd = %1DebCCMd + %2, %1CreCCMd = %1CreCCMd + %3, SituacaoCC = 1, DataPagCC = %4, "
                            "DifCambDeb = DifCambDeb + %5, DifCambCre = DifCambCre + %6 WHERE IdCC = %7")
-                .arg(pre, num(PagoDebMd), num(PagoCreMd), dataPag, num(DifCambDeb), num(DifCambCre), id);
+                .arg(pre, NumeroSQL(Money::fromDouble(PagoDebMd)), NumeroSQL(Money::fromDouble(PagoCreMd)), dataPag, NumeroSQL(Money::fromDouble(DifCambDeb)), NumeroSQL(Money::fromDouble(DifCambCre)), id);
         if (cn.execute(sql) == 0) {
             MsgErro = QStringLiteral("Falha na Actualização dos Registos de Conta Corrente");
             return false;
@@ -337,8 +330,8 @@ bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double
             cn.execute(QStringLiteral("UPDATE %1 SET NumDocLiqEntidade = NumDocLiqEntidade + 1, "
                                       "DiasMedLiqEntidade = (DiasMedLiqEntidade * NumDocLiqEntidade + %2) / "
                                       "(NumDocLiqEntidade + 1) WHERE IdEntidade = %3")
-                           .arg(R.TipoEntidadeCC == 1 ? NomeTabCliente : NomeTabFornecedor, num(R.Dias),
-                                num(R.IdEntidade)));
+                           .arg(R.TipoEntidadeCC == 1 ? NomeTabCliente : NomeTabFornecedor, NumeroSQL(R.Dias),
+                                NumeroSQL(R.IdEntidade)));
         }
         MsgErro.clear();
         return true;
@@ -353,9 +346,9 @@ double clsLiquidar::CalcularDifCambial(double ValorPago, short /*MoedaLinha*/, d
                                        double CambioDoc, short TipoEntidade, short TipoLancCC, short MoedaActual) {
     moeda_.MoedaActual = MoedaActual;
     defineTaxa(CambioLinha);
-    const Money linha = m(moeda_.ConversorBase(ValorPago, 0));
+    const Money linha = Money::fromDouble(moeda_.ConversorBase(ValorPago, 0));
     defineTaxa(CambioDoc);
-    const Money documento = m(moeda_.ConversorBase(ValorPago, 0));
+    const Money documento = Money::fromDouble(moeda_.ConversorBase(ValorPago, 0));
     // A customer's amount is valued at its credit entry's rate less its debit entry's; a
     // supplier's the other way round.
     const bool docMenosLinha = TipoEntidade == 1 ? TipoLancCC == 2 : TipoLancCC == 1;

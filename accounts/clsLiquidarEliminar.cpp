@@ -16,10 +16,6 @@ namespace {
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoParaValor;
 
-// Parenthesised, so that a negative amount after a "-" never reads as the start of a comment.
-QString num(double v) { return QStringLiteral("(") + NumeroSQL(Money::fromDouble(v)) + QStringLiteral(")"); }
-QString num(int v) { return NumeroSQL(v); }
-
 QString descricao(const std::exception& e) {
     if (const auto* f = dynamic_cast<const Failure*>(&e)) return f->Description;
     return QString::fromLocal8Bit(e.what());
@@ -41,7 +37,7 @@ bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, shor
         double dc = 0, dd = 0;
         const auto dif = cn.selectOne(QStringLiteral("SELECT DifCambDeb, DifCambCre FROM %1 WHERE IdCambial = %2 AND "
                                                      "IdCCLiquidador = %3 AND IdCCLiquidado = %4")
-                                          .arg(NomeTabLiquidaCC, num(portador), num(IdDocCredito), num(IdDocDebito)));
+                                          .arg(NomeTabLiquidaCC, NumeroSQL(portador), NumeroSQL(IdDocCredito), NumeroSQL(IdDocDebito)));
         if (dif) {
             dc = TextoParaValor(dif->text(QStringLiteral("DifCambCre"))).toDouble();
             dd = TextoParaValor(dif->text(QStringLiteral("DifCambDeb"))).toDouble();
@@ -72,7 +68,7 @@ bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, shor
 
         // Every settlement row of the pair goes.
         if (cn.execute(QStringLiteral("DELETE FROM %1 WHERE IdCCLiquidador = %2 AND IdCCLiquidado = %3")
-                           .arg(NomeTabLiquidaCC, num(IdDocCredito), num(IdDocDebito))) < 1) {
+                           .arg(NomeTabLiquidaCC, NumeroSQL(IdDocCredito), NumeroSQL(IdDocDebito))) < 1) {
             MsgErro = QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação.");
             return false;
         }
@@ -91,16 +87,16 @@ bool clsLiquidar::EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd,
         platform::Connection& cn = ligacao();
         // The paid amounts come off the columns the other entry's nature chose.
         const QString pre = Natureza == 0 ? QStringLiteral("Pago") : QStringLiteral("PagPend");
-        const QString id = num(IdCC);
+        const QString id = NumeroSQL(IdCC);
         const QString set =
             QStringLiteral("UPDATE %1 SET DescDebCC = DescDebCC - %2, DescCreCC = DescCreCC - %3, "
                            "DescDebCCMd = DescDebCCMd - %4, DescCreCCMd = DescCreCCMd - %5, ")
-                .arg(NomeTabCCorrente, num(DescDeb), num(DescCre), num(DescDebMd), num(DescCreMd)) +
+                .arg(NomeTabCCorrente, NumeroSQL(Money::fromDouble(DescDeb)), NumeroSQL(Money::fromDouble(DescCre)), NumeroSQL(Money::fromDouble(DescDebMd)), NumeroSQL(Money::fromDouble(DescCreMd))) +
             QStringLiteral("%1DebCC = %1DebCC - %2, %1CreCC = %1CreCC - %3, %1DebCCMd = %1DebCCMd - %4, "
                            "%1CreCCMd = %1CreCCMd - %5, ")
-                .arg(pre, num(PagoDeb), num(PagoCre), num(PagoDebMd), num(PagoCreMd)) +
+                .arg(pre, NumeroSQL(Money::fromDouble(PagoDeb)), NumeroSQL(Money::fromDouble(PagoCre)), NumeroSQL(Money::fromDouble(PagoDebMd)), NumeroSQL(Money::fromDouble(PagoCreMd))) +
             QStringLiteral("DifCambDeb = DifCambDeb - %1, DifCambCre = DifCambCre - %2, SituacaoCC = 1 WHERE IdCC = %3")
-                .arg(num(DifCambDeb), num(DifCambCre), id);
+                .arg(NumeroSQL(Money::fromDouble(DifCambDeb)), NumeroSQL(Money::fromDouble(DifCambCre)), id);
 
         // A fully settled customer debit or supplier credit also leaves its entity's average.
         long long ultimo = cn.execute(set + QStringLiteral(" AND SituacaoCC = 2 AND ((TipoEntidadeCC = 1 AND "
@@ -121,11 +117,11 @@ bool clsLiquidar::EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd,
                 static_cast<short>(platform::cint(platform::val(r->text(QStringLiteral("TipoEntidadeCC")))));
             const QString tabela = tipoEntidade == 1 ? NomeTabCliente : NomeTabFornecedor;
             const QString entidade =
-                num(platform::clng(platform::val(r->text(QStringLiteral("IdEntidade"))))) ;
+                NumeroSQL(platform::clng(platform::val(r->text(QStringLiteral("IdEntidade"))))) ;
             ultimo = cn.execute(QStringLiteral("UPDATE %1 SET NumDocLiqEntidade = NumDocLiqEntidade - 1, "
                                                "DiasMedLiqEntidade = (DiasMedLiqEntidade * NumDocLiqEntidade + %2) / "
                                                "(NumDocLiqEntidade - 1) WHERE NumDocLiqEntidade > 1 AND IdEntidade = %3")
-                                    .arg(tabela, num(dias), entidade));
+                                    .arg(tabela, NumeroSQL(dias), entidade));
             // The entity's only settled document: nothing is left to average.
             if (ultimo == 0) {
                 ultimo = cn.execute(QStringLiteral("UPDATE %1 SET NumDocLiqEntidade = 0, DiasMedLiqEntidade = 0 "

@@ -39,14 +39,6 @@ QString donoSaco(short QuemUsa, int QuemUsaID) {
 // The balance of an account: debits less credits, effective and pending together.
 const QString kSaldo = QStringLiteral("((AcumDebContaB + AcumDebPendente) - (AcumCreContaB + AcumCrePendente))");
 
-// An amount held as a double, written as the nearest ten-thousandth (the columns' precision).
-Money valor(double v) { return Money::fromDouble(v); }
-QString num(double v) { return NumeroSQL(valor(v)); }
-QString num(Money v) { return NumeroSQL(v); }
-QString num(int v) { return NumeroSQL(v); }
-QString num(short v) { return NumeroSQL(static_cast<int>(v)); }
-QString data(const QDate& d) { return DataSQLNula(d); }
-
 using accounts::Insercao;
 
 }  // namespace
@@ -67,18 +59,18 @@ bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, co
                                          short PendMov) {
     MsgErro = QStringLiteral("(INS-AC) Conta não encontrada.");
     try {
-        const Money deb = valor(Deb);
-        const Money cre = valor(Cre);
+        const Money deb = Money::fromDouble(Deb);
+        const Money cre = Money::fromDouble(Cre);
         // The limits are part of the WHERE of the one UPDATE: the test and the change are one
         // statement, judged on the row's values before the change.
         QString sql = QStringLiteral("UPDATE %1 SET UValMovContaB = %2, DtUltMovContaB = %3, ")
-                          .arg(NomeTabContabanco, num(ValUltMov), data(DtUltmov));
+                          .arg(NomeTabContabanco, NumeroSQL(Money::fromDouble(ValUltMov)), DataSQLNula(DtUltmov));
         if (PendMov == 0) {
             sql += QStringLiteral("AcumDebContaB = AcumDebContaB + %1, AcumCreContaB = AcumCreContaB + %2 WHERE idContaB = %3")
-                       .arg(num(deb), num(cre), num(IdConta));
+                       .arg(NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(IdConta));
             // A movement without a credit takes nothing out: it is never refused for the balance.
             if (cre > Money()) {
-                sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, num(cre));
+                sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, NumeroSQL(cre));
             }
             if (ligacao().execute(sql) == 1) return true;
             MsgErro = QStringLiteral("Conta sem saldo efectivo para registo do movimento");
@@ -88,7 +80,7 @@ bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, co
                               "WHERE idContaB = %3 AND (%4 + MaxSaldoContaB >= AcumCrePendente + %2 OR CtrSaldoContaB = 0) "
                               "AND (CtrPendContaB = 0 OR AcumDebPendente + %1 <= MaxPendContaB "
                               "OR (AcumCrePendente + %2 <= MaxPendContaB AND CtrCreContaB = 1))")
-                   .arg(num(deb), num(cre), num(IdConta), kSaldo);
+                   .arg(NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(IdConta), kSaldo);
         if (ligacao().execute(sql) == 1) return true;
         MsgErro = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
         return false;
@@ -101,14 +93,14 @@ bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, co
 bool clsTesouraria::ActualizaContaDELETE(int IdConta, double VDEb, double VCre, short PendMov, bool Controlo) {
     MsgErro = QStringLiteral("(DEL-AC) Conta não encontrada.");
     try {
-        const Money deb = valor(VDEb);
-        const Money cre = valor(VCre);
+        const Money deb = Money::fromDouble(VDEb);
+        const Money cre = Money::fromDouble(VCre);
         const QString debCol = PendMov == 0 ? QStringLiteral("AcumDebContaB") : QStringLiteral("AcumDebPendente");
         const QString creCol = PendMov == 0 ? QStringLiteral("AcumCreContaB") : QStringLiteral("AcumCrePendente");
         QString sql = QStringLiteral("UPDATE %1 SET %2 = %2 - %3, %4 = %4 - %5 WHERE idContaB = %6")
-                          .arg(NomeTabContabanco, debCol, num(deb), creCol, num(cre), num(IdConta));
+                          .arg(NomeTabContabanco, debCol, NumeroSQL(deb), creCol, NumeroSQL(cre), NumeroSQL(IdConta));
         // Removing a debit may not take the balance below the account's limit.
-        if (Controlo) sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, num(deb));
+        if (Controlo) sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, NumeroSQL(deb));
         if (ligacao().execute(sql) == 1) return true;
         MsgErro = QStringLiteral("Controlo de saldo ") + QChar(13) + QStringLiteral("não permite eliminar movimento!");
         return false;
@@ -175,48 +167,48 @@ bool clsTesouraria::InserirMov(const ArgumentosMov& a) {
 bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
     try {
         Insercao ins;
-        ins.add("IdMovConta", num(a.IdConta));
-        ins.add("IdTipoMovInterno", num(a.TipoCodMov));
+        ins.add("IdMovConta", NumeroSQL(a.IdConta));
+        ins.add("IdTipoMovInterno", NumeroSQL(a.TipoCodMov));
         ins.add("NumDocInterno", TextoSQLTam(a.NumMov, 20));
         ins.add("DescMovInterno", TextoSQLTam(a.DescMov, 50));
         ins.add("Banco", TextoSQLTam(a.Banco, 20));
         ins.add("Balcao", TextoSQLTam(a.Balcao, 30));
-        ins.add("DtMovConta", data(a.dtLanc));
-        ins.add("DtBaseMov", data(a.DtVenc));
-        ins.add("DtVencInterno", data(a.DtVenc));
-        ins.add("DtValorConta", data(a.DtValor));
-        ins.add("TipoEntMovConta", num(a.TipoEnt));
-        ins.add("IdEntidade", num(a.IdEnt));
-        ins.add("DebMovConta", num(a.Debito));
-        ins.add("CreMovConta", num(a.Credito));
+        ins.add("DtMovConta", DataSQLNula(a.dtLanc));
+        ins.add("DtBaseMov", DataSQLNula(a.DtVenc));
+        ins.add("DtVencInterno", DataSQLNula(a.DtVenc));
+        ins.add("DtValorConta", DataSQLNula(a.DtValor));
+        ins.add("TipoEntMovConta", NumeroSQL(a.TipoEnt));
+        ins.add("IdEntidade", NumeroSQL(a.IdEnt));
+        ins.add("DebMovConta", NumeroSQL(Money::fromDouble(a.Debito)));
+        ins.add("CreMovConta", NumeroSQL(Money::fromDouble(a.Credito)));
         ins.add("ObsMovConta", TextoSQL(a.ObsMov));
-        ins.add("IdTipoMovBanco", num(a.TipoMovBanco));
+        ins.add("IdTipoMovBanco", NumeroSQL(a.TipoMovBanco));
         ins.add("DescMovBanco", TextoSQLTam(a.DescMovBanco, 50));
         ins.add("NExtrConta", TextoSQL(a.Extracto));
         ins.add("DtConsConta", TextoSQL(a.DtReconciliacao));
-        ins.add("VerificadoMov", num(a.verificado));
-        ins.add("ActualizadoMov", num(a.Actualizado));
-        ins.add("BloqueadoMov", num(a.Bloqueado));
+        ins.add("VerificadoMov", NumeroSQL(a.verificado));
+        ins.add("ActualizadoMov", NumeroSQL(a.Actualizado));
+        ins.add("BloqueadoMov", NumeroSQL(a.Bloqueado));
         // A simple movement is associated with nothing and taken by no deposit yet.
         ins.add("IdMovAss", QStringLiteral("0"));
         ins.add("IdMovRef", QStringLiteral("0"));
-        ins.add("IdMovCC", num(a.MovCC));
-        ins.add("IdCCusto", num(a.IDCC));
-        ins.add("IdCategoria", num(a.IdCat));
-        ins.add("ControloData", data(a.ControloData));
+        ins.add("IdMovCC", NumeroSQL(a.MovCC));
+        ins.add("IdCCusto", NumeroSQL(a.IDCC));
+        ins.add("IdCategoria", NumeroSQL(a.IdCat));
+        ins.add("ControloData", DataSQLNula(a.ControloData));
         ins.add("ControloUser", TextoSQL(a.ControloUser));
-        ins.add("PendenteMov", num(a.PendMov));
-        ins.add("StatusLetraMov", num(a.LetraMov));
-        ins.add("IdLetra", num(a.IdLetra));
-        ins.add("SituacaoMov", num(a.Situacao));
-        if (a.nSessao > 0) ins.add("IdSessao", num(a.nSessao));
-        ins.add("TotalMov", num(a.vEntregue));
-        ins.add("TrocoMov", num(a.vTroco));
+        ins.add("PendenteMov", NumeroSQL(a.PendMov));
+        ins.add("StatusLetraMov", NumeroSQL(a.LetraMov));
+        ins.add("IdLetra", NumeroSQL(a.IdLetra));
+        ins.add("SituacaoMov", NumeroSQL(a.Situacao));
+        if (a.nSessao > 0) ins.add("IdSessao", NumeroSQL(a.nSessao));
+        ins.add("TotalMov", NumeroSQL(a.vEntregue));
+        ins.add("TrocoMov", NumeroSQL(a.vTroco));
         ins.add("FlagImpMov", a.OldMov > 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        ins.add("IdMovOld", num(a.OldMov));
-        ins.add("OriTesMov", num(a.OrigemMov));
-        ins.add("IdDocTes", num(a.DocTesID));
-        ins.add("IdLinDocTes", num(a.LinDocTesID));
+        ins.add("IdMovOld", NumeroSQL(a.OldMov));
+        ins.add("OriTesMov", NumeroSQL(a.OrigemMov));
+        ins.add("IdDocTes", NumeroSQL(a.DocTesID));
+        ins.add("IdLinDocTes", NumeroSQL(a.LinDocTesID));
         ins.add("RefIntMov", TextoSQLTam(a.RefInterna, 50));
         ins.add("RefExtMov", TextoSQLTam(a.RefExterna, 50));
         if (ligacao().execute(ins.sql(NomeTabMovimentoContaB)) != 1) {
@@ -230,14 +222,14 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
         if (a.nSessao > 0) {
             // An open session only adds up; a closed one's closing value follows its new totals
             // (the ELSE reads the totals before this statement). A missing session is no failure.
-            const Money deb = valor(a.Debito);
-            const Money cre = valor(a.Credito);
+            const Money deb = Money::fromDouble(a.Debito);
+            const Money cre = Money::fromDouble(a.Credito);
             ligacao().execute(
                 QStringLiteral("UPDATE %1 SET FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0) "
                                "ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + (%2 - %3) END, "
                                "CreditoSessao = COALESCE(CreditoSessao, 0) + %3, DebitoSessao = COALESCE(DebitoSessao, 0) + %2 "
                                "WHERE IdSessao = %4")
-                    .arg(kTabSessao, num(deb), num(cre), num(a.nSessao)));
+                    .arg(kTabSessao, NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(a.nSessao)));
         }
         return true;
     } catch (const Failure& f) {
@@ -249,7 +241,7 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
 int clsTesouraria::ProcuraIDMovimento(int IdConta) {
     lastIDMov_ = 0;
     const QVariant v = ligacao().scalar(QStringLiteral("SELECT MAX(IdMovBanco) AS LastIdMov FROM %1 WHERE IdMovConta = %2")
-                                            .arg(NomeTabMovimentoContaB, num(IdConta)));
+                                            .arg(NomeTabMovimentoContaB, NumeroSQL(IdConta)));
     if (!v.isNull()) lastIDMov_ = v.toInt();
     return lastIDMov_;
 }
@@ -308,7 +300,7 @@ bool clsTesouraria::InserirMovTransfLetras(const QString& /*SQLid*/, int IdConta
                                            short /*Situacao*/, int IdMovLetra, const QDate& DtMovLetra, int nSessao) {
     // Only a bill still in its first state moves; nothing else is written otherwise.
     const long long n = ligacao().execute(QStringLiteral("UPDATE %1 SET IdContaLetra = %2 WHERE IdLetra = %3 AND EstadoLetra = 0")
-                                              .arg(kTabLetra, num(IdContaDestino), num(IdLetra)));
+                                              .arg(kTabLetra, NumeroSQL(IdContaDestino), NumeroSQL(IdLetra)));
     if (n != 1) {
         MsgErro = QStringLiteral("FICHA DA LETRA NÃO ACTUALIZADA");
         return false;
@@ -395,33 +387,33 @@ int clsTesouraria::InserirLinhaTransf(const LinhaTransf& l, const QString& texto
         ins.add("NumDocInterno", TextoSQLTam(l.NumMov, 20));
         ins.add("DescMovInterno", TextoSQLTam(l.DescMov, 50));
         ins.add("ObsMovConta", TextoSQLTam(l.ObsMov, 250));
-        ins.add("ControloData", data(l.ControloData));
-        ins.add("DtMovConta", data(l.dtLanc));
-        ins.add("DtBaseMov", data(l.DtVenc));
-        ins.add("DtVencInterno", data(l.DtVenc));
-        ins.add("DtValorConta", data(l.DtValor));
-        ins.add("DebMovConta", num(l.Debito));
-        ins.add("CreMovConta", num(l.Credito));
-        ins.add("IdTipoMovInterno", num(l.TipoMov));
-        ins.add("IdMovConta", num(l.IdConta));
-        ins.add("TipoEntMovConta", num(l.TipoEnt));
-        ins.add("IdEntidade", num(l.IdEnt));
-        ins.add("BloqueadoMov", num(l.Bloqueado));
-        ins.add("IdMovAss", num(l.IdMovAss));
-        ins.add("IdMovRef", num(l.IdMovRef));
-        ins.add("IdContaDest", num(l.IdContaDest));
-        ins.add("IdCCusto", num(l.IDCC));
-        ins.add("IdCategoria", num(l.IdCat));
-        ins.add("SituacaoMov", num(l.Situacao));
-        ins.add("PendenteMov", num(l.Pendente));
-        ins.add("IdAssTesMov", num(l.IdAssTesMov));
-        ins.add("StatusLetraMov", num(l.StatusLetra));
-        ins.add("IdLetra", num(l.IdLetra));
-        ins.add("DtStLetraMov", data(l.DtStLetra));
-        if (l.nSessao != 0) ins.add("IdSessao", num(l.nSessao));
-        ins.add("OriTesMov", num(l.OrigemMov));
-        ins.add("IdDocTes", num(l.DocTesID));
-        ins.add("IdLinDocTes", num(l.LinDocTesID));
+        ins.add("ControloData", DataSQLNula(l.ControloData));
+        ins.add("DtMovConta", DataSQLNula(l.dtLanc));
+        ins.add("DtBaseMov", DataSQLNula(l.DtVenc));
+        ins.add("DtVencInterno", DataSQLNula(l.DtVenc));
+        ins.add("DtValorConta", DataSQLNula(l.DtValor));
+        ins.add("DebMovConta", NumeroSQL(Money::fromDouble(l.Debito)));
+        ins.add("CreMovConta", NumeroSQL(Money::fromDouble(l.Credito)));
+        ins.add("IdTipoMovInterno", NumeroSQL(l.TipoMov));
+        ins.add("IdMovConta", NumeroSQL(l.IdConta));
+        ins.add("TipoEntMovConta", NumeroSQL(l.TipoEnt));
+        ins.add("IdEntidade", NumeroSQL(l.IdEnt));
+        ins.add("BloqueadoMov", NumeroSQL(l.Bloqueado));
+        ins.add("IdMovAss", NumeroSQL(l.IdMovAss));
+        ins.add("IdMovRef", NumeroSQL(l.IdMovRef));
+        ins.add("IdContaDest", NumeroSQL(l.IdContaDest));
+        ins.add("IdCCusto", NumeroSQL(l.IDCC));
+        ins.add("IdCategoria", NumeroSQL(l.IdCat));
+        ins.add("SituacaoMov", NumeroSQL(l.Situacao));
+        ins.add("PendenteMov", NumeroSQL(l.Pendente));
+        ins.add("IdAssTesMov", NumeroSQL(l.IdAssTesMov));
+        ins.add("StatusLetraMov", NumeroSQL(l.StatusLetra));
+        ins.add("IdLetra", NumeroSQL(l.IdLetra));
+        ins.add("DtStLetraMov", DataSQLNula(l.DtStLetra));
+        if (l.nSessao != 0) ins.add("IdSessao", NumeroSQL(l.nSessao));
+        ins.add("OriTesMov", NumeroSQL(l.OrigemMov));
+        ins.add("IdDocTes", NumeroSQL(l.DocTesID));
+        ins.add("IdLinDocTes", NumeroSQL(l.LinDocTesID));
         // The id the insert generated, read back with the row: another writer on the server
         // cannot slip a movement of the same account in between.
         const QVariant id = ligacao().scalar(ins.sql(NomeTabMovimentoContaB) + QStringLiteral(" RETURNING IdMovBanco"));
@@ -436,12 +428,12 @@ int clsTesouraria::InserirLinhaTransf(const LinhaTransf& l, const QString& texto
 
 bool clsTesouraria::LigarMovAssociado(int a, int b) {
     return ligacao().execute(QStringLiteral("UPDATE %1 SET IdMovAss = %2 WHERE IdMovBanco = %3")
-                                 .arg(NomeTabMovimentoContaB, num(a), num(b))) == 1;
+                                 .arg(NomeTabMovimentoContaB, NumeroSQL(a), NumeroSQL(b))) == 1;
 }
 
 bool clsTesouraria::DesbloquearReferenciados(int a, int b) {
     return ligacao().execute(QStringLiteral("UPDATE %1 SET BloqueadoMov = 0, IdMovRef = 0 WHERE (IdMovRef = %2 OR IdMovRef = %3)")
-                                 .arg(NomeTabMovimentoContaB, num(a), num(b))) >= 1;
+                                 .arg(NomeTabMovimentoContaB, NumeroSQL(a), NumeroSQL(b))) >= 1;
 }
 
 bool clsTesouraria::CopiarMovimentoSaco(int MovID, int DocumentoId) {
@@ -450,7 +442,7 @@ bool clsTesouraria::CopiarMovimentoSaco(int MovID, int DocumentoId) {
                                            "DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, TotalMov, ObsMovConta, "
                                            "IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, %3 "
                                            "FROM %4 WHERE IdMovBanco = %5")
-                                .arg(kTabSaco, kColunasSaco, num(DocumentoId), NomeTabMovimentoContaB, num(MovID));
+                                .arg(kTabSaco, kColunasSaco, NumeroSQL(DocumentoId), NomeTabMovimentoContaB, NumeroSQL(MovID));
         if (ligacao().execute(sql) == 1) return true;
         MsgErro = QStringLiteral("Falha ao copiar movimento para Saco");
         return false;
@@ -462,24 +454,24 @@ bool clsTesouraria::CopiarMovimentoSaco(int MovID, int DocumentoId) {
 
 bool clsTesouraria::GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados) {
     try {
-        const QStringList valores = {num(Dados.MovConta),
+        const QStringList valores = {NumeroSQL(Dados.MovConta),
                                      QStringLiteral("0"),
-                                     data(Dados.DataLancamento),
-                                     num(Dados.MovInterno),
+                                     DataSQLNula(Dados.DataLancamento),
+                                     NumeroSQL(Dados.MovInterno),
                                      TextoSQL(Dados.DescMovInterno),
                                      TextoSQL(Dados.TxtNumDoc),
                                      TextoSQL(Dados.Banco),
                                      TextoSQL(Dados.Balcao),
-                                     num(Dados.Troco),
-                                     num(Dados.ValorEntregue),
+                                     NumeroSQL(Dados.Troco),
+                                     NumeroSQL(Dados.ValorEntregue),
                                      TextoSQL(Dados.Observacoes),
-                                     num(Dados.CentroCusto),
-                                     num(Dados.Categoria),
-                                     num(Dados.Situacao),
-                                     num(Dados.Pendente),
-                                     num(Dados.Sessao),
+                                     NumeroSQL(Dados.CentroCusto),
+                                     NumeroSQL(Dados.Categoria),
+                                     NumeroSQL(Dados.Situacao),
+                                     NumeroSQL(Dados.Pendente),
+                                     NumeroSQL(Dados.Sessao),
                                      QStringLiteral("0"),
-                                     num(DocumentoId)};
+                                     NumeroSQL(DocumentoId)};
         const QString sql =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kTabSaco, kColunasSaco, valores.join(QStringLiteral(", ")));
         if (ligacao().execute(sql) == 1) return true;
@@ -517,11 +509,11 @@ bool clsTesouraria::ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesour
         QString sql;
         if (QuemUsa != 0) {
             sql = QStringLiteral("SELECT M.* FROM %1 AS CC INNER JOIN %2 AS M ON CC.IdCC = M.IdMovCC WHERE CC.IdCC = %3")
-                      .arg(NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+                      .arg(NomeTabCCorrente, NomeTabMovimentoContaB, NumeroSQL(QuemUsaID));
         } else {
             sql = QStringLiteral("SELECT M.* FROM %1 AS D INNER JOIN %2 AS CC ON D.IdDocumento = CC.IdDocumento "
                                  "INNER JOIN %3 AS M ON CC.IdCC = M.IdMovCC WHERE D.IdDocumento = %4")
-                      .arg(NomeTabDocumento, NomeTabCCorrente, NomeTabMovimentoContaB, num(QuemUsaID));
+                      .arg(NomeTabDocumento, NomeTabCCorrente, NomeTabMovimentoContaB, NumeroSQL(QuemUsaID));
         }
         // Several entries or movements: the first in the order they were written.
         const auto r = cn.selectOne(sql + QStringLiteral(" ORDER BY CC.IdCC, M.IdMovBanco") + MotorSQL(cn).Limite(1));
@@ -583,10 +575,10 @@ bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRe
         }
 
         const auto r = cn.selectOne(QStringLiteral("SELECT DescMovInterno FROM %1 WHERE IdMovBanco = %2")
-                                        .arg(NomeTabMovimentoContaB, num(IdMov)));
+                                        .arg(NomeTabMovimentoContaB, NumeroSQL(IdMov)));
         const QString notas = r ? KV2004RotinasBase::SemBrancos(r->text(QStringLiteral("DescMovInterno"))) : QString();
         // The attempt is audited whatever its outcome.
-        log_.LogBancario(IdMov, valor(ValorDeb) - valor(ValorCre), notas,
+        log_.LogBancario(IdMov, Money::fromDouble(ValorDeb) - Money::fromDouble(ValorCre), notas,
                          QStringLiteral("(By TES) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
                              QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( REf= ") + n(IdMovRef) +
                              QStringLiteral(", Ass = ") + n(IdMovAss) + QStringLiteral(" )"));
@@ -597,7 +589,7 @@ bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRe
             cn.execute(QStringLiteral("DELETE FROM %1 WHERE (IdMovBanco = %2 OR IdMovBanco = %3) AND "
                                       "(ABS(VerificadoMov) + IntegradoMov + TesourariaIntMov + IdMovRef) = 0 AND "
                                       "StatusLetraMov = 0")
-                           .arg(NomeTabMovimentoContaB, num(IdMov), num(bEliminarAssociado ? IdMovAss : 0)) +
+                           .arg(NomeTabMovimentoContaB, NumeroSQL(IdMov), NumeroSQL(bEliminarAssociado ? IdMovAss : 0)) +
                        filtro);
         if (par) {
             if (apagados != 2) {
@@ -626,12 +618,12 @@ bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAs
     try {
         platform::Connection& cn = ligacao();
         const auto r = cn.selectOne(
-            QStringLiteral("SELECT * FROM %1 WHERE IdMovBanco = %2").arg(NomeTabMovimentoContaB, num(IdMov)));
+            QStringLiteral("SELECT * FROM %1 WHERE IdMovBanco = %2").arg(NomeTabMovimentoContaB, NumeroSQL(IdMov)));
         // Already gone: nothing to undo.
         if (!r) return true;
 
-        const Money deb = valor(ValorDeb);
-        const Money cre = valor(ValorCre);
+        const Money deb = Money::fromDouble(ValorDeb);
+        const Money cre = Money::fromDouble(ValorCre);
         log_.LogBancario(IdMov, deb - cre, QString(),
                          QStringLiteral("(By CC) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
                              QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( Ass = ") + n(IdMovAss) +
@@ -666,11 +658,11 @@ bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAs
                                       "COALESCE(FechoSessao, 0) ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) "
                                       "- (%2 - %3) END, CreditoSessao = COALESCE(CreditoSessao, 0) - %3, "
                                       "DebitoSessao = COALESCE(DebitoSessao, 0) - %2 WHERE IdSessao = %4 AND StatusSessao = 1")
-                           .arg(kTabSessao, num(deb), num(cre), num(nSessao)));
+                           .arg(kTabSessao, NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(nSessao)));
         }
 
         const long long apagados = cn.execute(QStringLiteral("DELETE FROM %1 WHERE IdMovBanco = %2 OR IdMovBanco = %3")
-                                                  .arg(NomeTabMovimentoContaB, num(IdMov), num(IdMovAss)));
+                                                  .arg(NomeTabMovimentoContaB, NumeroSQL(IdMov), NumeroSQL(IdMovAss)));
         if (IdMovAss != 0) {
             if (apagados != 2) {
                 MsgErro = QStringLiteral("(ELI-MOV-02)Movimento não encontrado.");
@@ -692,7 +684,7 @@ bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAs
 
 bool clsTesouraria::ActualizaNum(int num_, int tpMov) {
     return ligacao().execute(QStringLiteral("UPDATE %1 SET NumUltMov = %2 WHERE idTipoPagamento = %3")
-                                 .arg(NomeTabTipoPagamento, num(num_), num(tpMov))) > 0;
+                                 .arg(NomeTabTipoPagamento, NumeroSQL(num_), NumeroSQL(tpMov))) > 0;
 }
 
 bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb, double mCre, short OldStatusPendente) {
@@ -702,7 +694,7 @@ bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb
         // Only while the movement still holds the state the caller expects.
         if (cn.execute(QStringLiteral("UPDATE %1 SET PendenteMov = ABS(PendenteMov - 1) WHERE PendenteMov = %2 AND "
                                       "IdMovBanco = %3")
-                           .arg(NomeTabMovimentoContaB, num(OldStatusPendente), num(mMovConta))) != 1) {
+                           .arg(NomeTabMovimentoContaB, NumeroSQL(OldStatusPendente), NumeroSQL(mMovConta))) != 1) {
             MsgErro += QStringLiteral("Movimento Bancário não encontrado");
             return false;
         }
@@ -710,11 +702,11 @@ bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb
         // pending and effective totals leaves the balance as it is, so no limit is tested.
         const QString mais = OldStatusPendente != 0 ? QStringLiteral("+") : QStringLiteral("-");
         const QString menos = OldStatusPendente != 0 ? QStringLiteral("-") : QStringLiteral("+");
-        const QString d = num(mDeb), c = num(mCre);
+        const QString d = NumeroSQL(Money::fromDouble(mDeb)), c = NumeroSQL(Money::fromDouble(mCre));
         if (cn.execute(QStringLiteral("UPDATE %1 SET AcumDebContaB = AcumDebContaB %2 %4, AcumCreContaB = AcumCreContaB %2 %5, "
                                       "AcumDebPendente = AcumDebPendente %3 %4, AcumCrePendente = AcumCrePendente %3 %5 "
                                       "WHERE idContaB = %6")
-                           .arg(NomeTabContabanco, mais, menos, d, c, num(mConta))) != 1) {
+                           .arg(NomeTabContabanco, mais, menos, d, c, NumeroSQL(mConta))) != 1) {
             MsgErro += QStringLiteral(" Conta Bancária não encontrada.");
             return false;
         }
@@ -727,7 +719,7 @@ bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb
 
 bool clsTesouraria::LigarMovimentoCC(int MovID, int IdMovCC, short TipoEntidade, int EntidadeID) {
     if (ligacao().execute(QStringLiteral("UPDATE %1 SET IdMovCC = %2, TipoEntMovConta = %3, IdEntidade = %4 WHERE IdMovBanco = %5")
-                              .arg(NomeTabMovimentoContaB, num(IdMovCC), num(TipoEntidade), num(EntidadeID), num(MovID))) == 1) {
+                              .arg(NomeTabMovimentoContaB, NumeroSQL(IdMovCC), NumeroSQL(TipoEntidade), NumeroSQL(EntidadeID), NumeroSQL(MovID))) == 1) {
         return true;
     }
     MsgErro = QStringLiteral("Falha ao actualizar tesouraria");
@@ -745,11 +737,11 @@ bool clsTesouraria::DesmarcarDepositados(int MovRefID, int MovID) {
         platform::Connection& cn = ligacao();
         QString dono;
         if (MovRefID > 0 && MovID > 0) {
-            dono = QStringLiteral(" WHERE ( IdMovRef = %1 OR IdMovRef = %2 ) ").arg(num(MovRefID), num(MovID));
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 OR IdMovRef = %2 ) ").arg(NumeroSQL(MovRefID), NumeroSQL(MovID));
         } else if (MovID > 0) {
-            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(num(MovID));
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(NumeroSQL(MovID));
         } else {
-            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(num(MovRefID));
+            dono = QStringLiteral(" WHERE ( IdMovRef = %1 ) ").arg(NumeroSQL(MovRefID));
         }
 
         // The pending movements the deposit touched: made effective by it (4) or deposited
@@ -767,7 +759,7 @@ bool clsTesouraria::DesmarcarDepositados(int MovRefID, int MovID) {
             const int id = inteiro("IdMovBanco");
             const QString voltaA0 = QStringLiteral("UPDATE %1 SET SituacaoMov = 0, DtValorConta = DtMovConta WHERE IdMovBanco = %2 "
                                                    "AND SituacaoMov = %3")
-                                        .arg(NomeTabMovimentoContaB, num(id));
+                                        .arg(NomeTabMovimentoContaB, NumeroSQL(id));
             if (inteiro("SituacaoMov") == 4) {
                 const double deb = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("DebMovConta"))).toDouble();
                 const double cre = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("CreMovConta"))).toDouble();
@@ -780,13 +772,8 @@ bool clsTesouraria::DesmarcarDepositados(int MovRefID, int MovID) {
                 }
                 const int cc = inteiro("IdMovCC");
                 if (cc > 0) {
-                    if (!AlterarNatureza) {
-                        MsgErro = falha;
-                        resultado = false;
-                        continue;
-                    }
                     QString descErro;
-                    resultado = AlterarNatureza(cc, false, false, descErro);
+                    resultado = NaturezaContaCorrente(cc, false, false, descErro);
                     if (!resultado) MsgErro = descErro;
                 }
             } else {

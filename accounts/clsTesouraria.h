@@ -174,8 +174,9 @@ public:
 
     // Turns a current-account entry pending again (bLiquidar false) or effective (true), on
     // this object's connection; DescErro receives the entry's message on failure. The
-    // current-account object that owns this one installs it; undoing a deposit that made an
-    // entry effective fails while it is not installed, rather than leave the entry behind.
+    // current-account object that owns this one installs it; without it (a treasury object of
+    // its own, as a deposit screen makes) each routine makes its own current-account object on
+    // the same connection.
     std::function<bool(int IdMovCC, bool bLiquidar, bool bRepor, QString& DescErro)> AlterarNatureza;
 
     // The holding table of treasury data. An owner is (QuemUsa, QuemUsaID): QuemUsa 0 the
@@ -242,6 +243,8 @@ private:
     bool LigarMovAssociado(int a, int b);
 
     platform::Connection& ligacao() const;
+    // AlterarNatureza when installed, else a current-account object of its own on ligacao().
+    bool NaturezaContaCorrente(int IdMovCC, bool bLiquidar, bool bRepor, QString& DescErro);
     // The movement data of a held or posted row into the record, all or nothing.
     static void PreencheDados(const platform::Record& r, bool comEstado, clsDadTesouraria& Dados);
 

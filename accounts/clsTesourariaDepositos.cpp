@@ -1,6 +1,7 @@
 // Deposits: the deposit movement pair, the marks on the movements it covers (pending ones made
 // effective or kept pending), and the end of a pending movement's responsibility.
 #include "accounts/ClsTesListaDep.h"
+#include "accounts/clsContaCorrente.h"
 #include "accounts/clsTesouraria.h"
 
 #include "config/ConfigBase.h"
@@ -20,7 +21,6 @@ using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 
 const QChar CR(13);
-QString num(int v) { return NumeroSQL(v); }
 QString n(int v) { return QString::number(v); }
 
 QString descricao(const std::exception& e) {
@@ -95,7 +95,7 @@ bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* Lista, int MovRefID) {
         // A deposit of pending values falls due with the latest of them, on both of its rows. A
         // deposit that covers nothing keeps its date rather than receive none.
         platform::Connection& cn = ligacao();
-        const QString ref = num(MovRefID);
+        const QString ref = NumeroSQL(MovRefID);
         for (const char* coluna : {"IdMovBanco", "IdMovAss"}) {
             cn.execute(QStringLiteral("UPDATE %1 SET DtVencInterno = (SELECT MAX(DtVencInterno) FROM %1 WHERE IdMovRef = "
                                       "%2) WHERE %3 = %2 AND EXISTS (SELECT 1 FROM %1 WHERE IdMovRef = %2)")
@@ -108,10 +108,10 @@ bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* Lista, int MovRefID) {
 bool clsTesouraria::MarcarDepositado(short DepPendente, int MovimentoID, int ContaID, int MovRefID, short Pendente,
                                      const QDate& DataValor) {
     QString sql = QStringLiteral("UPDATE %1 SET IdMovRef = %2, ControloData = %3, ControloUser = %4, DtValorConta = %5")
-                      .arg(NomeTabMovimentoContaB, num(MovRefID), DataSQL(QDate::currentDate()),
+                      .arg(NomeTabMovimentoContaB, NumeroSQL(MovRefID), DataSQL(QDate::currentDate()),
                            TextoSQL(UserFact().CODIGO), KV2004RotinasBase::DataSQLNula(DataValor));
     if (Pendente != 0) sql += DepPendente != 0 ? QStringLiteral(", SituacaoMov = 8 ") : QStringLiteral(", SituacaoMov = 4 ");
-    sql += QStringLiteral(", BloqueadoMov = 1 WHERE IdMovBanco = %1 AND IdMovConta = %2").arg(num(MovimentoID), num(ContaID));
+    sql += QStringLiteral(", BloqueadoMov = 1 WHERE IdMovBanco = %1 AND IdMovConta = %2").arg(NumeroSQL(MovimentoID), NumeroSQL(ContaID));
     // Unless the company allows it, only a movement not yet deposited nor part of a transfer.
     if (Config().DepTrf == 0) sql += QStringLiteral(" AND IdMovRef = 0 AND IdMovAss = 0 ");
     if (ligacao().execute(sql) == 1) return true;
@@ -128,8 +128,8 @@ bool clsTesouraria::ProcessarPendenteDeposito(int MovimentoID, int ContaID, int 
         return false;
     }
     if (MovCCID > 0) {
-        QString descErro = QStringLiteral("Conta corrente não disponível.");
-        if (!AlterarNatureza || !AlterarNatureza(MovCCID, true, false, descErro)) {
+        QString descErro;
+        if (!NaturezaContaCorrente(MovCCID, true, false, descErro)) {
             MsgErro = descErro + movimento + CR + QStringLiteral("->Movimento C.Corrente Nº[") + n(MovCCID) +
                       QStringLiteral("]");
             return false;
@@ -146,13 +146,13 @@ bool clsTesouraria::DesmarcarResponsabilidade(int MovimentoID, int ContaID, shor
         if (Situacao == 7 || !efectivo) return efectivo;
         if (ligacao().execute(QStringLiteral("UPDATE %1 SET SituacaoMov = CASE WHEN SituacaoMov = 0 THEN 10 ELSE 9 END "
                                              "WHERE IdMovBanco = %2 AND SituacaoMov = %3")
-                                  .arg(NomeTabMovimentoContaB, num(MovimentoID), num(Situacao))) != 1) {
+                                  .arg(NomeTabMovimentoContaB, NumeroSQL(MovimentoID), NumeroSQL(Situacao))) != 1) {
             MsgErro = QStringLiteral("Movimento Pendente não encontrado.");
             return false;
         }
         if (MovCCID > 0) {
-            QString descErro = QStringLiteral("Conta corrente não disponível.");
-            if (!AlterarNatureza || !AlterarNatureza(MovCCID, false, false, descErro)) {
+            QString descErro;
+            if (!NaturezaContaCorrente(MovCCID, false, false, descErro)) {
                 MsgErro = descErro;
                 return false;
             }
@@ -162,4 +162,13 @@ bool clsTesouraria::DesmarcarResponsabilidade(int MovimentoID, int ContaID, shor
         MsgErro = QStringLiteral("(ACT-MOV-33)Falha ao desmarcar responsabilidades.");
         return false;
     }
+}
+
+bool clsTesouraria::NaturezaContaCorrente(int IdMovCC, bool bLiquidar, bool bRepor, QString& DescErro) {
+    if (AlterarNatureza) return AlterarNatureza(IdMovCC, bLiquidar, bRepor, DescErro);
+    clsContaCorrente cc;
+    cc.setAdoCC(&ligacao());
+    if (cc.AlterarNatureza(IdMovCC, bLiquidar, bRepor)) return true;
+    DescErro = cc.DescErro;
+    return false;
 }

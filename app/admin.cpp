@@ -427,7 +427,6 @@ int ligacao(QStringList args) {
 // The session's values the business engine reads, as the start-up and the login leave them.
 void sessao(const QString& ligacao) {
     Fact2004Rotinas::IniciaNomesTabelas();
-    MotorSQL().Iniciar(2);
     Globais::LigacaoEmpresa = ligacao;
     Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
     UserFact().CODIGO = QStringLiteral("ADMIN");

@@ -51,7 +51,6 @@ struct Bancada {
         if (!pasta.isValid()) throw std::runtime_error("sem pasta temporária");
         cn.open(db.connectString());
         Fact2004Rotinas::IniciaNomesTabelas();
-        MotorSQL().Iniciar(2);
         testsupport::criaTabelasCentraisExportacao(cn);
         testsupport::gravaProdutosSerie(cn, QStringLiteral("R"), n);
         testsupport::gravaFichasProdutos(cn, 1);
@@ -70,7 +69,6 @@ struct BancadaImportacao {
         if (!pasta.isValid()) throw std::runtime_error("sem pasta temporária");
         cn.open(db.connectString());
         Fact2004Rotinas::IniciaNomesTabelas();
-        MotorSQL().Iniciar(2);
         empresa.produtos = 2000;
         empresa.clientes = 2000;
         empresa.entidades = 200;

@@ -37,16 +37,16 @@ void clsCalculoLinha::Calculo(short IsentoIva, short iIvaInc) {
     }
 }
 
-// ---- Building blocks. Every product of money and a rate or quantity is formed in floating
-// point and brought to four decimals (ties to even) before it is rounded or cut to the line's
-// decimals.
+// ---- Building blocks. Every product of money and a rate or quantity is rounded or cut once,
+// from its exact value, to the line's decimals.
 
 Money clsCalculoLinha::arredonda(Money x) const { return KV2004RotinasBase::ArredondaValor(x, decimais_); }
 
-// A discount from a rate is cut down (toward minus infinity, also on returns), unless the
-// older half-up rounding is asked for.
-Money clsCalculoLinha::desconto(Money x) const {
-    return DescontosOLD ? arredonda(x) : KV2004CommonDlg::TruncaValor(x, decimais_);
+// A discount from a rate: amount × rate ÷ 100, cut down once (toward minus infinity, also on
+// returns), unless the older half-up rounding is asked for.
+Money clsCalculoLinha::percentagem(Money x, Money taxa) const {
+    const platform::Rounding modo = DescontosOLD ? platform::Rounding::HalfUp : platform::Rounding::Floor;
+    return x.multiplyDivide(taxa, Money::fromInt(100), modo, decimais_);
 }
 
 Money clsCalculoLinha::ivaSobre(short IsentoIva, Money x) const {
@@ -60,25 +60,25 @@ Money clsCalculoLinha::ivaContido(short IsentoIva, Money x) const {
 
 bool clsCalculoLinha::brutoDoPreco() {
     if (Pvp == Money()) return false;
-    Iliquido = arredonda(Money::fromDoubleProduct(Pvp.toDouble(), Quant));
+    Iliquido = Pvp.multiply(Quant, platform::Rounding::HalfUp, decimais_);
     return true;
 }
 
 void clsCalculoLinha::primeiroDesconto() {
     if (ValD1 > Money()) Desc1Total = ValD1;
-    else Desc1Total = desconto(Money::fromDouble(Iliquido.toDouble() * 0.01 * TxD1.toDouble()));
+    else Desc1Total = percentagem(Iliquido, TxD1);
 }
 
 void clsCalculoLinha::segundoDesconto() {
     if (ValD2 > Money()) Desc2Total = ValD2;
-    else Desc2Total = desconto(Money::fromDouble(TxD2.toDouble() * 0.01 * (Iliquido - Desc1Total).toDouble()));
+    else Desc2Total = percentagem(Iliquido - Desc1Total, TxD2);
 }
 
 void clsCalculoLinha::liquido() { Liquido = arredonda(Iliquido - Desc1Total - Desc2Total); }
 
 void clsCalculoLinha::ivaDoLiquido(short IsentoIva) { IvaTotal = ivaSobre(IsentoIva, Liquido); }
 
-void clsCalculoLinha::custos() { CustosExtra = arredonda(Money::fromDoubleProduct(PvpTaxa.toDouble(), QtTaxa)); }
+void clsCalculoLinha::custos() { CustosExtra = PvpTaxa.multiply(QtTaxa, platform::Rounding::HalfUp, decimais_); }
 
 void clsCalculoLinha::retiraIvaDoBruto(short IsentoIva) { Iliquido = arredonda(Iliquido - ivaContido(IsentoIva, Iliquido)); }
 

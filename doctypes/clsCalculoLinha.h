@@ -66,7 +66,7 @@ private:
 
     // The building blocks the ways are made of.
     platform::Money arredonda(platform::Money x) const;
-    platform::Money desconto(platform::Money x) const;
+    platform::Money percentagem(platform::Money x, platform::Money taxa) const;
     platform::Money ivaSobre(short IsentoIva, platform::Money x) const;
     platform::Money ivaContido(short IsentoIva, platform::Money x) const;
     bool brutoDoPreco();                     // G; false when Pvp is 0

@@ -114,8 +114,7 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
         c(l, ColIncidencia) += Money::fromDouble(nIncidencia);
         c(l, ColValorIva) += Money::fromDouble(nValorIva);
         if (bReCalcula && calculoIvaFinalDoc_)
-            c(l, ColValorIva) = KV2004RotinasBase::ArredondaValor(
-                Money::fromDouble(nTaxa * c(l, ColIncidencia).toDouble() / 100.0), CasasDecimais);
+            c(l, ColValorIva) = c(l, ColIncidencia).multiplyDivide(nTaxa, 100.0, Rounding::HalfUp, CasasDecimais);
     }
     c(l, ColPeso) += Peso;
     if (QtTonON && !CalcularPvpTon(l)) {
@@ -139,13 +138,13 @@ bool clsGrupoIvas::CalcularPvpTon(int linha) {
         c(linha, ColIncTon) = inc;
         c(linha, ColIvaTon) = iva;
     } else {
-        const double porPreco = PvpTon.multiply(kg, Rounding::HalfEven).toDouble() / 1000.0;
-        const double porFrete = PvpFrete.multiply(kg, Rounding::HalfEven).toDouble() / 1000.0;
-        const Money e = KV2004CommonDlg::TruncaValor(Money::fromDouble(porPreco + porFrete), CasasDecimais);
+        // The price and the freight per 1000 kg, each share cut down once from its exact value.
+        const Money mil = Money::fromInt(1000);
+        const Money e = (PvpTon + PvpFrete).multiplyDivide(kg, mil, Rounding::Floor, CasasDecimais);
         Money deducao;
         if (e < inc) {
             deducao = e;
-            frete = KV2004CommonDlg::TruncaValor(Money::fromDouble(porFrete), CasasDecimais);
+            frete = PvpFrete.multiplyDivide(kg, mil, Rounding::Floor, CasasDecimais);
             preco = e - frete;
         } else {
             certo = false;
@@ -294,12 +293,11 @@ bool clsGrupoIvas::CalcularDescFinanceiro(Money valor, int Tipo) {
         const Money taxaLinha = c(l, ColTaxa);
         if (Tipo == 0) {
             c(l, ColIncDescFin) = fica;
-            const Money produto = fica.multiply(taxaLinha, Rounding::HalfEven);
-            c(l, ColIvaDescFin) = KV2004RotinasBase::ArredondaValor(
-                Money::fromDoubleQuotient(produto.toDouble(), 100.0), CasasDecimais);
+            c(l, ColIvaDescFin) = fica.multiplyDivide(taxaLinha, Money::fromInt(100), Rounding::HalfUp, CasasDecimais);
         } else {
-            const Money liquido = Money::fromDoubleQuotient(fica.toDouble(), taxaLinha.toDouble() / 100.0 + 1.0);
-            const Money iva = KV2004RotinasBase::ArredondaValor(fica - liquido, CasasDecimais);
+            // The VAT inside the amount, fica − fica ÷ (1 + rate/100), is fica × rate ÷ (100 + rate).
+            const Money iva =
+                fica.multiplyDivide(taxaLinha, Money::fromInt(100) + taxaLinha, Rounding::HalfUp, CasasDecimais);
             c(l, ColIncDescFin) = fica - iva;
             c(l, ColIvaDescFin) = iva;
         }

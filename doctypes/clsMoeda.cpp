@@ -36,15 +36,14 @@ Decimais decimaisDaChamada(const clsMoeda& m, short tipo, Valores outros) {
 // An amount brought to four decimals (ties to even) before it is converted.
 Money quatroCasas(double valor) { return Money::fromDouble(valor); }
 
-// The amount times a rate, formed in floating point and brought to four decimals, then to n
-// decimals with halves to even.
-Money vezes(Money valor, double taxa, int n) { return ArredondaPar(Money::fromDoubleProduct(valor.toDouble(), taxa), n); }
+// The amount times a rate, rounded once to n decimals with halves to even.
+Money vezes(Money valor, double taxa, int n) { return valor.multiply(taxa, platform::Rounding::HalfEven, n); }
 
 // The amount divided by a rate, as above. A rate of 0 (a new object's double-currency rate, or
 // one a caller wrote) divides as 1, the value a rate read as 0 takes: a conversion never
 // yields an infinite or undefined amount.
 Money dividido(Money valor, double taxa, int n) {
-    return ArredondaPar(Money::fromDoubleQuotient(valor.toDouble(), taxa == 0.0 ? 1.0 : taxa), n);
+    return valor.divide(taxa == 0.0 ? 1.0 : taxa, platform::Rounding::HalfEven, n);
 }
 
 // A rate column read as text to four decimals; 0 (or NULL) stands for 1.

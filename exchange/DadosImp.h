@@ -143,6 +143,9 @@ public:
     // Checks the file, opens AdoImp, reads the types to import, stages the post's tables, reads
     // the file's stamp and loads the document list; every failure leaves the import disabled.
     void CarregarFicheiroPosto();
+    // An unreachable central database: said so (the driver's text to the error log) and the
+    // import left disabled.
+    void SemLigacaoCentral(const std::exception& e);
     // Fills the types to import from ImportSede.txt in the program's folder; false (with the
     // error shown) when it cannot be read.
     bool LerTiposImportar();
@@ -173,8 +176,14 @@ public:
     // Re-creates Tmp_Erros empty; a failure is ignored.
     void CriarTabelaErros();
     // Extracts from the archive the entry named as the database file into the database's
-    // folder, replacing a file there; an empty archive path extracts nothing.
+    // folder, replacing a file there; an empty archive path extracts nothing. The extraction is
+    // refused, leaving nothing written, beyond ExtraccaoMaxima bytes, or beyond
+    // ExtraccaoSemRazao bytes when it is more than ExtraccaoRazaoMaxima times the archive.
     bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
+    // An Access file, which the posts' files stand for, holds at most 2 GiB.
+    static constexpr qint64 ExtraccaoMaxima = qint64(2) << 30;
+    static constexpr qint64 ExtraccaoSemRazao = qint64(64) << 20;
+    static constexpr qint64 ExtraccaoRazaoMaxima = 200;
     // The connection text of a post's file: the first line of SedeKV.txt with DBQ= the path.
     static QString LigacaoFicheiroPosto(const QString& baseDados);
 
@@ -283,6 +292,8 @@ public:
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
+    // The statement that writes that row: the one that runs is the one the error log shows.
+    static QString InstrucaoResultado(int idPosto, const QString& texto);
     // Indexes the staged headers by the post's id and the staged movements by the document they
     // pay, for the posting's per-document statements; a failure is ignored.
     void IndexarTabelasPostagem();

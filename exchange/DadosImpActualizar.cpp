@@ -60,11 +60,13 @@ bool DadosImp::CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r) {
     return true;
 }
 
+QString DadosImp::InstrucaoResultado(int idPosto, const QString& texto) {
+    return QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( %1, %2 )")
+        .arg(KV2004RotinasBase::NumeroSQL(idPosto), KV2004RotinasBase::TextoSQLTam(texto, TamanhoDescErro));
+}
+
 void DadosImp::RegistarResultadoDocumento(int idPosto, const QString& texto) {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("´"));
-    AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( ?, ? )"),
-                   {idPosto, t.left(TamanhoDescErro)});
+    AdoImp.execute(InstrucaoResultado(idPosto, texto));
 }
 
 }  // namespace exchange

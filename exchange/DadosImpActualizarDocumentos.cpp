@@ -193,19 +193,20 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         int actualizados = 0;
         int feitos = 0;
 
+        // Each statement is written once: the text that runs is the text the error log shows.
         const auto codigoImportacao = [&](int idPosto, int codigoImp) {
-            sql = QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = %1 WHERE IdDocumento = %2").arg(codigoImp).arg(idPosto);
-            AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = ? WHERE IdDocumento = ?"), {codigoImp, idPosto});
+            sql = QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = %1 WHERE IdDocumento = %2")
+                      .arg(KV2004RotinasBase::NumeroSQL(codigoImp), KV2004RotinasBase::NumeroSQL(idPosto));
+            AdoImp.execute(sql);
         };
         const auto resultado = [&](int idPosto, const QString& texto) {
-            sql = QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( %1, %2 ) ")
-                      .arg(idPosto)
-                      .arg(KV2004RotinasBase::TextoSQL(texto));
-            RegistarResultadoDocumento(idPosto, texto);
+            sql = InstrucaoResultado(idPosto, texto);
+            AdoImp.execute(sql);
         };
         const auto estado = [&](int idCentral, int novo) {
-            sql = QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2").arg(novo).arg(idCentral);
-            AdoImp.execute(QStringLiteral("UPDATE Documento SET Facturado = ? WHERE IdDocumento = ?"), {novo, idCentral});
+            sql = QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
+                      .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral));
+            AdoImp.execute(sql);
         };
         // The treasury data of a document whose posting failed, held for a later posting: one
         // row per document, a failed retry replacing what an earlier failure held.
@@ -299,10 +300,9 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         // document's own transaction, so that a run dying right after the commit
                         // never leaves a posted document with its mark cleared.
                         sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : d.printDoc.toString())
-                                  .arg(idCentral);
-                        AdoImp.execute(QStringLiteral("UPDATE Documento SET PrintDoc = ? WHERE IdDocumento = ?"),
-                                       {d.printDoc.isNull() ? QVariant() : QVariant(d.printDoc.toInt()), idCentral});
+                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
+                                       KV2004RotinasBase::NumeroSQL(idCentral));
+                        AdoImp.execute(sql);
                         passo = 7;
                         transaccao->commit();
                         transaccao.reset();

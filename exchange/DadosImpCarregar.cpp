@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -31,6 +33,18 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
+// Where the operator names the post's file.
+const QString OndeEscolherFicheiro =
+    QStringLiteral("Escolha o ficheiro do posto com \"...\" nesta janela ou em Geral › Configurar (IMPORTAÇÃO de Dados).");
+// False when the post's file holds an object of that name that is not a table (a view); a name
+// the file lacks altogether is left to the copy, which says the table is missing.
+bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
+    if (posto.engine() != platform::Engine::SQLite) return true;
+    const QVariant tipo = posto.scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) "
+                                                      "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END LIMIT 1"),
+                                       {nome});
+    return tipo.isNull() || tipo.toString().compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -58,13 +72,21 @@ void DadosImp::CarregarFicheiroPosto() {
         if (!KV2004RotinasBase::ExisteFicheiro(caminho)) {
             EscreverLog(caminho);
             EscreverLog(QStringLiteral("«Ficheiro não existe»"));
-            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."), Titulo, 1);
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO.") + CR + QLatin1Char('(') +
+                                              caminho + QLatin1Char(')') + CR + OndeEscolherFicheiro,
+                                          Titulo, 1);
             ActivarImportacao(false);
             return;
         }
         EscreverLog(caminho);
         EscreverLog(QStringLiteral("»» Ficheiro encontrado ««"));
 
+        try {
+            AbrirLigacao();
+        } catch (const std::exception& e) {
+            SemLigacaoCentral(e);
+            return;
+        }
         // The load re-creates the work tables every import of the company shares: never under
         // a running import, a clean-up or another load. A load's work tables carry its mark, so
         // a run of an earlier load (here or in another window) sees they are not its own.
@@ -76,8 +98,6 @@ void DadosImp::CarregarFicheiroPosto() {
             MostrarEstadoFicheiro(QStringLiteral("IMPORTAÇÃO EM CURSO: FICHEIRO NÃO CARREGADO"));
             return;
         }
-
-        AbrirLigacao();
         EsquecerCarga();
 
         EscreverLog(QStringLiteral("> Carregar Lista de Documentos a Importar..."));
@@ -110,6 +130,11 @@ void DadosImp::CarregarFicheiroPosto() {
             if (Vista.MostrarBotaoImportar) Vista.MostrarBotaoImportar(QStringLiteral("Importar (") + CodigoPosto + QLatin1Char(')'));
             if (KV2004RotinasBase::RetiraEspacos(Config().ContribuinteEmpresa) !=
                 KV2004RotinasBase::RetiraEspacos(contribuinte)) {
+                // Which numbers differ, and where the company's comes from.
+                EscreverLog(QStringLiteral("Nº de contribuinte do ficheiro: [") + contribuinte +
+                            QStringLiteral("]; da empresa: [") + Config().ContribuinteEmpresa +
+                            QStringLiteral("] (dados da empresa, gravados com velmora-admin contribuinte; lidos ao "
+                                           "iniciar a sessão)."));
                 EscreverLog(QStringLiteral("«Nº de Contribuinte Inválido»"));
                 ActivarImportacao(false);
                 MostrarEstadoFicheiro(QStringLiteral("Nº DE CONTRIBUINTE É INVÁLIDO"));
@@ -119,10 +144,29 @@ void DadosImp::CarregarFicheiroPosto() {
             }
         }
         if (Vista.CarregarListaDocumentos) Vista.CarregarListaDocumentos();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A central database lost on the way is no fault of the file's.
+        const auto* f = dynamic_cast<const platform::Failure*>(&e);
+        if ((f && (f->Number == platform::ErrDbConnection || f->Number == platform::ErrDbNotOpen)) || !AdoImp.isOpen()) {
+            SemLigacaoCentral(e);
+            return;
+        }
+        KV2004RotinasBase::GravarLogErros(QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"), InfoErro(e));
         ActivarImportacao(false);
         MostrarEstadoFicheiro(QStringLiteral("VERSÃO DE FICHEIRO DE IMPORTAÇÃO É INVÁLIDA"));
     }
+}
+
+void DadosImp::SemLigacaoCentral(const std::exception& e) {
+    const QString texto = QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS CENTRAL.");
+    // The driver's own text goes to the error log; the operator reads the cause and the
+    // connection (its password hidden).
+    KV2004RotinasBase::GravarLogErros(texto, InfoErro(e));
+    EscreverLog(QStringLiteral("«Falha na Ligação à base de dados central»"));
+    ActivarImportacao(false);
+    KV2004RotinasBase::MostraInfo(texto + CR + QLatin1Char('(') + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) +
+                                      QLatin1Char(')'),
+                                  Titulo, 1);
 }
 
 bool DadosImp::LerTiposImportar() {
@@ -131,7 +175,11 @@ bool DadosImp::LerTiposImportar() {
     TiposImportar.clear();
     QStringList linhas;
     if (!platform::readLines(platform::inProgramFolder(QStringLiteral("ImportSede.txt")), linhas)) {
-        KV2004RotinasBase::MostraErro(QStringLiteral("Ficheiro [ImportSede.txt] não existente."), 0);
+        KV2004RotinasBase::MostraErro(QStringLiteral("Ficheiro [ImportSede.txt] não existente.") + CR +
+                                          platform::inProgramFolder(QStringLiteral("ImportSede.txt")) + CR +
+                                          QStringLiteral("A lista dos documentos a importar grava-se em Geral › Configurar "
+                                                         "(DOCUMENTOS A IMPORTAR)."),
+                                      0);
         return false;
     }
     for (const QString& linha : linhas) {
@@ -169,10 +217,28 @@ bool DadosImp::CopiarDadosPosto() {
         }
 
         cls2004Tabelas motor;
+        // The driver's own text goes to the log and the error log; the operator is told in the
+        // program's words that the file is not a post's data file, and which file.
+        QString tabelaEmCopia;
         const auto falhaCopia = [&] {
             EscreverLog(QStringLiteral("«Falha ao copiar dados:") + motor.MsgErro + QStringLiteral("»"));
             // After a failed connection no copy ran and there is nothing more to say.
-            if (!motor.MsgErro.isEmpty()) KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
+            if (motor.MsgErro.isEmpty()) return false;
+            // A table of the post's file that cannot be read: the file is not a post's. Any other
+            // refusal (a name, a value, the central side) is told as the copy engine words it.
+            const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
+            if (tabelaEmCopia.isEmpty() || !motor.MsgErro.startsWith(leitura)) {
+                KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
+                return false;
+            }
+            KV2004RotinasBase::GravarLogErros(motor.MsgErro, {});
+            KV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro não é um ficheiro de dados de um posto: ") +
+                                              QStringLiteral("a tabela ") + tabelaEmCopia +
+                                              QStringLiteral(" falta ou não se lê.") +
+                                              CR + QLatin1Char('(') + baseDados + QLatin1Char(')') + CR +
+                                              QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
+                                              QLatin1Char('.'),
+                                          QStringLiteral("Velmora"), 1);
             return false;
         };
 
@@ -181,10 +247,26 @@ bool DadosImp::CopiarDadosPosto() {
         // The operator sees the connection text, never a password in it.
         const QString visivel = KV2004RotinasBase::OcultaSenha(ligacao);
         clsTesteOBDC teste;
-        if (ligacao.isEmpty() || !teste.Connect(ligacao)) {
+        if (ligacao.isEmpty() || KV2004RotinasBase::LerLigacao(QStringLiteral("RIVOVOVA")).isEmpty()) {
+            // No driver to open the file with: the settings file is missing or its line empty.
+            const QString sede = platform::inProgramFolder(QStringLiteral("SedeKV.txt"));
+            EscreverLog(QStringLiteral("«Falha na Ligação: ") + sede + QStringLiteral(" não existe ou está vazio»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA ") + CR + QLatin1Char('(') +
+                                              visivel + QLatin1Char(')') + CR + QStringLiteral("O ficheiro ") + sede +
+                                              QStringLiteral(" não existe ou tem a primeira linha vazia: ela diz com que "
+                                                             "controlador se abrem os ficheiros dos postos (ex.: DRIVER=SQLite3)."),
+                                          Titulo, 1);
+            return false;
+        }
+        if (!teste.Connect(ligacao)) {
             EscreverLog(QStringLiteral("«Falha na Ligação:") + visivel + QStringLiteral("»"));
+            KV2004RotinasBase::GravarLogErros(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA (") + visivel +
+                                                  QLatin1Char(')'),
+                                              {0, teste.MsgErro});
             KV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DE DADOS NÃO ESTABELECIDA ") + CR +
-                                              QLatin1Char('(') + visivel + QLatin1Char(')'),
+                                              QLatin1Char('(') + visivel + QLatin1Char(')') + CR +
+                                              QStringLiteral("O ficheiro não se abre como ficheiro de dados de um posto: ") +
+                                              baseDados,
                                           Titulo, 1);
             return falhaCopia();
         }
@@ -210,12 +292,31 @@ bool DadosImp::CopiarDadosPosto() {
             KV2004RotinasBase::MostraInfo(QStringLiteral("FICHEIRO DO POSTO RECUSADO") + CR + baseDados.trimmed() + CR + motivo, Titulo, 1);
             return false;
         };
-        const QString nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
-                                                     QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
-                                                     QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+        QString nomes;
+        try {
+            nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
+                                           QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
+                                           QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+        } catch (const std::exception& e) {
+            // A file whose catalogue cannot be read is no post's data file: told as an unreadable
+            // Documento table, the driver's text kept for the error log.
+            tabelaEmCopia = QStringLiteral("Documento");
+            motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA Documento") + CR + InfoErro(e).Description;
+            return falhaCopia();
+        }
         if (!nomes.isEmpty()) return recusa(nomes);
 
         const auto copia = [&](const QString& origem, const QString& destino) {
+            tabelaEmCopia = origem;
+            // Only the file's tables are read: a view of that name is a query of the file's
+            // own, which may never end (a recursive one) or read anything the file holds.
+            if (!TabelaDoFicheiro(posto, origem)) {
+                // Our own refusal, told as it stands (no driver's text to keep apart).
+                tabelaEmCopia.clear();
+                motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
+                                origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
+                return false;
+            }
             // A value the file's driver would read changed fails the copy, as the database
             // would refuse it: nothing is staged with another number or without its date.
             const QString fora = ValorForaDoTipo(posto, origem);
@@ -340,12 +441,36 @@ bool DadosImp::DescompactarFicheiro(const QString& arquivo, const QString& baseD
             falha(destino.errorString());
             return DescompactacaoOk;
         }
+        // A database far larger than its archive is a bomb, not a post's file: the extraction is
+        // bounded in size and in its ratio to the archive, and a refused one leaves nothing.
+        const qint64 tamanhoArquivo = std::max<qint64>(1, QFileInfo(arquivo.trimmed()).size());
         char bloco[64 * 1024];
         qint64 n = 0;
+        qint64 escritos = 0;
+        bool escrito = true;
         while ((n = dentro.read(bloco, sizeof bloco)) > 0) {
-            if (destino.write(bloco, n) != n) break;
+            escritos += n;
+            if (escritos > ExtraccaoMaxima ||
+                (escritos > ExtraccaoSemRazao && escritos / tamanhoArquivo > ExtraccaoRazaoMaxima)) {
+                dentro.close();
+                destino.cancelWriting();
+                falha(QStringLiteral("o conteúdo de ") + nome + QStringLiteral(" excede o limite da extracção (%1 MiB, ou %2 vezes o tamanho do arquivo): arquivo recusado.")
+                                                              .arg(ExtraccaoMaxima >> 20)
+                                                              .arg(ExtraccaoRazaoMaxima));
+                return DescompactacaoOk;
+            }
+            if (destino.write(bloco, n) != n) {
+                escrito = false;
+                break;
+            }
         }
         dentro.close();
+        if (!escrito) {
+            const QString erro = destino.errorString();
+            destino.cancelWriting();
+            falha(QDir::toNativeSeparators(destino.fileName()) + QStringLiteral(": ") + erro);
+            return DescompactacaoOk;
+        }
         if (n < 0 || dentro.getZipError() != UNZ_OK) {
             destino.cancelWriting();
             falha(QStringLiteral("dados danificados no arquivo (erro %1)").arg(dentro.getZipError()));

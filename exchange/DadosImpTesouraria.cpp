@@ -9,6 +9,7 @@
 #include "platform/Failure.h"
 #include "platform/Money.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
 
 #include <map>
 
@@ -158,8 +159,9 @@ bool DadosImp::ImportarTesouraria() {
             const QString fecho = QStringLiteral(
                                       "(SELECT M.IdMovBanco FROM MovimentoContaB M WHERE M.IdMovOld = T.IdFechoSessao "
                                       "AND (M.FlagImpMov = 1 OR %1) "
-                                      "ORDER BY M.FlagImpMov DESC, M.IdMovBanco DESC LIMIT 1)")
-                                      .arg(interno::MesmoPosto(QStringLiteral("M.CodPosto"), posto));
+                                      "ORDER BY M.FlagImpMov DESC, M.IdMovBanco DESC%2)")
+                                      .arg(interno::MesmoPosto(QStringLiteral("M.CodPosto"), posto))
+                                      .arg(MotorSQL(AdoImp).Limite(1));
             AdoImp.execute(QStringLiteral("UPDATE Sessao SET IdFechoSessao = ") + fecho +
                            QStringLiteral(" FROM Tmp_Sessao T WHERE T.StatusSessao = 1 AND T.IdFechoSessao > 0 "
                                           "AND Sessao.IdCaixaSessao = T.IdCaixaSessao AND Sessao.NSeqSessao = T.NSeqSessao "

@@ -282,10 +282,15 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
 
     int produtos = 0;
     try {
+        prepararMarcas();
         AdoCentral.execute(QStringLiteral("DELETE FROM ZTmp_Produto "));
-        produtos = static_cast<int>(AdoCentral.execute(QStringLiteral("INSERT INTO ZTmp_Produto  SELECT P.*  FROM Produto AS P ") + Juncoes + onde +
+        // With the batch, the products to mark once their rows are where the posts read them.
+        const QString de = QStringLiteral(" FROM Produto AS P ") + Juncoes + onde;
+        const QString marcas = MarcarProdutos ? registoMarcas(QStringLiteral("Produto"), QStringLiteral("P"), QStringLiteral("IdProduto"), de)
+                                              : QString();
+        produtos = static_cast<int>(AdoCentral.execute(marcas + QStringLiteral("INSERT INTO ZTmp_Produto  SELECT P.* ") + de +
                                                            QStringLiteral(" ORDER BY Refproduto, ExportProduto"),
-                                                       binds));
+                                                       MarcarProdutos ? binds + binds : binds));
         // Each related table: the rows of the batch's products, in one statement.
         const std::pair<const char*, const char*> relacionadas[] = {
             {"ProdutoPmc", "PP"}, {"ArmProd", "AP"}, {"ProdutoLote", "LT"}, {"ArmazemLote", "LT"}};
@@ -315,13 +320,10 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
         }
     }
 
-    // Only products whose rows reached the file are marked as exported.
-    try {
-        if (MarcarProdutos)
-            AdoCentral.execute(QStringLiteral("UPDATE Produto SET ExportProduto = 1 "
-                                              " WHERE IdProduto IN (SELECT IdProduto FROM ZTmp_Produto) "));
-    } catch (const std::exception& e) {
-        ErroExportacao = QStringLiteral("Falha em copia de Produtos:") + texto + CR + Descricao(e);
+    // Only products whose rows reached the file are marked as exported; in a run, once the file
+    // is in place.
+    if (!emExecucao_ && !AplicarMarcas()) {
+        ErroExportacao = QStringLiteral("Falha em copia de Produtos:") + texto + CR + ErroExportacao;
         return std::nullopt;
     }
     avanca();

@@ -105,8 +105,13 @@ bool clsMasterExport::ExportarClientesEntidades() {
 
         passo = 1;
         mostraPainel(QStringLiteral("COPIAR CLIENTES NOVOS/ALTERADOS..."));
-        const long long clientes = AdoCentral.execute(QStringLiteral("INSERT INTO ZTmp_Cliente   SELECT BASEENT.*   FROM Cliente AS BASEENT ") +
-                                                      condicaoClientes);
+        // With the copy, the customers to mark once their rows are where the posts read them.
+        prepararMarcas();
+        const QString deClientes = QStringLiteral("   FROM Cliente AS BASEENT ") + condicaoClientes;
+        const long long clientes = AdoCentral.execute(
+            (MarcarClientes ? registoMarcas(QStringLiteral("Cliente"), QStringLiteral("BASEENT"), QStringLiteral("IdEntidade"), deClientes)
+                            : QString()) +
+            QStringLiteral("INSERT INTO ZTmp_Cliente   SELECT BASEENT.* ") + deClientes);
         mostra(nCli, QString::number(clientes));
         mostraPainel(QStringLiteral("COPIAR CLIENTES NOVOS/ALTERADOS..."));
         // Each exported customer with an open or partly settled debit still owing more than
@@ -137,8 +142,11 @@ bool clsMasterExport::ExportarClientesEntidades() {
 
         passo = 4;
         mostraPainel(QStringLiteral("COPIAR ENTIDADES NOVAS/ALTERADAS..."));
-        const long long entidades =
-            AdoCentral.execute(QStringLiteral("INSERT INTO ZTmp_Entidade  SELECT BASEENT.*  FROM Entidade AS BASEENT ") + condicaoEntidades);
+        const QString deEntidades = QStringLiteral("  FROM Entidade AS BASEENT ") + condicaoEntidades;
+        const long long entidades = AdoCentral.execute(
+            (MarcarEntidades ? registoMarcas(QStringLiteral("Entidade"), QStringLiteral("BASEENT"), QStringLiteral("IdEntidade"), deEntidades)
+                             : QString()) +
+            QStringLiteral("INSERT INTO ZTmp_Entidade  SELECT BASEENT.* ") + deEntidades);
         avanca();
         mostra(nEnt, QString::number(entidades));
 
@@ -158,21 +166,8 @@ bool clsMasterExport::ExportarClientesEntidades() {
         if (!Tabelas->OperacaoTabela(NomeTrabalho(tabela), NomeFicheiro(tabela), 0, QString(), QString())) return falha(5);
     }
 
-    // Only the rows that reached the file are marked: one whose flag a posting set back to 0
-    // while the copies ran, and that was not taken, stays changed for the next export.
-    try {
-        if (MarcarClientes)
-            AdoCentral.execute(QStringLiteral("UPDATE Cliente SET ExportEntidade = 1 "
-                                              " WHERE IdEntidade IN (SELECT IdEntidade FROM ZTmp_Cliente) "));
-    } catch (const std::exception&) {
-        return falha(2);
-    }
-    try {
-        if (MarcarEntidades)
-            AdoCentral.execute(QStringLiteral("UPDATE Entidade SET ExportEntidade = 1 WHERE ExportEntidade = 0 "
-                                              " AND IdEntidade IN (SELECT IdEntidade FROM ZTmp_Entidade) "));
-    } catch (const std::exception&) {
-        return falha(5);
-    }
+    // Only the rows that reached the file are marked, and only those no posting changed since
+    // they were copied; in a run, once the file is in place.
+    if (!emExecucao_ && !AplicarMarcas()) return falha(2);
     return true;
 }

@@ -22,14 +22,22 @@ inline const QChar CR(13);
 // row by row.
 constexpr std::size_t LinhasPorLote = 500;
 
-// The texts of a side's engine, chosen by the engine's own dialect code.
-const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo);
+// The texts of a side's engine: the dialect of its connection (none set raises ErrDbNotOpen).
+const cls2004MotorSQL& Dialecto(const platform::Connection* cn);
 
 // The description of a failure: a database layer's Failure its own, anything else what() says.
 QString Descricao(const std::exception& e);
 // The failure as the error window shows it: the database layer's number (0 for anything else)
 // and the description above.
 shell::ErrorInfo InfoErro(const std::exception& e);
+
+// True for a failure after which SQLite may have rolled back the whole transaction of the
+// file, not only the statement: a full disk, an input/output error, an interrupted statement.
+inline bool FalhaDaTransaccao(const QString& descricao) {
+    for (const char* s : {"disk is full", "disk I/O error", "interrupted", "interrompida", "no space left"})
+        if (descricao.contains(QLatin1String(s), Qt::CaseInsensitive)) return true;
+    return false;
+}
 
 // A value read as a number the way the program reads a column's text (TextoParaValor: its
 // leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent

@@ -3,6 +3,7 @@
 // kind (a whole number beyond its column's range, a fraction or a text in a whole-number
 // column, a text that is no date in a date column).
 #include "exchange/CamposTabela.h"
+#include "shell/cls2004MotorSQL.h"
 
 namespace exchange {
 
@@ -33,7 +34,8 @@ QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
             default: continue;
             }
             const std::optional<platform::Record> r =
-                ficheiro.selectOne(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3 LIMIT 1").arg(n, platform::sqlName(tabela), condicao));
+                ficheiro.selectOne(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3").arg(n, platform::sqlName(tabela), condicao) +
+                                   MotorSQL(ficheiro).Limite(1));
             if (r)
                 return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(c.Nome, r->value(0).toString());
         }

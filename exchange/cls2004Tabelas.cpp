@@ -15,18 +15,9 @@ using exchange::TipoCampo;
 
 namespace exchange::interno {
 
-const cls2004MotorSQL& Dialecto(cls2004Tabelas::TipoBD tipo) {
-    static const cls2004MotorSQL central = [] {
-        cls2004MotorSQL m;
-        m.Iniciar(2);
-        return m;
-    }();
-    static const cls2004MotorSQL ficheiro = [] {
-        cls2004MotorSQL m;
-        m.Iniciar(1);
-        return m;
-    }();
-    return tipo == cls2004Tabelas::BDCentral ? central : ficheiro;
+const cls2004MotorSQL& Dialecto(const platform::Connection* cn) {
+    if (!cn) throw platform::Failure(platform::ErrDbNotOpen, QStringLiteral("Ligação à Base dados não estabelecida."));
+    return MotorSQL(*cn);
 }
 
 QString Descricao(const std::exception& e) {
@@ -116,7 +107,7 @@ bool cls2004Tabelas::ApagarTabela(const QString& nome) {
 }
 
 QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
-    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    const cls2004MotorSQL& m = Dialecto(AdoDest);
     const bool doFicheiro = TipoBDOri == BDFicheiro;
     const bool paraFicheiro = TipoBDDest == BDFicheiro;
     const auto tipo = [](const QString& texto) { return QLatin1Char(' ') + texto.trimmed() + QLatin1Char(' '); };
@@ -153,7 +144,7 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
 }
 
 bool cls2004Tabelas::CriarTabela(const std::vector<CampoTabela>& campos, const QString& nome) {
-    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    const cls2004MotorSQL& m = Dialecto(AdoDest);
     QString sql = QStringLiteral("CREATE TABLE ") + platform::sqlName(nome) + QStringLiteral(" ( ");
     QString semTipo;  // the first column whose kind the pair does not carry
     for (size_t i = 0; i < campos.size(); ++i) {
@@ -320,7 +311,13 @@ bool cls2004Tabelas::EnviarLote(const QString& sDestino, const QStringList& nome
         AvancarBarra(n, 1);
         lote.clear();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // After a full disk or an interrupted statement the file may have undone the whole
+        // transaction: rows sent one by one now would go in outside it. The batch fails as it is.
+        if (FalhaDaTransaccao(Descricao(e))) {
+            erro = Descricao(e);
+            return false;
+        }
     }
     for (const QVariantList& linha : lote) {
         try {

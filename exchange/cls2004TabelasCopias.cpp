@@ -190,7 +190,7 @@ bool cls2004Tabelas::InserirDados(const QString& sOrigem, const QString& sDestin
     if (!ChaveID.isEmpty()) CamposExcluidos << ChaveID;
     // The names written come from the source (a post's file): only plain identifiers.
     QStringList colunas;
-    const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+    const cls2004MotorSQL& m = Dialecto(AdoDest);
     for (const CampoTabela& c : campos) {
         if (!CampoIncluido(c.Nome)) continue;
         if (!IdentificadorValido(c.Nome)) return falha(falhaDestino, QStringLiteral("Nome de coluna inválido: ") + c.Nome);
@@ -300,8 +300,10 @@ bool cls2004Tabelas::CopiarCamposBinarios(const QString& sOrigem, const QString&
     // The destination's keys in order, and the kind its configuration column takes.
     std::vector<platform::Record> chaves =
         AdoDest->select(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(k, platform::sqlName(sDestino)));
+    // The columns are kept while the found one is read: Procura answers a pointer into them.
+    const std::vector<CampoTabela> colunasDestino = exchange::CamposTabela(*AdoDest, sDestino);
     TipoCampo tipo = TipoCampo::LongVarBinary;
-    if (const CampoTabela* d = Procura(exchange::CamposTabela(*AdoDest, sDestino), QLatin1String(t->configuracao))) tipo = d->Tipo;
+    if (const CampoTabela* d = Procura(colunasDestino, QLatin1String(t->configuracao))) tipo = d->Tipo;
 
     const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     platform::Cursor origem =

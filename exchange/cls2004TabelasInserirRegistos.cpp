@@ -150,7 +150,7 @@ bool cls2004Tabelas::InserirRegistos(const QString& sOrigem, const QString& sDes
 std::optional<long long> cls2004Tabelas::InserirRegistosNaBase(const QString& sOrigem, const QString& sDestino,
                                                                const QString& onde) {
     if (AdoDest->engine() != platform::Engine::PostgreSQL) return std::nullopt;
-    const cls2004MotorSQL& m = Dialecto(BDCentral);
+    const cls2004MotorSQL& m = Dialecto(AdoDest);
     QStringList colunas, valores, foraDaMoeda;
     for (const CampoInserir& c : CamposInserir) {
         const QString x = platform::sqlName(c.Nome);

@@ -111,7 +111,7 @@ bool cls2004Tabelas::ImportarRegistos(const QString& sOrigem, const QString& sDe
         // Step 2: a statement per row, each row a transaction of its own.
         passo = 2;
         const auto incluido = [this](const QString& nome) { return CampoIncluido(nome); };
-        const cls2004MotorSQL& m = Dialecto(TipoBDDest);
+        const cls2004MotorSQL& m = Dialecto(AdoDest);
         const QString cabeca = Cabeca(m, sDestino, campos, incluido);
         const QString cabecaErro = Cabeca(m, QStringLiteral("Lote_guardado_Erro"), campos, incluido);
         const bool marcada = TabelaMarcada(sOrigem);
@@ -286,7 +286,7 @@ bool cls2004Tabelas::CopiarTabelaLote(const QString& tabelaLote, const QString& 
         // Step 2: a statement per row, inside the transaction of the row that names the lot.
         passo = 2;
         const QString cabeca =
-            Cabeca(Dialecto(TipoBDDest), tabelaDestino, campos, [this](const QString& nome) { return CampoIncluidoLote(nome); });
+            Cabeca(Dialecto(AdoDest), tabelaDestino, campos, [this](const QString& nome) { return CampoIncluidoLote(nome); });
         int contador = 0;
         platform::Record linha;
         while (linhas.next(linha)) {

@@ -6,6 +6,7 @@
 #include "config/ConfigBase.h"
 #include "platform/ConnectString.h"
 #include "platform/Failure.h"
+#include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/KV2004Mensagens.h"
@@ -89,8 +90,28 @@ QString clsMasterExport::LigacaoFicheiro(const QString& caminho) {
     return ligacao;
 }
 
+bool clsMasterExport::CriarFicheiro(const QString& caminho, QString& erro) {
+    const QString ligacao = LigacaoFicheiro(caminho);
+    if (ligacao.isEmpty()) {
+        erro = QStringLiteral("O ficheiro ") + platform::inProgramFolder(QStringLiteral("SedeKV.txt")) +
+               QStringLiteral(" não existe ou tem a primeira linha vazia: ela diz com que controlador se abre o ficheiro "
+                              "de exportação (ex.: DRIVER=SQLite3).");
+        return false;
+    }
+    try {
+        platform::Connection f;
+        f.open(ligacao, 0, 0, true);
+        f.close();
+        return true;
+    } catch (const std::exception& e) {
+        erro = QStringLiteral("Não foi possível criar o ficheiro de exportação ") + caminho + CR + exchange::interno::InfoErro(e).Description;
+        return false;
+    }
+}
+
 bool clsMasterExport::LigarBasesDados(const QString& ficheiro, int tempoEspera) {
     ErroExportacao.clear();
+    ficheiro_ = ficheiro.trimmed();
     try {
         AdoCentral.close();
     } catch (...) {
@@ -137,8 +158,11 @@ bool clsMasterExport::VerificarInfoExport() {
 bool clsMasterExport::CriarInfoExport() {
     const cls2004MotorSQL m = MotorSQL(AdoExport);
     const QString ctr = KV2004RotinasBase::RetiraEspacos(Config().ContribuinteEmpresa);
+    // A file without the table (a new export file) has nothing to drop: only a table without
+    // the column CTR is dropped, so a new file is prepared without an error shown.
+    const bool existe = AdoExport.tableExists(QStringLiteral("INFOEXPORT"));
     const QStringList sql = {
-        QStringLiteral("DROP TABLE INFOEXPORT "),
+        existe ? QStringLiteral("DROP TABLE INFOEXPORT ") : QString(),
         QStringLiteral("CREATE TABLE INFOEXPORT (ID ") + m.TypeInteger + QStringLiteral(", DataExport ") + m.TypeVarchar(10) +
             QStringLiteral(" NULL, Descricao ") + m.TypeVarchar(50) + QStringLiteral(" NULL, Ctr ") + m.TypeVarchar(20) +
             QStringLiteral(" NULL, DtPMC ") + m.TypeVarchar(10) + QStringLiteral(" NULL)"),
@@ -148,6 +172,7 @@ bool clsMasterExport::CriarInfoExport() {
     };
     long long escritas = 0;
     for (int i = 0; i < sql.size(); ++i) {
+        if (sql.at(i).isEmpty()) continue;
         try {
             const long long n = AdoExport.execute(sql.at(i));
             if (i == 2) escritas = n;

@@ -50,6 +50,9 @@ public:
     // The export file's connection string: the first line of SedeKV.txt + ";DBQ=" + the trimmed
     // path; "" when SedeKV.txt gives no line.
     static QString LigacaoFicheiro(const QString& caminho);
+    // Creates a new, empty export file at caminho through that connection (its stamp table is
+    // made when the window connects to it); false with the reason in erro.
+    static bool CriarFicheiro(const QString& caminho, QString& erro);
 
     // Opens the central database with the wait time (seconds) as both time-outs and the export
     // file, makes a new copy engine and makes sure of INFOEXPORT. A failure is shown (stop box
@@ -154,12 +157,43 @@ public:
     // "Dados EXPORTADOS em " + the date and time in the system's short formats.
     static QString DescricaoExportacao(const QDateTime& quando);
     // Puts the file, under its name, into <its folder>/<its name less the last four characters>.zip.
-    // False, leaving no archive, when the path has no folder, the name would leave no archive
-    // name, or the archive cannot be written.
+    // The archive is written beside and renamed into place when complete: an archive there before
+    // stays whole until then. False, the archive there before left as it was, when the path has no
+    // folder, the name would leave no archive name, or the archive cannot be written.
     bool CompactarZip(const QString& caminho);
+    // The file a run writes beside the export file (or its archive) and renames into place when
+    // complete, so that a post reads the previous file or the new one, never half of one.
+    static QString FicheiroNovo(const QString& caminho) { return caminho + QStringLiteral(".novo"); }
+    // The export file the last connection opened (the run's target).
+    QString FicheiroExportacao() const { return ficheiro_; }
+    // The marks of the exported customers, entities and products that the copies recorded and
+    // that no change has touched since they were copied: set in one transaction, then
+    // forgotten. Outside a run each step applies its own once its rows reached the file; a run
+    // applies them once the file (and its archive, when asked) is in place. False with the
+    // database's text in ErroExportacao.
+    bool AplicarMarcas();
+    // The text of a full disk while writing the export file; empty when the failure's text, or
+    // the space left in the file's folder, says nothing of the kind.
+    static QString TextoDiscoCheio(const QString& caminho, const QString& erro);
     // ---- end of export run
 
 private:
+    // The run's working copy of the export file: the target copied beside it and AdoExport
+    // opened on the copy. False with the reason in ErroExportacao.
+    bool AbrirFicheiroNovo();
+    // Forgets the run's working files (the copy and an archive not yet in place) and its marks.
+    void DescartarFicheiroNovo();
+    // Makes sure of the central table of recorded marks; outside a run, and when asked, forgets
+    // what an earlier step left there.
+    void prepararMarcas(bool esquecer = true);
+    // The part of a statement that records, with the copy it goes with, the rows of tabela
+    // (alias a) that the condition onde chooses, with the version each row has then.
+    QString registoMarcas(const QString& tabela, const QString& a, const QString& chave, const QString& de) const;
+    // Puts a finished working file in place of the target, replacing it at once.
+    bool PorNoLugar(const QString& novo, const QString& destino);
+
+    QString ficheiro_;
+    bool emExecucao_ = false;
     // A panel's text, shown at once; nothing when the panel is unset.
     static void mostra(platform::Progress* p, const QString& texto);
     void mostraPainel(const QString& texto);

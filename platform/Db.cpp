@@ -2,6 +2,7 @@
 #include "platform/Db.h"
 
 #include "platform/ConnectString.h"
+#include "platform/StatementWatchFicheiro.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -51,11 +52,16 @@ Failure dbFailure(long number, const QSqlError& e, const QString& context = QStr
     return Failure(number, text);
 }
 
-// The failure of a call that the server left unanswered beyond its bound.
-Failure noAnswer(int seconds) {
+// The failure of a call that the server left unanswered beyond its bound, or of a statement on
+// a file that was interrupted when it outlived its bound (the file's connection stays open).
+Failure noAnswer(const CallDeadline& deadline, bool interrupted) {
+    if (interrupted)
+        return Failure(ErrDbStatement,
+                       QStringLiteral("A instrução na base de dados não terminou em %1 segundos e foi interrompida.")
+                           .arg(deadline.seconds()));
     return Failure(ErrDbConnection,
                    QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.")
-                       .arg(seconds));
+                       .arg(deadline.seconds()));
 }
 
 // The SQLite driver's wait for a locked file, per attempt. A write that finds the file locked
@@ -134,7 +140,7 @@ void Cursor::fetchPage() {
     CallDeadline deadline(socket_.get());
     countStatement();
     if (!q_->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page_).arg(serverCursor_))) {
-        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        if (deadline.expired()) throw noAnswer(deadline, false);
         throw dbFailure(ErrDbStatement, q_->lastError(), QStringLiteral("Falha na leitura do cursor"));
     }
     if (names_.isEmpty()) {
@@ -169,7 +175,7 @@ bool Cursor::next(Record& row) {
         {
             CallDeadline deadline(socket_.get());
             more = q_->next();
-            if (!more && deadline.expired()) throw noAnswer(deadline.seconds());
+            if (!more && deadline.expired()) throw noAnswer(deadline, interruptStatement(socket_.get()) != nullptr);
         }
         if (!more) return false;
     } else {
@@ -371,6 +377,18 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
             else if (dbms.contains(QLatin1String("Postgre"), Qt::CaseInsensitive)) engine_ = Engine::PostgreSQL;
         }
     }
+    if (engine_ == Engine::SQLite && commandTimeout > 0 && h.isValid() && h.metaType().sizeOf() == sizeof(SQLHANDLE)) {
+        // SQLite bounds no statement by time: a spare statement of the connection's own is
+        // cancelled when a call outlives the command time-out, which interrupts that call.
+        SQLHANDLE hdbc = *static_cast<SQLHANDLE*>(h.data());
+        SQLHANDLE spare = nullptr;
+        if (hdbc && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &spare)) && spare) {
+            WatchedSocket watched;
+            watched.seconds = commandTimeout;
+            socket_ = std::make_shared<WatchedSocket>(watched);
+            setInterruptStatement(socket_.get(), spare);
+        }
+    }
     if (engine_ == Engine::PostgreSQL) {
         WatchedSocket watched = socketsBefore.openedSince();
         watched.seconds = commandTimeout > 0 ? commandTimeout : 0;
@@ -387,6 +405,10 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 void Connection::close() {
     if (socket_) {
         socket_->fd = -1;  // cursors left over bound nothing more
+        if (void* spare = interruptStatement(socket_.get())) {
+            setInterruptStatement(socket_.get(), nullptr);
+            SQLFreeHandle(SQL_HANDLE_STMT, static_cast<SQLHANDLE>(spare));
+        }
         socket_.reset();
     }
     if (db_.isValid()) {
@@ -424,7 +446,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
             ok = q->exec();
         }
     }
-    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
+    if (!ok && deadline.expired()) throw noAnswer(deadline, engine_ == Engine::SQLite);
     if (!ok) throw dbFailure(ErrDbStatement, q->lastError(), QStringLiteral("Falha na instrução SQL"));
     return q;
 }
@@ -475,7 +497,7 @@ void Connection::begin() {
     observe(QStringLiteral("BEGIN"));
     CallDeadline deadline(socket_.get());
     if (!db_.transaction()) {
-        if (deadline.expired()) throw noAnswer(deadline.seconds());
+        if (deadline.expired()) throw noAnswer(deadline, engine_ == Engine::SQLite);
         throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao iniciar a transacção"));
     }
     inTransaction_ = true;
@@ -486,7 +508,7 @@ void Connection::commit() {
     observe(QStringLiteral("COMMIT"));
     CallDeadline deadline(socket_.get());
     if (!db_.commit()) {
-        Failure f = deadline.expired() ? noAnswer(deadline.seconds())
+        Failure f = deadline.expired() ? noAnswer(deadline, engine_ == Engine::SQLite)
                                        : dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao confirmar a transacção"));
         db_.rollback();
         inTransaction_ = false;
@@ -501,7 +523,7 @@ void Connection::rollback() {
     CallDeadline deadline(socket_.get());
     bool ok = db_.rollback();
     inTransaction_ = false;
-    if (!ok && deadline.expired()) throw noAnswer(deadline.seconds());
+    if (!ok && deadline.expired()) throw noAnswer(deadline, engine_ == Engine::SQLite);
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 

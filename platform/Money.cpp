@@ -2,6 +2,7 @@
 #include "platform/Money.h"
 #include "platform/Failure.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -51,6 +52,70 @@ Wide divideRounded(Wide num, Wide den, Rounding mode) {
     const int halfCmp = twice < den ? -1 : (twice == den ? 0 : 1);
     if (stepAway(mode, q, halfCmp, true, negative)) q += negative ? -1 : 1;
     return q;
+}
+
+// A finite double as the shortest decimal that reads back as it: mantissa × 10^exponent, the
+// mantissa of at most 17 digits (with the sign).
+struct Decimal {
+    Wide mantissa;
+    int exponent;
+};
+
+Decimal decimalOf(double v) {
+    if (!std::isfinite(v)) raiseOverflow();
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    Wide m = 0;
+    int fractionDigits = 0, exponent = 0;
+    bool negative = false, point = false;
+    const char* p = buf;
+    if (p < res.ptr && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        m = m * 10 + (*p - '0');
+        if (point) ++fractionDigits;
+    }
+    if (p < res.ptr && *p == 'e') {
+        ++p;
+        bool expNegative = false;
+        if (*p == '-' || *p == '+') expNegative = *p++ == '-';
+        for (; p < res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+        if (expNegative) exponent = -exponent;
+    }
+    return {negative ? -m : m, exponent - fractionDigits};
+}
+
+// |v| × 10^n when it stays within the wide range; nothing otherwise.
+std::optional<Wide> scaledUp(Wide v, int n) {
+    static const Wide limit = (~static_cast<unsigned __int128>(0)) >> 2;  // well inside the type
+    const Wide a = v < 0 ? -v : v;
+    Wide r = a;
+    for (int i = 0; i < n; ++i) {
+        if (r > limit / 10) return std::nullopt;
+        r *= 10;
+    }
+    return v < 0 ? -r : r;
+}
+
+// num × 10^k ÷ den rounded once to a whole number with mode (den is not 0). A numerator too large
+// for the wide type means a result far beyond the range of money; a denominator too large means
+// a result below a hundredth of a step, whose rounding only needs its sign.
+Wide scaledQuotient(Wide num, Wide den, int k, Rounding mode) {
+    if (num == 0) return 0;
+    if (k >= 0) {
+        const std::optional<Wide> n = scaledUp(num, k);
+        if (!n) raiseOverflow();
+        return divideRounded(*n, den, mode);
+    }
+    const std::optional<Wide> d = scaledUp(den, -k);
+    if (!d) return divideRounded(num < 0 ? -1 : 1, (den < 0 ? -1 : 1) * pow10(36), mode);
+    return divideRounded(num, *d, mode);
 }
 
 // The ten-thousandths of a value brought to `decimals` decimals: the step between neighbours.
@@ -226,6 +291,43 @@ Money Money::divide(Money o, Rounding mode, int decimals) const {
     const Wide num = static_cast<Wide>(raw_) * (d > 0 ? pow10(d) : 1);
     const Wide den = static_cast<Wide>(o.raw_) * (d < 0 ? pow10(-d) : 1);
     return fromRaw(narrow(divideRounded(num, den, mode) * stepOf(d)));
+}
+
+// In each of these the result, in steps of 10^-d, is an exact quotient rounded once; a step is
+// 10^(4-d) ten-thousandths.
+namespace {
+Money stepped(Wide steps, int d) {
+    const Wide step = stepOf(d);
+    const Wide a = steps < 0 ? -steps : steps;
+    if (a > static_cast<Wide>(INT64_MAX) / step + 1) raiseOverflow();
+    return Money::fromRaw(narrow(steps * step));
+}
+}  // namespace
+
+Money Money::multiply(double factor, Rounding mode, int decimals) const {
+    const int d = qBound(-18, decimals, 4);
+    const Decimal f = decimalOf(factor);
+    return stepped(scaledQuotient(static_cast<Wide>(raw_) * f.mantissa, 1, f.exponent + d - 4, mode), d);
+}
+
+Money Money::divide(double divisor, Rounding mode, int decimals) const {
+    if (divisor == 0.0) raiseDivisionByZero();
+    const int d = qBound(-18, decimals, 4);
+    const Decimal q = decimalOf(divisor);
+    return stepped(scaledQuotient(raw_, q.mantissa, d - 4 - q.exponent, mode), d);
+}
+
+Money Money::multiplyDivide(Money b, Money c, Rounding mode, int decimals) const {
+    if (c.raw_ == 0) raiseDivisionByZero();
+    const int d = qBound(-18, decimals, 4);
+    return stepped(scaledQuotient(static_cast<Wide>(raw_) * b.raw_, c.raw_, d - 4, mode), d);
+}
+
+Money Money::multiplyDivide(double b, double c, Rounding mode, int decimals) const {
+    if (c == 0.0) raiseDivisionByZero();
+    const int d = qBound(-18, decimals, 4);
+    const Decimal f = decimalOf(b), q = decimalOf(c);
+    return stepped(scaledQuotient(static_cast<Wide>(raw_) * f.mantissa, q.mantissa, f.exponent - q.exponent + d - 4, mode), d);
 }
 
 Money Money::times(long long n) const { return fromRaw(narrow(static_cast<Wide>(raw_) * n)); }

@@ -81,6 +81,17 @@ public:
     // The exact quotient, rounded once to `decimals` (at most 4) with mode; a division by 0
     // raises the division-by-zero failure.
     Money divide(Money o, Rounding mode, int decimals = Decimals) const;
+    // The same with a floating factor or divisor (a rate or quantity held as a double by
+    // design): the double stands for the shortest decimal that reads back as it (200.482 is
+    // 200.482, 1.0 / 3 is 0.3333333333333333), and the exact product or quotient of that decimal
+    // and the amount is rounded once to `decimals` with mode. A divisor of 0 raises the
+    // division-by-zero failure; an infinite or undefined double the overflow failure.
+    Money multiply(double factor, Rounding mode, int decimals = Decimals) const;
+    Money divide(double divisor, Rounding mode, int decimals = Decimals) const;
+    // this × b ÷ c, exact, rounded once: a share of an amount (a price times a quantity over a
+    // base quantity, an amount times a percentage over 100). c = 0 raises division by zero.
+    Money multiplyDivide(Money b, Money c, Rounding mode, int decimals = Decimals) const;
+    Money multiplyDivide(double b, double c, Rounding mode, int decimals = Decimals) const;
     // Times a whole number, exactly.
     Money times(long long n) const;
     // Product taken to four decimals, halves away from zero; multiply() names its mode.

@@ -1,6 +1,7 @@
-// The watch over calls to a database server: one thread that shuts down the socket of a call
-// that outlived its bound.
+// The watch over calls to a database: one thread that shuts down the socket of a server call, or
+// interrupts the statement of a file call, that outlived its bound.
 #include "platform/StatementWatch.h"
+#include "platform/StatementWatchFicheiro.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <sql.h>
+
 namespace platform {
 
 namespace {
@@ -24,13 +27,14 @@ using Clock = std::chrono::steady_clock;
 struct Armed {
     int fd;
     unsigned long long inode;
+    void* cancel;
     Clock::time_point when;
     std::shared_ptr<std::atomic<bool>> fired;
 };
 
 class Watch {
 public:
-    unsigned long long arm(const WatchedSocket& s, Clock::time_point when, std::shared_ptr<std::atomic<bool>> fired) {
+    unsigned long long arm(const WatchedSocket& s, void* cancel, Clock::time_point when, std::shared_ptr<std::atomic<bool>> fired) {
         std::lock_guard<std::mutex> lock(m_);
         if (!started_) {
             // Never joined: the thread ends with the process, which may end without destructors.
@@ -38,7 +42,7 @@ public:
             started_ = true;
         }
         const unsigned long long id = ++next_;
-        armed_.emplace(id, Armed{s.fd, s.inode, when, std::move(fired)});
+        armed_.emplace(id, Armed{s.fd, s.inode, cancel, when, std::move(fired)});
         cv_.notify_one();
         return id;
     }
@@ -58,8 +62,19 @@ private:
             auto first = armed_.begin();
             for (auto it = armed_.begin(); it != armed_.end(); ++it)
                 if (it->second.when < first->second.when) first = it;
-            if (Clock::now() < first->second.when) {
-                cv_.wait_until(lock, first->second.when);
+            // A copy: the entry may be disarmed (and freed) while the wait has the lock released,
+            // and the wait reads its time point again when it wakes.
+            const Clock::time_point when = first->second.when;
+            if (Clock::now() < when) {
+                cv_.wait_until(lock, when);
+                continue;
+            }
+            if (first->second.cancel) {
+                // Done under the lock: the call disarms before it returns, so its connection (and
+                // the statement cancelled here) is still open while this runs.
+                first->second.fired->store(true);
+                SQLCancel(static_cast<SQLHSTMT>(first->second.cancel));
+                armed_.erase(first);
                 continue;
             }
             // Only the socket the call was armed for: a number reused by another file is left alone.
@@ -88,6 +103,10 @@ Watch& watch() {
     static Watch* w = new Watch;  // left to the end of the process, with its thread
     return *w;
 }
+
+// The spare statements of the file connections, by the bound of their calls.
+std::mutex gInterruptMutex;
+std::map<const WatchedSocket*, void*> gInterrupt;
 
 using SocketSet = std::set<std::pair<int, unsigned long long>>;
 
@@ -129,14 +148,28 @@ WatchedSocket SocketSnapshot::openedSince() const {
     return count == 1 ? found : WatchedSocket{};
 }
 
+void setInterruptStatement(const WatchedSocket* socket, void* statement) {
+    std::lock_guard<std::mutex> lock(gInterruptMutex);
+    if (statement) gInterrupt[socket] = statement;
+    else gInterrupt.erase(socket);
+}
+
+void* interruptStatement(const WatchedSocket* socket) {
+    if (!socket) return nullptr;
+    std::lock_guard<std::mutex> lock(gInterruptMutex);
+    const auto it = gInterrupt.find(socket);
+    return it == gInterrupt.end() ? nullptr : it->second;
+}
+
 int callMarginSeconds(int commandTimeout) { return 2 + commandTimeout / 10; }
 
 CallDeadline::CallDeadline(const WatchedSocket* socket) {
-    if (!socket || socket->fd < 0 || socket->seconds <= 0) return;
+    void* const cancel = interruptStatement(socket);
+    if (!socket || (socket->fd < 0 && !cancel) || socket->seconds <= 0) return;
     seconds_ = socket->seconds;
     fired_ = std::make_shared<std::atomic<bool>>(false);
     const auto when = Clock::now() + std::chrono::seconds(socket->seconds + callMarginSeconds(socket->seconds));
-    id_ = watch().arm(*socket, when, fired_);
+    id_ = watch().arm(*socket, cancel, when, fired_);
 }
 
 CallDeadline::~CallDeadline() {

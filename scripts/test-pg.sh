@@ -5,6 +5,12 @@
 #                                  /tmp, creates the template databases with the set-up command
 #                                  ADMIN and writes the tests' environment (NAME=value lines) to STATE;
 #   test-pg.sh stop STATE          stops the server STATE names and removes its folder and STATE.
+#   test-pg.sh start-run DIR ADMIN the set-up of one ctest run: as start, with the state file
+#                                  DIR/velmora-pg.<pid of the ctest run>.env, so that two runs in
+#                                  one build folder each have their own server; servers of runs that
+#                                  have ended (killed, interrupted) are stopped first, never a live
+#                                  run's;
+#   test-pg.sh stop-run DIR        the clean-up of that run: stops its own server only.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/pg.sh"
@@ -19,6 +25,28 @@ stop() {
     rm -rf "$pasta"
   fi
   rm -f "$state"
+}
+
+# The start time of process $1 (field 22 of /proc/PID/stat, after the name in parentheses):
+# with the pid it names one run, whatever pid reuse may do.
+inicio() { sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f20 || true; }
+
+# The state file of the ctest run that runs this script (its parent).
+estado_da_corrida() { echo "$1/velmora-pg.$PPID.env"; }
+
+# Stops the servers of runs that have ended; a run still alive keeps its server.
+limpa_corridas_findas() {
+  local dir=$1 f pid
+  for f in "$dir"/velmora-pg.*.env; do
+    [ -f "$f" ] || continue
+    pid=${f##*/velmora-pg.}
+    pid=${pid%.env}
+    case "$pid" in ''|*[!0-9]*) continue ;; esac
+    if [ -n "$(inicio "$pid")" ] && [ "$(inicio "$pid")" = "$(valor VELMORA_TEST_RUN "$f")" ]; then
+      continue
+    fi
+    stop "$f"
+  done
 }
 
 start() {
@@ -102,6 +130,7 @@ start() {
     echo "VELMORA_TEST_PG_EMPTY_TEMPLATE=velmora_vazia"
     echo "VELMORA_TEST_SQLITE_TEMPLATE=$pasta/template.db"
     echo "VELMORA_TEST_PGDIR=$pasta"
+    [ -n "${VELMORA_TEST_RUN:-}" ] && echo "VELMORA_TEST_RUN=$VELMORA_TEST_RUN"
   } > "$state.tmp"
   mv "$state.tmp" "$state"
 }
@@ -109,5 +138,11 @@ start() {
 case "${1:-}" in
   start) [ $# -eq 3 ] || { echo "Utilização: $0 start ESTADO VELMORA_ADMIN" >&2; exit 2; }; start "$2" "$3" ;;
   stop) [ $# -eq 2 ] || { echo "Utilização: $0 stop ESTADO" >&2; exit 2; }; stop "$2" ;;
-  *) echo "Utilização: $0 start ESTADO VELMORA_ADMIN | stop ESTADO" >&2; exit 2 ;;
+  start-run)
+    [ $# -eq 3 ] || { echo "Utilização: $0 start-run PASTA VELMORA_ADMIN" >&2; exit 2; }
+    mkdir -p "$2"
+    limpa_corridas_findas "$2"
+    VELMORA_TEST_RUN=$(inicio "$PPID") start "$(estado_da_corrida "$2")" "$3" ;;
+  stop-run) [ $# -eq 2 ] || { echo "Utilização: $0 stop-run PASTA" >&2; exit 2; }; stop "$(estado_da_corrida "$2")" ;;
+  *) echo "Utilização: $0 start ESTADO VELMORA_ADMIN | stop ESTADO | start-run PASTA VELMORA_ADMIN | stop-run PASTA" >&2; exit 2 ;;
 esac

@@ -79,9 +79,10 @@ void ControloAcesso::Abrir() {
     Globais::LigacaoAlternativa = Globais::LigacaoEmpresa;
     LerEmpresa();
 
-    // The dialect before any check: the user query takes its substring function from it. The
-    // installation's engine code, unless it names another engine than the connection's.
-    MotorSQL().Iniciar(cls2004MotorSQL::MotorDaInstalacao(cn_));
+    // Every statement takes its texts from the dialect of the connection it runs on; an
+    // installation setting MotorBaseDados that names another engine than the connection's is
+    // written to the error log.
+    cls2004MotorSQL::MotorDaInstalacao(cn_);
 
     if (shell::JanelaPrincipal* w = shell::janelaPrincipal()) {
         w->MudaTitulo(Globais::NomeAplicacao());
@@ -165,7 +166,7 @@ QDate ControloAcesso::DataDoTexto(const QString& data) {
 bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& senha) {
     cls2004UserFact& user = UserFact();
     const QString codigo = apara(utilizador).toUpper();
-    QString sql = QStringLiteral("SELECT Users.*, ") + MotorSQL().Meio + QStringLiteral("(CodUsr,1,1) as XUser ");
+    QString sql = QStringLiteral("SELECT Users.*, ") + MotorSQL(cn_).Meio + QStringLiteral("(CodUsr,1,1) as XUser ");
     sql += QStringLiteral(" FROM USERS ");
     sql += QStringLiteral(" WHERE CodUsr = ") + KV2004RotinasBase::TextoSQL(codigo);
 

@@ -14,15 +14,14 @@ void IniciaNomesTabelas() {
 
 platform::Money CalculaIva(bool isento, platform::Money base, platform::Money taxa, int decimais) {
     if (isento) return platform::Money();
-    // The exact product taken to four decimals, halves to even as every money-by-rate product.
-    return KV2004RotinasBase::ArredondaValor(base.multiply(taxa, platform::Rounding::HalfEven), decimais);
+    // The exact product rounded once, halves up.
+    return base.multiply(taxa, platform::Rounding::HalfUp, decimais);
 }
 
 platform::Money CalculaIvaIncluido(bool isento, platform::Money valor, double taxa, int decimais) {
     if (isento) return platform::Money();
-    // The rate is a double, so the net value is the floating-point quotient taken to money.
-    const platform::Money liquido = platform::Money::fromDoubleQuotient(valor.toDouble(), 1.0 + taxa);
-    return KV2004RotinasBase::ArredondaValor(valor - liquido, decimais);
+    // value − value ÷ (1 + rate) is value × rate ÷ (1 + rate): rounded once, halves up.
+    return valor.multiplyDivide(taxa, 1.0 + taxa, platform::Rounding::HalfUp, decimais);
 }
 
 }  // namespace Fact2004Rotinas

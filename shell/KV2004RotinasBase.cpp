@@ -49,17 +49,6 @@ QString NumeroSQL(const QString& texto) {
 
 QString NumeroSQL(Money valor) { return valor.toSql(); }
 
-QString NumeroSQL(double valor) {
-    if (!std::isfinite(valor)) platform::raiseOverflow();
-    QString s = QString::number(valor, 'f', 10);
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    }
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
 QString NumeroSQL(long long valor) { return QString::number(valor); }
 
 QString DataSQL(const QDate& data) { return kApostrofo + data.toString(QStringLiteral("yyyy-MM-dd")) + kApostrofo; }

@@ -23,10 +23,13 @@ QString RepoeApostrofos(QString& texto);
 QString RepoeApostrofos(const QString& texto);
 
 // The text of a number with its first "," turned into "." (nothing else is checked: pass
-// only numbers the program formatted). The numeric forms always write a point.
+// only numbers the program formatted). The numeric forms always write a point. An amount reaches
+// SQL as a Money the program rounded (Money::fromDouble at a Double's door), never as a double
+// left to the server to round.
 QString NumeroSQL(const QString& texto);
 QString NumeroSQL(Money valor);
-QString NumeroSQL(double valor);
+QString NumeroSQL(double valor) = delete;
+QString NumeroSQL(float valor) = delete;
 QString NumeroSQL(long long valor);
 inline QString NumeroSQL(int valor) { return NumeroSQL(static_cast<long long>(valor)); }
 

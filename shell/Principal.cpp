@@ -129,7 +129,6 @@ void Main() {
         }
 
         servicos.LigacaoConfiguracao(Globais::LigacaoEmpresa);
-        NovoMotorSQL();
 
         if (janelas.MostraLogin()) break;
         if (UsaListaEmpresas) continue;

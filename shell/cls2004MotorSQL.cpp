@@ -117,8 +117,6 @@ int cls2004MotorSQL::MotorDaInstalacao(const platform::Connection& cn) {
 }
 
 namespace {
-cls2004MotorSQL gMotor;
-
 cls2004MotorSQL feito(int codigo) {
     cls2004MotorSQL m;
     m.Iniciar(codigo);
@@ -126,14 +124,10 @@ cls2004MotorSQL feito(int codigo) {
 }
 }  // namespace
 
-cls2004MotorSQL& MotorSQL() { return gMotor; }
-
 const cls2004MotorSQL& MotorSQL(const platform::Connection& cn) {
     static const cls2004MotorSQL servidor = feito(2);
     static const cls2004MotorSQL ficheiro = feito(1);
     return cn.engine() == platform::Engine::PostgreSQL ? servidor : ficheiro;
 }
-
-void NovoMotorSQL() { gMotor = cls2004MotorSQL(); }
 
 bool IdentificadorValido(const QString& nome) { return platform::isPlainIdentifier(nome); }

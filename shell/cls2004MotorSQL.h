@@ -1,6 +1,6 @@
 // The SQL dialect of a database engine: 2 and 3 the server engine (PostgreSQL here), any
-// other value the file engine (SQLite here). The session's object MotorSQL() carries the
-// company's engine code; the dialect of any open connection is MotorSQL(connection).
+// other value the file engine (SQLite here). There is one dialect per connection, reached from
+// it: MotorSQL(connection) (a post's SQLite file and the PostgreSQL company are open at once).
 #pragma once
 
 #include "platform/Db.h"
@@ -59,20 +59,16 @@ public:
 
     // The engine code of a connection's engine.
     static int MotorDaLigacao(platform::Engine e);
-    // The session's engine code for the company connection: the installation's setting
-    // MotorBaseDados when it names the connection's kind of engine (so 3 stays 3), the
-    // connection's own code otherwise. A setting that contradicts the connection's driver is
-    // written to the error log, once per run.
+    // The installation's engine code for the company connection: the setting MotorBaseDados
+    // when it names the connection's kind of engine (so 3 stays 3), the connection's own code
+    // otherwise. A setting that contradicts the connection's driver is written to the error
+    // log, once per run (the login checks it).
     static int MotorDaInstalacao(const platform::Connection& cn);
 };
 
-// The session's dialect object: the company database's, with the installation's engine code.
-cls2004MotorSQL& MotorSQL();
-// The dialect of an open connection's engine, whatever the session's: a post's SQLite file
-// gets SQLite's texts while the company is on PostgreSQL.
+// The dialect of an open connection's engine: a post's SQLite file gets SQLite's texts while
+// the company is on PostgreSQL.
 const cls2004MotorSQL& MotorSQL(const platform::Connection& cn);
-// A new, uninitialised object for a new session.
-void NovoMotorSQL();
 
 // True when the text is a plain SQL identifier (letters, digits, "_", not leading with a digit),
 // the only kind of name that may be written into a statement from outside.

@@ -15,6 +15,7 @@
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 using platform::Money;
+using platform::Rounding;
 
 namespace {
 
@@ -57,6 +58,15 @@ void clsMoveStock::RepoeCamposLinha(const CamposLinha& c) {
     RefProduto = c.RefProduto;
 }
 
+namespace {
+// A unit price: value over quantity as exact decimals, rounded once to four places; no quantity
+// gives 0.
+double precoUnitario(double valor, double quantidade) {
+    const Money q = Money::fromDouble(quantidade);
+    return q == Money() ? 0 : Money::fromDouble(valor).divide(q, Rounding::HalfEven).toDouble();
+}
+}  // namespace
+
 bool clsMoveStock::ActualizaStock() {
     try {
         CancelarTudo = false;
@@ -69,7 +79,7 @@ bool clsMoveStock::ActualizaStock() {
         }
         PrecoUltComp = Money::fromDouble(Preco);
         PrecoUltCompMd = PrecoMd;
-        Preco = qt != 0 ? ValorLiq / qt : 0;
+        Preco = precoUnitario(ValorLiq, qt);
 
         bool ok = true;
         // Works consume nothing of earlier documents.
@@ -100,7 +110,7 @@ bool clsMoveStock::LancaProdutoAssociado(short& derivado) {
     // The line keeps only its own part of the value.
     ValorLiq = (Money::fromDouble(ValorLiq) - CustosAssociados).toDouble();
     if (qt == 0) platform::raiseDivisionByZero();
-    Preco = ValorLiq / qt;
+    Preco = precoUnitario(ValorLiq, qt);
     ProdutoPai = Produto;
     const CamposLinha linha = GuardaCamposLinha();
     ControloCompra = 0;
@@ -117,7 +127,7 @@ bool clsMoveStock::LancaProdutoAssociado(short& derivado) {
     const doctypes::LeitorRegisto l(*p);
     GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
     ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
-    Preco = CustosAssociados.toDouble() / QtAssociada;
+    Preco = precoUnitario(CustosAssociados.toDouble(), QtAssociada);
     qt = QtAssociada;
     ValorLiq = CustosAssociados.toDouble();
     Produto = IdAssociado;
@@ -162,9 +172,14 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
             GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
             ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
         }
-        Preco = l.Duplo(QStringLiteral("PVPUnitario"));
-        qt = l.Duplo(QStringLiteral("QtProdutoComposto")) * (linha.qt / QtBaseproduto());
-        ValorLiq = KV2004RotinasBase::ArredondaPar(Money::fromDoubleProduct(Preco, qt), decimais).toDouble();
+        const Money preco = l.Valor(QStringLiteral("PVPUnitario"));
+        const Money porBase = l.Valor(QStringLiteral("QtProdutoComposto")).multiply(Money::fromDouble(linha.qt), Rounding::HalfEven);
+        const Money base = Money::fromDouble(QtBaseproduto());
+        Preco = preco.toDouble();
+        qt = porBase.toDouble() / base.toDouble();
+        // The component's share of the line: its price times its quantity over the base
+        // quantity, rounded once to the sales decimals.
+        ValorLiq = preco.multiplyDivide(porBase, base, Rounding::HalfEven, decimais).toDouble();
         Produto = l.Longo(QStringLiteral("IdProdutoCompoe"));
         RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
         OperacaoComposto = OpComponente;

@@ -28,7 +28,7 @@ bool clsMoveStock::AnularEncomendaFornecedor() {
     try {
         if (!AdoST_) stock::SemLigacao();
         platform::Connection& cn = *AdoST_;
-        const QString q = NumeroSQL(qt);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
         if (cn.execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0, AcQtEncForproduto = AcQtEncForproduto - %2 "
                                       "WHERE IdProduto = %3")
                            .arg(NomeTabProduto, q, NumeroSQL(Produto))) != 1) {
@@ -62,7 +62,7 @@ bool clsMoveStock::AnularEncomendaComReserva(short tipoEnc) {
         // The reservation goes back first: when it cannot, no card is touched.
         if (Reserva && !AnulaReserva(qt, DataEntregaEnc, cliente ? ReservaCliente : ReservaInterna)) return false;
 
-        const QString q = NumeroSQL(qt);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
         const QString coluna = cliente ? QStringLiteral("AcQtEncCliproduto") : QStringLiteral("AcQtEncIntProduto");
         QString colunas = QStringLiteral("%1 = %1 - %2").arg(coluna, q);
         if (Reserva) colunas += QStringLiteral(", QtResProduto = QtResProduto - ") + q;
@@ -96,7 +96,7 @@ bool clsMoveStock::AnularEncomendaFornecedorProduto() {
     try {
         if (!AdoST_) stock::SemLigacao();
         if (AdoST_->execute(QStringLiteral("UPDATE %1 SET QtEncForn = QtEncForn - %2 WHERE IdProduto = %3 AND IdFornecedor = %4")
-                                .arg(NomeTabFornecedorProduto, NumeroSQL(qt), NumeroSQL(Produto), NumeroSQL(Entidade))) == 1)
+                                .arg(NomeTabFornecedorProduto, NumeroSQL(platform::Money::fromDouble(qt)), NumeroSQL(Produto), NumeroSQL(Entidade))) == 1)
             return true;
         MsgErro_ = QStringLiteral("Falha ao Anular a Encomenda para o Fornecedor do Produto [") + QString::number(Produto) +
                    QStringLiteral("]");
@@ -125,7 +125,7 @@ bool clsMoveStock::AnularCompradoFornecedor(int sinal, short numeroErro, const Q
         if (AdoST_->execute(QStringLiteral("UPDATE %1 SET AcQtCompForn = AcQtCompForn %2 %3 WHERE IdProduto = %4 "
                                            "AND IdFornecedor = %5")
                                 .arg(NomeTabFornecedorProduto, sinal < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                                     NumeroSQL(std::fabs(qt)), NumeroSQL(Produto), NumeroSQL(Entidade))) == 1)
+                                     NumeroSQL(platform::Money::fromDouble(std::fabs(qt))), NumeroSQL(Produto), NumeroSQL(Entidade))) == 1)
             return true;
         MsgErro_ = falha + QString::number(Produto) + QStringLiteral("]");
         return false;
@@ -140,7 +140,7 @@ bool clsMoveStock::RepoeEncomendasOrigem(double quantidade, int armazem, short r
     try {
         if (!AdoST_) stock::SemLigacao();
         platform::Connection& cn = *AdoST_;
-        const QString d = NumeroSQL(quantidade);
+        const QString d = NumeroSQL(platform::Money::fromDouble(quantidade));
         const QString produto = NumeroSQL(Produto);
         const QString falhaProduto =
             QStringLiteral("(AC.ENC) Falha na actualização da ficha do produto [") + RefProduto + QStringLiteral("]");

@@ -29,7 +29,7 @@ void clsMoveStock::GarantirCartaoArmazem(int armazem) {
 
 QString clsMoveStock::CondicaoStockArmazem() {
     const double reservado = ProcReserva ? 0 : TotalReservado();
-    return QStringLiteral(" AND (QtStockProduto - %1 - QtExtProduto) >= %2").arg(NumeroSQL(reservado), NumeroSQL(qt));
+    return QStringLiteral(" AND (QtStockProduto - %1 - QtExtProduto) >= %2").arg(NumeroSQL(platform::Money::fromDouble(reservado)), NumeroSQL(platform::Money::fromDouble(qt)));
 }
 
 bool clsMoveStock::GarantirArmProd() {
@@ -62,17 +62,17 @@ bool clsMoveStock::GarantirArmProdDestino() {
 bool clsMoveStock::TransfereArmazem() {
     try {
         if (!AdoST_) stock::SemLigacao();
-        const QString q = NumeroSQL(qt);
-        const QString v = NumeroSQL(ValorLiq);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
+        const QString v = NumeroSQL(platform::Money::fromDouble(ValorLiq));
         QString origem = QStringLiteral("UPDATE %1 SET DtUltOutProduto = %2, AcQtOutProduto = AcQtOutProduto + %3, "
                                         "QtStockProduto = QtStockProduto - %3, ValAcOutProduto = ValAcOutProduto + %4, "
                                         "PUOutProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
-                             .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco), NumeroSQL(Produto),
+                             .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(platform::Money::fromDouble(Preco)), NumeroSQL(Produto),
                                   NumeroSQL(ArmazemID));
         const QString destino = QStringLiteral("UPDATE %1 SET DtUltInProduto = %2, AcQtInProduto = AcQtInProduto + %3, "
                                                "QtStockProduto = QtStockProduto + %3, ValAcInProduto = ValAcInProduto + %4, "
                                                "PUInProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
-                                    .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco),
+                                    .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(platform::Money::fromDouble(Preco)),
                                          NumeroSQL(Produto), NumeroSQL(Entidade));
         // The product's totals do not change, but it goes out again with the next export.
         AdoST_->execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0 WHERE IdProduto = %2")
@@ -104,8 +104,8 @@ bool clsMoveStock::TransfereArmazem() {
 bool clsMoveStock::AnulaTransfereArmazem() {
     try {
         if (!AdoST_) stock::SemLigacao();
-        const QString q = NumeroSQL(qt);
-        const QString v = NumeroSQL(ValorLiq);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
+        const QString v = NumeroSQL(platform::Money::fromDouble(ValorLiq));
         // The last prices and dates stay: the undo cannot know the ones before.
         const QString origem = QStringLiteral("UPDATE %1 SET AcQtOutProduto = AcQtOutProduto - %2, "
                                               "QtStockProduto = QtStockProduto + %2, ValAcOutProduto = ValAcOutProduto - %3 "

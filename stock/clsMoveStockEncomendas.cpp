@@ -57,7 +57,7 @@ struct FichasEncomenda {
 QString InsertMovimentoEnc(int linha, int produto, double qt, short tipo, int entidade) {
     return QStringLiteral("INSERT INTO MovimentoEnc ( IdLinhaDoc, IdProduto, QtMovEnc, QtProcMovEnc, TipoMovEnc, "
                           "IdEntidade )  VALUES ( %1, %2, %3, 0, %4, %5 )")
-        .arg(NumeroSQL(linha), NumeroSQL(produto), NumeroSQL(qt), NumeroSQL(static_cast<int>(tipo)),
+        .arg(NumeroSQL(linha), NumeroSQL(produto), NumeroSQL(platform::Money::fromDouble(qt)), NumeroSQL(static_cast<int>(tipo)),
              NumeroSQL(entidade));
 }
 
@@ -70,7 +70,7 @@ bool clsMoveStock::LancaEncomendaFornecedor() {
         if (ControloCompra != 0 && !ValidaCondicaoCompra()) return false;
 
         const FichasEncomenda fichas(QStringLiteral("AcQtEncForproduto = AcQtEncForproduto + %1, DtUltEncForProduto = %2")
-                                         .arg(NumeroSQL(qt), DataSQLEncomenda(DATA)),
+                                         .arg(NumeroSQL(platform::Money::fromDouble(qt)), DataSQLEncomenda(DATA)),
                                      Produto, ArmazemID);
         if (cn.execute(fichas.produto) != 1) {
             MsgErro_ = QStringLiteral("Falha na actualização da ficha do produto [") + RefProduto + QStringLiteral("]");
@@ -108,7 +108,7 @@ bool clsMoveStock::LancaEncomendaComReserva(short tipoEnc) {
                        QStringLiteral(" do Documento ");
             return false;
         }
-        const QString q = NumeroSQL(qt);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
         QString colunas = cliente ? QStringLiteral("AcQtEncCliproduto = AcQtEncCliproduto + %1, DtUltEncCliProduto = %2")
                                         .arg(q, DataSQLEncomenda(DATA))
                                   : QStringLiteral("AcQtEncIntProduto = AcQtEncIntProduto + %1").arg(q);
@@ -193,7 +193,7 @@ QString InsertServico(const RegistoServico& r, int linha, int origem, int produt
         valores << NumeroSQL(origem);
     }
     colunas << QStringLiteral("IdProduto") << QString::fromLatin1(r.colQt);
-    valores << NumeroSQL(produto) << NumeroSQL(qt);
+    valores << NumeroSQL(produto) << NumeroSQL(platform::Money::fromDouble(qt));
     if (r.colProc) {
         colunas << QString::fromLatin1(r.colProc) << QString::fromLatin1(r.colEstado);
         valores << QStringLiteral("0") << QStringLiteral("0");
@@ -300,7 +300,7 @@ bool clsMoveStock::RegistarProcessamentoRequisicao() {
     }
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        const QString q = NumeroSQL(qt);
+        const QString q = NumeroSQL(platform::Money::fromDouble(qt));
         const QString chave = QStringLiteral(" WHERE IdLinhaDoc = %1 AND IdProduto = %2 ").arg(NumeroSQL(LinProc), NumeroSQL(Produto));
         const QString tabela = QString::fromLatin1(r->tabela);
         const QString colQt = QString::fromLatin1(r->colQt);

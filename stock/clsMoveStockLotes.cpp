@@ -111,7 +111,7 @@ bool clsMoveStock::InsereMovimentoLote() {
     try {
         platform::Connection& cn = LigacaoLote();
         const int codigo = std::abs(static_cast<int>(OpLotes));
-        const QString hoje = MotorSQL().DataServidor();
+        const QString hoje = MotorSQL(cn).DataServidor();
         const QString utilizador = TextoSQL(UserFact().CODIGO);
         const QString quantidade = NumeroSQL(platform::Money::fromDouble(qt));
         auto linha = [&](int armazem, int operacao) {
@@ -238,7 +238,7 @@ bool clsMoveStock::FechaLote() {
 bool clsMoveStock::ValidaArmazemLote() {
     try {
         const long long n = LigacaoLote().execute(
-            QStringLiteral("UPDATE %1 SET ControloData = CAST(%2 AS DATE)").arg(NomeTabArmazemLote, MotorSQL().DataServidor()) +
+            QStringLiteral("UPDATE %1 SET ControloData = CAST(%2 AS DATE)").arg(NomeTabArmazemLote, MotorSQL(LigacaoLote()).DataServidor()) +
             FiltroArmazemLote() + CondicaoSaldoLote());
         if (n == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao processar Lote do Produto [") + RefProduto + QStringLiteral("] no armazem Indicado");

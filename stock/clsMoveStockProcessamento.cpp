@@ -58,7 +58,7 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
             DocProc = doc;
             LinProc = lin;
             qtProc = q;
-            const QString qs = NumeroSQL(qtProc);
+            const QString qs = NumeroSQL(platform::Money::fromDouble(qtProc));
             const QString linhaOrigem = NumeroSQL(LinProc);
 
             // The source line must still have the quantity and be open: exactly one row. Both
@@ -104,7 +104,7 @@ bool clsMoveStock::ProcessarLigacaoOrigem() {
     if (!InserirLigacaoProcessa(reserva ? 1 : 0)) return false;
     if (!ProcEncomenda) return true;
 
-    const QString q = NumeroSQL(qtProc);
+    const QString q = NumeroSQL(platform::Money::fromDouble(qtProc));
     const QString produto = NumeroSQL(Produto);
     const QString falhaAcumulados =
         QStringLiteral("Falha ao actualizar os Acumulados de Encomendas de [") + RefProduto + QStringLiteral("].");
@@ -183,7 +183,7 @@ bool clsMoveStock::InserirLigacaoProcessa(short TipoDocProc) {
             QStringLiteral("INSERT INTO %1 ( IdDocOrigem, IdDocDestino, IdLinOrigem, IdLinDestino,  QtProc, ControloUser, "
                            "ControloData, Registo, StatusProc, TipoDocProc )  VALUES (%2, %3, %4, %5, %6, %7, %8, %8, 1, %9)")
                 .arg(NomeTabProcessa, NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
-                     NumeroSQL(qtProc), TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
+                     NumeroSQL(platform::Money::fromDouble(qtProc)), TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
                      NumeroSQL(static_cast<int>(TipoDocProc))));
         if (n == 1) return true;
         MsgErro_ = QStringLiteral("(I32)-Falha ao adiccionar processamento referente à Linha nº ") + QString::number(LinActual);

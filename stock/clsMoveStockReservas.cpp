@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "platform/Failure.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 #include "stock/NumerosErroStock.h"
 
@@ -90,7 +91,7 @@ bool clsMoveStock::AdicionaReserva(double quantidade, const QString& dataEntrega
         // product, entity and warehouse gathers in one row. An internal order reserves for no one.
         const QString data = ReservaDatas() ? TextoSQL(dataEntrega) : SemData;
         const int entidade = tipo != 0 ? Entidade : 0;
-        const QString qtd = NumeroSQL(std::fabs(quantidade));
+        const QString qtd = NumeroSQL(platform::Money::fromDouble(std::fabs(quantidade)));
         const long long n = cn.execute(
             QStringLiteral(
                 "UPDATE Reservas SET QuantidadeRes = QuantidadeRes + %1, ControloData = %2, ControloUser = %3")
@@ -125,7 +126,7 @@ bool clsMoveStock::AnulaReserva(double quantidade, const QString& dataEntrega, s
         const long long n = cn.execute(
             QStringLiteral(
                 "UPDATE Reservas SET QuantidadeRes = QuantidadeRes - %1, ControloData = %2, ControloUser = %3")
-                .arg(NumeroSQL(std::fabs(quantidade)), Hoje(), Utilizador()) +
+                .arg(NumeroSQL(platform::Money::fromDouble(std::fabs(quantidade))), Hoje(), Utilizador()) +
             chave);
         if (n != 1) {
             MsgErro_ = QStringLiteral("FALHA AO ANULAR RESERVA NO PRODUTO ") + RefProduto;
@@ -148,7 +149,7 @@ void clsMoveStock::AvisoStockMinimo() {
     if (ProcReserva || !ActQt) return;
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        const QString q = NumeroSQL(std::fabs(qt));
+        const QString q = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
         // The stock columns still hold the values before this movement.
         const QString abaixo = QStringLiteral(
                                    " WHERE CtrStockProduto = 1 "
@@ -177,7 +178,7 @@ void clsMoveStock::AvisoStockMinimo() {
 bool clsMoveStock::ValidaPvpMargem() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        const QString p = NumeroSQL(Preco);
+        const QString p = NumeroSQL(platform::Money::fromDouble(Preco));
         QStringList condicoes;
         if (ControloMargem == 1) {
             // The unit price of the last valued purchase: the latest date on which a purchase
@@ -186,8 +187,9 @@ bool clsMoveStock::ValidaPvpMargem() {
                 cn.selectOne(QStringLiteral("SELECT PvpMov FROM Movimento WHERE IdProduto = %1 AND TipoOpMov = 1 "
                                             "AND DataMov = (SELECT MAX(DataMov) FROM Movimento "
                                             "WHERE IdProduto = %1 AND TipoOpMov = 1 AND IdDocValMov > 0) "
-                                            "ORDER BY IdMov DESC LIMIT 1")
-                                 .arg(NumeroSQL(Produto)));
+                                            "ORDER BY IdMov DESC")
+                                     .arg(NumeroSQL(Produto)) +
+                             MotorSQL(cn).Limite(1));
             const platform::Money v = r ? TextoParaValor(r->text(QStringLiteral("PvpMov"))) : platform::Money();
             condicoes
                 << QStringLiteral("%1 * (1 + MargMinProduto / 100) <= %2 AND PUCProduto >= 0").arg(NumeroSQL(v), p);
@@ -217,7 +219,7 @@ bool clsMoveStock::ValidaCondicaoCompra() {
                                  "WHERE IdEntidade = %1 AND Idproduto = %2 AND ForcaFornCmp = 1")
                                  .arg(NumeroSQL(Entidade), NumeroSQL(Produto));
     if (cn.execute(condicao) < 1) return true;
-    if (cn.execute(condicao + QStringLiteral(" AND QtFornCmp <= ") + NumeroSQL(qt)) >= 1) return true;
+    if (cn.execute(condicao + QStringLiteral(" AND QtFornCmp <= ") + NumeroSQL(platform::Money::fromDouble(qt))) >= 1) return true;
     MsgErro_ = QStringLiteral("Falha na Condição de Compra do Produto [") + RefProduto + QStringLiteral("]");
     return false;
 }

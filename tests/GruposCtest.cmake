@@ -81,7 +81,11 @@ if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LI
       endforeach()
     endforeach()
   endif()
-  file(WRITE "${VELMORA_LISTA}" "${_texto}")
+  # Written beside and renamed into place: two ctest runs starting together in one build folder
+  # each read a whole list, never one the other is halfway through writing.
+  string(RANDOM LENGTH 12 _sufixo)
+  file(WRITE "${VELMORA_LISTA}.${_sufixo}" "${_texto}")
+  file(RENAME "${VELMORA_LISTA}.${_sufixo}" "${VELMORA_LISTA}")
 endif()
 
 include("${VELMORA_LISTA}")

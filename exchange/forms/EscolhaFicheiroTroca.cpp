@@ -11,14 +11,14 @@ Pedido PedidoFicheiro(bool zip) {
     return {QStringLiteral("Microsoft Access (*.Mdb)| *.Mdb"), QStringLiteral("*.mdb"), QStringLiteral(".MDB")};
 }
 
-bool EscolherFicheiro(QString& caminho, bool zip, QWidget* dono) {
+bool EscolherFicheiro(QString& caminho, bool zip, QWidget* dono, bool existente) {
     Pedido p = PedidoFicheiro(zip);
     QString nome = caminho;
     QString titulo;
     bool soLeitura = false;
     long indice = 1;
     long flags = KV2004CommonDlg::FlagsFicheiros;
-    if (!KV2004CommonDlg::DialogoAbrirFicheiro(nome, titulo, true, false, soLeitura, true, p.filtro, indice, QString(),
+    if (!KV2004CommonDlg::DialogoAbrirFicheiro(nome, titulo, existente, false, soLeitura, true, p.filtro, indice, QString(),
                                                QStringLiteral("Ficheiro de Exportação"), p.extensaoDefeito, dono, flags))
         return false;
     if (!DefinicoesTroca::CortaExtensao(nome, p.extensao)) return false;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -50,32 +51,11 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 
-// Sizes of the controls laid out by hand, in twips.
+// The narrowest the button bar along the left may be, in twips.
 constexpr int LarguraBarraBotoes = 1350;
-constexpr int AlturaTBar = 390;
-constexpr int LarguraFicheiro = 8100;
-constexpr int AlturaFicheiro = 900;
-constexpr int LarguraFiltro = 8100;
-constexpr int AlturaFiltro = 3900;
-constexpr int AlturaTitulo = 300;
-constexpr int LarguraBotoes = 4500;
-constexpr int AlturaBotoes = 480;
 
 int px(int twips) { return PixelsDeTwips(twips); }
 int tw(int pixels) { return TwipsDePixels(pixels); }
-
-void Coloca(QWidget* w, int esquerda, int topo, int largura, int altura) {
-    w->setGeometry(px(esquerda), px(topo), std::max(0, px(largura)), std::max(0, px(altura)));
-}
-
-// A step of the layout: one that fails does not keep the next from running.
-template <class F>
-void Passo(F f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 QLabel* Rotulo(const QString& texto, QWidget* pai) {
     auto* l = new QLabel(texto, pai);
@@ -165,7 +145,6 @@ void frmDadosImp::CriarControlos() {
         auto* b = new QFrame(f);
         b->setObjectName(QStringLiteral("frBt(%1)").arg(i));
         b->setFrameShape(QFrame::NoFrame);
-        b->resize(px(LarguraBotoes), px(AlturaBotoes));
         new QHBoxLayout(b);
         b->layout()->setContentsMargins(0, 0, 0, 0);
         frBt << b;
@@ -182,7 +161,6 @@ void frmDadosImp::CriarControlos() {
     // The post's file.
     frFile = new QFrame(FrDados[0]);
     frFile->setObjectName(QStringLiteral("frFile"));
-    frFile->resize(px(LarguraFicheiro), px(AlturaFicheiro));
     auto* gf = new QGridLayout(frFile);
     gf->setContentsMargins(0, 0, 0, 0);
     EcrMdb = new QLineEdit(frFile);
@@ -202,13 +180,16 @@ void frmDadosImp::CriarControlos() {
     gf->addWidget(chkZip, 0, 2);
     gf->addWidget(lblLAST, 1, 0, 1, 3);
     connect(cmdMDB, &QPushButton::clicked, this, &frmDadosImp::cmdMDB_Click);
-    connect(chkZip, &QCheckBox::toggled, this, [this](bool v) { Dados.ComZip = v; });
+    // The ZIP choice belongs to the file named beside it: kept with it in the settings.
+    connect(chkZip, &QCheckBox::toggled, this, [this](bool v) {
+        Dados.ComZip = v;
+        if (carregada_) platform::saveSetting(QStringLiteral("SEDEIMP") + Globais::IdInstalacao, v ? QStringLiteral("1") : QStringLiteral("0"));
+    });
 
     // The lists, counts, log and bars.
     FrFiltro = new QFrame(FrDados[0]);
     FrFiltro->setObjectName(QStringLiteral("FrFiltro"));
     FrFiltro->setFrameShape(QFrame::NoFrame);
-    FrFiltro->resize(px(LarguraFiltro), px(AlturaFiltro));
     auto* g = new QGridLayout(FrFiltro);
     g->setContentsMargins(0, 0, 0, 0);
     const char* titulosListas[] = {" IMPORTAR", " EM CURSO", " Nº DOC'S"};
@@ -217,21 +198,28 @@ void frmDadosImp::CriarControlos() {
         auto* l = new QListWidget(FrFiltro);
         l->setObjectName(QStringLiteral("lstVer(%1)").arg(i));
         listas->addWidget(Rotulo(QString::fromUtf8(titulosListas[i]), FrFiltro), 0, i);
+        // Narrow lists of short codes: the window's minimum width leaves room for every label.
+        l->setMinimumWidth(px(600));
         listas->addWidget(l, 1, i);
         lstVer << l;
     }
-    listas->addWidget(Rotulo(QStringLiteral(" Novos Registos a Importar"), FrFiltro), 2, 0, 1, 3);
+    g->addLayout(listas, 0, 0, 2, 1);
+    // The counts of new records in a row of their own under the lists and the log.
     nCli = new QLineEdit(FrFiltro);
     nCli->setObjectName(QStringLiteral("nCli"));
     nCli->setReadOnly(true);
     nEnt = new QLineEdit(FrFiltro);
     nEnt->setObjectName(QStringLiteral("nEnt"));
     nEnt->setReadOnly(true);
-    listas->addWidget(Rotulo(QStringLiteral(" Nº Clientes"), FrFiltro), 3, 0);
-    listas->addWidget(nCli, 3, 1, 1, 2);
-    listas->addWidget(Rotulo(QStringLiteral(" Nº Entidades"), FrFiltro), 4, 0);
-    listas->addWidget(nEnt, 4, 1, 1, 2);
-    g->addLayout(listas, 0, 0, 2, 1);
+    for (QLineEdit* n : {nCli, nEnt}) n->setMaximumWidth(px(1200));
+    auto* contagens = new QHBoxLayout;
+    contagens->addWidget(Rotulo(QStringLiteral(" Novos Registos a Importar"), FrFiltro));
+    contagens->addWidget(Rotulo(QStringLiteral(" Nº Clientes"), FrFiltro));
+    contagens->addWidget(nCli);
+    contagens->addWidget(Rotulo(QStringLiteral(" Nº Entidades"), FrFiltro));
+    contagens->addWidget(nEnt);
+    contagens->addStretch();
+    g->addLayout(contagens, 4, 0, 1, 2);
     auto* log = new QVBoxLayout;
     log->addWidget(Rotulo(QStringLiteral(" Evolução do Processo"), FrFiltro));
     InfoTxt = new QPlainTextEdit(FrFiltro);
@@ -292,6 +280,44 @@ void frmDadosImp::CriarControlos() {
     EcrTimer->setInterval(25);
     connect(EcrTimer, &QTimer::timeout, this, &frmDadosImp::EcrTimer_Timer);
 
+    // The arrangement: Qt layouts, so that every control follows every size the window takes
+    // (tiled, cascaded, maximised and restored) and no label is cut.
+    auto* barraLateral = new QVBoxLayout(FrJSBar);
+    barraLateral->setContentsMargins(px(60), px(150), px(60), px(60));
+    barraLateral->addWidget(BTBar);
+    for (int i = 0; i < 2; ++i) {
+        auto* pagina = new QVBoxLayout(FrDados[i]);
+        pagina->setContentsMargins(px(120), px(120), px(120), px(60));
+        auto* titulo = new QHBoxLayout;
+        titulo->addWidget(lblTitulo[i], 1);
+        titulo->addWidget(Imagem[i]);
+        pagina->addLayout(titulo);
+        if (i == 0) {
+            pagina->addWidget(frFile);
+            pagina->addWidget(FrFiltro, 1);
+        } else {
+            pagina->addWidget(GridEX1, 1);
+        }
+        auto* botoes = new QHBoxLayout;
+        botoes->addStretch();
+        botoes->addWidget(frBt[i]);
+        pagina->addLayout(botoes);
+    }
+    auto* corpo = new QGridLayout;
+    corpo->setContentsMargins(px(30), 0, px(60), px(60));
+    corpo->setHorizontalSpacing(px(60));
+    corpo->addWidget(FrJSBar, 0, 0);
+    // The two pages share one place; the hidden one takes none.
+    corpo->addWidget(FrDados[0], 0, 1);
+    corpo->addWidget(FrDados[1], 0, 1);
+    corpo->setColumnStretch(1, 1);
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->setSpacing(0);
+    janela->addWidget(TBar);
+    janela->addLayout(corpo, 1);
+    janela->addWidget(StBar);
+
     barra_ = std::make_unique<ProgressoBarra>(Barra);
     dBar_ = std::make_unique<ProgressoBarra>(DBar);
     nCliTexto_ = std::make_unique<ProgressoTexto>(nCli);
@@ -303,8 +329,13 @@ void frmDadosImp::LigarDados() {
     // The engine keeps the log's text; the box shows each line at once.
     v.EscreverLog = [this](const QString& l) {
         InfoTxt->appendPlainText(l);
-        InfoTxt->moveCursor(QTextCursor::End);
+        // The newest line in view from its start: a long line does not carry the box sideways.
+        QTextCursor c = InfoTxt->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::StartOfBlock);
+        InfoTxt->setTextCursor(c);
         InfoTxt->ensureCursorVisible();
+        InfoTxt->horizontalScrollBar()->setValue(0);
         InfoTxt->repaint();
     };
     v.LimparLog = [this] { InfoTxt->clear(); };
@@ -371,6 +402,7 @@ void frmDadosImp::Form_Load() {
         chkZip->setChecked(platform::val(zip) != 0);
         Dados.ComZip = chkZip->isChecked();
         Dados.TemLotes = false;
+        carregada_ = true;
         MostrarPainel(0);
         Timer1->start();
     } catch (...) {
@@ -395,6 +427,9 @@ void frmDadosImp::showEvent(QShowEvent* e) {
     if (mostrada_) return;
     mostrada_ = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // The main window's arrangements (tile, cascade) and the operator's resizing stop at the
+        // window's minimum size.
+        sub->setMinimumSize(px(LarguraMinima), px(AlturaMinima));
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
             if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive)) Form_Activate();
         });
@@ -409,6 +444,12 @@ void frmDadosImp::resizeEvent(QResizeEvent* e) {
 }
 
 void frmDadosImp::closeEvent(QCloseEvent* e) {
+    // A run is never cut half-way: the window closes when it ends.
+    if (emCurso_) {
+        fechoPedido_ = true;
+        e->ignore();
+        return;
+    }
     if (!descarregada_) Form_Unload();
     QWidget::closeEvent(e);
 }
@@ -430,6 +471,7 @@ QWidget* frmDadosImp::Janela() {
 
 void frmDadosImp::MostrarPainel(int pagina) {
     const bool importacao = pagina == 0;
+    FrDados[importacao ? 0 : 1]->setGeometry(FrDados[importacao ? 1 : 0]->geometry());
     FrDados[0]->setVisible(importacao);
     FrDados[1]->setVisible(!importacao);
     BTBar->setGrupoAberto(importacao ? QStringLiteral("FICHA") : QStringLiteral("CONSULTA"));
@@ -479,57 +521,17 @@ void frmDadosImp::DimensionarJanela(bool maximizar) {
 
 void frmDadosImp::DisporControlos() {
     QWidget* janela = Janela();
-    const int W = tw(width());
-    const int H = tw(height());
-    QFrame* P = FrDados[0];
-    // 1: a normal window smaller than the minimum is set back to it.
-    Passo([&] {
-        if (!(janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-            (tw(janela->width()) < LarguraMinima || tw(janela->height()) < AlturaMinima))
-            janela->resize(px(LarguraMinima), px(AlturaMinima));
-    });
-    Passo([&] { Coloca(TBar, 0, 0, W, AlturaTBar); });
-    const int alturaStBar = tw(StBar->sizeHint().height());
-    Passo([&] { Coloca(StBar, 0, H - alturaStBar, W, alturaStBar); });
-    // 2: the button bar along the left.
-    Passo([&] {
-        Coloca(FrJSBar, 30, 390, LarguraBarraBotoes + 120, tw(FrJSBar->height()));
-        Coloca(BTBar, 60, 150, LarguraBarraBotoes, tw(BTBar->height()));
-    });
-    // 3: the pages beside it.
-    Passo([&] {
-        const int esquerda = tw(FrJSBar->width()) + 90;
-        const int topo = tw(FrJSBar->y());
-        Coloca(P, esquerda, topo, W - 60 - esquerda, H - 60 - topo - alturaStBar);
-        FrDados[1]->setGeometry(P->geometry());
-    });
-    const int PW = tw(P->width());
-    const int PH = tw(P->height());
-    // 4: the file and the lists centred on the import page.
-    Passo([&] {
-        const int y = (PH - 600 - (tw(frFile->height()) + tw(FrFiltro->height()))) / 2 + 420;
-        frFile->move(px((PW - 240 - tw(frFile->width())) / 2 + 120), px(y));
-        FrFiltro->move(px((PW - 240 - tw(FrFiltro->width())) / 2 + 120), px(y + tw(frFile->height())));
-    });
-    // 5: the button bar as high as the page.
-    Passo([&] {
-        FrJSBar->resize(FrJSBar->width(), P->height());
-        Coloca(BTBar, 60, 150, LarguraBarraBotoes, tw(FrJSBar->height()) - 200);
-    });
-    // 6: titles and pictures.
-    Passo([&] {
-        for (QLabel* t : lblTitulo) Coloca(t, 120, 240, PW - 240, AlturaTitulo);
-        for (QLabel* i : Imagem) Coloca(i, PW - 800, 240, 400, AlturaTitulo);
-    });
-    // 7: the buttons at the bottom right of each page.
-    Passo([&] {
-        for (QFrame* b : frBt) b->move(px(PW - tw(b->width()) - 120), px(PH - tw(b->height()) - 60));
-    });
-    // 8: the grid fills the list page above its buttons.
-    Passo([&] {
-        const int topo = tw(lblTitulo[1]->y()) + tw(lblTitulo[1]->height()) + 30;
-        Coloca(GridEX1, 120, topo, tw(lblTitulo[1]->width()), tw(FrDados[1]->height()) - topo - tw(frBt[1]->height()) - 90);
-    });
+    // A normal window smaller than the minimum is set back to it; the layouts then place every
+    // control for the size the window has now.
+    if (!(janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        (tw(janela->width()) < LarguraMinima || tw(janela->height()) < AlturaMinima))
+        janela->resize(std::max(janela->width(), px(LarguraMinima)), std::max(janela->height(), px(AlturaMinima)));
+    // The button bar as wide as its widest caption.
+    FrJSBar->setFixedWidth(std::max(px(LarguraBarraBotoes), BTBar->sizeHint().width()) + px(120));
+    if (layout()) layout()->activate();
+    // The hidden page keeps the shown one's place, ready to take it.
+    const bool primeira = !FrDados[0]->isHidden();
+    FrDados[primeira ? 1 : 0]->setGeometry(FrDados[primeira ? 0 : 1]->geometry());
 }
 
 void frmDadosImp::EscreverLog(const QString& texto) { Dados.EscreverLog(texto); }
@@ -554,12 +556,14 @@ void frmDadosImp::btSave_Click() {
 
 void frmDadosImp::btOpen_Click() {
     const QString nome = QStringLiteral("LOG_IMP.txt");
+    const QString ficheiro = platform::inProgramFolder(nome);
     bool aberto = Dados.GravarLog(nome);
-    if (aberto) {
-        const QString ficheiro = platform::inProgramFolder(nome);
-        aberto = AbrirEditor ? AbrirEditor(ficheiro) : QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
-    }
-    if (!aberto) KV2004RotinasBase::MostraErro(QStringLiteral("Falha ao carregar o Bloco de Notas do Windows."), 0);
+    // The desktop's own program for text files opens it.
+    if (aberto) aberto = AbrirEditor ? AbrirEditor(ficheiro) : QDesktopServices::openUrl(QUrl::fromLocalFile(ficheiro));
+    if (!aberto)
+        KV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir o ficheiro ") + QDir::toNativeSeparators(ficheiro) +
+                                          QStringLiteral(" com o programa de texto do sistema."),
+                                      0);
 }
 
 void frmDadosImp::CarregarListaDocumentos() {
@@ -583,16 +587,46 @@ void frmDadosImp::CarregarListaDocumentos() {
 }
 
 void frmDadosImp::CarregarFicheiroPosto() {
+    if (emCurso_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Nothing of the file loaded before stays: counters, messages, the post's code, the list.
+    for (QLabel* p : Panels) p->clear();
+    nCli->clear();
+    nEnt->clear();
+    botao[0]->setText(QStringLiteral("&Importar"));
+    GridEX1->setRowCount(0);
     Dados.FicheiroPosto = EcrMdb->text();
     Dados.ComZip = chkZip->isChecked();
     Dados.CarregarFicheiroPosto();
     QApplication::restoreOverrideCursor();
 }
 
-void frmDadosImp::Importar() { Dados.ImportarDados(); }
+void frmDadosImp::Importar() {
+    if (emCurso_) return;
+    CorrerSemInterrupcao([this] { Dados.ImportarDados(); });
+}
 
-void frmDadosImp::EliminarDocumentos() { Dados.LimparDocumentosErros(); }
+void frmDadosImp::EliminarDocumentos() {
+    if (emCurso_) return;
+    CorrerSemInterrupcao([this] { Dados.LimparDocumentosErros(); });
+}
+
+void frmDadosImp::CorrerSemInterrupcao(const std::function<void()>& trabalho) {
+    emCurso_ = true;
+    fechoPedido_ = false;
+    try {
+        trabalho();
+    } catch (...) {
+        emCurso_ = false;
+        throw;
+    }
+    emCurso_ = false;
+    // A close asked for while the work ran takes effect now that it is whole.
+    if (fechoPedido_) {
+        fechoPedido_ = false;
+        Janela()->close();
+    }
+}
 
 void frmDadosImp::botao_Click(int index) {
     switch (index) {
@@ -638,6 +672,8 @@ void frmDadosImp::cmdMDB_Click() {
     EcrMdb->setText(caminho);
     Dados.FicheiroPosto = caminho;
     platform::saveSetting(QStringLiteral("SEDEIMPORT") + Globais::IdInstalacao, caminho.trimmed());
+    platform::saveSetting(QStringLiteral("SEDEIMP") + Globais::IdInstalacao,
+                          chkZip->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     repaint();
     ActivarImportacao(false);
     CarregarFicheiroPosto();

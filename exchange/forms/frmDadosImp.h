@@ -83,7 +83,11 @@ public:
     // Sizes the window (maximised when asked and the main window's area is small, else the
     // minimum size centred in it) and lays it out.
     void DimensionarJanela(bool maximizar);
+    // Sets a normal window smaller than the minimum back to it and lays the controls out (Qt
+    // layouts, which also follow every later resize).
     void DisporControlos();
+    // True while an import or a clean-up runs.
+    bool EmCurso() const { return emCurso_; }
 
     // The log: one line ended by CR LF; the box shows it at once.
     void EscreverLog(const QString& texto);
@@ -146,6 +150,13 @@ private:
     std::unique_ptr<ProgressoBarra> barra_, dBar_;
     // The counts of new customers and entities.
     std::unique_ptr<ProgressoTexto> nCliTexto_, nEntTexto_;
+    // Runs an import or a clean-up whole: while it runs the window does not close (a close
+    // asked for meanwhile comes after it) and no other run or load starts.
+    void CorrerSemInterrupcao(const std::function<void()>& trabalho);
+    bool emCurso_ = false;
+    bool fechoPedido_ = false;
+    // The opening has read the settings: a change of the ZIP box is the operator's from then on.
+    bool carregada_ = false;
     bool ticker_ = false;
     bool mostrada_ = false;
     bool descarregada_ = false;

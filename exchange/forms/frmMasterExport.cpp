@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,7 +142,8 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     for (QProgressBar* b : {ProgBar, BARRA, BarProd}) b->hide();
 
     btExportar = nomeia(new QPushButton(QStringLiteral("Exportar"), FrFiltro), QStringLiteral("btExportar"));
-    btSair = nomeia(new QPushButton(QStringLiteral("Sair"), FrFiltro), QStringLiteral("btSair"));
+    // Outside the options: the window can always be left, connected or not.
+    btSair = nomeia(new QPushButton(QStringLiteral("Sair"), this), QStringLiteral("btSair"));
 
     auto* direita = new QVBoxLayout;
     direita->addWidget(frClientes);
@@ -157,7 +160,6 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     contadores->addWidget(gEnt);
     contadores->addStretch();
     contadores->addWidget(btExportar);
-    contadores->addWidget(btSair);
     auto* filtro = new QVBoxLayout(FrFiltro);
     filtro->addLayout(cima);
     filtro->addWidget(ProgBar);
@@ -181,6 +183,10 @@ frmMasterExport::frmMasterExport(QWidget* parent)
     geral->addLayout(ficheiro);
     geral->addWidget(lblLAST);
     geral->addWidget(FrFiltro, 1);
+    auto* sair = new QHBoxLayout;
+    sair->addStretch();
+    sair->addWidget(btSair);
+    geral->addLayout(sair);
     geral->addWidget(StBar);
 
     Timer1 = nomeia(new QTimer(this), QStringLiteral("Timer1"));
@@ -257,6 +263,11 @@ void frmMasterExport::centra() {
 }
 
 void frmMasterExport::closeEvent(QCloseEvent* e) {
+    if (emCurso_) {
+        fechoPedido_ = true;
+        e->ignore();
+        return;
+    }
     Form_Unload();
     QWidget::closeEvent(e);
 }
@@ -335,18 +346,29 @@ void frmMasterExport::CarregarFicheiroExportacao() {
         if (!LigarBasesDados()) ActivarExportacao(false);
     } else {
         ActivarExportacao(false);
-        KV2004RotinasBase::MostraInfo(QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto"),
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto") + QChar(13) +
+                                          QLatin1Char('(') + EcrMdb->text().trimmed() + QLatin1Char(')') + QChar(13) +
+                                          QStringLiteral("Escolha o ficheiro, ou dê o nome de um novo, com \"...\"."),
                                       windowTitle(), 4, 0, this);
     }
 }
 
 bool frmMasterExport::EscolherFicheiroExportacao(QString& caminho) {
-    return EscolhaFicheiroTroca::EscolherFicheiro(caminho, false, this);
+    // The export file may be a new one: the dialog accepts a name that does not exist yet.
+    return EscolhaFicheiroTroca::EscolherFicheiro(caminho, false, this, false);
 }
 
 void frmMasterExport::cmdMDB_Click() {
+    if (emCurso_) return;
     QString caminho = EcrMdb->text();
     if (!EscolherFicheiroExportacao(caminho)) return;
+    if (!KV2004RotinasBase::ExisteFicheiro(caminho.trimmed())) {
+        QString erro;
+        if (!clsMasterExport::CriarFicheiro(caminho, erro)) {
+            KV2004RotinasBase::MostraInfo(erro, windowTitle(), 4, 0, this);
+            return;
+        }
+    }
     EcrMdb->setText(caminho);
     DefinicoesTroca::GravarFicheiroExportacao(caminho);
     ActivarExportacao(false);
@@ -400,6 +422,21 @@ bool frmMasterExport::EliminarDocumentosAnteriores() {
 }
 
 bool frmMasterExport::ExportarDados() {
+    if (emCurso_) return false;
+    // While the run goes on the window does not close: a close asked for comes after it.
+    emCurso_ = true;
+    fechoPedido_ = false;
+    const bool feito = Exportar();
+    emCurso_ = false;
+    if (fechoPedido_) {
+        fechoPedido_ = false;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+        else close();
+    }
+    return feito;
+}
+
+bool frmMasterExport::Exportar() {
     // Step 1: the window waits for the run.
     btExportar->setEnabled(false);
     btSair->setEnabled(false);
@@ -432,8 +469,16 @@ bool frmMasterExport::ExportarDados() {
     PassarOpcoes();
     if (!Exportacao.CorrerExportacao()) return falha();
 
-    // Step 16.
-    KV2004RotinasBase::MostraInfo(QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO."), clsMasterExport::Titulo, 1);
+    // Step 16, saying where the file and its archive are.
+    const QString caminho = DefinicoesTroca::FicheiroExportacao().trimmed();
+    QString onde = QStringLiteral("Ficheiro: ") + QDir::toNativeSeparators(caminho);
+    const QFileInfo info(caminho);
+    const QString arquivo = info.absolutePath() + QLatin1Char('/') + info.fileName().left(info.fileName().size() - 4) +
+                            QStringLiteral(".zip");
+    if (chkZip->isChecked() && info.fileName().size() > 4 && QFileInfo::exists(arquivo))
+        onde += QChar(13) + QStringLiteral("ZIP: ") + QDir::toNativeSeparators(arquivo);
+    KV2004RotinasBase::MostraInfo(QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO.") + QChar(13) + onde,
+                                  clsMasterExport::Titulo, 1);
     fim();
     return true;
 }

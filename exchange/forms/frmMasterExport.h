@@ -117,6 +117,10 @@ private:
     std::unique_ptr<ProgressoBarra> barProd_;
     std::unique_ptr<ProgressoTexto> nProd_;
     std::unique_ptr<ProgressoBarra> progBar_;
+    // The run itself (ExportarDados keeps the window open while it goes on).
+    bool Exportar();
+    bool emCurso_ = false;
+    bool fechoPedido_ = false;
     bool centrada_ = false;
     bool descarregada_ = false;
 };

@@ -88,10 +88,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     };
     for (const auto& b : barra) BarImgGlobal.insert(QLatin1String(b.chave), QIcon(Imagens::Icone(QLatin1String(b.texto), b.cor)));
     KV2004RotinasForms::setImagensBarra(&BarImgGlobal);
-    const char* lista[] = {"NOVO", "GRAVAR", "ELIMINAR", "ANULAR", "FILTRAR", "ORDENAR", "PROCURAR", "AGRUPAR", "COLUNAS",
-                           "LAYOUT", "PREVIEW", "IMPRIMIR", "REFRESCAR", "MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "SAIR"};
-    for (const char* chave : lista)
-        ListaImgGlobal.insert(QLatin1String(chave), QIcon(Imagens::Icone(QLatin1String(chave).left(2), QColor(0x33, 0x55, 0x88))));
+    // Each key its own picture: keys that begin alike (the four moves) must not look alike.
+    const struct { const char* chave; const char* texto; } lista[] = {
+        {"NOVO", "NV"},     {"GRAVAR", "GR"},    {"ELIMINAR", "EL"},  {"ANULAR", "AN"},     {"FILTRAR", "FI"},
+        {"ORDENAR", "OR"},  {"PROCURAR", "PC"},  {"AGRUPAR", "AG"},   {"COLUNAS", "CO"},    {"LAYOUT", "VI"},
+        {"PREVIEW", "PV"},  {"IMPRIMIR", "IP"},  {"REFRESCAR", "RF"}, {"MOVETOP", "|<"},    {"MOVEPREV", "<"},
+        {"MOVENEXT", ">"},  {"MOVEBOTTOM", ">|"}, {"HELP", "?"},      {"SAIR", "X"}};
+    for (const auto& b : lista)
+        ListaImgGlobal.insert(QLatin1String(b.chave), QIcon(Imagens::Icone(QLatin1String(b.texto), QColor(0x33, 0x55, 0x88))));
     KV2004RotinasBase::setListaImgGlobal(&ListaImgGlobal);
     ListaFundos.insert(QStringLiteral("PT"), QIcon(Imagens::Fundo(QStringLiteral("PT"))));
 

@@ -255,6 +255,45 @@ TEST_P(Depositar, FimDeResponsabilidade) {
     EXPECT_EQ(inteiro(mov(m3), "SituacaoMov"), 0);
 }
 
+// A treasury object of its own (a deposit screen's), with no current-account object above it:
+// each routine changes the entries through a current-account object of its own on the same
+// connection, exactly as the owner's object does.
+TEST_P(Depositar, UmObjectoSemDonoAlteraAsEntradasComoODono) {
+    for (const bool proprio : {false, true}) {
+        SCOPED_TRACE(proprio ? "objecto próprio" : "objecto do dono");
+        clsTesouraria solta;
+        solta.setAdoCn(&cn);
+        clsTesouraria& tes = proprio ? solta : t();
+        LancamentoCC l;
+        l.idEntidade = cliente;
+        l.tipoLanc = 2;
+        l.tipoMov = 1;
+        l.valorCre = M("100");
+        const int entrada = criaLancamentoCC(cn, l);
+        const int m1 = movimento("100", 1, entrada);
+        lista.Limpar();
+        adiciona(m1, "100", 1, entrada);
+        lista.ContaID = 1;
+        lista.DataValor = QDate(2026, 3, 20);
+        ASSERT_TRUE(tes.Depositar(1, 2, 9, QStringLiteral("DEP-1"), QStringLiteral("Depósito"), QDate(2026, 3, 18),
+                                  Money(), M("100"), &lista, ref))
+            << tes.MsgErro.toStdString();
+        EXPECT_EQ(inteiro(mov(m1), "SituacaoMov"), 4);
+        EXPECT_EQ(lePagamentosCC(cn, entrada).tipoMov, 0);
+        ASSERT_TRUE(tes.DesmarcarDepositados(ref, inteiro(mov(ref), "IdMovAss"))) << tes.MsgErro.toStdString();
+        EXPECT_EQ(inteiro(mov(m1), "SituacaoMov"), 0);
+        EXPECT_EQ(lePagamentosCC(cn, entrada).tipoMov, 1);
+
+        // The end of a responsibility tied to an entry: the movement turns effective, moves to
+        // situation 10 and its pending entry turns effective with it.
+        const int m2 = movimento("40", 1, entrada);
+        ASSERT_TRUE(tes.DesmarcarResponsabilidade(m2, 1, 0, entrada, 40, 0)) << tes.MsgErro.toStdString();
+        EXPECT_EQ(inteiro(mov(m2), "PendenteMov"), 0);
+        EXPECT_EQ(inteiro(mov(m2), "SituacaoMov"), 10);
+        EXPECT_EQ(lePagamentosCC(cn, entrada).tipoMov, 0);
+    }
+}
+
 TEST(ListaDeposito, LinhasComLimites) {
     ClsTesListaDep l;
     EXPECT_TRUE(l.Vazia());

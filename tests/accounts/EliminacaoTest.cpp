@@ -415,12 +415,13 @@ TEST_P(Depositos, AnEntryThatCannotTurnPendingStopsTheUndo) {
     // Nothing unlocked; the steps already taken are left for the caller's rollback.
     EXPECT_EQ(campo(s4, "IdMovRef"), QStringLiteral("500"));
 
-    // Without the current-account side installed, the entry cannot follow: refused too.
+    // A treasury object of its own answers for the entry through a current-account object of
+    // its own on the same connection: an entry that is not there refuses the undo just the same.
     const int s4b = mov(1, "30", "0", QStringLiteral("IdMovRef = 700, BloqueadoMov = 1, SituacaoMov = 4, IdMovCC = 14"));
     clsTesouraria semCC;
     semCC.setAdoCn(&cn);
     EXPECT_FALSE(semCC.DesmarcarDepositados(700, 0));
-    EXPECT_EQ(semCC.MsgErro, kDesmarcar);
+    EXPECT_EQ(semCC.MsgErro, QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0"));
     EXPECT_EQ(campo(s4b, "IdMovRef"), QStringLiteral("700"));
 }
 

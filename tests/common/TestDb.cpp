@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -72,9 +73,12 @@ bool gResolvido = false;   // the server has been checked (or started)
 QString gErro;
 QByteArray gEstadoProprio;  // the environment file of the server this process started
 
+// The environment file of the ctest run this process belongs to: ctest starts the test
+// programs itself, so the run is the parent process (VELMORA_TEST_PG_STATE names another file).
 QString ficheiroEstado() {
     const QString f = qEnvironmentVariable("VELMORA_TEST_PG_STATE");
-    return f.isEmpty() ? QStringLiteral(VELMORA_TEST_PG_STATE_DEFAULT) : f;
+    if (!f.isEmpty()) return f;
+    return QDir(QStringLiteral(VELMORA_TEST_PG_STATE_DIR)).filePath(QStringLiteral("velmora-pg.%1.env").arg(::getppid()));
 }
 
 // Puts the NAME=value lines of an environment file into this process's environment.
@@ -119,11 +123,22 @@ bool responde() {
 
 // Reads the environment once: a server named there, else ctest's environment file (run under
 // the lock).
+// A program run by hand (not a child of a ctest run) takes the server of a ctest run that is
+// running in this build folder, if there is one.
+void carregaEstadoDeOutraCorrida() {
+    const QDir pasta(QStringLiteral(VELMORA_TEST_PG_STATE_DIR));
+    for (const QString& nome : pasta.entryList({QStringLiteral("velmora-pg.*.env")}, QDir::Files)) {
+        if (carregaEstado(pasta.filePath(nome)) && responde()) return;
+        esqueceEstado();
+    }
+}
+
 void leAmbiente() {
     if (gLido) return;
     gLido = true;
     gDoAmbiente = !pgBase().isEmpty();
-    if (!gDoAmbiente) carregaEstado(ficheiroEstado());
+    if (!gDoAmbiente && !carregaEstado(ficheiroEstado()) && qEnvironmentVariable("VELMORA_TEST_PG_STATE").isEmpty())
+        carregaEstadoDeOutraCorrida();
 }
 
 QByteArray citado(const QByteArray& s) { return "'" + QByteArray(s).replace("'", "'\\''") + "'"; }
@@ -263,7 +278,6 @@ void PgTest::SetUp() {
     DbTest::SetUp();
     // As the start-up and the login leave them for the session.
     Fact2004Rotinas::IniciaNomesTabelas();
-    MotorSQL().Iniciar(2);
 }
 
 bool esperaBloqueio(platform::Connection& cn) {

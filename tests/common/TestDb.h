@@ -23,8 +23,10 @@ std::vector<Motor> motores();
 
 // The test server's connection string without DATABASE=. In this order: the server the
 // environment names (VELMORA_TEST_PG, with VELMORA_TEST_PG_TEMPLATE and
-// VELMORA_TEST_SQLITE_TEMPLATE), the one ctest's set-up started (its environment file,
-// VELMORA_TEST_PG_STATE), or one this process starts for itself and stops when it ends.
+// VELMORA_TEST_SQLITE_TEMPLATE), the one the set-up of this process's ctest run started (its
+// environment file, or the one VELMORA_TEST_PG_STATE names), for a program run by hand the one
+// of a ctest run going on in the build folder, or one this process starts for itself and stops
+// when it ends.
 // Raises std::runtime_error saying what is missing and how to run the tests when there is none.
 QString servidorPg();
 

@@ -227,27 +227,43 @@ TEST_F(CalculoLinhaTeste, GivenGrossWithoutPrice) {
     });
 }
 
-TEST_F(CalculoLinhaTeste, ProductsGoToFourDecimalsHalfToEvenFirst) {
-    // 0.0005 × 0.5 is 0.00025: four decimals with halves to even give 0.0002 (a product rounded
-    // half away from zero would give 0.0003). Other currencies have 3 decimals in the sales
-    // formats; here 4.
-    Config().VendasOutras = QStringLiteral("0.0000");
-    clsCalculoLinha c;
-    c.setMoeda(3);
-    c.Pvp = M("0.0005");
-    c.Quant = 0.5;
-    c.Iva = Money();
-    c.Calculo(0, 0);
-    EXPECT_EQ(c.Iliquido, M("0.0002"));
-    // 0.70 × 0.01 × 10 is 0.06999999999999999 in floating point, 0.0700 at four decimals: the
-    // discount cut down to two decimals is 0.07, not 0.06.
-    c.setMoeda(2);
-    c.Pvp = M("0.70");
-    c.Quant = 1;
-    c.TxD1 = M("10");
-    c.Calculo(0, 0);
-    EXPECT_EQ(c.Desc1Total, M("0.07"));
-    EXPECT_EQ(c.Liquido, M("0.63"));
+// A product is rounded once, from its exact value, to the line's decimals (half up, or cut down
+// for a discount), never to four decimals first.
+TEST_F(CalculoLinhaTeste, ProductsAreRoundedOnceFromTheirExactValue) {
+    struct Caso {
+        const char* nome;
+        const char* moedaFormato;  // the sales format of other currencies (kind 3)
+        const char* pvp;
+        double quant;
+        const char* txD1;
+        const char* iliquido;
+        const char* desc1;
+    };
+    const Caso casos[] = {
+        // 0.0005 × 0.5 = 0.00025, a true half at four decimals: half up.
+        {"half at four decimals", "0.0000", "0.0005", 0.5, "0", "0.0003", "0"},
+        // 6.4049 / 3 = 2.13496...: below the half (by 2.1350 first it would be 2.14).
+        {"just below a half cent", "0.00", "6.4049", 1.0 / 3, "0", "2.13", "0"},
+        // 4.25 × 0.5 = 2.125: a half cent, up.
+        {"a half cent", "0.00", "4.25", 0.5, "0", "2.13", "0"},
+        // 0.70 × 10 % is exactly 0.07 (0.06999999999999999 in floating point): cut down, 0.07.
+        {"discount of an exact product", "0.00", "0.70", 1, "10", "0.70", "0.07"},
+        // 19.99 × 12.5 % = 2.49875: cut down once to 2.49.
+        {"discount cut down", "0.00", "19.99", 1, "12.5", "19.99", "2.49"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Config().VendasOutras = QString::fromLatin1(k.moedaFormato);
+        clsCalculoLinha c;
+        c.setMoeda(3);
+        c.Pvp = M(k.pvp);
+        c.Quant = k.quant;
+        c.TxD1 = M(k.txD1);
+        c.Iva = Money();
+        c.Calculo(0, 0);
+        EXPECT_EQ(c.Iliquido, M(k.iliquido));
+        EXPECT_EQ(c.Desc1Total, M(k.desc1));
+    }
 }
 
 TEST_F(CalculoLinhaTeste, MoedaSetsTheDecimals) {

@@ -75,6 +75,9 @@ TEST_F(MoedaTeste, ConversorMoeda) {
         {"beyond four decimals first to four", {2, 2, 2, 0, 0, 1, 1, 0, 2, 0, 4}, 1.23456, 1.2346},
         // From another previous currency into the base, rounded to the base's decimals.
         {"escudo to a euro base", {2, 1, 2}, 2004.82, 10},
+        // 428.02 / 200.482 is 2.134955...: rounded once it stays below the half.
+        {"escudo just below a half cent", {2, 1, 2}, 428.02, 2.13},
+        {"escudo just below a half cent, then to escudos", {2, 1, 1}, 428.02, 427},
         {"euro to an escudo base", {1, 2, 1, 0, 0, 1, 1, 0, 0}, 10, 2005},
         {"other to an escudo base", {1, 3, 1, 300}, 2.5, 750},
         {"other to a euro base", {2, 3, 2, 0, 1.5}, 10.01, 15.02},
@@ -99,6 +102,10 @@ TEST_F(MoedaTeste, ConversorBase) {
     const Caso casos[] = {
         {"same currency, unrounded", {2, 2, 2}, 1.23456789, 1.23456789},
         {"escudos to a euro base", {2, 2, 1}, 1000, 4.99},
+        {"escudos just below a half cent", {2, 2, 1}, 428.02, 2.13},
+        {"escudos just above a half cent", {2, 2, 1}, 428.03, 2.14},
+        {"other at an exact half, to even", {2, 2, 3, 0, 0, 1, 0.5}, 2.45, 1.22},
+        {"other at an exact half, to even up", {2, 2, 3, 0, 0, 1, 0.5}, 2.35, 1.18},
         {"euros to an escudo base", {1, 1, 2, 0, 0, 1, 1, 0, 0}, 10, 2005},
         {"other to an escudo base", {1, 1, 3, 0, 0, 200.5, 1}, 1.5, 300.75},
         {"other to a euro base", {2, 2, 3, 0, 0, 1, 0.3333}, 10, 3.33},
@@ -116,6 +123,8 @@ TEST_F(MoedaTeste, ConversorDupMoeda) {
     const Caso casos[] = {
         {"euro base and euro current", {2, 2, 2, 0, 0, 1, 1, 0.25}, 10, 40},
         {"base decimals", {2, 2, 2, 0, 0, 1, 1, 3}, 10, 3.33},
+        {"just below a half cent", {2, 2, 2, 0, 0, 1, 1, 200.482}, 428.02, 2.13},
+        {"an exact half to even", {2, 2, 2, 0, 0, 1, 1, 2}, 0.25, 0.12},
         {"no double rate yet divides as 1", {2, 2, 2, 0, 0, 1, 1, 0}, 1.235, 1.24},
         {"escudo base", {1, 1, 2, 0, 0, 1, 1, 0.25}, 10, 0},
         {"escudo current", {2, 2, 1, 0, 0, 1, 1, 0.25}, 10, 0},

@@ -99,6 +99,10 @@ TEST_P(ActualizarDocumentos, OutcomeRowsKeepTheirTextWithinTheColumn) {
     carrega({});
     const QString longo = QStringLiteral("Cliente d'A") + QString(139, QLatin1Char('x'));
     ASSERT_EQ(longo.size(), 150);
+    // The statement the error log shows is the one that runs, text cut and "´" included.
+    EXPECT_EQ(exchange::DadosImp::InstrucaoResultado(4, longo),
+              QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( 4, 'Cliente d´A") + QString(89, QLatin1Char('x')) +
+                  QStringLiteral("' )"));
     dados.RegistarResultadoDocumento(4, longo);
     dados.RegistarResultadoDocumento(5, "Importado Com Sucesso");
 

@@ -9,9 +9,13 @@
 #include "common/RecordingPresenter.h"
 #include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -282,7 +286,8 @@ TEST_P(CarregarFicheiroPosto, MissingFileDisablesTheImport) {
     dados.CarregarFicheiroPosto();
     EXPECT_EQ(janela.activos, 0);
     EXPECT_EQ(janela.log, QStringList({dados.FicheiroPosto, "«Ficheiro não existe»"}));
-    EXPECT_EQ(presenter.texts("info"), QStringList({"FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."}));
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.texts("info").first().startsWith("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO.\r("));
     EXPECT_EQ(presenter.entries[0].caption, "Importar Dados");
     EXPECT_EQ(janela.ficheiro, "FALHA AO EFECTUAR LIGAÇÕES");
     EXPECT_EQ(dados.CodigoPosto, "");
@@ -297,7 +302,8 @@ TEST_P(CarregarFicheiroPosto, UnreadableTypesListStopsTheLoad) {
     QFile::remove(platform::inProgramFolder("ImportSede.txt"));
     dados.CarregarFicheiroPosto();
     EXPECT_EQ(janela.activos, 0);
-    EXPECT_EQ(presenter.texts("erro"), QStringList({"Ficheiro [ImportSede.txt] não existente."}));
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_TRUE(presenter.texts("erro").first().startsWith("Ficheiro [ImportSede.txt] não existente.\r"));
     EXPECT_EQ(janela.ficheiro, "FALHA NA LEITURA DOS TIPOS DE DOCUMENTOS A IMPORTAR");
     EXPECT_EQ(janela.log.last(), "«Falha ao ler lista de Documentos»");
     EXPECT_FALSE(existe("Tmp_Documento"));
@@ -332,6 +338,96 @@ TEST_P(CarregarFicheiroPosto, ConnectionFailureHidesThePassword) {
     const QString tudo = janela.log.join('\n') + presenter.entries[0].text;
     EXPECT_FALSE(tudo.contains("segredo"));
     EXPECT_TRUE(tudo.contains("DBQ="));
+}
+
+TEST_P(CarregarFicheiroPosto, UnreachableCentralDatabaseIsSaidSoWithTheDriversTextInTheErrorLog) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        f.carimbo("Exportação de 2024-05-01", "PT500100200", "P01");
+    }
+    // The company's server does not answer on that port.
+    Repor<QString> ligacao(Globais::LigacaoEmpresa, QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=1;"
+                                                                   "DATABASE=empresa;UID=velmora;PWD=segredo"));
+    QFile::remove(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO EFECTUAR LIGAÇÕES");
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.entries[0].text.startsWith("FALHA NA LIGAÇÃO Á BASE DE DADOS CENTRAL.\r(")) << qPrintable(presenter.entries[0].text);
+    EXPECT_FALSE(presenter.entries[0].text.contains("segredo"));
+    EXPECT_TRUE(janela.log.contains("«Falha na Ligação à base de dados central»"));
+    EXPECT_EQ(janela.listas, 0);
+    // The driver's own words are kept for whoever looks into it.
+    QFile log(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(texto.contains("FALHA NA LIGA")) << qPrintable(texto);
+    EXPECT_TRUE(texto.contains("ERRO:" + QString::number(platform::ErrDbConnection))) << qPrintable(texto);
+}
+
+TEST_P(CarregarFicheiroPosto, AViewInThePostsFileIsNeverRead) {
+    // A view where the post's table should be: a plain one, and one whose query never ends.
+    const struct {
+        const char* nome;
+        const char* vista;
+    } casos[] = {
+        {"vista simples", "CREATE VIEW Cliente AS SELECT 'C9' AS CodEntidade"},
+        {"vista recursiva sem fim",
+         "CREATE VIEW Cliente AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n AS CodEntidade FROM r"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        presenter.entries.clear();
+        KV2004RotinasBase::ApagaTabela("Tmp_Cliente", cn);
+        {
+            FicheiroPosto::Opcoes o;
+            o.semTabelas << "Cliente";
+            FicheiroPosto f(dados.FicheiroPosto, o);
+            f.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"Facturado", 1}});
+            f.insere("Entidade", {{"CodEntidade", "E1"}});
+            f.cn.execute(QString::fromLatin1(caso.vista));
+        }
+        dados.CarregarFicheiroPosto();
+        EXPECT_EQ(janela.activos, 0);
+        EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS") << qPrintable(janela.log.join('\n'));
+        ASSERT_EQ(presenter.count("info"), 1);
+        EXPECT_TRUE(presenter.entries[0].text.startsWith("FALHA PESQUISA TABELA Cliente\r")) << qPrintable(presenter.entries[0].text);
+        EXPECT_TRUE(presenter.entries[0].text.contains("não é uma tabela"));
+        // The tables before it were staged; the view's rows never were.
+        EXPECT_TRUE(existe("Tmp_Entidade"));
+        EXPECT_FALSE(existe("Tmp_Cliente"));
+    }
+}
+
+TEST_P(CarregarFicheiroPosto, AZipBombIsRefusedAndLeavesNothingBehind) {
+    // 96 MiB of zeros under the database's name: an archive of about a tenth of a megabyte.
+    const QString arquivo = pasta + "/Bomba.zip";
+    {
+        QuaZip z(arquivo);
+        ASSERT_TRUE(z.open(QuaZip::mdCreate));
+        QuaZipFile e(&z);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly, QuaZipNewInfo("Bomba.mdb")));
+        const QByteArray zeros(1 << 20, '\0');
+        for (int i = 0; i < 96; ++i) ASSERT_EQ(e.write(zeros), zeros.size());
+        e.close();
+        z.close();
+    }
+    ASSERT_LT(QFileInfo(arquivo).size(), 1 << 20);
+    const QStringList antes = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    dados.FicheiroPosto = arquivo;
+    dados.ComZip = true;
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_FALSE(dados.DescompactacaoOk);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    EXPECT_TRUE(janela.log.contains("«Falha ao descompactar ficheiro»"));
+    EXPECT_TRUE(janela.paineis[1].startsWith("ZIP-->Falha ao descompactar :o conteúdo de Bomba.mdb excede o limite da extracção"))
+        << qPrintable(janela.paineis[1]);
+    // Nothing extracted is left: no database, no half-written file beside it.
+    EXPECT_FALSE(QFileInfo::exists(pasta + "/Bomba.mdb"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+    EXPECT_FALSE(existe("Tmp_Documento"));
 }
 
 TEST_P(CarregarFicheiroPosto, ColumnNameThatIsNotAnIdentifierStopsTheLoad) {

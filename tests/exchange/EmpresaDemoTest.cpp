@@ -1,11 +1,12 @@
 // The demo company as velmora-admin prepares it: a second set-up changes nothing, a company with
-// data of its own is left alone, and the sample post's file the set-up writes imports whole
-// through the engine, every closed document posted, with stock, current account and cash moved
-// and consistent.
+// data of its own is left alone, the sample post's file the set-up writes imports whole through
+// the engine, every closed document posted, with stock, current account and cash moved and
+// consistent, and the export file it leaves takes the export to the posts as it is.
 #include "app/demo/EmpresaDemo.h"
 #include "common/ImportacaoFixture.h"
 #include "common/RetratoStock.h"
 #include "exchange/DefinicoesTroca.h"
+#include "exchange/clsMasterExport.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 
@@ -176,6 +177,31 @@ TEST_P(EmpresaDemo, OFicheiroDeExemploEntraInteiroEMexeStockContasECaixa) {
     EXPECT_NE(cn.scalar("SELECT SUM(AcumDebContaB) FROM Contabanco").toString(), caixaInicial);
     EXPECT_EQ(stockParado(cn), QString());
     EXPECT_EQ(incoerencias(), QStringList());
+}
+
+TEST_P(EmpresaDemo, AExportacaoParaOsPostosEscreveOFicheiroDaPastaSemErros) {
+    ASSERT_EQ(demo::preparaEmpresaDemo(cn), demo::EstadoDemo::Preparada);
+    demo::EmpresaSintetica empresa;
+    QString motivo;
+    ASSERT_TRUE(demo::leEmpresaSintetica(cn, empresa, motivo)) << qPrintable(motivo);
+    demo::preparaPastaDemo(pasta, empresa);
+    Config().ContribuinteEmpresa = empresa.contribuinte;
+
+    // The export file the set-up left is taken as it is: no dialog, its first export.
+    clsMasterExport exp;
+    exp.DataExportacao = QDate(2026, 1, 12);
+    ASSERT_TRUE(exp.LigarBasesDados(DefinicoesTroca::FicheiroExportacao(), 60));
+    EXPECT_EQ(exp.UltimaExportacao(), clsMasterExport::PrimeiraExportacao);
+    ASSERT_TRUE(exp.CorrerExportacao()) << qPrintable(exp.ErroExportacao);
+    EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
+
+    platform::Connection f;
+    f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + DefinicoesTroca::FicheiroExportacao());
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Produto").toInt(), 36);
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Armazem").toInt(), 2);
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Contabanco").toInt(), 3);
+    EXPECT_GT(f.scalar("SELECT COUNT(*) FROM ArmProd WHERE QtStockProduto > 0").toInt(), 0);
+    EXPECT_EQ(f.scalar("SELECT Ctr FROM INFOEXPORT WHERE ID = 1").toString(), QStringLiteral("PT500100200"));
 }
 
 }  // namespace

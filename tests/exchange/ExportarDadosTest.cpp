@@ -4,12 +4,15 @@
 #include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
 #include "common/ProdutosExportacao.h"
+#include "common/ProcessoFilho.h"
 #include "common/ProgressoGravado.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "exchange/DefinicoesTroca.h"
+#include "platform/TextFiles.h"
 #include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +22,43 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <array>
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
 using platform::Connection;
+
+// The bytes of a file, to tell whether a run touched it.
+QByteArray conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A folder this process cannot write, root included (through a read-only bind mount), put back
+// as it was at the end; ok is false when the system allows neither way.
+struct PastaSoLeitura {
+    explicit PastaSoLeitura(const QString& p) : pasta(p) {
+        if (geteuid() != 0) {
+            ok = QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            return;
+        }
+        montada = QProcess::execute("mount", {"--bind", pasta, pasta}) == 0;
+        ok = montada && QProcess::execute("mount", {"-o", "remount,bind,ro", pasta}) == 0;
+    }
+    ~PastaSoLeitura() {
+        if (montada) QProcess::execute("umount", {pasta});
+        QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString pasta;
+    bool montada = false;
+    bool ok = false;
+};
 
 class ExportarDados : public MotorExportacaoTeste {
 protected:
@@ -91,6 +126,8 @@ TEST_P(ExportarDados, ARunWritesTheExportFile) {
     EXPECT_FALSE(cn.tableExists("ZTmp_Produto"));
     EXPECT_EQ(mensagens.entries.size(), 0);
     EXPECT_FALSE(QFileInfo::exists(home.filePath("DadosSede.zip")));
+    // The new file was written beside and took the old one's place: nothing is left beside it.
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
 
     abreFicheiro();
     for (const char* t : {"Documento", "LinhaDocumento", "Entidade", "Cliente", "ClienteRCC", "ClienteDesconto", "FamiliaDesconto",
@@ -184,34 +221,227 @@ TEST_P(ExportarDados, AFailingCopyStopsTheRunAndMarksNothing) {
     testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
     const int produto = testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("P1")});
     cn.execute("DROP TABLE TipoIva");
+    // The file as the posts read it once the window connected (with its stamp table).
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    exp.AdoExport.close();
+    const QByteArray antes = conteudo(ficheiro);
+    ASSERT_FALSE(antes.isEmpty());
     EXPECT_FALSE(corre());
     EXPECT_TRUE(exp.ErroExportacao.startsWith("FALHA PESQUISA TABELA TipoIva")) << qPrintable(exp.ErroExportacao);
     EXPECT_EQ(exp.ErroExportacao, exp.Tabelas->MsgErro);
     EXPECT_EQ(progBar.vezesValor, 8);  // six tables, Mesa with Localizacao, ModoPagamento
 
+    // The copies before the failure went into the new file, which is dropped: the file the
+    // posts read is as it was, and nothing is left beside it.
+    EXPECT_EQ(conteudo(ficheiro), antes);
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
     abreFicheiro();
-    EXPECT_EQ(conta(f, "SELECT COUNT(*) FROM Familia"), 1);
-    EXPECT_EQ(conta(f, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ModoPagamento'"), 1);
-    for (const char* t : {"Comissoes", "Contabanco", "Armazem"})
+    for (const char* t : {"Familia", "ModoPagamento", "Comissoes", "Contabanco", "Armazem", "Cliente"})
         EXPECT_EQ(conta(f, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(t)), 0) << t;
-    EXPECT_EQ(conta(f, "SELECT COUNT(*) FROM Cliente"), 0);
     EXPECT_EQ(cn.scalar("SELECT ExportEntidade FROM Cliente WHERE IdEntidade = 1").toInt(), 0);
     EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(produto)).toInt(), 0);
     EXPECT_EQ(f.scalar("SELECT Descricao FROM INFOEXPORT").toString(), QStringLiteral("SEM EXPORTAÇÃO DEFINIDA"));
 }
 
-TEST_P(ExportarDados, AFailedCompactionShowsItsWarningAndFails) {
+// Another connection holds the new file when its compaction begins.
+std::optional<Connection> trava;
+QString ficheiroTravado;
+void travaNaCompactacao(const QString& sql) {
+    if (trava || sql.trimmed() != QLatin1String("VACUUM")) return;
+    trava.emplace();
+    testsupport::abreFicheiroTroca(*trava, ficheiroTravado);
+    trava->begin();
+    trava->execute("CREATE TABLE Trava (x INTEGER)");
+}
+
+TEST_P(ExportarDados, AFailedCompactionShowsItsWarningAndLeavesThePreviousFile) {
+    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
     ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    exp.AdoExport.close();
+    const QByteArray antes = conteudo(ficheiro);
     mensagens.entries.clear();
-    // The settings name a file that is not there.
-    DefinicoesTroca::GravarFicheiroExportacao(home.filePath("Outro.mdb"));
+    testsupport::Repor<int> espera(Globais::TempoComando, 1);
+    ficheiroTravado = clsMasterExport::FicheiroNovo(ficheiro);
+    platform::setStatementObserver(travaNaCompactacao);
     EXPECT_FALSE(exp.CorrerExportacao());
+    platform::setStatementObserver(nullptr);
+    ASSERT_TRUE(trava);
+    trava.reset();
     ASSERT_EQ(mensagens.count("msgbox"), 1);
     EXPECT_TRUE(mensagens.texts("msgbox").first().startsWith("(C:0020)Esta Operação não pode ser efectuada."));
     EXPECT_TRUE(exp.ErroExportacao.isEmpty());
-    // The stamp was written before.
+    // The stamp was written, but into the new file, which is dropped: the posts' file is as it
+    // was and the customer is not marked.
+    EXPECT_EQ(conteudo(ficheiro), antes);
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
+    EXPECT_EQ(cn.scalar("SELECT ExportEntidade FROM Cliente WHERE IdEntidade = 1").toInt(), 0);
+}
+
+TEST_P(ExportarDados, AKilledRunLeavesThePreviousFileAndMarksNothing) {
+    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
+    testsupport::escreveEntidade(cn, "Entidade", 2, "E2", 0);
+    for (const char* r : {"P1", "P2", "P3"}) testsupport::gravaProdutoExportacao(cn, {.RefProduto = QString::fromLatin1(r)});
+    const auto filho = [&](const char* ponto) {
+        return testsupport::correFilho({VELMORA_EXPORTADOR_FILHO, db->connectString().toUtf8(), ficheiro.toUtf8(),
+                                        Config().ContribuinteEmpresa.toUtf8(), ponto},
+                                       home.filePath("filho.txt"));
+    };
+    const auto marcados = [&] {
+        return std::array{conta(cn, "SELECT COUNT(*) FROM Produto WHERE ExportProduto = 1"),
+                          conta(cn, "SELECT COUNT(*) FROM Cliente WHERE ExportEntidade = 1"),
+                          conta(cn, "SELECT COUNT(*) FROM Entidade WHERE ExportEntidade = 1")};
+    };
+    const auto produtosNoFicheiro = [&] {
+        abreFicheiro();
+        const int n = conta(f, "SELECT COUNT(*) FROM Produto");
+        f.close();
+        return n;
+    };
+
+    // A whole run replaces the file and marks what it sent.
+    const QByteArray vazio = conteudo(ficheiro);
+    testsupport::FimFilho fim = filho("nenhum");
+    ASSERT_EQ(fim.codigo, 0) << qPrintable(fim.saida);
+    const QByteArray primeiro = conteudo(ficheiro);
+    EXPECT_NE(primeiro, vazio);
+    EXPECT_EQ(produtosNoFicheiro(), 3);
+    EXPECT_EQ(marcados(), (std::array{3, 1, 1}));
+
+    // Everything changed again, and one product more: a run killed while it writes the products,
+    // or as it compacts the finished file, leaves the file the posts read and every mark as they were.
+    cn.execute("UPDATE Produto SET ExportProduto = 0");
+    cn.execute("UPDATE Cliente SET ExportEntidade = 0");
+    cn.execute("UPDATE Entidade SET ExportEntidade = 0");
+    testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("P4")});
+    for (const char* ponto : {"produtos", "compactacao"}) {
+        SCOPED_TRACE(ponto);
+        fim = filho(ponto);
+        EXPECT_EQ(fim.sinal, SIGKILL) << qPrintable(fim.saida);
+        EXPECT_EQ(conteudo(ficheiro), primeiro);
+        EXPECT_EQ(marcados(), (std::array{0, 0, 0}));
+    }
+    // Killed once the new file is in place but before its marks: the posts read the whole new
+    // file, and the rows stay changed, so the next export sends them again.
+    fim = filho("marcas");
+    EXPECT_EQ(fim.sinal, SIGKILL) << qPrintable(fim.saida);
+    EXPECT_EQ(produtosNoFicheiro(), 4);
+    EXPECT_EQ(marcados(), (std::array{0, 0, 0}));
+
+    // The next run, over what the killed ones left beside the file.
+    ASSERT_TRUE(corre()) << qPrintable(exp.ErroExportacao);
+    EXPECT_EQ(produtosNoFicheiro(), 4);
+    EXPECT_EQ(marcados(), (std::array{4, 1, 1}));
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
+}
+
+TEST_P(ExportarDados, ARowChangedWhileTheRunWentOnStaysChanged) {
+    const int produto = testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("P1")});
+    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
+    // The run records what it copies; a posting changes both rows before the marks are set.
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    mensagens.entries.clear();
+    static platform::Connection* central = nullptr;
+    static bool mudou = false;
+    central = &cn;
+    mudou = false;
+    platform::setStatementObserver([](const QString& sql) {
+        if (mudou || sql.trimmed() != QLatin1String("VACUUM")) return;
+        mudou = true;
+        central->execute("UPDATE Produto SET ExportProduto = 0");
+        central->execute("UPDATE Cliente SET ExportEntidade = 0");
+    });
+    const bool feito = exp.CorrerExportacao();
+    platform::setStatementObserver(nullptr);
+    ASSERT_TRUE(feito) << qPrintable(exp.ErroExportacao);
+    ASSERT_TRUE(mudou);
     abreFicheiro();
-    EXPECT_EQ(f.scalar("SELECT DataExport FROM INFOEXPORT").toString(), QStringLiteral("2010-03-05"));
+    EXPECT_EQ(conta(f, "SELECT COUNT(*) FROM Produto"), 1);
+    // The file has them as they were copied; the change is sent by the next export.
+    EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(produto)).toInt(), 0);
+    EXPECT_EQ(cn.scalar("SELECT ExportEntidade FROM Cliente WHERE IdEntidade = 1").toInt(), 0);
+}
+
+TEST_P(ExportarDados, AReadOnlyFolderIsSaidSoAndTheFileStaysAsItWas) {
+    usaFicheiro(home.filePath("SoLeitura/DadosSede.mdb"));
+    // The stamp table made while the folder could still be written.
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    exp.AdoExport.close();
+    const QByteArray antes = conteudo(ficheiro);
+    PastaSoLeitura pasta(home.filePath("SoLeitura"));
+    if (!pasta.ok) GTEST_SKIP() << "this system lets no folder be made read-only for this process";
+    mensagens.entries.clear();
+    QFile::remove(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    EXPECT_FALSE(exp.CorrerExportacao());
+    EXPECT_TRUE(exp.ErroExportacao.startsWith(QStringLiteral("A pasta do ficheiro de exportação não permite escrita: ") +
+                                              QDir::toNativeSeparators(home.filePath("SoLeitura"))))
+        << qPrintable(exp.ErroExportacao);
+    for (const auto& e : mensagens.entries) EXPECT_FALSE(e.text.contains("already exists")) << qPrintable(e.text);
+    EXPECT_EQ(conteudo(ficheiro), antes);
+    EXPECT_TRUE(QFileInfo::exists(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros)));
+}
+
+TEST_P(ExportarDados, AFullDiskIsSaidSoNamingTheFileAndTheFileStaysAsItWas) {
+    // A disk of one megabyte for the export file, and more families than it holds.
+    const QString pasta = home.filePath("Pequeno");
+    QDir().mkpath(pasta);
+    if (geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", pasta}) != 0)
+        GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, which this process may not make";
+    // Unmounted once nothing holds a file there (the engine's connections are closed first).
+    struct Desmonta {
+        clsMasterExport& exp;
+        QString pasta;
+        ~Desmonta() {
+            exp.Fechar();
+            exp.AdoExport.close();
+            // Lazily: a handle the driver still keeps there cannot keep the small disk mounted.
+            QProcess::execute("umount", {"-l", pasta});
+        }
+    } desmonta{exp, pasta};
+    usaFicheiro(pasta + "/DadosSede.mdb");
+    cn.execute("INSERT INTO Familia (CodFamilia, DescFamilia) SELECT 'F' || g, repeat('x', 50) FROM generate_series(1, 30000) AS g");
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    exp.AdoExport.close();
+    const QByteArray antes = conteudo(ficheiro);
+    mensagens.entries.clear();
+    QFile::remove(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
+    EXPECT_FALSE(exp.CorrerExportacao());
+    EXPECT_TRUE(exp.ErroExportacao.startsWith(QStringLiteral("DISCO CHEIO: não há espaço em disco para gravar o ficheiro de exportação ") +
+                                              QDir::toNativeSeparators(ficheiro) + QStringLiteral(".")))
+        << qPrintable(exp.ErroExportacao);
+    EXPECT_EQ(conteudo(ficheiro), antes);
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
+    // What the database said goes to the error log.
+    QFile log(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("disk is full"));
+}
+
+TEST(DiscoCheio, AFullDiskIsNamedWithTheFileWhateverTheStatementSaid) {
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath("DadosSede.mdb");
+    const struct {
+        const char* erro;
+        bool cheio;
+    } casos[] = {
+        {"[SQLite]database or disk is full (13)", true},
+        {"FALHA COPIAR DADOS DE ZTmp_Produto PARA Produto\rdatabase or disk is full", true},
+        {"No space left on device", true},
+        {"table Documento already exists", false},
+        {"FALHA PESQUISA TABELA TipoIva", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.erro);
+        const QString texto = clsMasterExport::TextoDiscoCheio(ficheiro, QString::fromUtf8(c.erro));
+        if (!c.cheio) {
+            EXPECT_TRUE(texto.isEmpty()) << qPrintable(texto);
+            continue;
+        }
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("DISCO CHEIO: não há espaço em disco para gravar o ficheiro de exportação ") +
+                                     QDir::toNativeSeparators(ficheiro) + QStringLiteral(".")))
+            << qPrintable(texto);
+    }
 }
 
 }  // namespace

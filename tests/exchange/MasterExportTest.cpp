@@ -41,10 +41,9 @@ protected:
 };
 VELMORA_PG_TEST(MasterExport);
 
-TEST_P(MasterExport, FreshFileGetsItsStampWithOneDialogForTheFailedDrop) {
+TEST_P(MasterExport, FreshFileGetsItsStampWithoutAnErrorDialog) {
     ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
-    ASSERT_EQ(mensagens.count("erro"), 1);
-    EXPECT_EQ(mensagens.texts("erro").first(), QStringLiteral("INFORMAÇÃO DE EXPORTAÇÃO"));
+    EXPECT_EQ(mensagens.count("erro"), 0) << qPrintable(mensagens.texts("erro").join('\n'));
     EXPECT_EQ(mensagens.count("info"), 0);
     EXPECT_EQ(exp.UltimaExportacao(), QStringLiteral("SEM EXPORTAÇÃO DEFINIDA"));
     EXPECT_TRUE(exp.AdoCentral.isOpen());
@@ -60,9 +59,9 @@ TEST_P(MasterExport, FreshFileGetsItsStampWithOneDialogForTheFailedDrop) {
     EXPECT_EQ(linhas[0].text("Ctr"), QStringLiteral("500100200"));
     EXPECT_EQ(linhas[0].text("DtPMC"), QStringLiteral("2010-01-31"));
 
-    // Connected again: the stamp is there, nothing is shown or written twice.
+    // Connected again: the stamp is there, nothing is shown or written.
     ASSERT_TRUE(exp.LigarBasesDados(ficheiro, 60));
-    EXPECT_EQ(mensagens.count("erro"), 1);
+    EXPECT_EQ(mensagens.count("erro"), 0);
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM INFOEXPORT").toInt(), 1);
 }
 

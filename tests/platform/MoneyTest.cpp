@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
@@ -204,6 +206,86 @@ TEST(Money, FloatingProductsAreBroughtToFourDecimalsTiesToEven) {
     EXPECT_EQ(Money::fromDoubleProduct(0.0625, 0.5).toSql(), "0.0312");  // 0.03125, a true half
     EXPECT_EQ(Money::fromDoubleProduct(0.1875, 0.5).toSql(), "0.0938");  // 0.09375
     EXPECT_EQ(Money::fromDoubleQuotient(10, 1.23).toSql(), "8.1301");
+}
+
+// A product or quotient with a floating rate or quantity, or a share a × b ÷ c, is rounded once
+// from its exact value: a value just below a half stays below it, a true half follows the mode.
+TEST(Money, FloatingFactorsAndSharesRoundOnceFromTheExactValue) {
+    enum Op { Vezes, Dividido, Parte, ParteDupla };
+    struct Caso {
+        const char* nome;
+        Op op;
+        const char* a;
+        double x, y;           // the double factor/divisor (Vezes, Dividido, ParteDupla)
+        const char *b, *c;     // the money factor and divisor (Parte)
+        Rounding modo;
+        int casas;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        // 428.02 escudos at 200.482 is 2.134955...: below the half, 2.13 (by four decimals first,
+        // 2.1350 and then 2.14).
+        {"escudos para euros", Dividido, "428.02", 200.482, 0, "", "", Rounding::HalfEven, 2, "2.13"},
+        {"euros para escudos", Vezes, "1", 200.482, 0, "", "", Rounding::HalfEven, 2, "200.48"},
+        {"terco de um preco", Vezes, "6.4049", 1.0 / 3, 0, "", "", Rounding::HalfEven, 2, "2.13"},
+        // True halves follow the mode; 1.005 stands for 1.005, not for its binary neighbour.
+        {"meio para par abaixo", Vezes, "2.345", 1, 0, "", "", Rounding::HalfEven, 2, "2.34"},
+        {"meio para par acima", Vezes, "100", 1.005, 0, "", "", Rounding::HalfEven, 0, "100"},
+        {"meio para cima", Vezes, "100", 1.005, 0, "", "", Rounding::HalfUp, 0, "101"},
+        {"meio negativo para cima", Vezes, "-100", 1.005, 0, "", "", Rounding::HalfUp, 0, "-100"},
+        {"meio afastado de zero", Vezes, "-100", 1.005, 0, "", "", Rounding::HalfAwayFromZero, 0, "-101"},
+        {"corte para baixo", Vezes, "-2.341", 1, 0, "", "", Rounding::Floor, 2, "-2.35"},
+        {"quociente meio par", Dividido, "0.25", 2, 0, "", "", Rounding::HalfEven, 2, "0.12"},
+        {"quociente meio acima", Dividido, "0.25", 2, 0, "", "", Rounding::HalfUp, 2, "0.13"},
+        {"divisor negativo", Dividido, "0.25", -2, 0, "", "", Rounding::HalfUp, 2, "-0.12"},
+        {"factor minimo", Vezes, "1", 1e-300, 0, "", "", Rounding::Ceiling, 2, "0.01"},
+        {"factor minimo arredondado", Vezes, "1", 1e-300, 0, "", "", Rounding::HalfEven, 4, "0"},
+        {"quatro casas", Dividido, "10", 3, 0, "", "", Rounding::HalfEven, 4, "3.3333"},
+        {"dezenas", Vezes, "1234", 1, 0, "", "", Rounding::HalfEven, -1, "1230"},
+        // A share rounded once: 6.405 × 1 ÷ 3 is exactly 2.135.
+        {"parte meio par", Parte, "6.405", 0, 0, "1", "3", Rounding::HalfEven, 2, "2.14"},
+        {"parte abaixo do meio", Parte, "6.4049", 0, 0, "1", "3", Rounding::HalfEven, 2, "2.13"},
+        {"percentagem cortada", Parte, "19.99", 0, 0, "12.5", "100", Rounding::Floor, 2, "2.49"},
+        {"percentagem meio", Parte, "10.1", 0, 0, "5", "100", Rounding::HalfUp, 2, "0.51"},
+        {"iva contido", Parte, "10", 0, 0, "23", "123", Rounding::HalfUp, 2, "1.87"},
+        {"extremos exactos", Parte, "922337203685477.5807", 0, 0, "922337203685477.5807", "922337203685477.5807",
+         Rounding::HalfEven, 4, "922337203685477.5807"},
+        {"iva contido com taxa dupla", ParteDupla, "10", 0.23, 1.23, "", "", Rounding::HalfUp, 2, "1.87"},
+        {"taxa por cem", ParteDupla, "2.469", 20, 100, "", "", Rounding::HalfEven, 2, "0.49"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Money a = M(c.a);
+        Money r;
+        switch (c.op) {
+        case Vezes: r = a.multiply(c.x, c.modo, c.casas); break;
+        case Dividido: r = a.divide(c.x, c.modo, c.casas); break;
+        case Parte: r = a.multiplyDivide(M(c.b), M(c.c), c.modo, c.casas); break;
+        case ParteDupla: r = a.multiplyDivide(c.x, c.y, c.modo, c.casas); break;
+        }
+        EXPECT_EQ(r.toSql(), c.esperado);
+    }
+}
+
+TEST(Money, FloatingFactorsRaiseAtTheLimits) {
+    auto numero = [](auto f) {
+        try {
+            f();
+        } catch (const platform::Failure& e) {
+            return e.Number;
+        }
+        return 0L;
+    };
+    using platform::ErrDivisionByZero;
+    using platform::ErrOverflow;
+    EXPECT_EQ(numero([] { M("1").divide(0.0, Rounding::HalfEven); }), ErrDivisionByZero);
+    EXPECT_EQ(numero([] { M("1").multiplyDivide(M("1"), Money(), Rounding::HalfEven); }), ErrDivisionByZero);
+    EXPECT_EQ(numero([] { M("1").multiplyDivide(1.0, 0.0, Rounding::HalfEven); }), ErrDivisionByZero);
+    EXPECT_EQ(numero([] { Money::max().multiply(1.0001, Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { M("1").multiply(1e300, Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { M("1").divide(1e-300, Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { M("1").multiply(std::nan(""), Rounding::HalfEven); }), ErrOverflow);
+    EXPECT_EQ(numero([] { M("1").multiply(1e10, Rounding::HalfEven, -18); }), 0);
 }
 
 namespace {

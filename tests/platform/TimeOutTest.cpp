@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace testsupport;
 using platform::Failure;
 
@@ -87,4 +89,45 @@ TEST(TimeOuts, ASqliteDataSourceWaitsForALockedFileNoLongerThanTheCommandTimeOut
     EXPECT_LT(t.elapsed(), kLimiteMs);
     dono.rollback();
     qputenv("ODBCINI", antes);
+}
+
+TEST(TimeOuts, ASqliteStatementThatNeverEndsIsInterruptedAndTheFileGoesOn) {
+    ScratchDb db(Motor::SQLite);
+    {
+        platform::Connection c;
+        c.open(db.connectString());
+        c.execute("CREATE VIEW SemFim AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r");
+    }
+    // A query run whole, and a view read a row at a time as the staging of a post's file reads.
+    const struct {
+        const char* nome;
+        const char* ligacao;
+        std::function<void(platform::Connection&)> corre;
+    } casos[] = {
+        {"consulta", "", [](platform::Connection& c) { c.scalar("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT COUNT(*) FROM r"); }},
+        {"vista lida linha a linha", ";StepAPI=1",
+         [](platform::Connection& c) {
+             platform::Cursor linhas = c.cursor("SELECT n FROM SemFim WHERE n < 0");
+             platform::Record r;
+             linhas.next(r);
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        platform::Connection c;
+        c.open(db.connectString() + QString::fromLatin1(caso.ligacao), kTempo, kTempo);
+        QElapsedTimer t;
+        t.start();
+        try {
+            caso.corre(c);
+            ADD_FAILURE() << "the statement ended";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.Number, platform::ErrDbStatement);
+            EXPECT_EQ(f.Description, QStringLiteral("A instrução na base de dados não terminou em %1 segundos e foi interrompida.").arg(kTempo))
+                << f.Description.toStdString();
+        }
+        EXPECT_LT(t.elapsed(), kLimiteMs);
+        // Only the statement went: the file's connection goes on.
+        EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 1);
+    }
 }

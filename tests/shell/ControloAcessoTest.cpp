@@ -65,7 +65,7 @@ VELMORA_DB_TEST(Login);
 TEST_P(Login, AdmitsATrimmedCodeInAnyCaseAndSetsTheWorkingDate) {
     ControloAcesso c;
     c.Abrir();
-    EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 2 : 1);
+    EXPECT_EQ(cls2004MotorSQL::MotorDaInstalacao(c.Ligacao()), isPg() ? 2 : 1);
     EXPECT_EQ(Globais::LigacaoAlternativa, Globais::LigacaoEmpresa);
 
     EXPECT_EQ(c.Entrar(QStringLiteral("  ana "), QStringLiteral(" sEGREDO1 "), QStringLiteral("05-03-2010")), R::Admitido);
@@ -216,7 +216,8 @@ TEST_P(Login, OpeningReadsTheCompanyAndSetsTheMainWindowAndDialect) {
         EXPECT_EQ(c.Empresa.MoedaBaseEmpresa, 2);
         EXPECT_EQ(janela.titulo, Globais::NomeAplicacao());
         EXPECT_TRUE(janela.euro);
-        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 3 : 1);
+        EXPECT_EQ(cls2004MotorSQL::MotorDaInstalacao(c.Ligacao()), isPg() ? 3 : 7);
+        EXPECT_EQ(MotorSQL(c.Ligacao()).SQLEngine, isPg() ? 2 : 1);
         EXPECT_EQ(c.Tentativas, 0);
         EXPECT_FALSE(c.Ok);
     }
@@ -335,8 +336,7 @@ TEST_P(Login, TheInstallationsEngineCodeNeverOverridesTheDriver) {
     for (int i = 0; i < 2; ++i) {
         ControloAcesso c;
         c.Abrir();
-        EXPECT_EQ(MotorSQL().SQLEngine, isPg() ? 2 : 1);
-        EXPECT_EQ(MotorSQL().TypeText, MotorSQL(c.Ligacao()).TypeText);
+        EXPECT_EQ(cls2004MotorSQL::MotorDaInstalacao(c.Ligacao()), isPg() ? 2 : 1);
         EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
     }
     platform::removeSetting(QStringLiteral("MotorBaseDados"));

@@ -79,7 +79,6 @@ class SessaoServidor : public PgTest {
 protected:
     void SetUp() override {
         NomeTabDocumento.clear();
-        NovoMotorSQL();
         PgTest::SetUp();
     }
 };
@@ -87,10 +86,10 @@ VELMORA_PG_TEST(SessaoServidor);
 
 TEST_P(SessaoServidor, StartsWithTheTableNamesAndTheServersDialect) {
     EXPECT_EQ(NomeTabDocumento, "Documento");
-    EXPECT_EQ(MotorSQL().SQLEngine, 2);
+    EXPECT_EQ(MotorSQL(cn).SQLEngine, 2);
     EXPECT_EQ(cn.engine(), platform::Engine::PostgreSQL);
     cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('ANA', 'Ana')");
-    EXPECT_EQ(cn.scalar("SELECT CodUsr" + MotorSQL().Juntar + "'-' FROM Users ORDER BY CodUsr" + MotorSQL().Limite(1)).toString(),
+    EXPECT_EQ(cn.scalar("SELECT CodUsr" + MotorSQL(cn).Juntar + "'-' FROM Users ORDER BY CodUsr" + MotorSQL(cn).Limite(1)).toString(),
               "ANA-");
 }
 
@@ -103,8 +102,6 @@ TEST(DialectPerConnection, ACompanyOnTheServerAndAPostsFileAtOnce) {
     central.open(empresa.connectString());
     ficheiro.open(posto.connectString());
 
-    NovoMotorSQL();
-    MotorSQL().Iniciar(3);  // the session's company: the server, with the installation's code
     const cls2004MotorSQL& mc = MotorSQL(central);
     const cls2004MotorSQL& mf = MotorSQL(ficheiro);
     EXPECT_TRUE(mc.Servidor());
@@ -117,7 +114,6 @@ TEST(DialectPerConnection, ACompanyOnTheServerAndAPostsFileAtOnce) {
     EXPECT_EQ(mf.DataServidor(), "strftime('%Y-%m-%d', 'now', 'localtime')");
     EXPECT_FALSE(mc.BloqueiaTabela("Ensaio").isEmpty());
     EXPECT_TRUE(mf.BloqueiaTabela("Ensaio").isEmpty());
-    EXPECT_EQ(MotorSQL().SQLEngine, 3);  // the session's object is left as it was
 
     // The same table from the registry's data, written in each engine's texts, on both at once.
     const schema::Table t{"Ensaio",

@@ -30,12 +30,21 @@ TEST(Literais, TextoSQLChangesTheCallersText) {
     EXPECT_EQ(oneil, "O'Neil");
 }
 
+namespace {
+// A double never reaches SQL as it is: the program rounds it to money first (Money::fromDouble,
+// halves to even), rather than leave the server to round it to the column another way.
+template <class T>
+constexpr bool vaiParaSQL = requires(T v) { NumeroSQL(v); };
+static_assert(!vaiParaSQL<double> && !vaiParaSQL<float>);
+static_assert(vaiParaSQL<platform::Money> && vaiParaSQL<int> && vaiParaSQL<long long>);
+}  // namespace
+
 TEST(Literais, NumbersAndDates) {
     EXPECT_EQ(NumeroSQL(QStringLiteral("1234,56")), "1234.56");
     EXPECT_EQ(NumeroSQL(QStringLiteral("1.234,56")), "1.234.56");
     // The numeric forms write a point whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    EXPECT_EQ(NumeroSQL(567.5), "567.5");
+    EXPECT_EQ(NumeroSQL(M("567.5")), "567.5");
     EXPECT_EQ(NumeroSQL(M("-12.25")), "-12.25");
     EXPECT_EQ(NumeroSQL(42), "42");
     QLocale::setDefault(QLocale::c());

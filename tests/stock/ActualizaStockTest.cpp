@@ -227,6 +227,40 @@ TEST_P(ActualizaStock, ComponentsMoveTheirQuantityPerBaseQuantityBeforeTheLine) 
     }
 }
 
+// The component's value is its price times its share of the line, rounded once to the sales
+// decimals: 6.4049 / 3 is 2.13497, which stays 2.13 (by four decimals first it was 2.1350, then 2.14).
+TEST_P(ActualizaStock, AComponentValueIsRoundedOnceFromItsExactShare) {
+    struct Caso {
+        const char* preco;
+        const char* qtComponente;
+        const char* base;
+        double qtLinha;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"6.4049", "1", "3", 1, "2.13"},  // just below a half cent
+        {"6.405", "1", "3", 1, "2.14"},   // 2.135 exactly: to the even cent
+        {"6.375", "1", "3", 1, "2.12"},   // 2.125 exactly: to the even cent
+        {"6.4049", "2", "3", 1.5, "6.40"},
+    };
+    const int componente = novoProduto("COMP-1", "100");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preco);
+        cn.execute(QStringLiteral("DELETE FROM ProdutoComposto"));
+        gravaComponente(cn, {linha, componente, M(c.qtComponente), 1, 0, M(c.preco), 1});
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        prepara(r, MovimentoTeste::EntradaInterna, c.qtLinha, 100);
+        r.Composto = true;
+        r.setQtBaseproduto(M(c.base).toDouble());
+        ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
+        const auto m = movimentos();
+        ASSERT_EQ(m.size(), 2u);
+        EXPECT_EQ(longo(m[0], "IdProduto"), componente);
+        EXPECT_EQ(valor(m[0], "ValInMov"), M(c.esperado));
+    }
+}
+
 TEST_P(ActualizaStock, ACompositeWithoutCompositionOrOnATransferOrOrderPostsTheLineAlone) {
     struct Caso {
         const char* nome;

@@ -133,7 +133,6 @@ int main(int argc, char** argv) {
     // As the start-up and the login leave the session.
     registaTabelasEmpresa();
     Fact2004Rotinas::IniciaNomesTabelas();
-    MotorSQL().Iniciar(2);
     Globais::LigacaoEmpresa = a[1];
     Config().ContribuinteEmpresa = a[3];
     {

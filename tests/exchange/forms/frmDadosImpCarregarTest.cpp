@@ -41,7 +41,8 @@ TEST_P(JanelaCarregar, MissingFileOnTheFirstTickDisablesTheImport) {
     EXPECT_FALSE(f.botao[4]->isEnabled());
     EXPECT_EQ(f.botao[0]->text(), "Importar(\?\?\?)");
     EXPECT_EQ(f.lblLAST->text(), "FALHA AO EFECTUAR LIGAÇÕES");
-    EXPECT_EQ(presenter.texts("info"), QStringList({"FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO."}));
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.texts("info").first().startsWith("FICHEIRO DE IMPORTAÇÃO NÃO EXISTE OU CAMINHO ERRADO.\r("));
     EXPECT_TRUE(f.TextoLog().endsWith("«Ficheiro não existe»\r\n"));
 }
 

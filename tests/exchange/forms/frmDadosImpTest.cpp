@@ -301,7 +301,10 @@ TEST_F(JanelaImportacao, EditOpensTheSavedLogOrSaysItFailed) {
     EXPECT_EQ(presenter.count("erro"), 0);
     f.AbrirEditor = [](const QString&) { return false; };
     f.btOpen_Click();
-    EXPECT_EQ(presenter.texts("erro"), QStringList({"Falha ao carregar o Bloco de Notas do Windows."}));
+    // The message names the file, not a program of another system.
+    EXPECT_EQ(presenter.texts("erro"), QStringList({"Não foi possível abrir o ficheiro " +
+                                                    QDir::toNativeSeparators(platform::inProgramFolder("LOG_IMP.txt")) +
+                                                    " com o programa de texto do sistema."}));
 }
 
 // ------------------------------------------------------------------ list

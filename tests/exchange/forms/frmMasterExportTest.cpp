@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -105,7 +106,7 @@ TEST_P(JanelaExportacao, OpensConnectsAndShowsTheStampOfAFreshFile) {
     EXPECT_FALSE(f.EcrVisto[4]->isChecked());
     EXPECT_FALSE(f.EcrVisto[5]->isChecked());
 
-    EXPECT_EQ(mensagens.texts("erro"), QStringList{"INFORMAÇÃO DE EXPORTAÇÃO"});
+    EXPECT_EQ(mensagens.texts("erro"), QStringList());
     EXPECT_EQ(f.lblLAST->text(), QStringLiteral("SEM EXPORTAÇÃO DEFINIDA"));
     EXPECT_TRUE(f.FrFiltro->isEnabled());
     EXPECT_TRUE(f.btExportar->isEnabled());
@@ -119,7 +120,7 @@ TEST_P(JanelaExportacao, OpensConnectsAndShowsTheStampOfAFreshFile) {
 TEST_P(JanelaExportacao, MissingFileIsAStopBoxAndTheWindowStaysNotConnected) {
     frmMasterExport& f = abre();
     ASSERT_EQ(mensagens.count("info"), 1);
-    EXPECT_EQ(mensagens.texts("info").first(), QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto"));
+    EXPECT_TRUE(mensagens.texts("info").first().startsWith(QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto\r")));
     EXPECT_EQ(mensagens.entries.first().caption, QStringLiteral("EXPORTAR DADOS DA SEDE"));
     EXPECT_EQ(mensagens.entries.first().mode, 4);
     EXPECT_EQ(f.lblLAST->text(), frmMasterExport::FalhaLigacoes);
@@ -213,7 +214,9 @@ TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarWaitsForTheFileAgain) {
     mensagens.entries.clear();
     ASSERT_TRUE(f.ExportarDados()) << qPrintable(f.Exportacao.ErroExportacao);
     ASSERT_EQ(mensagens.count("info"), 1);
-    EXPECT_EQ(mensagens.entries.last().text, QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO."));
+    // The box says where the file was written.
+    EXPECT_EQ(mensagens.entries.last().text, QStringLiteral("EXPORTAÇÃO DE DADOS CONCLUIDA COM EXITO.\rFicheiro: ") +
+                                                 QDir::toNativeSeparators(home.filePath("DadosSede.mdb")));
     EXPECT_EQ(mensagens.entries.last().caption, QStringLiteral("EXPORTAR DADOS DA SEDE"));
     EXPECT_EQ(mensagens.count("erro"), 0);
     EXPECT_FALSE(f.btExportar->isEnabled());

@@ -1,0 +1,148 @@
+// The exchange windows in the main window's arrangements: the import and the export windows
+// opened in a large main window, side by side (Janela › Vertical), then cascaded, then the export
+// window closed: the import window keeps every control in view, its toolbar shows every button
+// (no "»" overflow), its side panel's captions and its labels whole; and it never gets smaller
+// than its minimum.
+#include "common/ImportacaoFixture.h"
+#include "exchange/forms/FabricaJanelasTroca.h"
+#include "exchange/forms/frmDadosImp.h"
+#include "exchange/forms/frmMasterExport.h"
+#include "shell/forms/BarraBotoes.h"
+#include "shell/forms/KV2004RotinasForms.h"
+#include "shell/forms/frmMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace testsupport;
+
+namespace {
+
+class ArranjoJanelas : public SedeTest {
+protected:
+    void SetUp() override {
+        SedeTest::SetUp();
+        presenter.infoAnswer = true;
+        setJanelasTroca(&fabrica);
+        principal = std::make_unique<frmMain>();
+        principal->resize(1800, 1100);
+        principal->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        principal.reset();
+        setJanelasTroca(nullptr);
+        SedeTest::TearDown();
+    }
+
+    QMdiSubWindow* janelaDe(const char* classe) {
+        for (QMdiSubWindow* s : principal->mdiArea->subWindowList())
+            if (s->widget() && s->widget()->inherits(classe)) return s;
+        return nullptr;
+    }
+
+    // What of the import window is not in view, not whole or cut, one line each.
+    static QStringList problemas(frmDadosImp* f) {
+        QStringList p;
+        const QRect janela = f->rect();
+        const auto inteiro = [&](QWidget* w, const QString& nome) {
+            if (!w->isVisible()) {
+                p << nome + QStringLiteral(" escondido");
+                return;
+            }
+            const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+            if (r.width() <= 0 || r.height() <= 0 || !janela.contains(r)) p << nome + QStringLiteral(" fora da janela");
+        };
+        for (QWidget* w : std::initializer_list<QWidget*>{f->EcrMdb, f->cmdMDB, f->chkZip, f->InfoTxt, f->btSave, f->btOpen,
+                                                         f->lstVer[0], f->lstVer[1], f->lstVer[2], f->nCli, f->nEnt,
+                                                         f->botao[0], f->botao[1], f->botao[2], f->TBar, f->StBar, f->BTBar})
+            inteiro(w, w->objectName());
+        // Every toolbar button but the hidden view list, none put away behind "»".
+        for (QAction* a : f->TBar->actions()) {
+            if (a->objectName() == QLatin1String("COMBO")) continue;
+            QWidget* w = f->TBar->widgetForAction(a);
+            if (!w) p << a->objectName() + QStringLiteral(" sem botão");
+            else inteiro(w, a->objectName());
+        }
+        for (QToolButton* b : f->TBar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            if (b->isVisible()) p << QStringLiteral("botão » da barra");
+        // Captions whole: the side panel's items and the labels of the import page.
+        for (const QString& chave : f->BTBar->botoes()) {
+            QToolButton* b = f->BTBar->botao(chave);
+            if (b && b->isVisible() && b->width() < b->sizeHint().width()) p << chave + QStringLiteral(" cortado");
+        }
+        for (QLabel* l : f->FrDados[0]->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty() && (l->width() < l->minimumSizeHint().width() ||
+                                                           l->height() < l->minimumSizeHint().height()))
+                p << QStringLiteral("rótulo \"%1\" cortado").arg(l->text());
+        return p;
+    }
+
+    FabricaJanelasTroca fabrica;
+    std::unique_ptr<frmMain> principal;
+};
+VELMORA_PG_TEST(ArranjoJanelas);
+
+TEST_P(ArranjoJanelas, DepoisDeVerticalCascataEFecharAExportacaoAImportacaoFicaInteira) {
+    principal->mnuPostoImport_Click();
+    principal->mnuPassa_Click();
+    QApplication::processEvents();
+    QMdiSubWindow* importacao = janelaDe("frmDadosImp");
+    QMdiSubWindow* exportacao = janelaDe("frmMasterExport");
+    ASSERT_TRUE(importacao && exportacao);
+    auto* f = qobject_cast<frmDadosImp*>(importacao->widget());
+    const QSize minimo(PixelsDeTwips(frmDadosImp::LarguraMinima), PixelsDeTwips(frmDadosImp::AlturaMinima));
+
+    // Each step of the arrangement leaves the window whole, at its minimum size or more.
+    const std::vector<std::pair<const char*, std::function<void()>>> passos = {
+        {"aberta", [] {}},
+        {"vertical", [&] { principal->mnuWindowTileVertical_Click(); }},
+        {"cascata", [&] { principal->mnuWindowCascade_Click(); }},
+        {"exportação fechada", [&] { exportacao->close(); }},
+        {"maximizada", [&] { importacao->showMaximized(); }},
+        {"reposta", [&] { importacao->showNormal(); }},
+        {"encolhida à mão", [&] { importacao->resize(200, 150); }},
+    };
+    for (const auto& [nome, passo] : passos) {
+        SCOPED_TRACE(nome);
+        passo();
+        QApplication::processEvents();
+        EXPECT_GE(importacao->width(), minimo.width());
+        EXPECT_GE(importacao->height(), minimo.height());
+        EXPECT_EQ(problemas(f), QStringList());
+    }
+    EXPECT_EQ(principal->mdiArea->subWindowList().size(), 1);
+}
+
+TEST_P(ArranjoJanelas, CadaBotaoDaBarraTemOSeuIconeEASuaDica) {
+    principal->mnuPostoImport_Click();
+    QApplication::processEvents();
+    auto* f = qobject_cast<frmDadosImp*>(janelaDe("frmDadosImp")->widget());
+    QStringList vistos, sem;
+    for (QAction* a : f->TBar->actions()) {
+        if (a->objectName() == QLatin1String("COMBO")) continue;
+        if (a->icon().isNull() || a->toolTip().isEmpty()) sem << a->objectName();
+        const QImage imagem = a->icon().pixmap(16, 16).toImage();
+        const QByteArray bytes(reinterpret_cast<const char*>(imagem.constBits()), static_cast<int>(imagem.sizeInBytes()));
+        const QString assinatura = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        if (vistos.contains(assinatura)) sem << a->objectName() + QStringLiteral(" (ícone repetido)");
+        vistos << assinatura;
+    }
+    EXPECT_EQ(sem, QStringList());
+}
+
+}  // namespace
