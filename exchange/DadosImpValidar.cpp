@@ -16,6 +16,9 @@
 
 namespace exchange {
 
+using interno::eNumero;
+using interno::MaximoMoeda;
+
 namespace {
 
 // The columns PostgreSQL keeps on every table: a table cannot have one of its own.
@@ -23,8 +26,6 @@ const QStringList ColunasSistema = {QStringLiteral("tableoid"), QStringLiteral("
                                     QStringLiteral("xmax"),     QStringLiteral("cmax"), QStringLiteral("ctid"),
                                     QStringLiteral("oid")};
 
-// The largest amount the copy reads a number into (the money type's range).
-const QString MaximoMoeda = QStringLiteral("922337203685477.5807");
 
 const CampoTabela* Coluna(const std::vector<CampoTabela>& campos, const QString& nome) {
     const auto c = std::find_if(campos.begin(), campos.end(),
@@ -32,19 +33,6 @@ const CampoTabela* Coluna(const std::vector<CampoTabela>& campos, const QString&
     return c == campos.end() ? nullptr : &*c;
 }
 
-bool eNumero(TipoCampo t) {
-    switch (t) {
-    case TipoCampo::SmallInt:
-    case TipoCampo::Integer:
-    case TipoCampo::Single:
-    case TipoCampo::Double:
-    case TipoCampo::Currency:
-    case TipoCampo::UnsignedTinyInt:
-    case TipoCampo::BigInt:
-    case TipoCampo::Numeric: return true;
-    default: return false;
-    }
-}
 
 bool eInteiro(TipoCampo t) {
     return t == TipoCampo::SmallInt || t == TipoCampo::Integer || t == TipoCampo::UnsignedTinyInt || t == TipoCampo::BigInt;

@@ -31,6 +31,25 @@ QString Descricao(const std::exception& e);
 // and the description above.
 shell::ErrorInfo InfoErro(const std::exception& e);
 
+// The largest amount the money type holds: a number beyond it fails the row, in the copy and
+// in the load's checks of a post's file alike.
+inline const QString MaximoMoeda = QStringLiteral("922337203685477.5807");
+
+// A field kind that holds a number (whole or not).
+inline bool eNumero(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::Integer:
+    case TipoCampo::Single:
+    case TipoCampo::Double:
+    case TipoCampo::Currency:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::BigInt:
+    case TipoCampo::Numeric: return true;
+    default: return false;
+    }
+}
+
 // True for a failure after which SQLite may have rolled back the whole transaction of the
 // file, not only the statement: a full disk, an input/output error, an interrupted statement.
 inline bool FalhaDaTransaccao(const QString& descricao) {

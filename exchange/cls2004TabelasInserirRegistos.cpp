@@ -16,22 +16,7 @@ using namespace exchange::interno;
 
 namespace {
 
-// The largest amount the money type holds: a number beyond it fails the row.
-const QString MaximoMoeda = QStringLiteral("922337203685477.5807");
 
-bool eNumero(TipoCampo t) {
-    switch (t) {
-    case TipoCampo::SmallInt:
-    case TipoCampo::Integer:
-    case TipoCampo::Single:
-    case TipoCampo::Double:
-    case TipoCampo::Currency:
-    case TipoCampo::UnsignedTinyInt:
-    case TipoCampo::BigInt:
-    case TipoCampo::Numeric: return true;
-    default: return false;
-    }
-}
 
 bool eInteiro(TipoCampo t) {
     return t == TipoCampo::SmallInt || t == TipoCampo::Integer || t == TipoCampo::UnsignedTinyInt;
