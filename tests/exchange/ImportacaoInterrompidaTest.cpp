@@ -6,6 +6,7 @@
 // (tests/exchange/filho), which kills itself at the point it is given.
 #include "common/FicheiroExportacao.h"
 #include "common/ImportacaoFixture.h"
+#include "common/ProcessoFilho.h"
 #include "common/PostoSintetico.h"
 #include "common/RetratoStock.h"
 
@@ -127,46 +128,13 @@ ResumoPosto escrevePostoDoTeste(const QString& caminho, const EmpresaSintetica& 
     return r;
 }
 
-// How the child ended.
-struct Fim {
-    int sinal = 0;  // the signal that killed it, 0 when it exited
-    int codigo = -1;
-    QString saida;
-};
+using Fim = FimFilho;
 
 Fim correFilho(const QString& ligacao, const QString& ficheiro, const QString& saida, const QStringList& ponto) {
     QList<QByteArray> args{QByteArray(VELMORA_IMPORTADOR_FILHO), ligacao.toUtf8(), ficheiro.toUtf8(),
                            Config().ContribuinteEmpresa.toUtf8()};
     for (const QString& p : ponto) args << p.toUtf8();
-    std::vector<char*> argv;
-    for (QByteArray& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t accoes;
-    posix_spawn_file_actions_init(&accoes);
-    const QByteArray caminho = saida.toUtf8();
-    posix_spawn_file_actions_addopen(&accoes, 1, caminho.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&accoes, 1, 2);
-    pid_t pid = 0;
-    const int erro = posix_spawn(&pid, argv[0], &accoes, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&accoes);
-    Fim fim;
-    if (erro != 0) {
-        fim.saida = QStringLiteral("posix_spawn: %1").arg(erro);
-        return fim;
-    }
-    int estado = 0;
-    // Bounded: a child that hangs is killed and the case fails.
-    for (int i = 0; i < 6000 && waitpid(pid, &estado, WNOHANG) == 0; ++i) QThread::msleep(20);
-    if (waitpid(pid, &estado, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &estado, 0);
-        fim.saida = QStringLiteral("O processo filho não terminou em 120 s\n");
-    }
-    if (WIFSIGNALED(estado)) fim.sinal = WTERMSIG(estado);
-    if (WIFEXITED(estado)) fim.codigo = WEXITSTATUS(estado);
-    QFile f(saida);
-    if (f.open(QIODevice::ReadOnly)) fim.saida += QString::fromUtf8(f.readAll());
-    return fim;
+    return testsupport::correFilho(args, saida);
 }
 
 class ImportacaoInterrompida : public ImportacaoTest {
