@@ -29,6 +29,21 @@ TEST(RelatorioPaginacao, EnchePaginasComLinhasInteirasENumeraNDeN) {
     }
 }
 
+TEST(RelatorioEventos, IniciarEIniciarDadosVemAntesDaPrimeiraLinhaEPodemDarOsDados) {
+    Relatorio r;
+    prepara(r, 10 * AlturaLinha);
+    QStringList ordem;
+    r.Initialize = [&](Relatorio&) { ordem << "Initialize"; };
+    r.DataInitialize = [&](Relatorio& rel) {
+        ordem << "DataInitialize";
+        rel.setDataRows(linhas("N", "L", 2));
+    };
+    r.PageHeader().Format = [&](Seccao&, bool) { ordem << "PageHeader"; };
+    r.Detail().Format = [&](Seccao& s, bool) { ordem << s.Controls("fArtigo")->Text; };
+    ASSERT_TRUE(r.Run());
+    EXPECT_EQ(ordem, (QStringList{"Initialize", "DataInitialize", "PageHeader", "Linha 1", "Linha 2"}));
+}
+
 TEST(RelatorioPaginacao, RelatorioSemLinhasFazUmaPagina) {
     Relatorio r;
     prepara(r, 10 * AlturaLinha);
