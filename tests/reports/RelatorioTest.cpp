@@ -44,6 +44,21 @@ TEST(RelatorioEventos, IniciarEIniciarDadosVemAntesDaPrimeiraLinhaEPodemDarOsDad
     EXPECT_EQ(ordem, (QStringList{"Initialize", "DataInitialize", "PageHeader", "Linha 1", "Linha 2"}));
 }
 
+TEST(RelatorioPaginacao, CabecalhoDoRelatorioComNovaPaginaDepoisFicaNumaPaginaSo) {
+    Relatorio r;
+    prepara(r, 10 * AlturaLinha);
+    Seccao& rh = r.ReportHeader();
+    rh.Height = 1000;
+    rh.NewPage = NovaPaginaDepois;
+    rh.Add(TipoControlo::Label, "capa").Caption = "Listagem de vendas de Dezembro";
+    r.setDataRows(linhas("N", "L", 3));
+    ASSERT_TRUE(r.Run());
+    ASSERT_EQ(r.Pages.Count(), 2);
+    EXPECT_TRUE(artigos(*r.Pages.Item(0)).isEmpty());
+    EXPECT_EQ(textosEm(*r.Pages.Item(0), Margem), (QStringList{"Listagem de vendas de Dezembro"}));
+    EXPECT_EQ(textosEm(*r.Pages.Item(1), TopoCorpo), (QStringList{"Linha 1", "1"}));
+}
+
 TEST(RelatorioPaginacao, RelatorioSemLinhasFazUmaPagina) {
     Relatorio r;
     prepara(r, 10 * AlturaLinha);
