@@ -1,54 +1,24 @@
 // The catalogue's tables in the schema registry: the extra barcodes of products, and the columns
-// the product searches read from the product, warehouse, supplier-product and family tables.
+// the product searches read from the product, warehouse, supplier-product and family tables,
+// which older company databases receive through upgrade 5.
 #include "catalogue/Tabelas.h"
 
 #include "shell/Schema.h"
-
-#include <initializer_list>
 
 namespace catalogue {
 
 namespace {
 
+using schema::Colunas;
 using schema::Column;
 using schema::Type;
 
-// Builds a column list in the order the columns are declared.
-class Colunas {
-public:
-    // Codes and flags 0/1.
-    Colunas& inteiros(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::SmallInt); }
-    // Identifiers, 0 for none.
-    Colunas& longos(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Integer); }
-    // Prices, quantities, measures and percentages.
-    Colunas& valores(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Money); }
-    Colunas& textos(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Text});
-        return *this;
-    }
-    Colunas& datas(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Date});
-        return *this;
-    }
-    // A flag that is on unless a row says otherwise.
-    Colunas& ligado(const char* nome) {
-        c_.append(Column{QString::fromLatin1(nome), Type::SmallInt, 0, false, false, QStringLiteral("1")});
-        return *this;
-    }
-    QVector<Column> lista() const { return c_; }
-
-private:
-    Colunas& zeros(std::initializer_list<const char*> nomes, Type t) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), t, 0, false, false, QStringLiteral("0")});
-        return *this;
-    }
-    QVector<Column> c_;
-};
-
-schema::Index indice(const char* nome, std::initializer_list<const char*> colunas) {
-    QStringList c;
-    for (const char* n : colunas) c << QString::fromLatin1(n);
-    return schema::Index{QString::fromLatin1(nome), c, false};
+// The columns added to a registered table and the indexes over them, also named in the upgrade.
+void acrescenta(schema::Upgrade& u, const char* tabela, const Colunas& c, const QVector<schema::Index>& indices = {}) {
+    const QString t = QString::fromLatin1(tabela);
+    schema::extendTable(t, c.lista(), indices);
+    for (const Column& coluna : c.lista()) u.columns.append({t, coluna.name});
+    for (const schema::Index& i : indices) u.indexes.append({t, i.name});
 }
 
 }  // namespace
@@ -58,11 +28,15 @@ void registaTabelas() {
     if (feito) return;
     feito = true;
 
+    schema::Upgrade u{5, QStringLiteral("Pesquisa de produtos: códigos de barras adicionais, textos, unidades, preços por "
+                                        "armazém, códigos dos fornecedores e publicações periódicas"),
+                      {QStringLiteral("ProdutoCodBar")}};
+
     // The product card as a document line reads it: texts and units, the default quantity and
     // weight, the purchase VAT, discounts and commissions, the associated product, the frame
     // measures, the periodical editions and the four flags one of which marks a product sold
-    // by weight. A product is active unless it was made inactive. The searches look a code up
-    // by reference or barcode.
+    // by weight. A product is active unless it was made inactive (so are those of an older
+    // database). The searches look a code up by reference or barcode.
     Colunas produto;
     produto.textos({"DescProduto", "CodBarraProduto", "UnidProduto"})
         .inteiros({"UnidLinProduto"})
@@ -73,7 +47,7 @@ void registaTabelas() {
         .textos({"Obs1Produto", "Obs2Produto"})
         .valores({"DefQuantDocProduto", "PesoUnidProduto"})
         .inteiros({"ActProduto"})
-        .ligado("ActivoProduto")
+        .mais(Column{QStringLiteral("ActivoProduto"), Type::SmallInt, 0, false, false, QStringLiteral("1")})
         .inteiros({"UsaTxIvaCmpProduto"})
         .valores({"TIVACmpProduto", "TxIvaOldCmp"})
         .datas({"DtTxIvaCmp"})
@@ -88,47 +62,47 @@ void registaTabelas() {
         .valores({"LgMolduraProduto", "MinMolduraProduto", "DpMolduraProduto"})
         .inteiros({"TipoPeriodProduto", "FreqPeriodProduto", "TamPeriodProduto", "DiaPeriodProduto", "SeqPeriodProduto",
                    "DevPeriodProduto", "St1Produto", "St2Produto", "St3Produto", "St4Produto"});
-    schema::extendTable(QStringLiteral("Produto"), produto.lista(),
-                        {indice("IX_Produto_Referencia", {"RefProduto"}), indice("IX_Produto_CodBarra", {"CodBarraProduto"})});
+    acrescenta(u, "Produto", produto,
+               {schema::indice(QStringLiteral("IX_Produto_Referencia"), {QStringLiteral("RefProduto")}),
+                schema::indice(QStringLiteral("IX_Produto_CodBarra"), {QStringLiteral("CodBarraProduto")})});
 
     // A warehouse's own prices of a product and how they are derived (the warehouse price schemes).
     Colunas armProd;
     armProd.valores({"PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto"})
         .inteiros({"PvpIvaInc", "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3", "UsaPvpArmazem", "UsaPvpDirecto", "OrigPvp",
                    "OrigPvp1", "OrigPvp2", "OrigPvp3"});
-    schema::extendTable(QStringLiteral("ArmProd"), armProd.lista());
+    acrescenta(u, "ArmProd", armProd);
 
     // A warehouse's price scheme: whether it has one, what each sale price is made from, and
     // whether each includes VAT.
     Colunas armazem;
     armazem.inteiros({"UsaPrArmazem", "IgualPvp", "IgualPvp1", "IgualPvp2", "IgualPvp3", "IvaPvp", "IvaPvp1", "IvaPvp2",
                       "IvaPvp3"});
-    schema::extendTable(QStringLiteral("Armazem"), armazem.lista());
+    acrescenta(u, "Armazem", armazem);
 
     // The supplier's own code, description and sale price of a product; a purchase line looks
     // the supplier's code up.
     Colunas fornecedor;
     fornecedor.textos({"CodArtForn", "DescArtForn"}).valores({"PVPArtForn"});
-    schema::extendTable(QStringLiteral("FornecedorProduto"), fornecedor.lista(),
-                        {indice("IX_FornecedorProduto_Codigo", {"IdFornecedor", "CodArtForn"})});
+    acrescenta(u, "FornecedorProduto", fornecedor,
+               {schema::indice(QStringLiteral("IX_FornecedorProduto_Codigo"), {QStringLiteral("IdFornecedor"), QStringLiteral("CodArtForn")})});
 
     // A family's discounts and commission.
     Colunas familia;
-    familia.valores({"DescontoFamilia", "D2Familia"})
-        .inteiros({"ClasseDescFamilia", "ClasseComiFamilia"})
-        .valores({"ComiFamilia"});
-    schema::extendTable(QStringLiteral("Familia"), familia.lista());
+    familia.valores({"DescontoFamilia", "D2Familia"}).inteiros({"ClasseDescFamilia", "ClasseComiFamilia"}).valores({"ComiFamilia"});
+    acrescenta(u, "Familia", familia);
 
     // The extra barcodes of products: each names its product and the quantity and unit that one
     // scan of it stands for (a box of six).
     Colunas codBar;
-    QVector<Column> codigos{Column{QStringLiteral("IdProdutoCodBar"), Type::Identity, 0, false, true}};
-    codBar.longos({"IdProduto"}).textos({"CodBarProduto"}).valores({"QtProduto"}).textos({"UniBarProduto"});
-    codigos += codBar.lista();
+    codBar.chave("IdProdutoCodBar").longos({"IdProduto"}).textos({"CodBarProduto"}).valores({"QtProduto"}).textos({"UniBarProduto"});
     schema::registerTable({QStringLiteral("ProdutoCodBar"),
-                           codigos,
+                           codBar.lista(),
                            {},
-                           {indice("IX_ProdutoCodBar_Codigo", {"CodBarProduto"}), indice("IX_ProdutoCodBar_Produto", {"IdProduto"})}});
+                           {schema::indice(QStringLiteral("IX_ProdutoCodBar_Codigo"), {QStringLiteral("CodBarProduto")}),
+                            schema::indice(QStringLiteral("IX_ProdutoCodBar_Produto"), {QStringLiteral("IdProduto")})}});
+
+    schema::registerUpgrade(u);
 }
 
 }  // namespace catalogue

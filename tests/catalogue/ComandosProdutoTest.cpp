@@ -7,6 +7,7 @@
 #include "common/TestDb.h"
 #include "platform/PreparedStatement.h"
 #include "platform/Transaction.h"
+#include "shell/Schema.h"
 
 #include <QSet>
 
@@ -311,6 +312,29 @@ TEST_P(ComandosProduto, ACodeIsFoundWhateverItsCase) {
     EXPECT_EQ(p.cmdProdutoCodForn().select({QStringLiteral("fc-900")}).size(), 1u);
     cn.execute("UPDATE ProdutoCodBar SET CodBarProduto = 'PK-AGUA'");
     EXPECT_EQ(p.cmdProdutoCodBar().select({QStringLiteral("pk-agua")}).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ComandosProduto, AnOlderCompanyDatabaseGetsTheCatalogueAndItsProductsStayActive) {
+    testsupport::ScratchDb base(testsupport::Motor::PostgreSQL, true);
+    platform::Connection antiga;
+    antiga.open(base.connectString());
+    schema::createCompanyDatabase(antiga, 4);
+    antiga.execute("INSERT INTO Produto (RefProduto, QtStockProduto) VALUES ('ANTIGO', 3)");
+    ASSERT_FALSE(antiga.tableExists(QStringLiteral("ProdutoCodBar")));
+    ASSERT_FALSE(antiga.columnNames(QStringLiteral("Produto")).contains(QStringLiteral("activoproduto"), Qt::CaseInsensitive));
+    schema::upgradeCompanyDatabase(antiga);
+    EXPECT_TRUE(antiga.tableExists(QStringLiteral("ProdutoCodBar")));
+    EXPECT_TRUE(schema::indexExists(antiga, QStringLiteral("IX_Produto_CodBarra")));
+    clsProduto q;
+    q.AdoCn = &antiga;
+    ASSERT_TRUE(q.PrepararComandos()) << qPrintable(q.MsgErro());
+    const auto r = q.cmdProdutoRef().select({QStringLiteral("ANTIGO"), QStringLiteral("ANTIGO")});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(dinheiro(r[0], "QtStockProduto"), M("3"));
 }
 
 }  // namespace
