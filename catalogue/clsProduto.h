@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -231,6 +232,18 @@ public:
     // produtos", TimeOut, OnErro) the commands prepared before keep their new text and the rest
     // are left unprepared, so that no search runs with the old warehouse or filter.
     bool PrepararComandos();
+    // The search by product id: True when the record was filled. With bLote a periodical asks
+    // for the edition of the line. A failure offers the operator a retry ("TERMINAR") unless
+    // EnableEvent or test use.
+    bool PesquisaID(int IdProduto, bool bLote = false);
+    // The search by a code typed or scanned: a weight barcode ("29" + product + weight), a
+    // reference or barcode (in the line's warehouse first when the line calls for it), the
+    // supplier's code (FornecedorUsa), and then, with UsaMultCodBar, the extra barcodes. The
+    // code reaches the database only as a bound value.
+    bool PesquisaRef(const QString& CODIGO, bool bLote = false);
+    // Loads a row the caller found (the columns of a product search row); False for no row or
+    // for two ("Código de barras em duplicado.").
+    bool LoadDadosLinhaExterna(const std::vector<platform::Record>& RST);
     // Price slot i (0 to 7) and its VAT flag; 0 for any other slot.
     Money Preco(int i) const { return i >= 0 && i <= 7 ? Precos[i].Valor : Money(); }
     short IvaInc(int i) const { return i >= 0 && i <= 7 ? Precos[i].IvaIncluido : short(0); }
@@ -262,6 +275,32 @@ private:
     void Falhou(const QString& texto, const QString& descricao, bool porErro = false);
     // The stock expressions of the builders, each followed by ", ".
     QString ExpressoesStock() const;
+    // A failed search attempt: Erro in test use, else TimeOut.
+    void FalhouPesquisa(const QString& texto, const QString& descricao);
+    // A failed load step: MsgErro and OnErro; TimeOut is left False and the search goes on.
+    void FalhouCarga(const QString& texto, const QString& descricao);
+    static QString Descricao(const std::exception& e);
+
+    // One attempt of each search (failures through the protocol, never raised).
+    bool ProcurarPorReferencia(const QString& codigo, bool bLote);
+    bool ProcurarPorID(int id, bool bLote);
+    // The end of a hit: the load, the periodical's settings, the edition of the line.
+    void ConcluirLeitura(bool PrecosFicha, bool bLote);
+    // The product of an extra barcode (0 none), its quantity and unit kept. Raises Failure.
+    int ProcurarCodBarras(const QString& codigo);
+    // The load of RSLINHA: prices from the card (PrecosFicha) or the warehouse price schemes.
+    void CarregarDadosProduto(bool PrecosFicha);
+    void CarregarPrecosFicha();
+    void CarregarPrecosArmazem();
+    void CarregarPrecosFornecedor();
+    void CarregarCustos(const platform::Record& r);
+    void GuardarPrecosVenda(const std::array<Money, 4>& precos, const std::array<short, 4>& iva);
+    // A warehouse scheme's price: code c takes card price c mod 10 (0 above 3), with VAT when
+    // its tens are 1, else without, rounded to the sale-price format's decimals.
+    Money PrecoPorCodigo(const platform::Record& r, int codigo) const;
+    Money FactorIvaCompra(int Ignorar) const;
+    // The edition of a periodical, through the presenter's batch dialog.
+    bool EscolherLote();
 
     QObject* Dono_ = nullptr;
     std::vector<platform::Record> RSLINHA_;
