@@ -195,8 +195,6 @@ bool Cursor::next(Record& row) {
     return true;
 }
 
-QSqlRecord Cursor::record() const { return q_ ? q_->record() : QSqlRecord(); }
-
 QStringList Cursor::columnNames() const {
     if (!names_.isEmpty()) return names_;
     QStringList names;

@@ -7,7 +7,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -67,9 +66,6 @@ public:
     // Reads the next row into row; false at the end.
     bool next(Record& row);
     QStringList columnNames() const;
-    // The description of the query's columns (names, types, sizes, decimals) as the driver
-    // gives it, also before the first row is read and when there is none.
-    QSqlRecord record() const;
 
 private:
     void fetchPage();

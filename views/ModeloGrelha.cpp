@@ -6,7 +6,9 @@
 #include "views/ProcuraGrelha.h"
 #include "views/TabelaGrelha.h"
 
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -84,7 +86,14 @@ bool ModeloGrelha::abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves) {
         descErro_ = f.Description;
         return false;
     }
-    const QSqlRecord r = cursor_->record();
+    QSqlRecord r;
+    try {
+        r = descreve();
+    } catch (const platform::Failure& f) {
+        cursor_.reset();
+        descErro_ = f.Description;
+        return false;
+    }
     std::vector<CampoGrelha> campos;
     for (int i = numerada_ ? 1 : 0; i < r.count(); ++i) {
         const QSqlField f = r.field(i);
@@ -97,6 +106,20 @@ bool ModeloGrelha::abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves) {
     ordemLeitura_.clear();
     fim_ = false;
     return true;
+}
+
+QSqlRecord ModeloGrelha::descreve() const {
+    // The driver's description of the fields (type, decimals), which the rows read through the
+    // cursor do not carry: the query asked for no rows.
+    QSqlQuery q(cn_->database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(QStringLiteral("SELECT * FROM (%1) AS velmora_q LIMIT 0")
+                            .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)));
+    for (const QVariant& b : binds_) q.addBindValue(b);
+    ok = ok && q.exec();
+    if (!ok) throw platform::Failure(platform::ErrDbStatement, q.lastError().text());
+    return q.record();
 }
 
 bool ModeloGrelha::SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds) {

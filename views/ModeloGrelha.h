@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFont>
 #include <QMap>
+#include <QSqlRecord>
 #include <QVariantList>
 
 #include <functional>
@@ -179,6 +180,7 @@ private:
     QVariant valorGuardado(int guardada, int coluna) const;
     bool abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves);
     void limpaDados();
+    QSqlRecord descreve() const;
     void ligaColunas(const ColunasGrelha& modelo);
     void remapeia();
     // Reads up to n rows; answers how many it read. A failure while reading ends the reading
