@@ -9,7 +9,7 @@ PACKAGES=(
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev
   fonts-liberation2 poppler-utils
-  libquazip1-qt6-dev libxlsxwriter-dev
+  libquazip1-qt6-dev
 )
 
 missing=()
