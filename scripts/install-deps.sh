@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation2
   libquazip1-qt6-dev
+  libcurl4-openssl-dev
+  python3-aiosmtpd
 )
 
 missing=()
