@@ -209,11 +209,8 @@ QByteArray disposicaoAnexo(const QString& nomeFicheiro) {
     return "Content-Disposition: attachment; filename*=UTF-8''" + v;
 }
 
-ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
-    const QStringList para = naoVazios(m.para), cc = naoVazios(m.cc), bcc = naoVazios(m.bcc);
-    QStringList caminhos;
-    for (const QString& a : m.anexos)
-        if (!a.trimmed().isEmpty()) caminhos << a;
+ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& m, bool destinatarios) {
+    const QStringList para = naoVazios(m.para), cc = naoVazios(m.cc), bcc = naoVazios(m.bcc), caminhos = naoVazios(m.anexos);
 
     // A line break in any of these would become a header or an SMTP command of its own.
     bool quebra = temCaracterControlo(m.assunto) || temCaracterControlo(conta.remetente);
@@ -230,14 +227,27 @@ ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
         return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
     if (enderecoEnvelope(conta.remetente).isEmpty())
         return falha(ResultadoSmtp::SemRemetente, QStringLiteral("Endereço do remetente não configurado."));
-    if (para.isEmpty() && cc.isEmpty() && bcc.isEmpty())
+    if (destinatarios && para.isEmpty() && cc.isEmpty() && bcc.isEmpty())
         return falha(ResultadoSmtp::SemDestinatarios, QStringLiteral("Mensagem sem destinatários."));
+    for (const QString& c : caminhos) {
+        const QFileInfo f(c);
+        if (!f.isFile() || !f.isReadable())
+            return falha(ResultadoSmtp::AnexoIlegivel, QStringLiteral("Não foi possível ler o anexo %1.").arg(c));
+    }
+    return {};
+}
+
+ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
+    ResultadoSmtp verificado = verificaEnvio(conta, m);
+    if (!verificado.ok()) return verificado;
+    const QStringList para = naoVazios(m.para), cc = naoVazios(m.cc), bcc = naoVazios(m.bcc), caminhos = naoVazios(m.anexos);
+    const QString servidor = conta.servidor.trimmed();
 
     // Every attachment is read whole before connecting: nothing leaves when one is missing.
     std::vector<Anexo> anexos;
     for (const QString& c : caminhos) {
         QFile f(c);
-        if (!QFileInfo(c).isFile() || !f.open(QIODevice::ReadOnly))
+        if (!f.open(QIODevice::ReadOnly))
             return falha(ResultadoSmtp::AnexoIlegivel, QStringLiteral("Não foi possível ler o anexo %1.").arg(c));
         Anexo a{QFileInfo(c).fileName(), f.readAll()};
         if (f.error() != QFileDevice::NoError)

@@ -62,7 +62,12 @@ bool temCaracterControlo(const QString& texto);
 // The address an envelope uses: what stands between "<" and ">", else the trimmed text.
 QString enderecoEnvelope(const QString& endereco);
 
-// Checks the message, reads the attachments and only then connects and sends: multipart/mixed
+// The checks made before any connection: no control character in an address, the subject or
+// an attachment's name; a server and a sender; at least one recipient (when destinatarios);
+// every attachment a readable file. Nenhuma when the send may go ahead.
+ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& mensagem, bool destinatarios = true);
+
+// Checks the message (verificaEnvio), reads the attachments and only then connects and sends: multipart/mixed
 // with a UTF-8 text part (its line ends as CRLF) and one base64 part per attachment, headers From, To, Cc, Subject,
 // Date and Message-ID. Every failure before the connection leaves the server untouched; a
 // recipient the server refuses stops the whole message.
