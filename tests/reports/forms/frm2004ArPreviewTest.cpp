@@ -5,6 +5,7 @@
 #include "reports/Listagem.h"
 #include "reports/Relatorio.h"
 #include "reports/forms/frm2004ArPreview.h"
+#include "shell/Globais.h"
 #include "shell/forms/Imagens.h"
 #include "shell/forms/frmMain.h"
 
@@ -148,6 +149,26 @@ TEST_F(Previsao, CaixaDePaginaBotoesETeclas) {
     f->NumPag->setText("3");
     f->NumPag_Validate();
     EXPECT_EQ(f->NumPag->text(), "1");
+}
+
+TEST_F(Previsao, EnterNaCaixaDePaginaValidaEPassaOFocoEF1AbreOTopicoDaJanela) {
+    Globais::AjudaGeral = "geral.chm";
+    Globais::AjudaActual = "programa.chm";
+    frm2004ArPreview* f = abre(10, 2);
+    EXPECT_EQ(Globais::AjudaActual, "geral.chm");
+    f->activateWindow();
+    f->NumPag->setFocus();
+    QApplication::processEvents();
+    f->NumPag->selectAll();
+    QTest::keyClicks(f->NumPag, "4");
+    QTest::keyClick(f->NumPag, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->arv->CurrentPage(), 3);
+    EXPECT_EQ(f->NumPag->text(), "4");
+    EXPECT_FALSE(f->NumPag->hasFocus());
+    QTest::keyClick(f->arv, Qt::Key_F1);
+    ASSERT_EQ(presenter.count("ajuda"), 1);
+    EXPECT_EQ(presenter.entries.back().number, frm2004ArPreview::TopicoAjuda);
 }
 
 TEST_F(Previsao, TeclasDeZoomEMaximizar) {
