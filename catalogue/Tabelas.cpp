@@ -1,6 +1,6 @@
-// The catalogue's tables in the schema registry: the extra barcodes of products, and the columns
-// the product searches read from the product, warehouse, supplier-product and family tables,
-// which older company databases receive through upgrade 5.
+// The catalogue's tables in the schema registry: the extra barcodes of products, the columns the
+// product searches read from the product, warehouse, supplier-product and family tables, and the
+// credit settings of customers and suppliers, which older company databases receive through upgrade 5.
 #include "catalogue/Tabelas.h"
 
 #include "shell/Schema.h"
@@ -29,7 +29,7 @@ void registaTabelas() {
     feito = true;
 
     schema::Upgrade u{5, QStringLiteral("Pesquisa de produtos: códigos de barras adicionais, textos, unidades, preços por "
-                                        "armazém, códigos dos fornecedores e publicações periódicas"),
+                                        "armazém, códigos dos fornecedores, publicações periódicas e controlo de crédito"),
                       {QStringLiteral("ProdutoCodBar")}};
 
     // The product card as a document line reads it: texts and units, the default quantity and
@@ -101,6 +101,20 @@ void registaTabelas() {
                            {},
                            {schema::indice(QStringLiteral("IX_ProdutoCodBar_Codigo"), {QStringLiteral("CodBarProduto")}),
                             schema::indice(QStringLiteral("IX_ProdutoCodBar_Produto"), {QStringLiteral("IdProduto")})}});
+
+    // The credit settings of customers and suppliers, which the credit control reads beside the
+    // balances the current-account postings keep: the control switch, the entity's currency, the
+    // credit limit, the most days an entry may stay unpaid and whether the pending balance counts
+    // against the limit (1).
+    for (const char* tabela : {"Cliente", "Fornecedor"}) {
+        Colunas credito;
+        credito.mais(schema::zero(QStringLiteral("CtrCreditoEntidade"), Type::SmallInt))
+            .mais(schema::zero(QStringLiteral("MoedaBase"), Type::SmallInt))
+            .mais(schema::zero(QStringLiteral("LimiteCreditoEntidade"), Type::Money))
+            .mais(schema::zero(QStringLiteral("NMaxDiasCreEntidade"), Type::SmallInt))
+            .mais(schema::zero(QStringLiteral("IncRespLimEntidade"), Type::SmallInt));
+        acrescenta(u, tabela, credito);
+    }
 
     schema::registerUpgrade(u);
 }
