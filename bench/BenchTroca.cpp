@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -497,6 +499,57 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
     return fases;
 }
 
+// The statements sent, by shape (numbers and quoted texts taken out), with the time from each
+// to the next statement charged to it, when VELMORA_BENCH_PERFIL is set: where the round trips
+// and the time of a phase go.
+struct Forma {
+    long long vezes = 0;
+    qint64 ns = 0;
+};
+std::unordered_map<std::string, Forma>& perfil() {
+    static std::unordered_map<std::string, Forma> p;
+    return p;
+}
+QElapsedTimer& relogioPerfil() {
+    static QElapsedTimer r;
+    return r;
+}
+std::string& formaAnterior() {
+    static std::string f;
+    return f;
+}
+
+void fechaForma() {
+    if (!formaAnterior().empty()) perfil()[formaAnterior()].ns += relogioPerfil().nsecsElapsed();
+    formaAnterior().clear();
+}
+
+void observaInstrucao(const QString& sql) {
+    static const QRegularExpression texto(QStringLiteral("'[^']*'"));
+    static const QRegularExpression numero(QStringLiteral("\\b[0-9][0-9.]*\\b"));
+    fechaForma();
+    QString forma = sql.left(400);
+    forma.replace(texto, QStringLiteral("'?'")).replace(numero, QStringLiteral("#"));
+    formaAnterior() = forma.left(200).toStdString();
+    ++perfil()[formaAnterior()].vezes;
+    relogioPerfil().start();
+}
+
+void escrevePerfil() {
+    fechaForma();
+    std::vector<std::pair<qint64, std::string>> v;
+    long long total = 0;
+    for (const auto& [k, f] : perfil()) {
+        v.emplace_back(f.ns, k);
+        total += f.vezes;
+    }
+    std::sort(v.rbegin(), v.rend());
+    std::fprintf(stderr, "Instruções enviadas por forma, pelo tempo até à seguinte (%lld no total):\n", total);
+    for (size_t i = 0; i < v.size() && i < 60; ++i)
+        std::fprintf(stderr, "%9lld %9.3f s  %s\n", perfil()[v[i].second].vezes, v[i].first / 1e9, v[i].second.c_str());
+    perfil().clear();
+}
+
 double picoMemoriaMB() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -566,13 +619,19 @@ int main(int argc, char** argv) {
 
     testsupport::RecordingPresenter mensagens;
     std::vector<Medida> medidas;
+    const bool comPerfil = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PERFIL");
     try {
         for (int n : documentos) {
             std::fprintf(stderr, "A preparar a empresa e um ficheiro de posto de %d documentos...\n", n);
             BancadaImportacao b(n);
             std::fprintf(stderr, "  %lld linhas (%lld de documentos fechados ou anulados); pico RSS até aqui %.1f MB\n", b.resumo.linhas,
                          b.resumo.linhasFechadas, picoMemoriaMB());
+            if (comPerfil) platform::setStatementObserver(observaInstrucao);
             corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
+            if (comPerfil) {
+                platform::setStatementObserver(nullptr);
+                escrevePerfil();
+            }
             if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
         }
         for (int n : produtos) {
