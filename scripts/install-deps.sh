@@ -8,7 +8,7 @@ PACKAGES=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev
-  fonts-liberation2
+  fonts-liberation2 poppler-utils
   libquazip1-qt6-dev
 )
 

@@ -1,0 +1,48 @@
+// The report's printer.
+#include "reports/Impressora.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace reports {
+
+namespace {
+DialogoImpressao& dialogo() {
+    static DialogoImpressao d;
+    return d;
+}
+int twips(qreal pontos) { return qRound(pontos * 20); }
+}  // namespace
+
+Impressora::Impressora() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return;
+    existe_ = true;
+    DeviceName = info.printerName();
+    const QPageSize papel = info.defaultPageSize();
+    if (papel.isValid()) {
+        const QSizeF pt = papel.size(QPageSize::Point);
+        largura_ = twips(pt.width());
+        altura_ = twips(pt.height());
+    }
+    // The printable area is the sheet less the printer's own least margins.
+    QPrinter impressora(info);
+    QPageLayout layout = impressora.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.minimumMargins();
+    imprimivelLargura_ = largura_ - twips(m.left() + m.right());
+    imprimivelAltura_ = altura_ - twips(m.top() + m.bottom());
+}
+
+Impressora Impressora::A4() { return Impressora(SemSistema{}); }
+
+void Impressora::setPaperSize(int largura, int altura) {
+    largura_ = imprimivelLargura_ = largura;
+    altura_ = imprimivelAltura_ = altura;
+}
+
+void setDialogoImpressao(DialogoImpressao d) { dialogo() = std::move(d); }
+const DialogoImpressao& dialogoImpressao() { return dialogo(); }
+
+}  // namespace reports
