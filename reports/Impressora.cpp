@@ -42,6 +42,10 @@ void Impressora::setPaperSize(int largura, int altura) {
     altura_ = imprimivelAltura_ = altura;
 }
 
+QString TextoSemImpressora() {
+    return QStringLiteral("Não existe nenhuma impressora instalada: o relatório não pode ser impresso.");
+}
+
 void setDialogoImpressao(DialogoImpressao d) { dialogo() = std::move(d); }
 const DialogoImpressao& dialogoImpressao() { return dialogo(); }
 

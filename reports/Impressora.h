@@ -46,6 +46,9 @@ private:
     int imprimivelAltura_ = AlturaA4;
 };
 
+// What a print request tells when the system has no printer.
+QString TextoSemImpressora();
+
 // The print dialog the program shows before printing with a prompt: it sets up the printer,
 // may narrow the pages to print (1..n, both ends included) and answers false when the user
 // cancels. The forms install it; without one a prompt prints every page at once.

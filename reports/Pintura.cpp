@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <type_traits>
+
 namespace reports {
 
 namespace {
@@ -138,14 +140,6 @@ bool intervalo(const Paginas& paginas, int& primeira, int& ultima, QString& erro
     return true;
 }
 
-QPageLayout layoutDe(const Pagina& pg) {
-    // Pages carry their paper upright or turned; the layout gives the sheet and its orientation.
-    const bool deitada = pg.Width > pg.Height;
-    const QSizeF pontos(std::min(pg.Width, pg.Height) / 20.0, std::max(pg.Width, pg.Height) / 20.0);
-    return QPageLayout(QPageSize(pontos, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                       deitada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-}
-
 // Paints pages first..last on a device whose pages were set up by novaPagina.
 template <typename Dispositivo>
 bool pintaPaginas(const Paginas& paginas, Dispositivo& d, int primeira, int ultima, QString& erro) {
@@ -153,13 +147,17 @@ bool pintaPaginas(const Paginas& paginas, Dispositivo& d, int primeira, int ulti
     for (int n = primeira; n <= ultima; ++n) {
         const PaginaPtr pg = paginas.Item(n);
         if (n > primeira) {
-            d.setPageLayout(layoutDe(*pg));
+            // A PDF page may take another sheet; a printer keeps the one it began with.
+            if constexpr (std::is_same_v<Dispositivo, QPdfWriter>) {
+                const PaginaPtr anterior = paginas.Item(n - 1);
+                if (anterior->Width != pg->Width || anterior->Height != pg->Height) d.setPageLayout(LayoutPagina(*pg));
+            }
             if (!d.newPage()) {
                 erro = QStringLiteral("Não foi possível começar a página %1.").arg(n + 1);
                 return false;
             }
         } else {
-            d.setPageLayout(layoutDe(*pg));
+            d.setPageLayout(LayoutPagina(*pg));
             if (!p.begin(&d)) {
                 erro = QStringLiteral("Não foi possível começar a impressão.");
                 return false;
@@ -176,6 +174,14 @@ bool pintaPaginas(const Paginas& paginas, Dispositivo& d, int primeira, int ulti
 }
 
 }  // namespace
+
+QPageLayout LayoutPagina(const Pagina& pg) {
+    // Pages carry their paper upright or turned; the layout gives the sheet and its orientation.
+    const bool deitada = pg.Width > pg.Height;
+    const QSizeF pontos(std::min(pg.Width, pg.Height) / 20.0, std::max(pg.Width, pg.Height) / 20.0);
+    return QPageLayout(QPageSize(pontos, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       deitada ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
 
 QFont FonteEmTwips(const QFont& fonte) {
     QFont f(fonte);

@@ -5,6 +5,7 @@
 #include "reports/Pagina.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
@@ -17,6 +18,9 @@ namespace reports {
 void PintaPagina(QPainter& pintor, const Pagina& pagina, const QRectF& destino);
 // The page as a picture at the resolution given (dots per inch), on white.
 QImage ImagemPagina(const Pagina& pagina, int dpi);
+
+// The sheet of a page for a printer or a PDF writer: its paper upright or turned, no margins.
+QPageLayout LayoutPagina(const Pagina& pagina);
 
 // The font of a text item as it is drawn on a painter that works in twips (its size in twips).
 QFont FonteEmTwips(const QFont& fonte);

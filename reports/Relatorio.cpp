@@ -562,7 +562,7 @@ bool Relatorio::PrintReport(bool prompt) {
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(Printer.OutputFile);
     } else if (!Printer.Exists()) {
-        ErrorText = QStringLiteral("Não existe nenhuma impressora instalada: o relatório não pode ser impresso.");
+        ErrorText = TextoSemImpressora();
         return false;
     } else {
         impressora.setPrinterName(Printer.DeviceName);
