@@ -77,13 +77,18 @@ void pintaItem(QPainter& p, const Pagina& pg, const ItemPagina& i) {
         return;
     case ItemPagina::Texto: {
         pintaFundoEBorda(p, i);
-        // A little room inside the box, so a text never touches its border.
-        const QRect dentro = i.Rect.adjusted(30, 0, -30, 0);
+        // A little room inside the box, so a text never touches its border, as long as the
+        // text still fits beside it.
+        const QFont fonte = FonteEmTwips(i.Font);
+        const QString texto = pg.TextoItem(i);
+        const qreal largura = QFontMetricsF(fonte).horizontalAdvance(texto);
+        const int folga = std::clamp(static_cast<int>((i.Rect.width() - largura) / 2), 0, 30);
+        const QRect dentro = i.Rect.adjusted(folga, 0, -folga, 0);
         p.save();
         p.setClipRect(i.Rect);
-        p.setFont(FonteEmTwips(i.Font));
+        p.setFont(fonte);
         p.setPen(i.ForeColor);
-        p.drawText(dentro, flagsTexto(i), pg.TextoItem(i));
+        p.drawText(dentro, flagsTexto(i), texto);
         p.restore();
         return;
     }

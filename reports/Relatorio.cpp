@@ -396,7 +396,9 @@ void Gerador::coloca(Banda b) {
 
 void Gerador::colocaJa(Banda& b) {
     if (b.corpo) {
-        const bool quebra = corpoNaPagina_ && (quebraPendente_ || b.quebraAntes || y_ + b.altura > limite_);
+        // A break asked for after a section is kept whatever the page holds (a report header on
+        // a page of its own); the others never leave a page without body.
+        const bool quebra = quebraPendente_ || (corpoNaPagina_ && (b.quebraAntes || y_ + b.altura > limite_));
         if (quebra) mudaPagina(b.abertos);
         quebraPendente_ = false;
     }

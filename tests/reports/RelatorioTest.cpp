@@ -29,6 +29,36 @@ TEST(RelatorioPaginacao, EnchePaginasComLinhasInteirasENumeraNDeN) {
     }
 }
 
+TEST(RelatorioEventos, IniciarEIniciarDadosVemAntesDaPrimeiraLinhaEPodemDarOsDados) {
+    Relatorio r;
+    prepara(r, 10 * AlturaLinha);
+    QStringList ordem;
+    r.Initialize = [&](Relatorio&) { ordem << "Initialize"; };
+    r.DataInitialize = [&](Relatorio& rel) {
+        ordem << "DataInitialize";
+        rel.setDataRows(linhas("N", "L", 2));
+    };
+    r.PageHeader().Format = [&](Seccao&, bool) { ordem << "PageHeader"; };
+    r.Detail().Format = [&](Seccao& s, bool) { ordem << s.Controls("fArtigo")->Text; };
+    ASSERT_TRUE(r.Run());
+    EXPECT_EQ(ordem, (QStringList{"Initialize", "DataInitialize", "PageHeader", "Linha 1", "Linha 2"}));
+}
+
+TEST(RelatorioPaginacao, CabecalhoDoRelatorioComNovaPaginaDepoisFicaNumaPaginaSo) {
+    Relatorio r;
+    prepara(r, 10 * AlturaLinha);
+    Seccao& rh = r.ReportHeader();
+    rh.Height = 1000;
+    rh.NewPage = NovaPaginaDepois;
+    rh.Add(TipoControlo::Label, "capa").Caption = "Listagem de vendas de Dezembro";
+    r.setDataRows(linhas("N", "L", 3));
+    ASSERT_TRUE(r.Run());
+    ASSERT_EQ(r.Pages.Count(), 2);
+    EXPECT_TRUE(artigos(*r.Pages.Item(0)).isEmpty());
+    EXPECT_EQ(textosEm(*r.Pages.Item(0), Margem), (QStringList{"Listagem de vendas de Dezembro"}));
+    EXPECT_EQ(textosEm(*r.Pages.Item(1), TopoCorpo), (QStringList{"Linha 1", "1"}));
+}
+
 TEST(RelatorioPaginacao, RelatorioSemLinhasFazUmaPagina) {
     Relatorio r;
     prepara(r, 10 * AlturaLinha);
