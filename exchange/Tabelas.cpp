@@ -19,8 +19,8 @@ Column identificador(const char* nome) {
 }
 Column data(const char* nome) { return Column{QString::fromLatin1(nome), Type::Date}; }
 
-void tabela(const char* nome, QVector<Column> colunas) {
-    schema::registerTable({QString::fromLatin1(nome), colunas});
+void tabela(const char* nome, QVector<Column> colunas, QVector<schema::Index> indices = {}) {
+    schema::registerTable({QString::fromLatin1(nome), colunas, {}, indices});
 }
 
 }  // namespace
@@ -57,7 +57,9 @@ void registaTabelas() {
     tabela("TipoClienteDesconto", {chave("IdTipoClienteDesconto"), identificador("IdTipoCliente"), identificador("IdProduto")});
     tabela("ClienteDesconto", {chave("IdClienteDesconto"), identificador("IdCliente"), identificador("IdProduto")});
     tabela("FamiliaDesconto", {chave("IdFamiliaDesconto"), identificador("IdFamilia"), identificador("IdCliente")});
-    tabela("ProdutoPmc", {chave("IdProdutoPmc"), identificador("IdProduto")});
+    // The export joins a batch of products to their average costs.
+    tabela("ProdutoPmc", {chave("IdProdutoPmc"), identificador("IdProduto")},
+           {{QStringLiteral("IX_ProdutoPmc_Produto"), {QStringLiteral("IdProduto")}}});
 
     // The discount table by product and customer type, and the composition of composite
     // products: master data the export sends whole to the posts.

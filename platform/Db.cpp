@@ -310,13 +310,10 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
         for (const auto& r : registos)
             if (!cs.contains(QLatin1String(r.nome)) && !cs.contains(QLatin1String(r.abreviado)))
                 parts << QLatin1String(r.nome) + QStringLiteral("=0");
-        // A statement with bound values is sent with its values in it, in one round trip, the
-        // driver's statement-level rollback included. Prepared on the server instead, each one
-        // costs a parse, a bind, an execute and a release, each a round trip of its own
-        // (measured: five for one bound UPDATE against one for the same statement sent whole),
-        // and most are run once. The string's own choice stands.
-        if (!cs.contains(QStringLiteral("UseServerSidePrepare")) && !cs.contains(QStringLiteral("C8")))
-            parts << QStringLiteral("UseServerSidePrepare=0");
+        // The driver's server-side prepare stays on. Off, a bound statement would cost one round
+        // trip instead of five, but after one the driver no longer wraps the next statements of
+        // a transaction in its own savepoint: a failed statement then undoes the whole
+        // transaction, the caller's savepoints with it (psqlODBC 13).
     }
     // Qt's driver takes a text without "DRIVER=" or "SERVER=" for a DSN name and puts "DSN=" before
     // it: such a text starts with the DSN's name, without its key. Any other text goes as it stands,

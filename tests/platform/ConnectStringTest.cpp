@@ -181,9 +181,9 @@ TEST(ConnectStringDriver, TheStringTheDriversAreGiven) {
         // The SQLite driver reads no braces: its values go without them; NoCreat is the caller's.
         {"DRIVER={SQLite3};DATABASE={/a/b}}.db};NoCreat=0", "DRIVER={SQLite3};DATABASE=/a/b}.db;NoCreat=1;Timeout=2500"},
         // Server strings go as they were written (psqlODBC reads braces only in a password),
-        // with the driver's logs turned off and bound values sent within their statements.
+        // with the driver's logs turned off.
         {"DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=a}b;PWD={p;q}",
-         "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=a}b;PWD={p;q};CommLog=0;Debug=0;UseServerSidePrepare=0"},
+         "DRIVER={PostgreSQL Unicode};SERVER=h;DATABASE=a}b;PWD={p;q};CommLog=0;Debug=0"},
         // Qt's driver takes a text with "SERVER=" anywhere as a full string: the DSN keeps its key.
         {"DSN=X;PWD={aSERVER=b}", "DSN=X;PWD={aSERVER=b}"},
         {"Empresa;PWD={xserver=1}", "DSN=Empresa;PWD={xserver=1}"},

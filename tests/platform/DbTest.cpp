@@ -304,15 +304,10 @@ TEST(ConnectString, ThePostgreSQLDriverKeepsNoLogUnlessAsked) {
     const QString curto = normaliseConnectString(pg + ";B3=1", false, 0);
     EXPECT_EQ(connectStringItem(curto, "CommLog"), "") << curto.toStdString();
     EXPECT_EQ(connectStringItem(curto, "Debug"), "0");
-    // Bound values go within their statements, unless the string asks otherwise.
-    EXPECT_EQ(connectStringItem(s, "UseServerSidePrepare"), "0") << s.toStdString();
-    const QString preparado = normaliseConnectString(pg + ";useserversideprepare=1", false, 0);
-    EXPECT_EQ(connectStringItem(preparado, "UseServerSidePrepare"), "1") << preparado.toStdString();
     // Other drivers are given nothing of the kind.
     const QString sqlite = normaliseConnectString("DRIVER=SQLite3;DATABASE=/a.db", false, 0);
     EXPECT_EQ(connectStringItem(sqlite, "CommLog"), "");
     EXPECT_EQ(connectStringItem(sqlite, "Debug"), "");
-    EXPECT_EQ(connectStringItem(sqlite, "UseServerSidePrepare"), "");
 }
 
 TEST_P(Layer, ColumnMetadataFromTheCatalogue) {
