@@ -7,18 +7,16 @@ namespace accounts {
 
 namespace {
 
-using schema::Column;
-using schema::Index;
+// Flags, codes, amounts and references to other rows that every statement adds to or compares
+// are zero() columns (never NULL, 0 when a row does not give them); a value a row may leave
+// unset is zeroNulo().
+using schema::chave;
+using schema::coluna;
+using schema::indice;
+using schema::obrigatoria;
 using schema::Type;
-
-Column col(const char* name, Type t, int size = 0) { return Column{QString::fromLatin1(name), t, size, true, false}; }
-Column key(const char* name) { return Column{QString::fromLatin1(name), Type::Identity, 0, false, true}; }
-// Flags, codes, amounts and references to other rows that every statement adds to or compares:
-// never NULL, 0 when a row does not give them.
-Column zero(const char* name, Type t) { return Column{QString::fromLatin1(name), t, 0, false, false, QStringLiteral("0")}; }
-// A value a row may leave unset, 0 when it does.
-Column zeroNulo(const char* name, Type t) { return Column{QString::fromLatin1(name), t, 0, true, false, QStringLiteral("0")}; }
-Index indice(const char* name, const QStringList& columns) { return Index{QString::fromLatin1(name), columns, false}; }
+using schema::zero;
+using schema::zeroNulo;
 
 }  // namespace
 
@@ -30,22 +28,22 @@ void registaTabelas() {
     // Bank and cash accounts with their running totals and limits. The balance of an account
     // is its debits less its credits, effective and pending together.
     schema::registerTable({QStringLiteral("Contabanco"),
-                           {key("idContaB"), zero("ExportContaB", Type::SmallInt), zero("SaldoIniContaB", Type::Money),
+                           {chave("idContaB"), zero("ExportContaB", Type::SmallInt), zero("SaldoIniContaB", Type::Money),
                             zero("AcumDebContaB", Type::Money), zero("AcumCreContaB", Type::Money),
                             zero("AcumDebPendente", Type::Money), zero("AcumCrePendente", Type::Money),
                             zero("MaxSaldoContaB", Type::Money), zero("CtrSaldoContaB", Type::SmallInt),
                             zero("MaxPendContaB", Type::Money), zero("CtrPendContaB", Type::SmallInt),
                             zero("CtrCreContaB", Type::SmallInt), zeroNulo("UValMovContaB", Type::Money),
-                            col("DtUltMovContaB", Type::Date)}});
+                            coluna("DtUltMovContaB", Type::Date)}});
 
     // Cash sessions: the totals of their movements, and the closing value of a closed one.
     // A session is the same at a sales post and here when register, sequence and start agree;
     // a post starts several sessions a day, so the start keeps its time of day (older
-    // databases held the day alone; the import of a post's sessions gives them the time).
+    // databases held the day alone: upgrade 4 below gives them the time).
     schema::registerTable({QStringLiteral("Sessao"),
-                           {key("IdSessao"), col("IdCaixaSessao", Type::Integer), col("NSeqSessao", Type::Integer),
-                            col("DtIniSessao", Type::Timestamp), zeroNulo("StatusSessao", Type::SmallInt),
-                            col("IdFechoSessao", Type::Integer), zeroNulo("DebitoSessao", Type::Money),
+                           {chave("IdSessao"), coluna("IdCaixaSessao", Type::Integer), coluna("NSeqSessao", Type::Integer),
+                            coluna("DtIniSessao", Type::Timestamp), zeroNulo("StatusSessao", Type::SmallInt),
+                            coluna("IdFechoSessao", Type::Integer), zeroNulo("DebitoSessao", Type::Money),
                             zeroNulo("CreditoSessao", Type::Money), zeroNulo("FechoSessao", Type::Money)},
                            {},
                            {indice("IX_Sessao_Natural", {QStringLiteral("IdCaixaSessao"), QStringLiteral("NSeqSessao"),
@@ -55,27 +53,27 @@ void registaTabelas() {
     // no bound, so a long one is stored rather than refused.
     schema::registerTable(
         {QStringLiteral("MovimentoContaB"),
-         {key("IdMovBanco"),
-          Column{QStringLiteral("IdMovConta"), Type::Integer, 0, false, false},
+         {chave("IdMovBanco"),
+          obrigatoria("IdMovConta", Type::Integer),
           zero("IdTipoMovInterno", Type::Integer),
-          col("NumDocInterno", Type::Text, 20),
-          col("DescMovInterno", Type::Text, 50),
-          col("Banco", Type::Text, 20),
-          col("Balcao", Type::Text, 30),
-          col("DtMovConta", Type::Date),
-          col("DtBaseMov", Type::Date),
-          col("DtVencInterno", Type::Date),
-          col("DtValorConta", Type::Date),
+          coluna("NumDocInterno", Type::Text, 20),
+          coluna("DescMovInterno", Type::Text, 50),
+          coluna("Banco", Type::Text, 20),
+          coluna("Balcao", Type::Text, 30),
+          coluna("DtMovConta", Type::Date),
+          coluna("DtBaseMov", Type::Date),
+          coluna("DtVencInterno", Type::Date),
+          coluna("DtValorConta", Type::Date),
           zero("TipoEntMovConta", Type::SmallInt),
           zero("IdEntidade", Type::Integer),
           zero("DebMovConta", Type::Money),
           zero("CreMovConta", Type::Money),
-          col("ObsMovConta", Type::Text),
+          coluna("ObsMovConta", Type::Text),
           zero("IdTipoMovBanco", Type::Integer),
-          col("DescMovBanco", Type::Text, 50),
-          col("NExtrConta", Type::Text),
+          coluna("DescMovBanco", Type::Text, 50),
+          coluna("NExtrConta", Type::Text),
           // The reconciliation date as the caller gives it: 'yyyy-MM-dd', or '' when none.
-          col("DtConsConta", Type::Varchar, 10),
+          coluna("DtConsConta", Type::Varchar, 10),
           zero("VerificadoMov", Type::SmallInt),
           zero("ActualizadoMov", Type::SmallInt),
           zero("BloqueadoMov", Type::SmallInt),
@@ -84,14 +82,14 @@ void registaTabelas() {
           zero("IdMovCC", Type::Integer),
           zero("IdCCusto", Type::Integer),
           zero("IdCategoria", Type::Integer),
-          col("ControloData", Type::Date),
-          col("ControloUser", Type::Text),
+          coluna("ControloData", Type::Date),
+          coluna("ControloUser", Type::Text),
           zero("PendenteMov", Type::SmallInt),
           zero("StatusLetraMov", Type::SmallInt),
           zero("IdLetra", Type::Integer),
-          col("DtStLetraMov", Type::Date),
+          coluna("DtStLetraMov", Type::Date),
           zero("SituacaoMov", Type::SmallInt),
-          col("IdSessao", Type::Integer),
+          coluna("IdSessao", Type::Integer),
           zeroNulo("TotalMov", Type::Money),
           zeroNulo("TrocoMov", Type::Money),
           zero("FlagImpMov", Type::SmallInt),
@@ -99,8 +97,8 @@ void registaTabelas() {
           zero("OriTesMov", Type::SmallInt),
           zero("IdDocTes", Type::Integer),
           zero("IdLinDocTes", Type::Integer),
-          col("RefIntMov", Type::Text, 50),
-          col("RefExtMov", Type::Text, 50),
+          coluna("RefIntMov", Type::Text, 50),
+          coluna("RefExtMov", Type::Text, 50),
           zero("IdContaDest", Type::Integer),
           zero("IdAssTesMov", Type::Integer),
           zero("IntegradoMov", Type::SmallInt),
@@ -111,7 +109,7 @@ void registaTabelas() {
           zero("ImportMov", Type::SmallInt),
           // The sales post a movement was imported from (NULL for the head office's own): the
           // posts' ids in IdMovOld repeat across posts, the pair does not.
-          col("CodPosto", Type::Text)},
+          coluna("CodPosto", Type::Text)},
          {},
          {indice("IX_MovimentoContaB_Conta", {QStringLiteral("IdMovConta")}),
           indice("IX_MovimentoContaB_CC", {QStringLiteral("IdMovCC")}),
@@ -122,14 +120,14 @@ void registaTabelas() {
     // Bills of exchange of customers (TipoLetra 0) and suppliers (1), with the account that
     // holds them and the current-account entry they pay.
     schema::registerTable({QStringLiteral("Letra"),
-                           {key("Idletra"),
+                           {chave("Idletra"),
                             zero("TipoLetra", Type::SmallInt),
                             zero("EstadoLetra", Type::SmallInt),
                             zero("IdEntidade", Type::Integer),
                             zero("ValorLetra", Type::Money),
                             zero("IdContaLetra", Type::Integer),
-                            col("DtEmiLetra", Type::Date),
-                            col("DtVencLetra", Type::Date),
+                            coluna("DtEmiLetra", Type::Date),
+                            coluna("DtVencLetra", Type::Date),
                             zero("IdMovCC", Type::Integer),
                             zero("IdDestinoLetra", Type::Integer),
                             zero("CustoIntLetra", Type::Money),
@@ -140,33 +138,33 @@ void registaTabelas() {
                             zero("PagoLetra", Type::Money),
                             zero("TopoOrigemLetra", Type::Integer),
                             zero("OrigemLetra", Type::Integer),
-                            col("NumeroLetra", Type::Text),
-                            col("DescLetra", Type::Text),
-                            col("ObsLetra", Type::Text),
-                            col("Registo", Type::Date),
-                            col("ControloData", Type::Date),
-                            col("ControloUser", Type::Text, 10)},
+                            coluna("NumeroLetra", Type::Text),
+                            coluna("DescLetra", Type::Text),
+                            coluna("ObsLetra", Type::Text),
+                            coluna("Registo", Type::Date),
+                            coluna("ControloData", Type::Date),
+                            coluna("ControloUser", Type::Text, 10)},
                            {},
                            {indice("IX_Letra_CC", {QStringLiteral("IdMovCC")})}});
 
     // Payment types, with the last number each has used.
     schema::registerTable({QStringLiteral("TipoPagamento"),
-                           {key("idTipoPagamento"), col("CodTipoPagamento", Type::Text, 10),
-                            col("DescTipoPagamento", Type::Text, 50), zero("NumUltMov", Type::Integer),
-                            col("ControloData", Type::Date), col("ControloUser", Type::Text, 10)}});
+                           {chave("idTipoPagamento"), coluna("CodTipoPagamento", Type::Text, 10),
+                            coluna("DescTipoPagamento", Type::Text, 50), zero("NumUltMov", Type::Integer),
+                            coluna("ControloData", Type::Date), coluna("ControloUser", Type::Text, 10)}});
 
     // The treasury data held for a document (IdDocumento) or a current-account entry without
     // one (IdMovCC) whose movement does not exist at the moment, to be picked up by a later
     // posting. An owner may hold several rows; IdSacoTes gives them the order they were held in.
     schema::registerTable({QStringLiteral("SacoTes"),
-                           {key("IdSacoTes"), col("IdMovConta", Type::Integer), col("IdContaDest", Type::Integer),
-                            col("DtMovConta", Type::Date), col("IdTipoMovInterno", Type::Integer),
-                            col("DescMovInterno", Type::Text, 50), col("NumDocInterno", Type::Text, 20),
-                            col("Banco", Type::Text, 20), col("Balcao", Type::Text, 30), col("TrocoMov", Type::Money),
-                            col("TotalMov", Type::Money), col("ObsMovConta", Type::Text), col("IdCCusto", Type::Integer),
-                            col("IdCategoria", Type::Integer), col("SituacaoMov", Type::SmallInt),
-                            col("PendenteMov", Type::SmallInt), col("IdSessao", Type::Integer), col("IdMovCC", Type::Integer),
-                            col("IdDocumento", Type::Integer)},
+                           {chave("IdSacoTes"), coluna("IdMovConta", Type::Integer), coluna("IdContaDest", Type::Integer),
+                            coluna("DtMovConta", Type::Date), coluna("IdTipoMovInterno", Type::Integer),
+                            coluna("DescMovInterno", Type::Text, 50), coluna("NumDocInterno", Type::Text, 20),
+                            coluna("Banco", Type::Text, 20), coluna("Balcao", Type::Text, 30), coluna("TrocoMov", Type::Money),
+                            coluna("TotalMov", Type::Money), coluna("ObsMovConta", Type::Text), coluna("IdCCusto", Type::Integer),
+                            coluna("IdCategoria", Type::Integer), coluna("SituacaoMov", Type::SmallInt),
+                            coluna("PendenteMov", Type::SmallInt), coluna("IdSessao", Type::Integer), coluna("IdMovCC", Type::Integer),
+                            coluna("IdDocumento", Type::Integer)},
                            {},
                            {indice("IX_SacoTes_Documento", {QStringLiteral("IdDocumento")}),
                             indice("IX_SacoTes_CC", {QStringLiteral("IdMovCC")})}});
@@ -179,28 +177,27 @@ void registaTabelas() {
     // the export sends to the posts.
     for (const char* nome : {"Cliente", "Fornecedor", "Entidade"}) {
         schema::registerTable({QString::fromLatin1(nome),
-                               {key("IdEntidade"), col("CodEntidade", Type::Text, 20), col("NomeEntidade", Type::Text, 50),
-                                Column{QStringLiteral("ActivaEntidade"), Type::SmallInt, 0, false, false, QStringLiteral("1")},
+                               {chave("IdEntidade"), coluna("CodEntidade", Type::Text, 20), coluna("NomeEntidade", Type::Text, 50),
+                                schema::Column{QStringLiteral("ActivaEntidade"), Type::SmallInt, 0, false, false, QStringLiteral("1")},
                                 zero("ExportEntidade", Type::SmallInt), zero("CreditoActualEntidade", Type::Money),
                                 zero("AcDebitoEntidade", Type::Money), zero("AcCreditoEntidade", Type::Money),
                                 zero("SaldoRespEntidade", Type::Money), zero("AcumRespEntidade", Type::Money),
                                 zero("NumDocLiqEntidade", Type::Money), zero("DiasMedLiqEntidade", Type::Money)},
                                {},
-                               {Index{QStringLiteral("IX_%1_Codigo").arg(QString::fromLatin1(nome)), {QStringLiteral("CodEntidade")},
-                                      false}}});
+                               {indice(QStringLiteral("IX_%1_Codigo").arg(QString::fromLatin1(nome)), {QStringLiteral("CodEntidade")})}});
     }
 
     // Current-account entries: one row per document or hand-made entry of a customer or
     // supplier. Amounts twice: in the company's currency and (…Md) in the document's.
     schema::registerTable(
         {QStringLiteral("CCorrente"),
-         {key("IdCC"),
+         {chave("IdCC"),
           zero("IdEntidade", Type::Integer),
           zero("TipoEntidadeCC", Type::SmallInt),
           zero("IdTipoDocCC", Type::Integer),
-          col("CodDocCC", Type::Text, 50),
-          col("DescDocCC", Type::Text, 50),
-          col("ObsDocCC", Type::Text, 50),
+          coluna("CodDocCC", Type::Text, 50),
+          coluna("DescDocCC", Type::Text, 50),
+          coluna("ObsDocCC", Type::Text, 50),
           zero("NumDocCC", Type::Integer),
           zero("IdDocumento", Type::Integer),
           zero("SituacaoCC", Type::SmallInt),
@@ -208,24 +205,24 @@ void registaTabelas() {
           zero("PagoCreCC", Type::Money),
           zero("ValorDebCC", Type::Money),
           zero("ValorCreCC", Type::Money),
-          col("DatEmiDocCC", Type::Date),
-          col("DatVencDocCC", Type::Date),
+          coluna("DatEmiDocCC", Type::Date),
+          coluna("DatVencDocCC", Type::Date),
           zero("TipoLancCC", Type::SmallInt),
-          col("DataPagCC", Type::Date),
+          coluna("DataPagCC", Type::Date),
           zero("IdRef", Type::Integer),
-          col("NomeEntidade", Type::Text, 50),
-          col("MoraEntidade", Type::Text, 50),
-          col("LocaEntidade", Type::Text, 50),
-          col("CPostalEntidade", Type::Text, 50),
-          col("NCtrEntidade", Type::Text, 15),
-          col("TxtNumDocCC", Type::Text, 50),
-          col("RefInternaCC", Type::Text, 50),
-          col("RefExternaCC", Type::Text, 50),
+          coluna("NomeEntidade", Type::Text, 50),
+          coluna("MoraEntidade", Type::Text, 50),
+          coluna("LocaEntidade", Type::Text, 50),
+          coluna("CPostalEntidade", Type::Text, 50),
+          coluna("NCtrEntidade", Type::Text, 15),
+          coluna("TxtNumDocCC", Type::Text, 50),
+          coluna("RefInternaCC", Type::Text, 50),
+          coluna("RefExternaCC", Type::Text, 50),
           zero("DescDebCC", Type::Money),
           zero("DescCreCC", Type::Money),
-          col("ControloData", Type::Date),
-          col("ControloUser", Type::Text),
-          col("Registo", Type::Date),
+          coluna("ControloData", Type::Date),
+          coluna("ControloUser", Type::Text),
+          coluna("Registo", Type::Date),
           zero("MoedaDocumento", Type::SmallInt),
           zero("IdMoedaDocumento", Type::Integer),
           zero("CambioDocumento", Type::Money),
@@ -263,12 +260,12 @@ void registaTabelas() {
                            {zero("IdCCLiquidador", Type::Integer),
                             zero("IdCCLiquidado", Type::Integer),
                             zero("ValorLiqCC", Type::Money),
-                            col("DataLiqCC", Type::Date),
+                            coluna("DataLiqCC", Type::Date),
                             zero("DescontoLiqCC", Type::Money),
                             zero("IdCCDesc", Type::Integer),
                             zero("DebDescLiqCC", Type::Money),
                             zero("CreDescLiqCC", Type::Money),
-                            col("ObsLiqCC", Type::Text, 50),
+                            coluna("ObsLiqCC", Type::Text, 50),
                             zero("TipoDescLiqCC", Type::SmallInt),
                             zero("DifCambDeb", Type::Money),
                             zero("DifCambCre", Type::Money),
@@ -278,11 +275,11 @@ void registaTabelas() {
                             zero("ValorLiqCCMdDocLiq", Type::Money),
                             zero("DebDescLiqCCMdDocLiq", Type::Money),
                             zero("CreDescLiqCCMdDocLiq", Type::Money),
-                            col("ControloUser", Type::Text),
-                            col("ControloData", Type::Date),
-                            col("Registo", Type::Date),
+                            coluna("ControloUser", Type::Text),
+                            coluna("ControloData", Type::Date),
+                            coluna("Registo", Type::Date),
                             zero("IdCambial", Type::Integer),
-                            col("ObsDifCamb", Type::Text),
+                            coluna("ObsDifCamb", Type::Text),
                             zero("IdRefDocLiq", Type::Integer),
                             zero("TipoLiqCC", Type::SmallInt),
                             // The currency kind of a settlement of the earlier layout.
@@ -290,6 +287,16 @@ void registaTabelas() {
                            {},
                            {indice("IX_LiquidaCC_Liquidador", {QStringLiteral("IdCCLiquidador")}),
                             indice("IX_LiquidaCC_Liquidado", {QStringLiteral("IdCCLiquidado")})}});
+
+    // 4: a cash session's start keeps its time of day (older databases held the day alone; their
+    // days read as midnight). The engine that cannot change a column's type keeps what it has.
+    schema::registerUpgrade({4,
+                             QStringLiteral("Hora do início das sessões de caixa"),
+                             {},
+                             {},
+                             {},
+                             {{QStringLiteral("Sessao"), QStringLiteral("DtIniSessao"), coluna("DtIniSessao", Type::Date),
+                               {QStringLiteral("date")}}}});
 }
 
 }  // namespace accounts

@@ -46,6 +46,10 @@ void usage() {
            "  velmora-admin criar-empresa LIGACAO [DESIGNACAO]\n"
            "      Cria uma base de dados de empresa vazia (PostgreSQL ou ficheiro SQLite).\n"
            "      Nada é alterado quando a base de dados já tem as tabelas da empresa.\n"
+           "  velmora-admin actualizar LIGACAO\n"
+           "      Actualiza o esquema de uma base de dados de empresa para a versão deste programa (o\n"
+           "      que o início de sessão também faz): as actualizações em falta, por ordem, numa só\n"
+           "      transacção. Uma base de dados de uma versão mais recente do programa é recusada.\n"
            "  velmora-admin utilizador LIGACAO CODIGO NOME NIVEL [PERMISSOES] [--manter] [--senha-env VAR]\n"
            "      Acrescenta ou substitui um utilizador da tabela Users.\n"
            "      NIVEL: três algarismos, cada um 1 (sim) ou 0 (não):\n"
@@ -432,6 +436,25 @@ void sessao(const QString& ligacao) {
     UserFact().CODIGO = QStringLiteral("ADMIN");
 }
 
+int actualizar(const QStringList& args) {
+    if (args.size() != 1) {
+        usage();
+        return 2;
+    }
+    platform::Connection cn;
+    cn.open(KV2004RotinasBase::DesencriptaLigacao(args.at(0)), tempoLigacao(), tempoLigacao());
+    if (!cn.tableExists(QStringLiteral("Users"))) {
+        err << "A base de dados não tem as tabelas da empresa: crie-a com criar-empresa.\n";
+        return 1;
+    }
+    const int antes = schema::databaseVersion(cn);
+    const int feitas = schema::upgradeCompanyDatabase(cn);
+    const int versao = schema::programVersion();
+    if (feitas == 0) out << "A base de dados já está na versão " << versao << " do esquema.\n";
+    else out << "Base de dados actualizada da versão " << antes << " para a versão " << versao << " do esquema.\n";
+    return 0;
+}
+
 int contribuinte(const QStringList& args) {
     if (args.size() != 2) {
         usage();
@@ -622,6 +645,7 @@ int main(int argc, char** argv) {
         const QString cmd = args.takeFirst();
         if (cmd == QLatin1String("criar-empresa") && !args.isEmpty())
             return criarEmpresa(args.value(0), args.value(1));
+        if (cmd == QLatin1String("actualizar")) return actualizar(args);
         if (cmd == QLatin1String("utilizador")) return utilizador(args);
         if (cmd == QLatin1String("ligacao")) return ligacao(args);
         if (cmd == QLatin1String("contribuinte")) return contribuinte(args);

@@ -53,15 +53,14 @@ using S = schema::Type;
 ColunaConfigBase col(const char* nome, S tipoColuna, int tamanho, L l, A a, G g, E e, T t,
                      std::function<QVariant(const ConfigBase&)> ler, std::function<void(ConfigBase&, const QVariant&)> gravar) {
     return {QString::fromLatin1(nome), l, a, g, e, t, std::move(ler), std::move(gravar),
-            schema::Column{QString::fromLatin1(nome), tipoColuna, tamanho}};
+            schema::coluna(QString::fromLatin1(nome), tipoColuna, tamanho)};
 }
 
 QVector<ColunaConfigBase> construir() {
     QVector<ColunaConfigBase> t;
     // The row's key, first in the table.
     ColunaConfigBase id = col("IdConf", S::Integer, 0, L::NaoLida, A::Nenhum, G::Nenhum, E::NaoEscrita, T::Nenhum, NADA);
-    id.declaracao.nullable = false;
-    id.declaracao.primaryKey = true;
+    id.declaracao = schema::chave(QStringLiteral("IdConf"), S::Integer);
     t << id;
 
     t << col("MargInf", S::Money, 0, L::Valor, A::Nenhum, G::Nenhum, E::Numero, T::Single, MARGEM(inferior))

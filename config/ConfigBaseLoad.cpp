@@ -4,6 +4,7 @@
 #include "config/ColunasConfigBase.h"
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
+#include "config/Tabelas.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
 #include "shell/Globais.h"
@@ -362,20 +363,19 @@ void ConfigBase::Carregar() {
 
 void ConfigBase::CriarCampoPeriodoDias() {
     schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QStringLiteral("PeriodoDias"));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET PeriodoDias = 30 WHERE PeriodoDias IS NULL"));
+    config::preenchePeriodoDias(Ligacao);
 }
 
 void ConfigBase::CriarCampoReservasData() {
     schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QStringLiteral("ReservasData"));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET ReservasData = 0 WHERE ReservasData IS NULL"));
+    config::preencheReservasData(Ligacao);
 }
 
 void ConfigBase::CriarCamposMargem() {
     // Each column on its own: a table that has some of the three gets the others.
     for (const char* c : {"MargemMinima", "CtrMargemMinima", "CtrPVPMinimo"})
         schema::addColumn(Ligacao, QStringLiteral("ConfigBase"), QString::fromLatin1(c));
-    Ligacao.execute(QStringLiteral("UPDATE ConfigBase SET MargemMinima = COALESCE(MargemMinima, 0), "
-                                   "CtrMargemMinima = COALESCE(CtrMargemMinima, 0), CtrPVPMinimo = COALESCE(CtrPVPMinimo, 0)"));
+    config::preencheMargens(Ligacao);
 }
 
 void ConfigBase::CriarCamposLigacao() {

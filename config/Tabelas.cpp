@@ -2,23 +2,22 @@
 #include "config/Tabelas.h"
 
 #include "config/ColunasConfigBase.h"
+#include "platform/Db.h"
 #include "shell/Schema.h"
 
 namespace config {
 
 namespace {
 
-using schema::Column;
+using schema::chave;
+using schema::coluna;
 using schema::Type;
-
-Column col(const char* name, Type t, int size = 0) { return Column{QString::fromLatin1(name), t, size, true, false}; }
-Column key(const char* name, Type t, int size = 0) { return Column{QString::fromLatin1(name), t, size, false, true}; }
 
 // The parameter tables share their layout; only the width of the value differs.
 schema::Table parametros(const char* nome, int largura) {
     return {QString::fromLatin1(nome),
-            {key("FieldCFG", Type::Varchar, 20), col("ValueCFG", Type::Varchar, largura), col("RegistoCFG", Type::Varchar, 10),
-             col("UserCFG", Type::Varchar, 10)}};
+            {chave("FieldCFG", Type::Varchar, 20), coluna("ValueCFG", Type::Varchar, largura), coluna("RegistoCFG", Type::Varchar, 10),
+             coluna("UserCFG", Type::Varchar, 10)}};
 }
 
 }  // namespace
@@ -39,14 +38,42 @@ void registaTabelas() {
 
     // Print models, written by the back office and read here.
     schema::registerTable({QStringLiteral("Modelos"),
-                           {key("CodModelo", Type::Text, 20), col("DescModelo", Type::Text, 100), col("MInfModelo", Type::Money),
-                            col("MTopModelo", Type::Money), col("MEsqModelo", Type::Money), col("MDirModelo", Type::Money),
-                            col("TipoModelo", Type::SmallInt), col("ConfModelo", Type::Text)}});
+                           {chave("CodModelo", Type::Text, 20), coluna("DescModelo", Type::Text, 100), coluna("MInfModelo", Type::Money),
+                            coluna("MTopModelo", Type::Money), coluna("MEsqModelo", Type::Money), coluna("MDirModelo", Type::Money),
+                            coluna("TipoModelo", Type::SmallInt), coluna("ConfModelo", Type::Text)}});
 
     // The warehouses, read by the default values. The stock subsystem takes this table over
     // when its library registers its own tables.
     schema::registerTable({QStringLiteral("Armazem"),
-                           {col("IdArmazem", Type::Identity), col("CodArmazem", Type::Text), col("DescArmazem", Type::Text)}});
+                           {coluna("IdArmazem", Type::Identity), coluna("CodArmazem", Type::Text), coluna("DescArmazem", Type::Text)}});
+
+    // 2: the configuration's folders, logo and accounting link, its period, reservations and
+    // margin control (each filled as the load's own repairs fill it), and the parameter tables.
+    schema::Upgrade u{2, QStringLiteral("Configuração: pastas, logótipo, ligação à contabilidade, período, reservas, "
+                                        "margem mínima e tabelas de parâmetros"),
+                      {QStringLiteral("ConfigParam"), QStringLiteral("ConfigBIG")}};
+    for (const char* c : {"DirFiles", "DirImagens", "TpLigCTB", "LigacaoCTB", "FileLogo", "ChaveLogo", "PeriodoDias",
+                          "ReservasData", "MargemMinima", "CtrMargemMinima", "CtrPVPMinimo"})
+        u.columns.append({QStringLiteral("ConfigBase"), QString::fromLatin1(c)});
+    u.data = [](platform::Connection& cn, const QStringList&) {
+        preenchePeriodoDias(cn);
+        preencheReservasData(cn);
+        preencheMargens(cn);
+    };
+    schema::registerUpgrade(u);
+}
+
+void preenchePeriodoDias(platform::Connection& cn) {
+    cn.execute(QStringLiteral("UPDATE ConfigBase SET PeriodoDias = 30 WHERE PeriodoDias IS NULL"));
+}
+
+void preencheReservasData(platform::Connection& cn) {
+    cn.execute(QStringLiteral("UPDATE ConfigBase SET ReservasData = 0 WHERE ReservasData IS NULL"));
+}
+
+void preencheMargens(platform::Connection& cn) {
+    cn.execute(QStringLiteral("UPDATE ConfigBase SET MargemMinima = COALESCE(MargemMinima, 0), "
+                              "CtrMargemMinima = COALESCE(CtrMargemMinima, 0), CtrPVPMinimo = COALESCE(CtrPVPMinimo, 0)"));
 }
 
 }  // namespace config

@@ -8,13 +8,11 @@ namespace doctypes {
 
 namespace {
 
-using schema::Column;
+using schema::chave;
+using schema::coluna;
+using schema::obrigatoria;
 using schema::Type;
-
-Column col(const char* name, Type t, int size = 0) { return Column{QString::fromLatin1(name), t, size, true, false}; }
-// A counter that is never NULL: 0 until the first number is taken. An older table that gets
-// the column added has its rows set to 0 by the default.
-Column contador(const char* name) { return Column{QString::fromLatin1(name), Type::Integer, 0, false, false, QStringLiteral("0")}; }
+using schema::zero;
 
 void registaTipoDocumento() {
     // One row per document type, maintained by the back office; this program reads it and
@@ -22,50 +20,50 @@ void registaTipoDocumento() {
     // reads them: first those every database has, then the groups later versions added.
     const Type S = Type::SmallInt, I = Type::Integer, M = Type::Money, T = Type::Text;
     schema::Table t{QStringLiteral("TipoDocumento"), {}};
-    t.columns = {col("IdTipoDoc", Type::Identity), col("CodTipoDoc", T, 20), col("DesTipoDoc", T, 100),
-                 col("MovStockDoc", S), col("DestTipoDoc", S), col("TipoMovDoc", S), col("DescEmiDoc", T, 100),
-                 col("Extra3Doc", T, 100),
+    t.columns = {coluna("IdTipoDoc", Type::Identity), coluna("CodTipoDoc", T, 20), coluna("DesTipoDoc", T, 100),
+                 coluna("MovStockDoc", S), coluna("DestTipoDoc", S), coluna("TipoMovDoc", S), coluna("DescEmiDoc", T, 100),
+                 coluna("Extra3Doc", T, 100),
                  // Accounting integration: the flag and the nine accounts it switches on.
-                 col("NValor1Doc", S), col("IntCCVDoc", T, 30), col("IntCCVCPDoc", T, 30), col("IntEntDoc", T, 30),
-                 col("IntIVADoc", T, 30), col("IntMercDoc", T, 30), col("IntPagDoc", T, 30), col("IntIVACEEDoc", T, 30),
-                 col("IntIVACEECPDoc", T, 30), col("IntFinCTBDoc", T, 30),
-                 col("NDigNumDoc", S),
+                 coluna("NValor1Doc", S), coluna("IntCCVDoc", T, 30), coluna("IntCCVCPDoc", T, 30), coluna("IntEntDoc", T, 30),
+                 coluna("IntIVADoc", T, 30), coluna("IntMercDoc", T, 30), coluna("IntPagDoc", T, 30), coluna("IntIVACEEDoc", T, 30),
+                 coluna("IntIVACEECPDoc", T, 30), coluna("IntFinCTBDoc", T, 30),
+                 coluna("NDigNumDoc", S),
                  // Printing: the document, its current-account form and the mail form.
-                 col("ModEmiDoc", T, 50), col("NViasTipoDoc", S), col("NLinhasTipoDoc", S), col("TipoDoc", S),
-                 col("ModEmiCCDoc", T, 50), col("NViasCCDoc", S), col("NLinhasCCDoc", S), col("ModEmiMailDoc", T, 50),
-                 col("NViasMailDoc", S), col("NLinhasMailDoc", S),
-                 col("TipoCCDoc", S), col("TipoStockDoc", S), col("CtrLimiteCre", S), col("CtrLimitePend", S),
-                 col("FazMovTesDoc", S), col("IdContaDoc", I), col("RespMovDoc", S), col("PagRespDoc", S),
-                 col("IdDocAssDoc", I), col("ActQuantDoc", S), col("ActValorDoc", S), col("ActExiDoc", S),
-                 col("ServicoTipoDoc", S), col("ProcDoc", S), col("PodeSerProc", S), col("IntDescDoc", S),
-                 col("DefRefExtDoc", T, 100), col("DefRefIntDoc", T, 100), col("DefRefDescDoc", T, 100),
-                 col("ActivoDoc", S), col("TodosUsamDoc", S), col("TodasEntUsamDoc", S), col("FiltroSQLDoc", T),
-                 col("ForcaCCustoDoc", S), col("ForcaVendedorDoc", S), col("IdCCustoDoc", I), col("Extra1Doc", T, 30),
-                 col("Extra2Doc", T, 30), col("NValor2Doc", I), col("CtrNumeracaoDoc", S), col("CtrDataDoc", S),
-                 col("ControloPVPDoc", S), col("ControloMargDoc", S), col("IgnoraDescDoc", S), col("UsaResTipoDoc", S),
-                 col("IdDocCTB", I), col("TemAgravDoc", S), col("DocAgravDoc", I), col("TaxaAgravDoc", M),
-                 col("TipoAgravDoc", S), col("OpcoesTipoDoc", T, 50), col("IdEntDoc", I), col("CmdSQLMovDoc", T),
-                 col("IntMovCVDoc", S), col("IntCVPorDoc", S), contador("NumUltDoc"), col("VMaxTipoDoc", M),
-                 col("VMinTipoDoc", M),
+                 coluna("ModEmiDoc", T, 50), coluna("NViasTipoDoc", S), coluna("NLinhasTipoDoc", S), coluna("TipoDoc", S),
+                 coluna("ModEmiCCDoc", T, 50), coluna("NViasCCDoc", S), coluna("NLinhasCCDoc", S), coluna("ModEmiMailDoc", T, 50),
+                 coluna("NViasMailDoc", S), coluna("NLinhasMailDoc", S),
+                 coluna("TipoCCDoc", S), coluna("TipoStockDoc", S), coluna("CtrLimiteCre", S), coluna("CtrLimitePend", S),
+                 coluna("FazMovTesDoc", S), coluna("IdContaDoc", I), coluna("RespMovDoc", S), coluna("PagRespDoc", S),
+                 coluna("IdDocAssDoc", I), coluna("ActQuantDoc", S), coluna("ActValorDoc", S), coluna("ActExiDoc", S),
+                 coluna("ServicoTipoDoc", S), coluna("ProcDoc", S), coluna("PodeSerProc", S), coluna("IntDescDoc", S),
+                 coluna("DefRefExtDoc", T, 100), coluna("DefRefIntDoc", T, 100), coluna("DefRefDescDoc", T, 100),
+                 coluna("ActivoDoc", S), coluna("TodosUsamDoc", S), coluna("TodasEntUsamDoc", S), coluna("FiltroSQLDoc", T),
+                 coluna("ForcaCCustoDoc", S), coluna("ForcaVendedorDoc", S), coluna("IdCCustoDoc", I), coluna("Extra1Doc", T, 30),
+                 coluna("Extra2Doc", T, 30), coluna("NValor2Doc", I), coluna("CtrNumeracaoDoc", S), coluna("CtrDataDoc", S),
+                 coluna("ControloPVPDoc", S), coluna("ControloMargDoc", S), coluna("IgnoraDescDoc", S), coluna("UsaResTipoDoc", S),
+                 coluna("IdDocCTB", I), coluna("TemAgravDoc", S), coluna("DocAgravDoc", I), coluna("TaxaAgravDoc", M),
+                 coluna("TipoAgravDoc", S), coluna("OpcoesTipoDoc", T, 50), coluna("IdEntDoc", I), coluna("CmdSQLMovDoc", T),
+                 coluna("IntMovCVDoc", S), coluna("IntCVPorDoc", S), zero("NumUltDoc", I), coluna("VMaxTipoDoc", M),
+                 coluna("VMinTipoDoc", M),
                  // Bills of exchange, list model and captions, price slot.
-                 col("UsoLetraTipoDoc", S), col("ListagemTipoDoc", I), col("TextImp1TipoDoc", T, 50),
-                 col("TextImp2TipoDoc", T, 50), col("TpPvpTipoDoc", S),
+                 coluna("UsoLetraTipoDoc", S), coluna("ListagemTipoDoc", I), coluna("TextImp1TipoDoc", T, 50),
+                 coluna("TextImp2TipoDoc", T, 50), coluna("TpPvpTipoDoc", S),
                  // Default loading place, unloading place and dispatch.
-                 col("DefCargaTipoDoc", T, 100), col("DefDescargaTipoDoc", T, 100), col("DefExpTipoDoc", T, 100),
+                 coluna("DefCargaTipoDoc", T, 100), coluna("DefDescargaTipoDoc", T, 100), coluna("DefExpTipoDoc", T, 100),
                  // Stock and discount SQL, screen and rules.
-                 col("SQL1TipoDoc", T), col("SQL2TipoDoc", T), col("SQL3TipoDoc", T), col("Ecra1TipoDoc", I),
-                 col("RegraTipoDoc", I), col("Ecra3TipoDoc", I),
+                 coluna("SQL1TipoDoc", T), coluna("SQL2TipoDoc", T), coluna("SQL3TipoDoc", T), coluna("Ecra1TipoDoc", I),
+                 coluna("RegraTipoDoc", I), coluna("Ecra3TipoDoc", I),
                  // The document manager.
-                 col("IdAtalho1", I), col("IdAtalho2", I), col("IdPasta", I), col("IdSp", I), col("RefTresk", T, 50),
+                 coluna("IdAtalho1", I), coluna("IdAtalho2", I), coluna("IdPasta", I), coluna("IdSp", I), coluna("RefTresk", T, 50),
                  // Freight discount and weight index; print control per entity.
-                 col("IdD1", I), col("IdD2", I), col("PesoTipoDoc", S), col("DImpTipoDoc", S),
+                 coluna("IdD1", I), coluna("IdD2", I), coluna("PesoTipoDoc", S), coluna("DImpTipoDoc", S),
                  // The special price calculation: its flag and its definition.
-                 col("CEPvpTipoDoc", S), col("EXPvpTipoDoc", T),
+                 coluna("CEPvpTipoDoc", S), coluna("EXPvpTipoDoc", T),
                  // Product and entity searches.
-                 col("Pesq1TipoDoc", I), col("Pesq2TipoDoc", I),
+                 coluna("Pesq1TipoDoc", I), coluna("Pesq2TipoDoc", I),
                  // Batch mode: stored for the programs sharing the database, not read here.
-                 col("LoteTipoDoc", S),
-                 contador("NumSeqProcDoc")};
+                 coluna("LoteTipoDoc", S),
+                 zero("NumSeqProcDoc", I)};
     t.indexes = {{QStringLiteral("IX_TipoDocumento_Cod"), {QStringLiteral("CodTipoDoc")}, true}};
     schema::registerTable(t);
 }
@@ -98,8 +96,7 @@ void registaTabelas() {
     // Pairs of document types for automatic processing: documents of the source type are
     // processed into the destination type.
     schema::registerTable({QStringLiteral("AutoProcessa"),
-                           {{QStringLiteral("IdTipoDocOrig"), Type::Integer, 0, false},
-                            {QStringLiteral("IdTipoDocDest"), Type::Integer, 0, false}},
+                           {obrigatoria("IdTipoDocOrig", Type::Integer), obrigatoria("IdTipoDocDest", Type::Integer)},
                            {},
                            {{QStringLiteral("IX_AutoProcessa_Orig"), {QStringLiteral("IdTipoDocOrig")}},
                             {QStringLiteral("IX_AutoProcessa_Dest"), {QStringLiteral("IdTipoDocDest")}}}});
@@ -108,12 +105,11 @@ void registaTabelas() {
     // row per type (its own id, never the shared series'), entity and entity kind, created on
     // the entity's first number. The key keeps two first numbers taken at once from adding two
     // rows, which would leave the entity unable to number again.
-    const auto chave = [](const char* n, Type t) { return Column{QString::fromLatin1(n), t, 0, false, false}; };
     schema::registerTable({QStringLiteral("NumeraDoc"),
-                           {chave("TipoEntidade", Type::SmallInt), chave("IdEntidade", Type::Integer),
-                            chave("IdTipoDoc", Type::Integer), contador("UltNumeroDoc"),
-                            col("Registo", Type::Date), col("ControloUser", Type::Text),
-                            col("ControloData", Type::Date)},
+                           {obrigatoria("TipoEntidade", Type::SmallInt), obrigatoria("IdEntidade", Type::Integer),
+                            obrigatoria("IdTipoDoc", Type::Integer), zero("UltNumeroDoc", Type::Integer),
+                            coluna("Registo", Type::Date), coluna("ControloUser", Type::Text),
+                            coluna("ControloData", Type::Date)},
                            {},
                            {{QStringLiteral("IX_NumeraDoc_Entidade"),
                              {QStringLiteral("IdTipoDoc"), QStringLiteral("IdEntidade"), QStringLiteral("TipoEntidade")},
@@ -125,23 +121,30 @@ void registaTabelas() {
     // Accounting periods: an inactive or closed period refuses every date in it (both bounds
     // included); an open one refuses dates only for the areas it closes (1 = closed).
     schema::registerTable({QStringLiteral("Periodo"),
-                           {Column{QStringLiteral("IdPeriodo"), Type::Identity, 0, false, true}, col("DescPeriodo", Type::Text, 50),
-                            col("DtIniPeriodo", Type::Date), col("DtFimPeriodo", Type::Date),
-                            col("ActivoPeriodo", Type::SmallInt), col("AbertoPeriodo", Type::SmallInt),
-                            col("NaoFacturar", Type::SmallInt), col("NaoStocks", Type::SmallInt),
-                            col("NaoCCorrente", Type::SmallInt), col("NaoTesouraria", Type::SmallInt),
-                            col("Registo", Type::Date), col("ControloUser", Type::Text), col("ControloData", Type::Date)},
+                           {chave("IdPeriodo"), coluna("DescPeriodo", Type::Text, 50),
+                            coluna("DtIniPeriodo", Type::Date), coluna("DtFimPeriodo", Type::Date),
+                            coluna("ActivoPeriodo", Type::SmallInt), coluna("AbertoPeriodo", Type::SmallInt),
+                            coluna("NaoFacturar", Type::SmallInt), coluna("NaoStocks", Type::SmallInt),
+                            coluna("NaoCCorrente", Type::SmallInt), coluna("NaoTesouraria", Type::SmallInt),
+                            coluna("Registo", Type::Date), coluna("ControloUser", Type::Text), coluna("ControloData", Type::Date)},
                            {},
                            {{QStringLiteral("IX_Periodo_Datas"), {QStringLiteral("DtIniPeriodo"), QStringLiteral("DtFimPeriodo")}}}});
     // The print control per entity: for document types (TipoDoc 0), the entities that may
     // (StatusImp 1) or may not (0) have documents of the type IdTipoDoc printed.
     schema::registerTable({QStringLiteral("EntidadeImp"),
-                           {Column{QStringLiteral("IdEntidadeImp"), Type::Identity, 0, false, true}, col("TipoDoc", Type::SmallInt),
-                            col("StatusImp", Type::SmallInt), col("IdEntidade", Type::Integer),
-                            col("IdTipoDoc", Type::Integer), col("Registo", Type::Date),
-                            col("ControloUser", Type::Text), col("ControloData", Type::Date)},
+                           {chave("IdEntidadeImp"), coluna("TipoDoc", Type::SmallInt),
+                            coluna("StatusImp", Type::SmallInt), coluna("IdEntidade", Type::Integer),
+                            coluna("IdTipoDoc", Type::Integer), coluna("Registo", Type::Date),
+                            coluna("ControloUser", Type::Text), coluna("ControloData", Type::Date)},
                            {},
                            {{QStringLiteral("IX_EntidadeImp_Tipo"), {QStringLiteral("IdTipoDoc"), QStringLiteral("IdEntidade")}}}});
+
+    // 3: the index by which the import finds the documents it copied from a post before.
+    schema::registerUpgrade({3,
+                             QStringLiteral("Índice dos documentos pelo identificador do posto"),
+                             {},
+                             {},
+                             {{QStringLiteral("Documento"), QStringLiteral("ChkPrimOldDocumento")}}});
 }
 
 }  // namespace doctypes

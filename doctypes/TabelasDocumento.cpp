@@ -5,56 +5,18 @@
 
 #include "shell/Schema.h"
 
-#include <initializer_list>
-
 namespace doctypes {
 
 namespace {
 
-using schema::Column;
-using schema::Type;
+using schema::Colunas;
 
 // Every number column starts at 0: the set-based statements of the posting and the processing
 // compare and add these columns (JaProcDoc < 2, QuantLinhaDoc - QuantGastaLinhaDoc), and a row
 // whose writer leaves one out (the generator writes no processing state) must still take part.
-// They stay nullable: a post's row copied with a NULL is read as 0 by every reader.
-Column numero(const char* nome, Type t) { return Column{QString::fromLatin1(nome), t, 0, true, false, QStringLiteral("0")}; }
-
-class Colunas {
-public:
-    Colunas& chave(const char* nome) {
-        c_.append(Column{QString::fromLatin1(nome), Type::Identity, 0, false, true});
-        return *this;
-    }
-    // 32-bit identifiers, numbers and flags.
-    Colunas& longos(std::initializer_list<const char*> nomes) { return varios(nomes, Type::Integer); }
-    // 16-bit codes, states and flags.
-    Colunas& inteiros(std::initializer_list<const char*> nomes) { return varios(nomes, Type::SmallInt); }
-    // Amounts, quantities, prices and rates.
-    Colunas& valores(std::initializer_list<const char*> nomes) { return varios(nomes, Type::Money); }
-    // Free texts: unbounded, so that a post's longer text never fails an import.
-    Colunas& textos(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Text});
-        return *this;
-    }
-    Colunas& datas(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Date});
-        return *this;
-    }
-    // A date kept as 'yyyy-MM-dd' text, which the reservations compare as text.
-    Colunas& dataTexto(const char* nome) {
-        c_.append(Column{QString::fromLatin1(nome), Type::Varchar, 10});
-        return *this;
-    }
-    QVector<Column> lista() const { return c_; }
-
-private:
-    Colunas& varios(std::initializer_list<const char*> nomes, Type t) {
-        for (const char* n : nomes) c_.append(numero(n, t));
-        return *this;
-    }
-    QVector<Column> c_;
-};
+// They stay nullable: a post's row copied with a NULL is read as 0 by every reader. Free texts
+// are unbounded, so that a post's longer text never fails an import.
+Colunas colunas() { return Colunas(Colunas::Numeros::Nulos); }
 
 }  // namespace
 
@@ -62,7 +24,7 @@ void registaTabelasDocumento() {
     // One row per document (sales, purchases, orders, internal stock documents): the header.
     // Amounts without a suffix are in the company's base currency, those ending in Md in the
     // document's currency.
-    Colunas doc;
+    Colunas doc = colunas();
     doc.chave("IdDocumento")
         .longos({"IdTipoDoc", "NumDocumento"})
         .textos({"TxtNumDocumento"})
@@ -116,7 +78,7 @@ void registaTabelasDocumento() {
                             {QStringLiteral("IdxTipoNumDocumento"), {QStringLiteral("IdTipoDoc"), QStringLiteral("NumDocumento")}}}});
 
     // The lines of a document; a line with IdProduto above 0 is a product line.
-    Colunas lin;
+    Colunas lin = colunas();
     lin.chave("IdLinhaDoc")
         .longos({"IdDocumento", "NumLinhaDoc", "IdProduto"})
         .textos({"RefProduto", "DesProduto", "UnidLinhaDoc"})
@@ -138,7 +100,7 @@ void registaTabelasDocumento() {
         .valores({"VolumeLinhaDoc"})
         .longos({"IdArmazemLinhaDoc", "IdLote"})
         .inteiros({"FoiResLinhaDoc"})
-        .dataTexto("DtLimiteEncLinhaDoc")
+        .textosData({"DtLimiteEncLinhaDoc"})
         .longos({"IdDocOrigem", "IdLinOrigem"})
         .inteiros({"LinProcOrigem"})
         .valores({"QtProcOrigem"})

@@ -7,25 +7,23 @@ namespace documents {
 
 namespace {
 
-using schema::Column;
+using schema::chave;
+using schema::coluna;
+using schema::indice;
 using schema::Type;
-
-// A number column that reads 0 when a row leaves it out.
-Column zero(const char* nome, Type t) { return Column{QString::fromLatin1(nome), t, 0, false, false, QStringLiteral("0")}; }
-Column coluna(const char* nome, Type t, int tamanho = 0) { return Column{QString::fromLatin1(nome), t, tamanho}; }
+using schema::zero;
 
 // ---- Production plan of orders ----
 // The production orders, with the columns the plan of orders reads and rewrites; production
 // adds the rest of its columns to the same table.
 void registaOrdemProducao() {
     schema::registerTable({QStringLiteral("OrdemProducao"),
-                           {Column{QStringLiteral("IdOrdem"), Type::Identity, 0, false, true},
+                           {chave("IdOrdem"),
                             zero("IdEntidade", Type::Integer), zero("TipoDestOrdem", Type::SmallInt),
                             zero("StatusOrdem", Type::SmallInt), zero("IdLinhaDoc", Type::Integer),
                             coluna("Registo", Type::Date)},
                            {},
-                           {schema::Index{QStringLiteral("IX_OrdemProducao_Destino"),
-                                          {QStringLiteral("IdEntidade"), QStringLiteral("TipoDestOrdem")}, false}}});
+                           {indice("IX_OrdemProducao_Destino", {QStringLiteral("IdEntidade"), QStringLiteral("TipoDestOrdem")})}});
 }
 
 // The plan of an order being replaced: one row per production order, keyed by the observation
@@ -37,7 +35,7 @@ void registaOrdemPlano() {
                             zero("IdNewLinha", Type::Integer), coluna("Registo", Type::Varchar, 10),
                             coluna("ControloData", Type::Varchar, 10), coluna("ControloUser", Type::Text)},
                            {},
-                           {schema::Index{QStringLiteral("IX_OrdemPlano_Documento"), {QStringLiteral("IdDocumento")}, false}}});
+                           {indice("IX_OrdemPlano_Documento", {QStringLiteral("IdDocumento")})}});
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ void registaTabelas() {
     // ---- Web orders: created by the web shop's systems; this program sets their status and
     // reads nothing else of them.
     schema::registerTable({QStringLiteral("EncomendaWeb"),
-                           {Column{QStringLiteral("IdEncWeb"), Type::Identity, 0, false, true},
+                           {chave("IdEncWeb"),
                             zero("StatusEncWeb", Type::Integer), coluna("Registo", Type::Date)}});
 }
 

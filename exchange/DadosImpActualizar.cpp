@@ -6,6 +6,7 @@
 #include "accounts/clsDadTesouraria.h"
 #include "doctypes/LeitorRegisto.h"
 #include "exchange/CamposTabela.h"
+#include "shell/Schema.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -16,7 +17,7 @@ namespace exchange {
 namespace {
 
 // The length of Tmp_Erros.DescErro: a longer text would fail the row and stop the phase.
-constexpr int TamanhoDescErro = 100;
+int TamanhoDescErro() { return schema::workTable(QStringLiteral("Tmp_Erros")).column(QStringLiteral("DescErro"))->size; }
 
 // A date column of the post read as the date it holds, whatever the file made of it (a date, a
 // date and time, or their text); a missing one is today, as a date left blank reads.
@@ -62,7 +63,7 @@ bool DadosImp::CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r) {
 
 QString DadosImp::InstrucaoResultado(int idPosto, const QString& texto) {
     return QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( %1, %2 )")
-        .arg(KV2004RotinasBase::NumeroSQL(idPosto), KV2004RotinasBase::TextoSQLTam(texto, TamanhoDescErro));
+        .arg(KV2004RotinasBase::NumeroSQL(idPosto), KV2004RotinasBase::TextoSQLTam(texto, TamanhoDescErro()));
 }
 
 void DadosImp::RegistarResultadoDocumento(int idPosto, const QString& texto) {

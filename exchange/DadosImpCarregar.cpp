@@ -8,6 +8,7 @@
 #include "exchange/cls2004Tabelas.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
+#include "shell/Schema.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Ligacao.h"
@@ -330,7 +331,7 @@ bool DadosImp::CopiarDadosPosto() {
         if (!copia(QStringLiteral("Documento"), QStringLiteral("Tmp_Documento"))) return falhaCopia();
         // The run's control columns of each staged document.
         for (const char* coluna : {"PodeImportar", "EmProcessamento", "Tmp_Facturado"})
-            AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_Documento ADD %1 SMALLINT NULL").arg(QLatin1String(coluna)));
+            AdoImp.execute(schema::addWorkColumnSql(QStringLiteral("Tmp_Documento"), QLatin1String(coluna), MotorSQL(AdoImp)));
         EscreverLog(QStringLiteral("«Documento OK»"));
 
         for (const char* tabela : {"LinhaDocumento", "Entidade", "Cliente", "MovimentoContaB"}) {
@@ -393,7 +394,7 @@ bool DadosImp::ConverterLotes(platform::Connection& posto) {
 void DadosImp::CriarTabelaErros() {
     KV2004RotinasBase::ApagaTabela(QStringLiteral("Tmp_Erros"), AdoImp);
     try {
-        AdoImp.execute(QStringLiteral("CREATE TABLE Tmp_Erros ( ID INTEGER, DescErro VARCHAR(100) NULL ) "));
+        schema::createTable(AdoImp, schema::workTable(QStringLiteral("Tmp_Erros")));
     } catch (const std::exception&) {
     }
 }

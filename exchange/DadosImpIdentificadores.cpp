@@ -7,6 +7,7 @@
 #include "exchange/cls2004Tabelas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
 
 namespace exchange {
 
@@ -150,14 +151,13 @@ bool DadosImp::ImportarSessoes() {
         MostrarEstado(1, QStringLiteral("IMPORTAR SESSÕES DO CAIXA..."));
         // CTR: the central session of each staged one, 0 while there is none. A second run on
         // the same staged tables finds the column there and fails: the file must be loaded again.
-        AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_Sessao ADD CTR INTEGER"));
+        AdoImp.execute(schema::addWorkColumnSql(QStringLiteral("Tmp_Sessao"), QStringLiteral("CTR"), MotorSQL(AdoImp)));
         AdoImp.execute(QStringLiteral("UPDATE Tmp_Sessao SET CTR = 0"));
         // One precision on both sides: a post starts several sessions a day, so the start keeps
-        // its time of day, to the second. An older central table that holds the day alone takes
-        // the time (its days read as midnight). The post's start, whether its file gave a
+        // its time of day, to the second (an older central table that held the day alone was
+        // given the time by the schema's upgrade 4). The post's start, whether its file gave a
         // date-time, a date or a text, becomes a timestamp to the second in the staged table,
         // which the closings of the treasury phase compare too.
-        schema::upgradeColumnType(AdoImp, QStringLiteral("Sessao"), QStringLiteral("DtIniSessao"), {QStringLiteral("date")});
         AdoImp.execute(QStringLiteral(
             "ALTER TABLE Tmp_Sessao ALTER COLUMN DtIniSessao TYPE TIMESTAMP USING "
             "DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS TEXT)), '') AS TIMESTAMP))"));

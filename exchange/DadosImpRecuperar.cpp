@@ -6,6 +6,7 @@
 
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
+#include "shell/Schema.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004UserFact.h"
@@ -96,8 +97,7 @@ void DadosImp::EsquecerCarga() {
 void DadosImp::MarcarCarga() {
     const QString marca = QUuid::createUuid().toString(QUuid::WithoutBraces);
     AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Carga"));
-    AdoImp.execute(QStringLiteral("CREATE TABLE Tmp_Carga ( Marca VARCHAR(40), Utilizador VARCHAR(255), "
-                                  "Maquina VARCHAR(255), DataCarga TIMESTAMP )"));
+    schema::createTable(AdoImp, schema::workTable(QStringLiteral("Tmp_Carga")));
     AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Carga ( Marca, Utilizador, Maquina, DataCarga ) VALUES ( ?, ?, ?, ? )"),
                    {marca, Utilizador(), Maquina(), QDateTime::currentDateTime()});
     MarcaCarga = marca;

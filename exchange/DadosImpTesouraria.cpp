@@ -8,6 +8,7 @@
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Failure.h"
 #include "platform/Money.h"
+#include "shell/Schema.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -111,7 +112,8 @@ bool DadosImp::ImportarTesouraria() {
 
         // 2. The marks every copied movement carries, and the post it came from: the post's ids
         // repeat across posts, so only the pair tells a movement already imported.
-        AdoImp.execute(QStringLiteral("ALTER TABLE Tmp_MovimentoContaB ADD COLUMN IF NOT EXISTS CodPosto VARCHAR(255) NULL"));
+        if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("CodPosto"), QStringLiteral("Tmp_MovimentoContaB"), AdoImp))
+            AdoImp.execute(schema::addWorkColumnSql(QStringLiteral("Tmp_MovimentoContaB"), QStringLiteral("CodPosto"), MotorSQL(AdoImp)));
         AdoImp.execute(QStringLiteral("UPDATE Tmp_MovimentoContaB SET FlagImpMov = 1, IdMovOld = IdMovBanco, "
                                       "ImportMov = 1, CodPosto = ") +
                        posto);

@@ -8,19 +8,47 @@ namespace exchange {
 
 namespace {
 
+using schema::chave;
+using schema::coluna;
 using schema::Column;
 using schema::Type;
+using schema::zero;
 
-Column chave(const char* nome) { return Column{QString::fromLatin1(nome), Type::Identity, 0, false, true}; }
-Column codigo(const char* nome) { return Column{QString::fromLatin1(nome), Type::Text, 20}; }
-Column descricao(const char* nome) { return Column{QString::fromLatin1(nome), Type::Text, 50}; }
-Column identificador(const char* nome) {
-    return Column{QString::fromLatin1(nome), Type::Integer, 0, false, false, QStringLiteral("0")};
-}
-Column data(const char* nome) { return Column{QString::fromLatin1(nome), Type::Date}; }
+// The codes and descriptions of the reference tables, and the identifiers of other rows (0 for none).
+Column codigo(const char* nome) { return coluna(nome, Type::Text, 20); }
+Column descricao(const char* nome) { return coluna(nome, Type::Text, 50); }
+Column identificador(const char* nome) { return zero(nome, Type::Integer); }
 
 void tabela(const char* nome, QVector<Column> colunas, QVector<schema::Index> indices = {}) {
     schema::registerTable({QString::fromLatin1(nome), colunas, {}, indices});
+}
+
+void registaTabelasTrabalho() {
+    // ---- Work tables: made by a run, never part of a fresh company database ----
+    // The outcome of each staged document's posting: the post's id and a text cut to the width
+    // of DescErro.
+    schema::registerWorkTable({QStringLiteral("Tmp_Erros"),
+                               {coluna("ID", Type::Integer), coluna("DescErro", Type::Varchar, 100)}});
+    // The mark of the load that staged the work tables: who, where and when.
+    schema::registerWorkTable({QStringLiteral("Tmp_Carga"),
+                               {coluna("Marca", Type::Varchar, 40), coluna("Utilizador", Type::Varchar, 255),
+                                coluna("Maquina", Type::Varchar, 255), coluna("DataCarga", Type::Timestamp)}});
+    // The columns the import adds to the copies of a post's tables: the run's control columns of
+    // each staged document, the central session of each staged one, the post a staged movement
+    // came from.
+    schema::registerWorkTable({QStringLiteral("Tmp_Documento"),
+                               {coluna("PodeImportar", Type::SmallInt), coluna("EmProcessamento", Type::SmallInt),
+                                coluna("Tmp_Facturado", Type::SmallInt)}});
+    schema::registerWorkTable({QStringLiteral("Tmp_Sessao"), {coluna("CTR", Type::Integer)}});
+    schema::registerWorkTable({QStringLiteral("Tmp_MovimentoContaB"), {coluna("CodPosto", Type::Varchar, 255)}});
+    // The export's copies of the discount and debt tables get the entity's code beside its id.
+    for (const char* t : {"ZTmp_ClienteRCC", "ZTmp_ClienteDesconto", "ZTmp_FamiliaDesconto"})
+        schema::registerWorkTable({QString::fromLatin1(t), {coluna("CodEntidade", Type::Varchar, 20)}});
+    // The stamp of the export file for the posts: its first row tells the last export.
+    schema::registerWorkTable({QStringLiteral("INFOEXPORT"),
+                               {coluna("ID", Type::Integer), coluna("DataExport", Type::Varchar, 10),
+                                coluna("Descricao", Type::Varchar, 50), coluna("Ctr", Type::Varchar, 20),
+                                coluna("DtPMC", Type::Varchar, 10)}});
 }
 
 }  // namespace
@@ -64,17 +92,18 @@ void registaTabelas() {
     // The discount table by product and customer type, and the composition of composite
     // products: master data the export sends whole to the posts.
     tabela("TabDescontos", {chave("IdTabDescontos"), identificador("IDTipoProduto"), identificador("IDTipoCliente"),
-                            Column{QStringLiteral("PercDesconto"), schema::Type::Money, 0, false, false, QStringLiteral("0")}});
+                            zero("PercDesconto", Type::Money)});
     tabela("ProdutoComposto",
            {chave("IdProdutoComposto"), identificador("IdProduto"), identificador("IdProdutoCompoe"),
-            Column{QStringLiteral("QtProdutoComposto"), schema::Type::Money, 0, false, false, QStringLiteral("0")},
-            Column{QStringLiteral("OpStProdutoComposto"), schema::Type::SmallInt, 0, false, false, QStringLiteral("0")},
-            Column{QStringLiteral("TPProdutoComposto"), schema::Type::SmallInt, 0, false, false, QStringLiteral("0")},
-            Column{QStringLiteral("PrProdutoComposto"), schema::Type::Money, 0, false, false, QStringLiteral("0")},
+            zero("QtProdutoComposto", Type::Money),
+            zero("OpStProdutoComposto", Type::SmallInt),
+            zero("TPProdutoComposto", Type::SmallInt),
+            zero("PrProdutoComposto", Type::Money),
             identificador("Linha")});
 
     // The date of each customer's oldest open debit, which the export sends to the posts.
-    tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), data("DtDocAntigo")});
-}
+    tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), coluna("DtDocAntigo", Type::Date)});
 
+    registaTabelasTrabalho();
+}
 }  // namespace exchange

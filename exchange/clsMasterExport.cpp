@@ -7,6 +7,7 @@
 #include "platform/ConnectString.h"
 #include "platform/Failure.h"
 #include "platform/TextFiles.h"
+#include "shell/Schema.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Ligacao.h"
 #include "shell/KV2004Mensagens.h"
@@ -163,9 +164,7 @@ bool clsMasterExport::CriarInfoExport() {
     const bool existe = AdoExport.tableExists(QStringLiteral("INFOEXPORT"));
     const QStringList sql = {
         existe ? QStringLiteral("DROP TABLE INFOEXPORT ") : QString(),
-        QStringLiteral("CREATE TABLE INFOEXPORT (ID ") + m.TypeInteger + QStringLiteral(", DataExport ") + m.TypeVarchar(10) +
-            QStringLiteral(" NULL, Descricao ") + m.TypeVarchar(50) + QStringLiteral(" NULL, Ctr ") + m.TypeVarchar(20) +
-            QStringLiteral(" NULL, DtPMC ") + m.TypeVarchar(10) + QStringLiteral(" NULL)"),
+        schema::createTableSql(schema::workTable(QStringLiteral("INFOEXPORT")), m),
         QStringLiteral("INSERT INTO INFOEXPORT (ID, DataExport, Descricao, Ctr, DtPMC) VALUES (1, '1900-01-01', ") +
             KV2004RotinasBase::TextoSQL(SemExportacao) + QStringLiteral(", ") + KV2004RotinasBase::TextoSQL(ctr) +
             QStringLiteral(", ") + KV2004RotinasBase::TextoSQL(Config().PmcData) + QStringLiteral(")"),
@@ -213,8 +212,7 @@ bool clsMasterExport::CriarTabelasLigacao() {
         if (l.textoAlterar.isEmpty()) continue;
         mostraPainel(l.textoAlterar);
         try {
-            AdoCentral.execute(QStringLiteral("ALTER TABLE ") + NomeTrabalho(l.tabela) + QStringLiteral(" ADD ") + exchange::ColunaCodEntidade + QStringLiteral(" ") +
-                               m.TypeVarchar(20) + QStringLiteral(" NULL"));
+            AdoCentral.execute(schema::addWorkColumnSql(NomeTrabalho(l.tabela), exchange::ColunaCodEntidade, m));
         } catch (const std::exception& e) {
             // Without CodEntidade the steps that fill the table would put their rows out of place.
             return falhaTabela(QStringLiteral("FALHA ALTERAR TABELA ") + NomeTrabalho(l.tabela) + CR + exchange::interno::InfoErro(e).Description);

@@ -4,6 +4,7 @@
 #include "reports/Relatorio.h"
 
 #include "reports/Pintura.h"
+#include "platform/Transaction.h"
 #include "reports/Resumo.h"
 #include "shell/Formato.h"
 #include "shell/Globais.h"
@@ -87,6 +88,10 @@ private:
     Relatorio& r_;
     std::shared_ptr<int> total_;
     std::unique_ptr<platform::Connection> ligacao_;
+    // The report's own connection reads inside a transaction of its own: the server then hands
+    // the rows over a page at a time as they are asked for, rather than preparing the whole
+    // result before the first page can be made. Nothing is written: it is rolled back.
+    std::optional<platform::Transaction> leitura_;
     std::optional<platform::Cursor> cursor_;
     size_t proxima_ = 0;
     platform::Record actual_, anterior_;
@@ -114,6 +119,7 @@ void Gerador::inicia() {
         if (!cn) {
             ligacao_ = std::make_unique<platform::Connection>();
             ligacao_->open(r_.ConnectionString, Globais::TempoLigacao, Globais::TempoComando);
+            if (ligacao_->engine() == platform::Engine::PostgreSQL) leitura_.emplace(*ligacao_);
             cn = ligacao_.get();
         }
         cursor_.emplace(cn->cursor(r_.Source));

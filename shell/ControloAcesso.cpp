@@ -18,6 +18,8 @@ const QString ControloAcesso::TituloMensagens = QStringLiteral("Controlo de Aces
 const QString ControloAcesso::TextoFalhaGeral = QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES");
 const QString ControloAcesso::TextoDataInvalida = QStringLiteral("Data inválida. Confirme a data corrigida ou escreva outra.");
 const QString ControloAcesso::TextoBaseIlegivel = QStringLiteral("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA");
+const QString ControloAcesso::TextoBaseMaisRecente = QStringLiteral("BASE DE DADOS DE UMA VERSÃO MAIS RECENTE DO PROGRAMA");
+const QString ControloAcesso::TextoFalhaActualizacao = QStringLiteral("NÃO FOI POSSÍVEL ACTUALIZAR A BASE DE DADOS DA EMPRESA");
 
 namespace {
 
@@ -107,6 +109,20 @@ void ControloAcesso::LerEmpresa() {
     }
 }
 
+bool ControloAcesso::ActualizaEsquema() {
+    try {
+        ActualizacoesFeitas = schema::upgradeCompanyDatabase(cn_);
+        return true;
+    } catch (const platform::Failure& f) {
+        const bool maisRecente = f.Number == schema::ErrSchemaNewer;
+        TextoErro = maisRecente ? TextoBaseMaisRecente : TextoFalhaActualizacao;
+        KV2004RotinasBase::GravarLogErros(TextoErro, {f.Number, f.Description});
+        shell::presenter().MsgBox(maisRecente ? f.Description : TextoFalhaActualizacao + QStringLiteral("\n") + f.Description,
+                                  shell::vbCritical, TituloMensagens);
+        return false;
+    }
+}
+
 void ControloAcesso::Fechar() {
     try {
         cn_.close();
@@ -116,8 +132,11 @@ void ControloAcesso::Fechar() {
 
 ControloAcesso::Resultado ControloAcesso::Entrar(const QString& utilizador, const QString& senha, const QString& data) {
     Ok = false;
+    ActualizacoesFeitas = 0;
+    TextoErro.clear();
     try {
         if (ValidaUtilizador(utilizador, senha)) {
+            if (!ActualizaEsquema()) return Resultado::EsquemaRecusado;
             const QDate d = DataDoTexto(data);
             Globais::DataTrabalho = d;
             Globais::AnoTrabalho = d.year();
@@ -237,13 +256,13 @@ long long ControloAcesso::CriaPermissoes() {
     // A column that another program's login added meanwhile is granted all the same.
     platform::Transaction tr(cn_);
     schema::addColumn(cn_, QStringLiteral("Users"), QStringLiteral("Permissoes"));
-    const long long n = PreenchePermissoes();
+    const long long n = PreenchePermissoes(cn_);
     tr.commit();
     return n;
 }
 
-long long ControloAcesso::PreenchePermissoes() {
-    return cn_.execute(QStringLiteral("UPDATE Users SET Permissoes = ") + KV2004RotinasBase::TextoSQL(QString(350, QLatin1Char('1'))));
+long long ControloAcesso::PreenchePermissoes(platform::Connection& cn) {
+    return cn.execute(QStringLiteral("UPDATE Users SET Permissoes = ") + KV2004RotinasBase::TextoSQL(QString(350, QLatin1Char('1'))));
 }
 
 void ControloAcesso::CriaMargens(const QStringList& colunas) {

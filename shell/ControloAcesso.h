@@ -28,6 +28,9 @@ public:
         BaseIlegivel,  // the company database could not be read (no connection, not a database,
                        // no Users table or one without the columns of the check): logged, only
                        // leaving is left
+        EsquemaRecusado,  // the database is of a newer program, or its upgrade failed (rolled
+                          // back): shown and logged, TextoErro for the error line; only leaving
+                          // is left
     };
 
     // The failure of a company database that cannot be read as one.
@@ -45,6 +48,8 @@ public:
     static constexpr int AnoMinimoTrabalho = 1900;
     static constexpr int AnoMaximoTrabalho = 2099;
     static const QString TextoBaseIlegivel;
+    static const QString TextoBaseMaisRecente;
+    static const QString TextoFalhaActualizacao;
     static constexpr short MaximoTentativas = 3;
 
     ControloAcesso() = default;
@@ -58,7 +63,9 @@ public:
     // Each step goes on when the one before failed.
     void Abrir();
 
-    // "&Entrar": checks the user, sets the working date from a "dd-MM-yyyy" text when valid,
+    // "&Entrar": checks the user, brings the company database to the program's schema version
+    // (schema::upgradeCompanyDatabase: the upgrades it lacks, once, in one transaction; a database
+    // of a newer program is refused), sets the working date from a "dd-MM-yyyy" text when valid,
     // counts a failed check and shows its message.
     Resultado Entrar(const QString& utilizador, const QString& senha, const QString& data);
     // "&Abandonar".
@@ -87,18 +94,27 @@ public:
     bool Ok = false;
     // Failed checks since the login opened.
     short Tentativas = 0;
+    // The schema upgrades the last admitted login ran (0 when the database was up to date).
+    int ActualizacoesFeitas = 0;
+    // The error line's text of the last EsquemaRecusado.
+    QString TextoErro;
     DadosEmpresa Empresa;
 
     platform::Connection& Ligacao() { return cn_; }
+
+    // Grants every user rights 1 to 350 (the rights column of an older table, just added);
+    // answers the rows changed.
+    static long long PreenchePermissoes(platform::Connection& cn);
 
 private:
     // Adds the rights column and grants every user rights 1 to 350, in one transaction;
     // answers the rows the grant changed.
     long long CriaPermissoes();
-    long long PreenchePermissoes();
     // Adds the margin columns the table lacks, each on its own, in one transaction.
     void CriaMargens(const QStringList& colunas);
     void LerEmpresa();
+    // The schema step of Entrar: false (shown, logged, TextoErro set) when the database is refused.
+    bool ActualizaEsquema();
 
     platform::Connection cn_;
 };

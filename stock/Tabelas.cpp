@@ -4,8 +4,6 @@
 
 #include "shell/Schema.h"
 
-#include <initializer_list>
-
 namespace stock {
 
 namespace {
@@ -13,52 +11,9 @@ namespace {
 using schema::Column;
 using schema::Type;
 
-// Builds a table's column list in the order the columns are declared.
-class Colunas {
-public:
-    Colunas& chave(const char* nome) {
-        c_.append(Column{QString::fromLatin1(nome), Type::Identity, 0, false, true});
-        return *this;
-    }
-    // Columns of a key declared for the table as a whole: never NULL, no default.
-    Colunas& obrigatorios(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Integer, 0, false, false});
-        return *this;
-    }
-    // Identifiers and counts, 0 when a row leaves them out.
-    Colunas& longos(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Integer); }
-    // Codes and flags 0/1.
-    Colunas& inteiros(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::SmallInt); }
-    // Quantities, values and prices: the postings add to them and compare them in SQL, so a
-    // card inserted with its key alone must read 0, never NULL.
-    Colunas& valores(std::initializer_list<const char*> nomes) { return zeros(nomes, Type::Money); }
-    Colunas& textos(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Text});
-        return *this;
-    }
-    // A text of at most n characters, case-insensitive like the others.
-    Colunas& texto(const char* nome, int tamanho) {
-        c_.append(Column{QString::fromLatin1(nome), Type::Text, tamanho});
-        return *this;
-    }
-    // Date texts 'yyyy-MM-dd'.
-    Colunas& textosData(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Varchar, 10});
-        return *this;
-    }
-    Colunas& datas(std::initializer_list<const char*> nomes) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), Type::Date});
-        return *this;
-    }
-    QVector<Column> lista() const { return c_; }
-
-private:
-    Colunas& zeros(std::initializer_list<const char*> nomes, Type t) {
-        for (const char* n : nomes) c_.append(Column{QString::fromLatin1(n), t, 0, false, false, QStringLiteral("0")});
-        return *this;
-    }
-    QVector<Column> c_;
-};
+// Quantities, values and prices are zero() columns: the postings add to them and compare them
+// in SQL, so a card inserted with its key alone must read 0, never NULL.
+using schema::Colunas;
 
 // The stock, accumulator, last-price, last-date and order columns that the product card and
 // the warehouse card share under the same names.
@@ -74,11 +29,7 @@ void colunasDeStock(Colunas& c) {
         .datas({"DtUltEncForProduto", "DtUltEncCliProduto"});
 }
 
-schema::Index indice(const char* nome, std::initializer_list<const char*> colunas) {
-    QStringList c;
-    for (const char* n : colunas) c << QString::fromLatin1(n);
-    return schema::Index{QString::fromLatin1(nome), c, false};
-}
+using schema::indice;
 
 }  // namespace
 
@@ -270,7 +221,7 @@ void registaTabelas() {
     Colunas res;
     res.inteiros({"TipoRes"}).longos({"IdprodutoRes", "IdEntidadeRes", "IdArmazemRes"});
     QVector<Column> reservas = res.lista();
-    reservas.append(Column{QStringLiteral("DataEntregaRes"), Type::Varchar, 10, false, false});
+    reservas.append(schema::obrigatoria(QStringLiteral("DataEntregaRes"), Type::Varchar, 10));
     Colunas resDados;
     resDados.valores({"QuantidadeRes"}).datas({"ControloData", "Registo"}).textos({"ControloUser"});
     reservas += resDados.lista();
@@ -313,9 +264,9 @@ void registaTabelas() {
     // back in from it. The control dates are the server's date as 'yyyy-MM-dd' text.
     const auto controlo = [](Colunas& c) {
         QVector<Column> l = c.lista();
-        l.append(Column{QStringLiteral("Registo"), Type::Varchar, 10});
-        l.append(Column{QStringLiteral("ControloData"), Type::Varchar, 10});
-        l.append(Column{QStringLiteral("ControloUser"), Type::Text});
+        l.append(schema::coluna(QStringLiteral("Registo"), Type::Varchar, 10));
+        l.append(schema::coluna(QStringLiteral("ControloData"), Type::Varchar, 10));
+        l.append(schema::coluna(QStringLiteral("ControloUser"), Type::Text));
         return l;
     };
     Colunas req;

@@ -10,6 +10,7 @@
 #include "platform/Failure.h"
 #include "platform/Settings.h"
 #include "platform/Transaction.h"
+#include "shell/Schema.h"
 
 #include <QDate>
 #include <QDir>
@@ -200,8 +201,7 @@ bool leEmpresaSintetica(platform::Connection& cn, EmpresaSintetica& e, QString& 
 void criaFicheiroExportacao(const QString& caminho) {
     platform::Connection f;
     f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
-    f.execute(QStringLiteral("CREATE TABLE INFOEXPORT (ID INTEGER, DataExport VARCHAR(10) NULL, Descricao VARCHAR(50) NULL, "
-                             "Ctr VARCHAR(20) NULL, DtPMC VARCHAR(10) NULL)"));
+    schema::createTable(f, schema::workTable(QStringLiteral("INFOEXPORT")));
     f.close();
 }
 

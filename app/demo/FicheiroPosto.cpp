@@ -11,9 +11,8 @@ namespace demo {
 namespace {
 
 using schema::Column;
+using schema::coluna;
 using schema::Type;
-
-Column coluna(const char* nome, Type tipo, int tamanho = 0) { return Column{QLatin1String(nome), tipo, tamanho}; }
 
 // The tables a post's file holds that the central schema does not register: the columns the
 // import relies on, with the kinds the central tables give them.

@@ -1,9 +1,10 @@
 // The data-version window.
-#include "shell/KV2004Mensagens.h"
 #include "shell/forms/frmActVer.h"
+#include "shell/KV2004Mensagens.h"
 
 #include "platform/Settings.h"
 #include "shell/Globais.h"
+#include "shell/Schema.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +57,8 @@ void frmActVer::Form_Load() {
 void frmActVer::OKButton_Click() {
     try {
         if (falhaLigacao_) throw platform::Failure(falhaLigacao_->Number, falhaLigacao_->Description);
-        cn_.execute(QStringLiteral("CREATE INDEX ChkPrimOldDocumento ON Documento (IdDocumentoOld) "));
+        // The index the schema declares; one that exists already fails the statement.
+        schema::createIndex(cn_, QStringLiteral("Documento"), QStringLiteral("ChkPrimOldDocumento"));
         cn_.close();
         platform::saveSetting(QStringLiteral("SEDEVERSAO") + Globais::IdInstalacao, QStringLiteral("2.2.3"));
     } catch (const platform::Failure& f) {

@@ -200,6 +200,10 @@ void frmLogin::cmdOK_Click() {
         MostraErroAcesso(ControloAcesso::TextoBaseIlegivel);
         cmdCancel->setFocus();
         break;
+    case ControloAcesso::Resultado::EsquemaRecusado:
+        MostraErroAcesso(controlo_.TextoErro);
+        cmdCancel->setFocus();
+        break;
     }
 }
 

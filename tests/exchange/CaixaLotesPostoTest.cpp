@@ -8,6 +8,7 @@
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
+#include "shell/Schema.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <functional>
@@ -247,14 +248,16 @@ TEST_P(CaixaLotesPosto, SessoesGuardamDocumentosEMovimentosETotaisDosMovimentos)
 
 TEST_P(CaixaLotesPosto, SessoesComDatasEmTextoLidasDaMesmaForma) { umDiaDeCaixa(DataSessao::Texto); }
 
-// An older company database keeps the day a session started, without its time: the first import
-// of sessions gives the column the time of day, and the day works as above.
+// An older company database keeps the day a session started, without its time: the schema's
+// upgrade (run by the login) gives the column the time of day, and the day works as above.
 TEST_P(CaixaLotesPosto, BaseAntigaGanhaAHoraDoInicioDasSessoes) {
     cn.execute("ALTER TABLE Sessao ALTER COLUMN DtIniSessao TYPE DATE");
+    cn.execute("UPDATE VersaoEsquema SET Versao = 3");
     ASSERT_EQ(cn.scalar("SELECT data_type FROM information_schema.columns WHERE table_name = 'sessao' "
                         "AND column_name = 'dtinisessao'")
                   .toString(),
               "date");
+    ASSERT_EQ(schema::upgradeCompanyDatabase(cn), schema::programVersion() - 3);
     umDiaDeCaixa(DataSessao::DataHora);
     EXPECT_EQ(cn.scalar("SELECT data_type FROM information_schema.columns WHERE table_name = 'sessao' "
                         "AND column_name = 'dtinisessao'")

@@ -151,7 +151,7 @@ TEST_F(Previsao, CaixaDePaginaBotoesETeclas) {
     EXPECT_EQ(f->NumPag->text(), "1");
 }
 
-TEST_F(Previsao, EnterNaCaixaDePaginaValidaEPassaOFocoEF1AbreOTopicoDaJanela) {
+TEST_F(Previsao, EnterNaCaixaDePaginaENaListaDeZoomValidaEPassaOFocoEF1AbreOTopicoDaJanela) {
     Globais::AjudaGeral = "geral.chm";
     Globais::AjudaActual = "programa.chm";
     frm2004ArPreview* f = abre(10, 2);
@@ -166,6 +166,16 @@ TEST_F(Previsao, EnterNaCaixaDePaginaValidaEPassaOFocoEF1AbreOTopicoDaJanela) {
     EXPECT_EQ(f->arv->CurrentPage(), 3);
     EXPECT_EQ(f->NumPag->text(), "4");
     EXPECT_FALSE(f->NumPag->hasFocus());
+    // The zoom list too: the typed zoom applies as the focus leaves it.
+    f->ListZoom->setFocus();
+    QApplication::processEvents();
+    f->ListZoom->lineEdit()->selectAll();
+    QTest::keyClicks(f->ListZoom->lineEdit(), "150");
+    QTest::keyClick(f->ListZoom->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(f->arv->Zoom(), 150);
+    EXPECT_EQ(f->ListZoom->currentText(), "150 %");
+    EXPECT_FALSE(f->ListZoom->hasFocus());
     QTest::keyClick(f->arv, Qt::Key_F1);
     ASSERT_EQ(presenter.count("ajuda"), 1);
     EXPECT_EQ(presenter.entries.back().number, frm2004ArPreview::TopicoAjuda);
