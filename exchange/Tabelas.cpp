@@ -104,6 +104,17 @@ void registaTabelas() {
     // The date of each customer's oldest open debit, which the export sends to the posts.
     tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), coluna("DtDocAntigo", Type::Date)});
 
+    // 5: the indexes the export reads products by, in batches in the order of their reference,
+    // and their cards, batch stocks and average costs by product.
+    schema::registerUpgrade({5,
+                             QStringLiteral("Índices da exportação de produtos"),
+                             {},
+                             {},
+                             {{QStringLiteral("Produto"), QStringLiteral("IX_Produto_Ref")},
+                              {QStringLiteral("ArmProd"), QStringLiteral("IX_ArmProd_Produto")},
+                              {QStringLiteral("ArmazemLote"), QStringLiteral("IX_ArmazemLote_Produto")},
+                              {QStringLiteral("ProdutoPmc"), QStringLiteral("IX_ProdutoPmc_Produto")}}});
+
     registaTabelasTrabalho();
 }
 }  // namespace exchange

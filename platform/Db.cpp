@@ -625,7 +625,7 @@ std::vector<ColumnInfo> Connection::columns(const QString& table) {
 namespace {
 
 // A value as a JSON value of a batch sent to PostgreSQL: numbers as they stand (a double with the
-// 15 significant digits the server keeps of one), texts, dates and bytes as strings the column
+// 17 significant digits the driver sends of a bound one), texts, dates and bytes as strings the column
 // type's own input reads, so each value arrives as it would as a bound value.
 void appendJson(QString& out, const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
@@ -654,7 +654,7 @@ void appendJson(QString& out, const QVariant& v) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (qIsFinite(d)) out += QString::number(d, 'g', 15);
+        if (qIsFinite(d)) out += QString::number(d, 'g', 17);
         else out += qIsNaN(d) ? QLatin1String("\"NaN\"") : d > 0 ? QLatin1String("\"Infinity\"") : QLatin1String("\"-Infinity\"");
         return;
     }

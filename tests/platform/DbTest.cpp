@@ -374,7 +374,7 @@ TEST_P(Layer, InsertRowsStoreEachValueAsABoundValueWould) {
     ASSERT_EQ(umAUm.size(), casos.size());
     for (size_t i = 0; i < casos.size(); ++i)
         for (int j = 0; j < colunas.size(); ++j)
-            EXPECT_EQ(emBruto[i].value(j), umAUm[i].value(j)) << "linha " << i << ", coluna " << colunas[j].toStdString();
+            EXPECT_EQ(emBruto[i].value(j).toString(), umAUm[i].value(j).toString()) << "linha " << i << ", coluna " << colunas[j].toStdString();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto LIKE 'O''Neil \"aspas\"%'"), 1);
 
     // What the column refuses.
