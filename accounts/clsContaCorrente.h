@@ -69,8 +69,10 @@ public:
     // customer): the money it received or paid still reaches its account, as its entry's
     // movement would (the side by the type's entity kind iTipoEntidade and entry type
     // iTipoMovCC, the amount iValorDoc less what is withheld), with no entry and no entity.
-    // The caller hands a record with an account and a movement type. True with Erro 0; False
-    // with Erro 1 or 2 and DescErro. Rows written stay for the caller's rollback.
+    // The caller hands a record with an account and a movement type. The movement names the
+    // document as its origin (OriTesMov 1, IdDocTes the document), so the document's annulment
+    // finds it and takes it out. True with Erro 0; False with Erro 1 or 2 and DescErro. Rows
+    // written stay for the caller's rollback.
     bool LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC, double iValorDoc,
                                     clsDadTesouraria& DadosTesouraria);
 
@@ -136,9 +138,10 @@ private:
     bool EliminarLiquidacoes(int IdDoc, short TipoEntidade, int IDEntidade, short TipoDoc);
     // The id of the entry of document type IdTipoDoc and number NumDoc; 0 when none.
     int ProcuraIDCC(int IdTipoDoc, int NumDoc);
-    // The treasury side of a posted entry.
+    // The treasury side of a posted entry; of document IdDocumento (not 0) when it posts no
+    // entry, which the movement then names as its origin.
     bool LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade, short iTipoMovCC,
-                          double ValorDoc, short TipoEntidade);
+                          double ValorDoc, short TipoEntidade, int IdDocumento = 0);
     // Mode 1 moves the amounts from the entry's pending paid columns to its paid columns; any
     // other mode moves them back. True when exactly the entry's row changed.
     bool ActualizaPagamentosCC(int IdCC, double Debito, double Credito, double DebitoMd, double CreditoMd, short Modo);

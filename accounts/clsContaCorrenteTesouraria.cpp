@@ -20,7 +20,7 @@ using KV2004RotinasBase::TextoSQL;
 }  // namespace
 
 bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade,
-                                        short iTipoMovCC, double ValorDoc, short TipoEntidade) {
+                                        short iTipoMovCC, double ValorDoc, short TipoEntidade, int IdDocumento) {
     // No handler here: a database failure reaches the caller's, which reports it.
     tes_.setAdoCn(adoCC_);
     const clsDadTesouraria& d = DadosTesouraria;
@@ -42,6 +42,12 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
     double debito = 0, credito = 0;
     if (d.FazLigacao != 0 && d.MovimentoID > 0) {
         if (!tes_.LigarMovimentoCC(d.MovimentoID, IdMovCC, TipoEntidade, IDEntidade)) return false;
+        if (IdDocumento > 0 &&
+            ligacao().execute(QStringLiteral("UPDATE %1 SET OriTesMov = 1, IdDocTes = %2 WHERE IdMovBanco = %3")
+                                  .arg(NomeTabMovimentoContaB, NumeroSQL(IdDocumento), NumeroSQL(d.MovimentoID))) != 1) {
+            tes_.MsgErro = QStringLiteral("Falha ao actualizar tesouraria");
+            return false;
+        }
     } else if (TipoEntidade == 1 || TipoEntidade == 2) {
         // A customer's receipt, or a customer's document settled on the spot, brings money in;
         // a supplier's invoice or one settled on the spot takes it out.
@@ -81,6 +87,11 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         a.vEntregue = d.ValorEntregue;
         a.vTroco = d.Troco;
         a.OldMov = d.ImportadoID;
+        // A document without an entry is the movement's origin: its annulment takes it out.
+        if (IdDocumento > 0) {
+            a.OrigemMov = 1;
+            a.DocTesID = IdDocumento;
+        }
         if (!tes_.InserirMov(a)) return false;
     }
 
@@ -160,7 +171,7 @@ bool clsContaCorrente::LancarTesourariaSemEntrada(int iIdDocumento, short iTipoE
         // The treasury data held for the document by an earlier failed posting is spent with it.
         DadosTesouraria.QuemUsa = 0;
         DadosTesouraria.QuemUsaID = iIdDocumento;
-        if (!LancarTesouraria(DadosTesouraria, 0, 0, iTipoMovCC, iValorDoc, iTipoEntidade)) {
+        if (!LancarTesouraria(DadosTesouraria, 0, 0, iTipoMovCC, iValorDoc, iTipoEntidade, iIdDocumento)) {
             Erro = 1;
             DescErro = tes_.MsgErro;
             return false;

@@ -1,5 +1,5 @@
 // The annulment of a posted document: its refusals, the removal of its current-account entry
-// (and treasury movement), the undo of the summary processing that made it or the reversal of
+// (and treasury movement, or the movement of a document without an entry), the undo of the summary processing that made it or the reversal of
 // its lines' stock, and the deletion of the reorder alerts its lines raised.
 #include "documents/clsDocumento.h"
 
@@ -183,6 +183,26 @@ bool clsDocumento::Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool Igno
                                                   m.Longo(QStringLiteral("IdContaDest")), mIdDocumento, idSessao);
                     if (!resultado) DescErro = tes.MsgErro;
                 }
+            }
+        }
+    }
+    // ---- No entry (a cash sale to a walk-in customer): the money the document received reached
+    // its account by a movement that names the document as its origin; it goes when asked, as
+    // an entry's movement does.
+    if (tipo.MovimentoCC() != 0 && idEntidade <= 0 && LimpaTes && tipo.FazMovTesouraria) {
+        const auto movimentos = cn.select(
+            QStringLiteral("SELECT IdMovBanco, IdMovConta, CreMovConta, DebMovConta, PendenteMov, IdMovAss, IdContaDest "
+                           "FROM %1 WHERE IdMovCC <= 0 AND OriTesMov = 1 AND IdDocTes = %2 ORDER BY IdMovBanco")
+                .arg(NomeTabMovimentoContaB, id));
+        for (const platform::Record& r : movimentos) {
+            const LeitorRegisto m(r);
+            resultado = tes.EliminarMovCC(false, m.Longo(QStringLiteral("IdMovBanco")), m.Longo(QStringLiteral("IdMovAss")),
+                                          m.Longo(QStringLiteral("IdMovConta")), m.Duplo(QStringLiteral("DebMovConta")),
+                                          m.Duplo(QStringLiteral("CreMovConta")), m.Inteiro(QStringLiteral("PendenteMov")),
+                                          m.Longo(QStringLiteral("IdContaDest")), mIdDocumento, idSessao);
+            if (!resultado) {
+                DescErro = tes.MsgErro;
+                break;
             }
         }
     }

@@ -258,6 +258,12 @@ public:
     // line of the lot and written as the lot's opening row of its ledger. Raises
     // platform::Failure.
     void InserirLotesPosto(const QString& chave, const QString& codigo);
+    // After the posting: the opening entry of each of the file's post-made lots is what the lot
+    // received at the post less what this post's posted documents put into it (never below
+    // zero), its card and the warehouse row of the opening following, so that an entry made by
+    // a document of the file is counted once. The same file again changes nothing. Raises
+    // platform::Failure.
+    void AcertarEntradasLotesPosto();
     // ---- end of the insertions before the documents
 
     // ---- The document headers and lines: copied into Documento and LinhaDocumento inside the

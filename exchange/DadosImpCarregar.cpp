@@ -219,26 +219,42 @@ bool DadosImp::CopiarDadosPosto() {
 
         cls2004Tabelas motor;
         // The driver's own text goes to the log and the error log; the operator is told in the
-        // program's words that the file is not a post's data file, and which file.
-        QString tabelaEmCopia;
+        // program's words what failed with which table of which file.
+        QString tabelaEmCopia, tabelaTrabalho;
+        // The copy refused for a reason of the program's own (a view, a value out of its
+        // column's kind, a name no statement can carry): told as it stands.
+        bool motivoProprio = false;
         const auto falhaCopia = [&] {
             EscreverLog(QStringLiteral("«Falha ao copiar dados:") + motor.MsgErro + QStringLiteral("»"));
             // After a failed connection no copy ran and there is nothing more to say.
             if (motor.MsgErro.isEmpty()) return false;
-            // A table of the post's file that cannot be read: the file is not a post's. Any other
-            // refusal (a name, a value, the central side) is told as the copy engine words it.
-            const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
-            if (tabelaEmCopia.isEmpty() || !motor.MsgErro.startsWith(leitura)) {
+            const QString cabecalho = motor.MsgErro.section(CR, 0, 0);
+            KV2004RotinasBase::GravarLogErros(cabecalho + QStringLiteral(" (") + baseDados.trimmed() + QLatin1Char(')'),
+                                              {0, motor.MsgErro});
+            if (motivoProprio || motor.MsgErro.startsWith(QStringLiteral("Nome de coluna inválido: ")) ||
+                motor.MsgErro.startsWith(QStringLiteral("Nome de tabela inválido: "))) {
                 KV2004RotinasBase::MostraInfo(motor.MsgErro, QStringLiteral("Velmora"), 1);
                 return false;
             }
-            KV2004RotinasBase::GravarLogErros(motor.MsgErro, {});
-            KV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro não é um ficheiro de dados de um posto: ") +
-                                              QStringLiteral("a tabela ") + tabelaEmCopia +
-                                              QStringLiteral(" falta ou não se lê.") +
-                                              CR + QLatin1Char('(') + baseDados + QLatin1Char(')') + CR +
-                                              QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
-                                              QLatin1Char('.'),
+            const QString ondeErro = QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
+                                     QLatin1Char('.');
+            // A table of the post's file that cannot be read: the file is not a post's.
+            const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
+            if (!tabelaEmCopia.isEmpty() && motor.MsgErro.startsWith(leitura)) {
+                KV2004RotinasBase::MostraInfo(QStringLiteral("O ficheiro não é um ficheiro de dados de um posto: ") +
+                                                  QStringLiteral("a tabela ") + tabelaEmCopia +
+                                                  QStringLiteral(" falta ou não se lê.") + CR + QLatin1Char('(') + baseDados +
+                                                  QLatin1Char(')') + CR + ondeErro,
+                                              QStringLiteral("Velmora"), 1);
+                return false;
+            }
+            // The central database refused the work table or a value of the file.
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO") + CR +
+                                              QStringLiteral("A tabela ") + tabelaEmCopia +
+                                              QStringLiteral(" do ficheiro não se copiou para a base de dados central: um valor "
+                                                             "ou uma coluna dela não cabe na tabela de trabalho ") +
+                                              tabelaTrabalho + QLatin1Char('.') + CR + QLatin1Char('(') + baseDados +
+                                              QLatin1Char(')') + CR + ondeErro,
                                           QStringLiteral("Velmora"), 1);
             return false;
         };
@@ -309,11 +325,12 @@ bool DadosImp::CopiarDadosPosto() {
 
         const auto copia = [&](const QString& origem, const QString& destino) {
             tabelaEmCopia = origem;
+            tabelaTrabalho = destino;
             // Only the file's tables are read: a view of that name is a query of the file's
             // own, which may never end (a recursive one) or read anything the file holds.
             if (!TabelaDoFicheiro(posto, origem)) {
                 // Our own refusal, told as it stands (no driver's text to keep apart).
-                tabelaEmCopia.clear();
+                motivoProprio = true;
                 motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
                                 origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
                 return false;
@@ -322,6 +339,7 @@ bool DadosImp::CopiarDadosPosto() {
             // would refuse it: nothing is staged with another number or without its date.
             const QString fora = ValorForaDoTipo(posto, origem);
             if (!fora.isEmpty()) {
+                motivoProprio = true;
                 motor.MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + origem + QStringLiteral(" PARA ") + destino + CR + fora;
                 return false;
             }

@@ -176,6 +176,7 @@ bool DadosImp::ImportarDados() {
 
             // 14.
             falhas = ActualizarDocumentos();
+            AcertarEntradasLotesPosto();
 
             // 15.
             bandeira({"=======================================", "   PROCESSAR MOVIMENTOS DE TESOURARIA",

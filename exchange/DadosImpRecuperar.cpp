@@ -27,6 +27,10 @@ constexpr int ChaveImportacao = 1;
 
 const QString Formato = QStringLiteral("dd-MM-yyyy HH:mm:ss");
 
+// A staged document's type code in the form the central types keep it (apostrophes as the copy
+// writes them, compared without regard to case), as the remapping of the types compares it.
+const QString CodigoTipoEstagiado = interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc"));
+
 QString Maquina() {
     const QString m = QSysInfo::machineHostName();
     return m.isEmpty() ? QStringLiteral("?") : m;
@@ -162,9 +166,9 @@ long long DadosImp::RecuperarImportacaoAnterior() {
                               "SELECT D.IdDocumento FROM Documento AS D "
                               "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
                               "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = D.IdDocumentoOld "
-                              "WHERE D.Facturado < 0 AND D.CodPosto = %1 AND T.CodTipoDoc = CAST(DT.CodTipoDoc AS citext) "
+                              "WHERE D.Facturado < 0 AND D.CodPosto = %1 AND T.CodTipoDoc = %3 "
                               "AND DT.NumDocumento = D.NumDocumento AND DT.Facturado > 0 AND T.CodTipoDoc IN (%2)")
-                              .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL());
+                              .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado);
     long long n = 0;
     {
         platform::Transaction t(AdoImp);
@@ -183,10 +187,10 @@ long long DadosImp::RecuperarImportacaoAnterior() {
 long long DadosImp::MarcarDocumentosAbertos() {
     const long long n = AdoImp.execute(
         QStringLiteral("UPDATE Tmp_Documento AS DT SET PodeImportar = 2 FROM Documento AS D "
-                       "WHERE DT.PodeImportar = 0 AND DT.Facturado = 1 AND CAST(DT.CodTipoDoc AS citext) IN (%2) "
+                       "WHERE DT.PodeImportar = 0 AND DT.Facturado = 1 AND %3 IN (%2) "
                        "AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc "
                        "AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0")
-            .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL()));
+            .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado));
     if (n > 0)
         EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
                         .arg(n));
@@ -197,8 +201,8 @@ void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAca
     const QString casados = QStringLiteral(
                                 "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento "
                                 "AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento "
-                                "WHERE DT.Facturado > 0 AND D.Facturado <= 0 AND CAST(DT.CodTipoDoc AS citext) IN (%2)")
-                                .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL());
+                                "WHERE DT.Facturado > 0 AND D.Facturado <= 0 AND %3 IN (%2)")
+                                .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado);
     const std::optional<platform::Record> r = AdoImp.selectOne(
         QStringLiteral("SELECT COUNT(*) FILTER (WHERE D.Facturado = 0) AS Abertos, "
                        "COUNT(*) FILTER (WHERE D.Facturado < 0) AS PorAcabar ") +

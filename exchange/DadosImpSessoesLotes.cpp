@@ -2,6 +2,9 @@
 // totals are the sum of its movements, and a lot made at a post arrives with what it received.
 #include "exchange/DadosImp.h"
 
+#include "config/ConfigBase.h"
+#include "exchange/TabelasInterno.h"
+#include "platform/Transaction.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
@@ -62,6 +65,40 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
             "ControloUser) SELECT 0, IdLote, IdProduto, IdArmazem, QtInLote, 7, %4, %4, %5 FROM Entradas "
             "WHERE QtInLote <> 0")
             .arg(chave, codigo, armazem, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO)));
+}
+
+void DadosImp::AcertarEntradasLotesPosto() {
+    // The lot's row at the post counts in what it received the entries the post's documents
+    // made, and the posting of those documents puts each into the lot again. The opening entry
+    // is therefore what no document of this post brought; recomputed from the ledger after
+    // every posting, so documents posted by a later run (or a run that stopped) keep it right.
+    if (!TemLotes) return;
+    const QString chave =
+        QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(interno::CodigoGuardado(QStringLiteral("O.CodLote")));
+    const QString fecho = Config().LotesClose
+                              ? QStringLiteral("CASE WHEN (P.QtInLote + T.Devida - T.Abertura) > 0 AND (P.QtInLote + T.Devida - "
+                                               "T.Abertura - P.QtOutLote - P.QtDevLote) = 0 THEN 1 ELSE 0 END")
+                              : QStringLiteral("P.CloseLote");
+    platform::Transaction t(AdoImp);
+    AdoImp.execute(
+        QStringLiteral(
+            "WITH Lotes AS (SELECT DISTINCT ON (D.IdLote) D.IdLote, D.IdProduto, COALESCE(O.QtInLote, 0) AS Recebido "
+            "FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 WHERE O.IdLote < 0 ORDER BY D.IdLote, O.IdLote DESC), "
+            "Alvo AS (SELECT L.IdLote, L.IdProduto, A.IdArmazem, A.QtMovLT AS Abertura, "
+            "GREATEST(L.Recebido - COALESCE((SELECT SUM(M.QtMovLT) FROM MovimentoLote AS M INNER JOIN LinhaDocumento AS LD "
+            "ON LD.IdLinhaDoc = M.IdLinhaDoc WHERE M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto AND M.IdLinhaDoc > 0 "
+            "AND M.OpMovLT IN (4, 7) AND COALESCE(LD.CodPosto, '') = %2), 0), 0) AS Devida "
+            "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto "
+            "AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7), "
+            "Livro AS (UPDATE MovimentoLote AS M SET QtMovLT = T.Devida FROM Alvo AS T WHERE M.IdLote = T.IdLote "
+            "AND M.IdProduto = T.IdProduto AND M.IdLinhaDoc = 0 AND M.OpMovLT = 7 AND T.Abertura <> T.Devida RETURNING 1), "
+            "Armazens AS (UPDATE ArmazemLote AS W SET QtInLote = W.QtInLote + T.Devida - T.Abertura FROM Alvo AS T "
+            "WHERE W.IdLote = T.IdLote AND W.IdProduto = T.IdProduto AND W.IdArmazem = T.IdArmazem AND T.Abertura <> T.Devida "
+            "RETURNING 1) "
+            "UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + T.Devida - T.Abertura, CloseLote = %3 FROM Alvo AS T "
+            "WHERE P.IdLote = T.IdLote AND P.IdProduto = T.IdProduto AND T.Abertura <> T.Devida")
+            .arg(chave, KV2004RotinasBase::TextoSQL(CodigoPosto), fecho));
+    t.commit();
 }
 
 }  // namespace exchange

@@ -13,6 +13,7 @@
 #include "shell/cls2004MotorSQL.h"
 
 #include <map>
+#include <optional>
 
 namespace exchange {
 
@@ -35,6 +36,18 @@ QString Religar(const QString& coluna) {
         .arg(coluna);
 }
 
+// The post of a file without a stamp, as its movements keep it in CodPosto: the post's first
+// document in the file ("*" and its type and number, the code as the central types keep it).
+// Document numbers are the head office's and never repeat across posts, and a post's later
+// file without a stamp still begins with that document; a file of no document gives "".
+QString PostoSemCarimbo(platform::Connection& cn) {
+    const std::optional<platform::Record> r = cn.selectOne(
+        QStringLiteral("SELECT '*' || CAST(%1 AS text) || ' ' || CAST(NumDocumento AS text) FROM Tmp_Documento "
+                       "WHERE CodTipoDoc IS NOT NULL AND NumDocumento IS NOT NULL ORDER BY IdDocumento%2")
+            .arg(interno::CodigoGuardado(QStringLiteral("CodTipoDoc")), MotorSQL(cn).Limite(1)));
+    return r ? r->value(0).toString() : QString();
+}
+
 }  // namespace
 
 QString DadosImp::MovimentoJaImportado(const QString& central, const QString& estagiado) {
@@ -42,9 +55,11 @@ QString DadosImp::MovimentoJaImportado(const QString& central, const QString& es
     if (!CodigoPosto.isEmpty())
         return interno::MesmoPosto(central + QStringLiteral(".CodPosto"), KV2004RotinasBase::TextoSQL(CodigoPosto)) +
                QStringLiteral(" AND ") + mesmoId;
-    // Without a stamp the post is not known: a movement is the one an earlier import of the same
-    // file brought when it came from no post either and agrees in every account, type, amount and
-    // date the file gives it; another post's first file with the same id brings another movement.
+    // Without a stamp the post is known by the file's first document: a movement is the one an
+    // earlier import of a file of the same post brought. One brought before the post was kept
+    // that way (no post) is the same movement when it agrees in every account, type, amount and
+    // date the file gives it.
+    const QString semCarimbo = PostoSemCarimbo(AdoImp);
     QStringList condicao{QStringLiteral("COALESCE(%1.CodPosto, '') = ''").arg(central),
                          QStringLiteral("%1.ImportMov = 1").arg(central), mesmoId};
     const std::vector<CampoTabela> colunas = CamposTabela(AdoImp, QStringLiteral("Tmp_MovimentoContaB"));
@@ -76,7 +91,9 @@ QString DadosImp::MovimentoJaImportado(const QString& central, const QString& es
         if (tipo(n) == TipoCampo::DBTimeStamp)
             condicao << QStringLiteral("%1.%3 IS NOT DISTINCT FROM CAST(%2.%3 AS date)").arg(central, estagiado, n);
     }
-    return condicao.join(QStringLiteral(" AND "));
+    if (semCarimbo.isEmpty()) return condicao.join(QStringLiteral(" AND "));
+    return QStringLiteral("%1 AND (%2.CodPosto = %3 OR (%4))")
+        .arg(mesmoId, central, KV2004RotinasBase::TextoSQL(semCarimbo), condicao.join(QStringLiteral(" AND ")));
 }
 
 void DadosImp::LimparMarcasTesouraria() {
@@ -101,6 +118,8 @@ void DadosImp::LimparMarcasTesouraria() {
 bool DadosImp::ImportarTesouraria() {
     // The post's code as the copy writes text columns, so the copied rows and this literal agree.
     const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
+    // The post a copied movement keeps: the stamp's, else the one a file without a stamp is known by.
+    QString postoMovimentos = posto;
     try {
         // 1. The movements the posting created take the post's statement columns and links.
         AdoImp.execute(QStringLiteral(
@@ -114,9 +133,10 @@ bool DadosImp::ImportarTesouraria() {
         // repeat across posts, so only the pair tells a movement already imported.
         if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("CodPosto"), QStringLiteral("Tmp_MovimentoContaB"), AdoImp))
             AdoImp.execute(schema::addWorkColumnSql(QStringLiteral("Tmp_MovimentoContaB"), QStringLiteral("CodPosto"), MotorSQL(AdoImp)));
+        if (CodigoPosto.isEmpty()) postoMovimentos = KV2004RotinasBase::TextoSQL(PostoSemCarimbo(AdoImp));
         AdoImp.execute(QStringLiteral("UPDATE Tmp_MovimentoContaB SET FlagImpMov = 1, IdMovOld = IdMovBanco, "
                                       "ImportMov = 1, CodPosto = ") +
-                       posto);
+                       postoMovimentos);
 
         // 3.
         MostrarEstado(1, QStringLiteral("IMPORTAR MOVIMENTOS BANCÁRIOS..."));

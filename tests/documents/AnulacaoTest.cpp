@@ -305,6 +305,44 @@ TEST_P(Anulacao, TheEntryGoesAndTheTreasuryMovementOnlyWhenAsked) {
     }
 }
 
+// A cash sale to no customer has no entry: the money it received reached the cash account by a
+// movement of its own, which goes with the annulment when asked (the account back where it was)
+// and stays otherwise.
+TEST_P(Anulacao, ACashSaleToNoCustomerTakesItsPaymentWithIt) {
+    constexpr int TipoDinheiro = 3;
+    LinhaTipoDocumento(TipoDinheiro, QStringLiteral("VD"))
+        .com(QStringLiteral("DestTipoDoc"), 1)
+        .com(QStringLiteral("TipoCCDoc"), 3)
+        .com(QStringLiteral("FazMovTesDoc"), 1)
+        .grava(cn);
+    criaConta(cn, ContaTeste{});
+    for (const bool limpaTes : {true, false}) {
+        SCOPED_TRACE(limpaTes ? "movimento apagado" : "movimento mantido");
+        platform::Transaction tr(cn);
+        DocumentoTeste doc = documento(limpaTes ? 7 : 8);
+        doc.IdTipoDoc = TipoDinheiro;
+        doc.IdEntidade = 0;
+        doc.Facturado = 0;
+        doc.TotDoc = M("30");
+        doc.linhas.clear();
+        const int id = gravaDocumento(cn, doc);
+        auto dinheiro = std::make_unique<clsDadTesouraria>();
+        dinheiro->MovConta = 1;
+        dinheiro->MovInterno = 1;
+        dinheiro->DataLancamento = QDate(2026, 3, 2);
+        ASSERT_TRUE(d.ActualizarDoc(id, dinheiro, true, false)) << d.DescErro.toStdString();
+        ASSERT_TRUE(d.MudarEstado(id, 0, 1, false)) << d.DescErro.toStdString();
+        // The cash arrived: one movement of 30 into the account, and no entry.
+        ASSERT_EQ(entradas(id), 0);
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE DebMovConta = 30"), 1);
+        ASSERT_EQ(leConta(cn, 1).acumDeb, M("30"));
+
+        ASSERT_TRUE(d.Anular(id, false, limpaTes, false)) << d.DescErro.toStdString();
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE DebMovConta = 30"), limpaTes ? 0 : 1);
+        EXPECT_EQ(leConta(cn, 1).acumDeb, limpaTes ? Money() : M("30"));
+    }
+}
+
 // A sale without entity: no entry is looked for; a linear-unit line (3 elements) goes back as
 // linear units and the plain line after it as a quantity only; the alerts go.
 TEST_P(Anulacao, WithoutEntityTheStockOfEveryLineIsReversed) {

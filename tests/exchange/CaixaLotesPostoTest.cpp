@@ -177,6 +177,31 @@ protected:
         EXPECT_EQ(t.acumCre, dinheiro(cn.scalar("SELECT SUM(CreMovConta) FROM MovimentoContaB WHERE IdMovConta = 1")));
     }
 
+    // Lot codLote of P1, counted once: what it received and what left it, its card equal to its
+    // warehouse rows and to its ledger, every line of the lot naming the central lot.
+    void esperaLote(const char* codLote, const char* entradas, const char* saidas) {
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM ProdutoLote WHERE CodLote = ?", {codLote}), 1);
+        const int idLote = cn.scalar("SELECT IdLote FROM ProdutoLote WHERE CodLote = ?", {codLote}).toInt();
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento L INNER JOIN ProdutoLote P ON P.IdLote = L.IdLote "
+                        "WHERE L.IdProduto = ? AND L.IdLote <> ? AND P.CodLote = ?",
+                        {produtos.at("P1"), idLote, codLote}),
+                  0);
+        const auto l = cn.selectOne("SELECT QtInLote, QtOutLote, QtDevLote FROM ProdutoLote WHERE IdLote = ?", {idLote});
+        EXPECT_EQ(dinheiro(l->value(0)), Money::parse(entradas));
+        EXPECT_EQ(dinheiro(l->value(1)), Money::parse(saidas));
+        EXPECT_EQ(dinheiro(l->value(2)), Money::parse("0"));
+        const auto a = cn.selectOne("SELECT SUM(QtInLote), SUM(QtOutLote), SUM(QtDevLote) FROM ArmazemLote WHERE IdLote = ?",
+                                    {idLote});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(a->value(i)), dinheiro(l->value(i))) << i;
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM ArmazemLote WHERE IdLote = ? AND IdArmazem = ?", {idLote, armazem}), 1);
+        const auto livro = cn.selectOne(
+            "SELECT COALESCE(SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END), 0), "
+            "COALESCE(SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END), 0) FROM MovimentoLote WHERE IdLote = ?",
+            {idLote});
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(livro->value(i)), dinheiro(l->value(i))) << i;
+    }
+
     void umDiaDeCaixa(DataSessao forma);
     void sessaoEmDoisFicheiros(bool fechoPrimeiro);
 
@@ -367,29 +392,7 @@ TEST_P(CaixaLotesPosto, LoteFeitoNoPostoContaUmaVezEAsVendasPostam) {
     ASSERT_EQ(falhas(), QString());
     ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
 
-    const auto verifica = [&](const char* saidas) {
-        ASSERT_EQ(conta("SELECT COUNT(*) FROM ProdutoLote"), 1);
-        const int idLote = cn.scalar("SELECT IdLote FROM ProdutoLote").toInt();
-        // Every line of the lot names the central lot.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdProduto = ? AND IdLote <> ?", {produtos.at("P1"), idLote}),
-                  0);
-        // Counted once: what it received, and the sales the postings brought.
-        const auto l = cn.selectOne("SELECT QtInLote, QtOutLote, QtDevLote FROM ProdutoLote");
-        EXPECT_EQ(dinheiro(l->value(0)), Money::parse("50"));
-        EXPECT_EQ(dinheiro(l->value(1)), Money::parse(saidas));
-        EXPECT_EQ(dinheiro(l->value(2)), Money::parse("0"));
-        // The card equals its warehouse rows and its ledger.
-        const auto a = cn.selectOne("SELECT SUM(QtInLote), SUM(QtOutLote), SUM(QtDevLote) FROM ArmazemLote WHERE IdLote = ?",
-                                    {idLote});
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(a->value(i)), dinheiro(l->value(i))) << i;
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM ArmazemLote WHERE IdLote = ? AND IdArmazem = ?", {idLote, armazem}), 1);
-        const auto livro = cn.selectOne(
-            "SELECT COALESCE(SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END), 0), "
-            "COALESCE(SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END), 0), "
-            "COALESCE(SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END), 0) FROM MovimentoLote WHERE IdLote = ?",
-            {idLote});
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(dinheiro(livro->value(i)), dinheiro(l->value(i))) << i;
-    };
+    const auto verifica = [&](const char* saidas) { esperaLote("L1", "50", saidas); };
     verifica("8");
 
     // The same file again changes nothing.
@@ -405,6 +408,40 @@ TEST_P(CaixaLotesPosto, LoteFeitoNoPostoContaUmaVezEAsVendasPostam) {
     ASSERT_EQ(falhas(), QString());
     EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(3)}).toInt(), 1);
     verifica("10");
+}
+
+// Lot L2 of P1 was made at the shop by an internal entry of 30 in the same file, and 4 of it sold
+// (the sale listed, and posted, before the entry). The lot's row at the shop counts the entry in
+// what it received: the entry's posting brings it, so it is not counted again.
+TEST_P(CaixaLotesPosto, LoteFeitoNoPostoPorUmaEntradaDoFicheiroContaAEntradaUmaVez) {
+    sede("DOC=VD\r\nDOC=FT\r\nDOC=EI\r\n");
+    LinhaTipoDocumento(3, "EI")
+        .com("DestTipoDoc", 0)
+        .com("MovStockDoc", 1)
+        .com("TipoMovDoc", 0)
+        .com("TipoStockDoc", 0)
+        .com("ActQuantDoc", 1)
+        .com("ActValorDoc", 1)
+        .grava(cn);
+    ficheiro([&](FicheiroPosto& f) {
+        f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", produtos.at("P1")}, {"CodLote", "L2"}, {"QtInLote", "30"},
+                                 {"QtOutLote", "4"}, {"QtDevLote", "0"}, {"CloseLote", 0}});
+        documento(f, 1, "EI", 1, "", 0, {{"P1", 30, -2}});
+        // An internal document: no customer or supplier at either end.
+        f.cn.execute("UPDATE Documento SET TipoDestDocumento = 0 WHERE IdDocumento = 1");
+        documento(f, 2, "VD", 1, "C1", 0, {{"P1", 4, -2}});
+        movimento(f, 51, 2, 0, "40", "0");
+    });
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        importa();
+        ASSERT_EQ(falhas(), QString());
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
+        // The entry moved the product's stock: 100 sent by the head office, 30 in, 4 sold.
+        EXPECT_EQ(dinheiro(cn.scalar("SELECT QtStockProduto FROM Produto WHERE IdProduto = ?", {produtos.at("P1")})),
+                  Money::parse("126"));
+        esperaLote("L2", "30", "4");
+    }
 }
 
 }  // namespace

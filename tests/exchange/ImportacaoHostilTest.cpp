@@ -231,6 +231,27 @@ TEST_P(ImportacaoHostil, FirstFilesOfTwoPostsWithoutAStampBothArriveWhole) {
            }});
 }
 
+// Two posts' first files, without a stamp, whose free movements are alike in every column the
+// files give (the same post id, account, type, amount and date): each post's movement arrives,
+// and a rerun of either file doubles nothing.
+TEST_P(ImportacaoHostil, AlikeFreeMovementsOfTwoPostsWithoutAStampAreTwoMovements) {
+    const auto posto = [](int id, int numero) {
+        return [=](FicheiroPosto& f) {
+            documento(f, id, "FT", numero, "C1");
+            f.pagamento(51, id, "10");
+            livre(f, 60, 1, "3");
+        };
+    };
+    const auto a = posto(1, 1);
+    const auto b = posto(5, 5);
+    corre({"movimentos livres iguais de dois postos sem carimbo",
+           {{"", a, {}}, {"", b, {}}, {"", a, {}, false}, {"", b, {}, false}},
+           {1, 0, 2, 0, 4, "-14"},
+           [](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 60").toInt(), 2);
+           }});
+}
+
 // Each faulty file is loaded after the post's first good file was imported: that one changed the
 // central tables, the faulty ones change nothing and are refused naming table and key.
 

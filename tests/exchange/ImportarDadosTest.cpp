@@ -318,6 +318,32 @@ TEST_P(ImportarDados, PostingFailuresAreCountedInAWarningBeforeTheEnd) {
     EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("« ERROS DE ACTUALIZAÇÃO \r\n  EM 2 Documento(s) »\r\n")));
 }
 
+// A type whose code holds an apostrophe (kept centrally as the copy writes it, "´") is a type
+// like any other for what a run left behind: its document whose posting failed is counted as
+// left unposted, and the next import of the file tries it again.
+TEST_P(ImportarDados, ADocumentOfATypeCodeWithAnApostropheLeftOpenIsCountedAndTriedAgain) {
+    sede("DOC=FT\r\nDOC=GT\r\nDOC=V'D\r\n");
+    LinhaTipoDocumento(4, "V´D").com("DestTipoDoc", 1).com("TipoCCDoc", 1).com("FazMovTesDoc", 1).grava(cn);
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        // Paid by no movement: its posting fails.
+        documento(f, 1, "V'D", 1, 1);
+        f.carimbo("Exportação", "PT500100200", "P01");
+        f.fecha();
+    }
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        carrega();
+        EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+        ASSERT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), 0);
+        EXPECT_EQ(presenter.texts("msgbox").filter("IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR").size(), 1)
+            << qPrintable(presenter.texts("msgbox").join('\n'));
+        EXPECT_EQ(dados.TextoLog.contains("1 Documento(s) em aberto de importações anteriores: nova tentativa"), vez == 2)
+            << qPrintable(dados.TextoLog);
+    }
+}
+
 TEST_P(ImportarDados, CustomersCopyFailingStopsBeforeTheTransaction) {
     ficheiroSimples();
     recusa("Cliente", "INSERT");

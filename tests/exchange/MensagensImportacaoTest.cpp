@@ -67,6 +67,26 @@ TEST_P(MensagensImportacao, CadaParagemNomeiaOQueFaltaEOndeSeDefine) {
         {"ficheiro sem a tabela Documento", [&] { FicheiroPosto f(posto, {.semTabelas = {"Documento"}}); },
          "O ficheiro não é um ficheiro de dados de um posto: a tabela Documento", [&] { return std::vector<QString>{posto}; },
          "no such table"},
+        // The central database refuses a value of the file as it stages it: a name longer than
+        // the post's own column is declared for.
+        {"valor que a tabela de trabalho não aceita",
+         [&] {
+             FicheiroPosto f(posto);
+             f.cn.execute("ALTER TABLE Cliente ADD Alcunha VARCHAR(5)");
+             f.insere("Cliente", {{"CodEntidade", "C9"}, {"Alcunha", "demasiado comprido"}});
+             f.carimbo("Exportação", "PT500100200", "P01");
+         },
+         "FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO",
+         [&] { return std::vector<QString>{posto, "tabela Cliente", KV2004RotinasBase::FicheiroLogErros}; }, "value too long"},
+        // A work table of the load that the central database cannot re-create.
+        {"tabela de trabalho que não se cria",
+         [&] {
+             postoValido();
+             cn.execute("DROP TABLE IF EXISTS Tmp_Entidade");
+             cn.execute("CREATE VIEW Tmp_Entidade AS SELECT 1 AS x");
+         },
+         "FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO",
+         [&] { return std::vector<QString>{posto, "tabela Entidade", KV2004RotinasBase::FicheiroLogErros}; }, "already exists"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -86,6 +106,7 @@ TEST_P(MensagensImportacao, CadaParagemNomeiaOQueFaltaEOndeSeDefine) {
             EXPECT_TRUE(logErros().contains(cru, Qt::CaseInsensitive)) << qPrintable(logErros());
         }
         if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        if (conta("SELECT COUNT(*) FROM pg_views WHERE viewname = 'tmp_entidade'") > 0) cn.execute("DROP VIEW Tmp_Entidade");
     }
 }
 
