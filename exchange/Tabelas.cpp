@@ -104,9 +104,9 @@ void registaTabelas() {
     // The date of each customer's oldest open debit, which the export sends to the posts.
     tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), coluna("DtDocAntigo", Type::Date)});
 
-    // 5: the indexes the export reads products by, in batches in the order of their reference,
+    // 6: the indexes the export reads products by, in batches in the order of their reference,
     // and their cards, batch stocks and average costs by product.
-    schema::registerUpgrade({5,
+    schema::registerUpgrade({6,
                              QStringLiteral("Índices da exportação de produtos"),
                              {},
                              {},
