@@ -1,6 +1,8 @@
 // The message window of the mail object.
 #include "reports/forms/frm07EmailCompor.h"
 
+#include "reports/forms/BotoesDialogo.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -39,13 +41,7 @@ frm07EmailCompor::frm07EmailCompor(QWidget* dono) : QDialog(dono) {
     campos->addRow(QStringLiteral("&Assunto:"), txtAssunto);
     campos->addRow(QStringLiteral("Anexos:"), lstAnexos);
 
-    auto* botoes = new QDialogButtonBox(this);
-    btEnviar = botoes->addButton(QStringLiteral("&Enviar"), QDialogButtonBox::AcceptRole);
-    btEnviar->setObjectName(QStringLiteral("btEnviar"));
-    btCancelar = botoes->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Enviar"), QStringLiteral("btEnviar"), btEnviar, btCancelar);
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(campos);

@@ -1,6 +1,8 @@
 // The send confirmation of the mail object.
 #include "reports/forms/frm07EmailConfirmar.h"
 
+#include "reports/forms/BotoesDialogo.h"
+
 #include "reports/forms/frm07EmailCompor.h"
 
 #include <QDialogButtonBox>
@@ -20,13 +22,7 @@ frm07EmailConfirmar::frm07EmailConfirmar(QWidget* dono) : QDialog(dono) {
     lblResumo->setWordWrap(true);
     lblResumo->setMinimumWidth(380);
 
-    auto* botoes = new QDialogButtonBox(this);
-    btEnviar = botoes->addButton(QStringLiteral("&Enviar"), QDialogButtonBox::AcceptRole);
-    btEnviar->setObjectName(QStringLiteral("btEnviar"));
-    btCancelar = botoes->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Enviar"), QStringLiteral("btEnviar"), btEnviar, btCancelar);
 
     auto* l = new QVBoxLayout(this);
     l->addWidget(lblResumo);

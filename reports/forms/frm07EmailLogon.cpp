@@ -1,6 +1,8 @@
 // The password dialog of the mail account.
 #include "reports/forms/frm07EmailLogon.h"
 
+#include "reports/forms/BotoesDialogo.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -24,13 +26,7 @@ frm07EmailLogon::frm07EmailLogon(QWidget* dono) : QDialog(dono) {
     campos->addRow(lblConta);
     campos->addRow(QStringLiteral("&Palavra-passe:"), txtSenha);
 
-    auto* botoes = new QDialogButtonBox(this);
-    btOk = botoes->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btCancelar = botoes->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&OK"), QStringLiteral("btOk"), btOk, btCancelar);
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(campos);
