@@ -18,7 +18,7 @@ void acrescenta(schema::Upgrade& u, const char* tabela, const schema::Colunas& c
 // The product's area and volume per unit, from which a generated production document's totals
 // take their area and volume (the weight per unit is the catalogue's).
 void registaDocumentosProducao() {
-    schema::Upgrade u{7, QStringLiteral("Documentos de produção: área e volume dos produtos")};
+    schema::Upgrade u{8, QStringLiteral("Documentos de produção: área e volume dos produtos")};
     schema::Colunas produto;
     produto.valores({"DimYProduto", "DimZProduto"});
     acrescenta(u, "Produto", produto);
