@@ -1,5 +1,5 @@
-// The production tables in the schema registry, and the upgrade that brings them to older
-// company databases.
+// Production's tables in the schema registry, which older company databases receive through
+// their numbered upgrades.
 #include "production/Tabelas.h"
 
 #include "shell/Schema.h"
@@ -28,14 +28,20 @@ void cria(schema::Upgrade& u, const char* tabela, const Colunas& c, const QVecto
     u.tables.append(t);
 }
 
-}  // namespace
+// The product's area and volume per unit, from which a generated production document's totals
+// take their area and volume (the weight per unit is the catalogue's).
+void registaDocumentosProducao() {
+    schema::Upgrade u{8, QStringLiteral("Documentos de produção: área e volume dos produtos")};
+    Colunas produto;
+    produto.valores({"DimYProduto", "DimZProduto"});
+    acrescenta(u, "Produto", produto);
+    schema::registerUpgrade(u);
+}
 
-void registaTabelas() {
-    static bool feito = false;
-    if (feito) return;
-    feito = true;
-
-    schema::Upgrade u{7, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
+// The phases of the orders with their outputs and time lines, the orders' states and dates, and
+// the production accumulators of the stock cards.
+void registaFasesProducao() {
+    schema::Upgrade u{9, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
 
     // The order's state, its dates and the factor its plan was scaled by. The confirmation date
     // is kept as text: unconfirming an order writes the empty text into it.
@@ -109,6 +115,16 @@ void registaTabelas() {
     }
 
     schema::registerUpgrade(u);
+}
+
+}  // namespace
+
+void registaTabelas() {
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    registaDocumentosProducao();
+    registaFasesProducao();
 }
 
 }  // namespace production
