@@ -45,12 +45,12 @@ platform::Connection& clsContaCorrente::ligacao() const {
 bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
                                            const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
                                            const QString& mObs, int iNumDoc, const QDate& mDatEmi,
-                                           const QDate& mDataVenc, double iValorDoc, short iTipoMovCC, int iIdRef,
+                                           const QDate& mDataVenc, Money iValorDoc, short iTipoMovCC, int iIdRef,
                                            const clsFichaEntidade& mFicha, const QString& mRefInt,
                                            const QString& mRefExt, bool bLancaTesouraria,
                                            clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
-                                           double CambioDoc, double iValorDocMd, short MovDeResponsabilidade,
-                                           double mComi, double mComiPaga) {
+                                           Money CambioDoc, Money iValorDocMd, short MovDeResponsabilidade,
+                                           Money mComi, Money mComiPaga) {
     const auto recusa = [this] {
         Erro = 1;
         IDCC = 0;
@@ -68,7 +68,7 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         }
         platform::Connection& cn = ligacao();
 
-        const Money valorMd = Money::fromDouble(iValorDocMd);
+        const Money valorMd = iValorDocMd;
         const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
         const QString zero = NumeroSQL(Money());
 
@@ -80,14 +80,14 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         e.DatEmi = mDatEmi;
         e.DataVenc = mDataVenc;
         e.TipoLanc = iTipoMovCC;
-        e.Valor = Money::fromDouble(iValorDoc);
+        e.Valor = iValorDoc;
         e.ValorMd = valorMd;
         e.IdRef = iIdRef;
         e.RefInt = mRefInt;
         e.RefExt = mRefExt;
         e.MoedaDoc = MoedaDoc;
         e.IdMoedaDoc = IdMoedaDoc;
-        e.Cambio = Money::fromDouble(CambioDoc);
+        e.Cambio = CambioDoc;
         accounts::Insercao ins;
         accounts::colunasEntradaCC(ins, e, mFicha, DadosTesouraria);
         ins.add("IdTipoDocCC", NumeroSQL(mIdTipoDoc));
@@ -103,8 +103,8 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         ins.add("PagoDebCCMd", aPronto ? NumeroSQL(valorMd) : zero);
         ins.add("PagoCreCCMd", aPronto ? NumeroSQL(valorMd) : zero);
         ins.add("TipoMovCC", NumeroSQL(static_cast<int>(pendente)));
-        ins.add("TotalComiCC", NumeroSQL(Money::fromDouble(mComi)));
-        ins.add("PagasComiCC", NumeroSQL(Money::fromDouble(mComiPaga)));
+        ins.add("TotalComiCC", NumeroSQL(mComi));
+        ins.add("PagasComiCC", NumeroSQL(mComiPaga));
 
         // The new row's id comes back from its own INSERT: a lookup by document type and
         // number could find an older entry of the same number.

@@ -59,10 +59,11 @@ public:
     bool LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
                              const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
                              const QString& mObs, int iNumDoc, const QDate& mDatEmi, const QDate& mDataVenc,
-                             double iValorDoc, short iTipoMovCC, int iIdRef, const clsFichaEntidade& mFicha,
+                             platform::Money iValorDoc, short iTipoMovCC, int iIdRef, const clsFichaEntidade& mFicha,
                              const QString& mRefInt, const QString& mRefExt, bool bLancaTesouraria,
-                             clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc, double CambioDoc,
-                             double iValorDocMd, short MovDeResponsabilidade, double mComi, double mComiPaga);
+                             clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc, platform::Money CambioDoc,
+                             platform::Money iValorDocMd, short MovDeResponsabilidade, platform::Money mComi,
+                             platform::Money mComiPaga);
 
     // The treasury side of document iIdDocumento when it posts no entry (a document of a type
     // that posts to the current account but names no entity, such as a cash sale to a walk-in
@@ -73,14 +74,14 @@ public:
     // document as its origin (OriTesMov 1, IdDocTes the document), so the document's annulment
     // finds it and takes it out. True with Erro 0; False with Erro 1 or 2 and DescErro. Rows
     // written stay for the caller's rollback.
-    bool LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC, double iValorDoc,
+    bool LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC, platform::Money iValorDoc,
                                     clsDadTesouraria& DadosTesouraria);
 
     // Applies an entry of type iTipoMovCC and value myValorDoc to the balances of the entity's
     // row (Cliente for entity type 1, Fornecedor for any other), pending when
     // MovDeResponsabilidade is exactly 1, every sign reversed under Estorno. One relative
     // UPDATE, which also marks the row for the export. False on a refusal or failure.
-    bool GravarCreditoEntidade(short TipoEntidade, int myIdEntidade, double myValorDoc, short iTipoMovCC,
+    bool GravarCreditoEntidade(short TipoEntidade, int myIdEntidade, platform::Money myValorDoc, short iTipoMovCC,
                                short MovDeResponsabilidade);
     // Recomputes one entity's balances from its entries (TipoEntidade 1 customer, 0 or 2 the
     // Fornecedor row). False when the entity's row is missing, for any other type, or when an
@@ -101,18 +102,19 @@ public:
 
     // Registers a bill of exchange for entry IdMovCC of entity (TipoEntidade, IDEntidade) from
     // Dados, worth ValorDoc less what is withheld. The new bill's id, or 0 with DescErro.
-    int RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, double ValorDoc, short TipoEntidade, int IDEntidade);
+    int RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, platform::Money ValorDoc, short TipoEntidade,
+                          int IDEntidade);
 
     // ---- Taking an entry out of the books (the reversal switch is off again on every way out).
     // Deletes entry IdDoc of type TipoDoc (1 to 4): removes its settlements (types 1 and 2, with
     // the discounts they gave reversed on the entity), reverses it on the entity's balances
     // (pending when MovDeResponsabilidade is not 0) and deletes the row. False with DescErro (and
     // Erro 4, 5 or 1 where it applies); what was written stays for the caller's rollback.
-    bool EliminarContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc, short TipoDoc,
+    bool EliminarContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, platform::Money ValorDoc, short TipoDoc,
                                short MovDeResponsabilidade);
     // The same, marking the row cancelled (SituacaoCC -1) instead of deleting it. A type outside
     // 1 to 4 gives False with Erro and DescErro as they were.
-    bool AnularContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc, short TipoDoc,
+    bool AnularContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, platform::Money ValorDoc, short TipoDoc,
                              short MovDeResponsabilidade);
     // Deletes a hand-made entry (one without a document) with its bank or cash movement, by the
     // current-account movement of its document type.
@@ -126,10 +128,10 @@ public:
     // stand. True with Erro 0; False with Erro 1 (refused: IDCC 0) or 2 (unexpected failure,
     // DescErro keeps the last text set). Rows already written stay for the caller's rollback.
     bool UpdateContaCorrente(int iIdDocumento, unsigned char iTipoEntidade, int iIdEntidade, const QString& mObs,
-                             const QDate& mDatEmi, const QDate& mDataVenc, double iValorDoc, short iTipoMovCC,
+                             const QDate& mDatEmi, const QDate& mDataVenc, platform::Money iValorDoc, short iTipoMovCC,
                              int iIdRef, const clsFichaEntidade& mFicha, const QString& mRefInt,
                              const QString& mRefExt, bool bLancaTesouraria, clsDadTesouraria& DadosTesouraria,
-                             short MoedaDoc, int IdMoedaDoc, double CambioDoc, double iValorDocMd,
+                             short MoedaDoc, int IdMoedaDoc, platform::Money CambioDoc, platform::Money iValorDocMd,
                              short MovDeResponsabilidade, int mIdCC, short Imprimir);
 
 private:
@@ -141,13 +143,14 @@ private:
     // The treasury side of a posted entry; of document IdDocumento (not 0) when it posts no
     // entry, which the movement then names as its origin.
     bool LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade, short iTipoMovCC,
-                          double ValorDoc, short TipoEntidade, int IdDocumento = 0);
+                          platform::Money ValorDoc, short TipoEntidade, int IdDocumento = 0);
     // Mode 1 moves the amounts from the entry's pending paid columns to its paid columns; any
     // other mode moves them back. True when exactly the entry's row changed.
-    bool ActualizaPagamentosCC(int IdCC, double Debito, double Credito, double DebitoMd, double CreditoMd, short Modo);
+    bool ActualizaPagamentosCC(int IdCC, platform::Money Debito, platform::Money Credito, platform::Money DebitoMd,
+                               platform::Money CreditoMd, short Modo);
     // Moves an amount into (new nature pending) or out of (effective) the entity's pending
     // balance and its accumulation: Cliente for entity type 1, Fornecedor otherwise.
-    bool ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, double Valor, short NovaNatureza,
+    bool ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, platform::Money Valor, short NovaNatureza,
                                            bool bLiquidar, bool bRepor);
 
     platform::Connection& ligacao() const;

@@ -21,11 +21,11 @@ using KV2004RotinasBase::TextoSQLTam;
 
 bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipoEntidade, int iIdEntidade,
                                            const QString& mObs, const QDate& mDatEmi, const QDate& mDataVenc,
-                                           double iValorDoc, short iTipoMovCC, int iIdRef,
+                                           Money iValorDoc, short iTipoMovCC, int iIdRef,
                                            const clsFichaEntidade& mFicha, const QString& mRefInt,
                                            const QString& mRefExt, bool bLancaTesouraria,
                                            clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
-                                           double CambioDoc, double iValorDocMd, short MovDeResponsabilidade,
+                                           Money CambioDoc, Money iValorDocMd, short MovDeResponsabilidade,
                                            int mIdCC, short Imprimir) {
     const auto recusa = [this] {
         Erro = 1;
@@ -47,14 +47,14 @@ bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipo
             e.DatEmi = mDatEmi;
             e.DataVenc = mDataVenc;
             e.TipoLanc = iTipoMovCC;
-            e.Valor = Money::fromDouble(iValorDoc);
-            e.ValorMd = Money::fromDouble(iValorDocMd);
+            e.Valor = iValorDoc;
+            e.ValorMd = iValorDocMd;
             e.IdRef = iIdRef;
             e.RefInt = mRefInt;
             e.RefExt = mRefExt;
             e.MoedaDoc = MoedaDoc;
             e.IdMoedaDoc = IdMoedaDoc;
-            e.Cambio = Money::fromDouble(CambioDoc);
+            e.Cambio = CambioDoc;
             accounts::Insercao a;
             accounts::colunasEntradaCC(a, e, mFicha, DadosTesouraria);
             // The nature as given: the balance routine treats anything but 1 as effective.

@@ -84,12 +84,12 @@ bool clsContaCorrente::EliminarLiquidacoes(int IdDoc, short TipoEntidade, int ID
         EstornoActivo estorno(Estorno, antes);
         const short tipo = static_cast<short>(TipoEntidade > 3 ? TipoEntidade - 3 : 3 - TipoEntidade);
         // A refusal keeps the balance routine's own message.
-        return GravarCreditoEntidade(TipoEntidade, IDEntidade, descontos.toDouble(), tipo, 0);
+        return GravarCreditoEntidade(TipoEntidade, IDEntidade, descontos, tipo, 0);
     }
     return true;
 }
 
-bool clsContaCorrente::EliminarContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc,
+bool clsContaCorrente::EliminarContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, Money ValorDoc,
                                              short TipoDoc, short MovDeResponsabilidade) {
     if (TipoDoc < 1 || TipoDoc > 4) {
         DescErro = QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE.");
@@ -118,7 +118,7 @@ bool clsContaCorrente::EliminarContaCorrente(int IdDoc, short TipoEntidade, int 
     }
 }
 
-bool clsContaCorrente::AnularContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, double ValorDoc,
+bool clsContaCorrente::AnularContaCorrente(int IdDoc, short TipoEntidade, int IDEntidade, Money ValorDoc,
                                            short TipoDoc, short MovDeResponsabilidade) {
     if (TipoDoc < 1 || TipoDoc > 4) return false;
     try {
@@ -160,8 +160,8 @@ bool clsContaCorrente::EliminarDocCCorrente(int IdDocCC) {
             return false;
         }
         const int idEntidade = inteiro(*e, "IdEntidade");
-        const double valorDeb = valor(*e, "ValorDebCC").toDouble();
-        const double valorCre = valor(*e, "ValorCreCC").toDouble();
+        const Money valorDeb = valor(*e, "ValorDebCC");
+        const Money valorCre = valor(*e, "ValorCreCC");
         tipoDoc.CarregaDocumento(inteiro(*e, "IdTipoDocCC"));
 
         const auto m = cn.selectOne(QStringLiteral("SELECT IdMovCC, IdMovBanco, IdMovConta, CreMovConta, DebMovConta, "

@@ -22,8 +22,8 @@ short inteiro(const platform::Record& r, const char* c) {
 
 }  // namespace
 
-bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, double Debito, double Credito, double DebitoMd,
-                                             double CreditoMd, short Modo) {
+bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, Money Debito, Money Credito, Money DebitoMd, Money CreditoMd,
+                                             short Modo) {
     try {
         // Mode 1: what pending entries had settled becomes paid; any other mode the reverse.
         const QString paraPago = Modo == 1 ? QStringLiteral("+") : QStringLiteral("-");
@@ -34,7 +34,7 @@ bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, double Debito, double Cre
                            "PagPendDebCC = PagPendDebCC %3 %4, PagPendCreCC = PagPendCreCC %3 %5, "
                            "PagPendDebCCMd = PagPendDebCCMd %3 %6, PagPendCreCCMd = PagPendCreCCMd %3 %7 "
                            "WHERE IdCC = %8")
-                .arg(NomeTabCCorrente, paraPago, paraPend, NumeroSQL(Money::fromDouble(Debito)), NumeroSQL(Money::fromDouble(Credito)), NumeroSQL(Money::fromDouble(DebitoMd)), NumeroSQL(Money::fromDouble(CreditoMd)),
+                .arg(NomeTabCCorrente, paraPago, paraPend, NumeroSQL(Debito), NumeroSQL(Credito), NumeroSQL(DebitoMd), NumeroSQL(CreditoMd),
                      NumeroSQL(IdCC));
         if (ligacao().execute(sql) == 1) return true;
         DescErro = QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO");
@@ -45,10 +45,10 @@ bool clsContaCorrente::ActualizaPagamentosCC(int IdCC, double Debito, double Cre
     }
 }
 
-bool clsContaCorrente::ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, double Valor,
+bool clsContaCorrente::ActualizaResponsabilidadeEntidade(short TipoEntidade, int IdEntidade, Money Valor,
                                                          short NovaNatureza, bool bLiquidar, bool bRepor) {
     try {
-        const QString v = NumeroSQL(Money::fromDouble(Valor));
+        const QString v = NumeroSQL(Valor);
         QString atribuicoes;
         if (NovaNatureza == 0) {
             // Made effective: out of the pending balance; the accumulation keeps a settled one.
@@ -102,7 +102,7 @@ bool clsContaCorrente::AlterarNatureza(int IdMovCC, bool bLiquidar, bool bRepor)
                 DescErro = QStringLiteral("(CC-P01)FALHOU AO ACTUALIZAR MOVIMENTO ");
                 return false;
             }
-            return ActualizaResponsabilidadeEntidade(tipoEntidade, idEntidade, responsabilidade.toDouble(), nova,
+            return ActualizaResponsabilidadeEntidade(tipoEntidade, idEntidade, responsabilidade, nova,
                                                      bLiquidar, bRepor);
         };
 
@@ -118,20 +118,19 @@ bool clsContaCorrente::AlterarNatureza(int IdMovCC, bool bLiquidar, bool bRepor)
                               .arg(NomeTabCCorrente) +
                           liga + id + QStringLiteral(" ORDER BY BaseCC.IdCC"));
             for (const platform::Record& l : liquidacoes) {
-                const double v = valor(l, "ValorLiqCC").toDouble();
-                const double vMd = valor(l, "ValorLiqCCMd").toDouble();
+                const Money v = valor(l, "ValorLiqCC");
+                const Money vMd = valor(l, "ValorLiqCCMd");
                 const int outro = platform::clng(platform::val(l.text(QStringLiteral("IDLanc"))));
                 const bool lado = inteiro(l, "TipoMov") == 1;
-                const bool ok = lado ? ActualizaPagamentosCC(outro, v, 0, vMd, 0, natureza)
-                                     : ActualizaPagamentosCC(outro, 0, v, 0, vMd, natureza);
+                const bool ok = lado ? ActualizaPagamentosCC(outro, v, Money(), vMd, Money(), natureza)
+                                     : ActualizaPagamentosCC(outro, Money(), v, Money(), vMd, natureza);
                 if (!ok) return false;
             }
             return mudaNatureza(montante);
         }
         if (tipoLanc == 3) {
             // Settled on the spot: its own paid amounts follow its nature.
-            if (!ActualizaPagamentosCC(IdMovCC, valorDeb.toDouble(), valorDeb.toDouble(), valorDebMd.toDouble(),
-                                       valorDebMd.toDouble(), natureza))
+            if (!ActualizaPagamentosCC(IdMovCC, valorDeb, valorDeb, valorDebMd, valorDebMd, natureza))
                 return false;
             return mudaNatureza(valorDeb);
         }

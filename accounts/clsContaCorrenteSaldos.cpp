@@ -62,10 +62,10 @@ QString entradasDaTabela(bool cliente) {
 }
 
 // The amount an entry moves: its credit for a credit, its debit otherwise.
-double valorEntrada(const platform::Record& r) {
+Money valorEntrada(const platform::Record& r) {
     const int tipo = platform::cint(platform::val(r.text(QStringLiteral("TipoLancCC"))));
     const QString coluna = tipo == 2 ? QStringLiteral("ValorCreCC") : QStringLiteral("ValorDebCC");
-    return KV2004RotinasBase::TextoParaValor(r.text(coluna)).toDouble();
+    return KV2004RotinasBase::TextoParaValor(r.text(coluna));
 }
 
 short inteiro(const platform::Record& r, const char* coluna) {
@@ -74,7 +74,7 @@ short inteiro(const platform::Record& r, const char* coluna) {
 
 }  // namespace
 
-bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidade, double myValorDoc,
+bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidade, Money myValorDoc,
                                              short iTipoMovCC, short MovDeResponsabilidade) {
     try {
         if (iTipoMovCC < 1 || iTipoMovCC > 4) {
@@ -89,7 +89,7 @@ bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidad
             DescErro = QString::fromUtf8(s.recusa);
             return false;
         }
-        const Money v = Money::fromDouble(myValorDoc);
+        const Money v = myValorDoc;
         const int reverso = Estorno ? -1 : 1;
         QStringList atribuicoes;
         for (std::size_t i = 0; i < kColunasSaldo.size(); ++i) {

@@ -20,12 +20,12 @@ using KV2004RotinasBase::TextoSQL;
 }  // namespace
 
 bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int IdMovCC, int IDEntidade,
-                                        short iTipoMovCC, double ValorDoc, short TipoEntidade, int IdDocumento) {
+                                        short iTipoMovCC, Money ValorDoc, short TipoEntidade, int IdDocumento) {
     // No handler here: a database failure reaches the caller's, which reports it.
     tes_.setAdoCn(adoCC_);
     const clsDadTesouraria& d = DadosTesouraria;
     // What reaches the account is the value less what is withheld.
-    const double montante = (Money::fromDouble(ValorDoc) - d.ValorReter).toDouble();
+    const Money montante = ValorDoc - d.ValorReter;
 
     int idLetra = 0;
     if (d.Letra == 1) {
@@ -52,7 +52,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         // A customer's receipt, or a customer's document settled on the spot, brings money in;
         // a supplier's invoice or one settled on the spot takes it out.
         const bool entra = TipoEntidade == 1 ? (iTipoMovCC == 2 || iTipoMovCC == 3) : !(iTipoMovCC == 1 || iTipoMovCC == 3);
-        (entra ? debito : credito) = montante;
+        (entra ? debito : credito) = montante.toDouble();
 
         clsTesouraria::ArgumentosMov a;
         a.IdConta = d.MovConta;
@@ -76,7 +76,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         a.ControloData = Globais::DataTrabalho;
         a.ControloUser = UserFact().CODIGO;
         a.DtUltmov = d.DataLancamento;
-        a.ValUltMov = montante;
+        a.ValUltMov = montante.toDouble();
         a.IDCC = d.CentroCusto;
         a.IdCat = d.Categoria;
         a.PendMov = d.Pendente;
@@ -114,7 +114,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
     return true;
 }
 
-int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, double ValorDoc, short TipoEntidade,
+int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, Money ValorDoc, short TipoEntidade,
                                         int IDEntidade) {
     try {
         const QDate hoje = QDate::currentDate();
@@ -123,7 +123,7 @@ int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, do
         ins.add("TipoLetra", NumeroSQL(TipoEntidade - 1));
         ins.add("EstadoLetra", NumeroSQL(0));
         ins.add("IdEntidade", NumeroSQL(IDEntidade));
-        ins.add("ValorLetra", NumeroSQL(Money::fromDouble(ValorDoc) - Dados.ValorReter));
+        ins.add("ValorLetra", NumeroSQL(ValorDoc - Dados.ValorReter));
         ins.add("IdContaLetra", NumeroSQL(Dados.MovConta));
         ins.add("DtEmiLetra", DataSQLNula(Dados.DataLancamento));
         ins.add("DtVencLetra", DataSQLNula(Dados.DataVencimento));
@@ -159,7 +159,7 @@ int clsContaCorrente::RegistarNovaLetra(clsDadTesouraria& Dados, int IdMovCC, do
 }
 
 bool clsContaCorrente::LancarTesourariaSemEntrada(int iIdDocumento, short iTipoEntidade, short iTipoMovCC,
-                                                  double iValorDoc, clsDadTesouraria& DadosTesouraria) {
+                                                  Money iValorDoc, clsDadTesouraria& DadosTesouraria) {
     try {
         Erro = 0;
         IDCC = 0;

@@ -3,6 +3,7 @@
 #include "app/TabelasEmpresa.h"
 
 #include "accounts/Tabelas.h"
+#include "catalogue/Tabelas.h"
 #include "config/Tabelas.h"
 #include "doctypes/Tabelas.h"
 #include "documents/Tabelas.h"
@@ -18,4 +19,6 @@ void registaTabelasEmpresa() {
     stock::registaTabelas();
     documents::registaTabelas();
     exchange::registaTabelas();
+    // Adds its columns to tables the libraries above registered.
+    catalogue::registaTabelas();
 }

@@ -23,14 +23,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -87,7 +92,9 @@ struct BancadaImportacao {
         cn.execute(QStringLiteral("ANALYZE"));
 
         qputenv("VELMORA_HOME", pasta.path().toUtf8());
-        Globais::LigacaoEmpresa = db.connectString();
+        // VELMORA_BENCH_LIGACAO adds items to the import's connection string (a driver option
+        // measured against its default in the same minute).
+        Globais::LigacaoEmpresa = db.connectString() + qEnvironmentVariable("VELMORA_BENCH_LIGACAO");
         Config().ContribuinteEmpresa = empresa.contribuinte;
         testsupport::escreveSedeKV(pasta.path());
         QFile tipos(pasta.filePath(QStringLiteral("ImportSede.txt")));
@@ -121,7 +128,33 @@ struct BancadaImportacao {
     long long linhasPostagem = 0, linhasTesouraria = 0;
     qint64 msPostagem = 0, msTesouraria = 0;
     long long instrPostagem = 0, instrTesouraria = 0;
+    long long voltasPostagem = 0, voltasTesouraria = 0;
 };
+
+// ---- Round trips to the server: the process's socket sends that follow a receive (a request
+// sent in several pieces is one), counted by standing in for the C library's send and recv,
+// which the PostgreSQL client library calls (the bench exports them, see CMakeLists.txt).
+std::atomic<long long> gIdasVoltas{0};
+std::atomic<bool> gEsperaResposta{false};
+
+}  // namespace
+
+extern "C" ssize_t send(int fd, const void* buf, size_t n, int flags) {
+    using Send = ssize_t (*)(int, const void*, size_t, int);
+    static const Send real = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
+    if (!gEsperaResposta.exchange(true)) gIdasVoltas.fetch_add(1, std::memory_order_relaxed);
+    return real(fd, buf, n, flags);
+}
+
+extern "C" ssize_t recv(int fd, void* buf, size_t n, int flags) {
+    using Recv = ssize_t (*)(int, void*, size_t, int);
+    static const Recv real = reinterpret_cast<Recv>(dlsym(RTLD_NEXT, "recv"));
+    const ssize_t r = real(fd, buf, n, flags);
+    if (r > 0) gEsperaResposta.store(false);
+    return r;
+}
+
+namespace {
 
 // What a phase did: the rows it wrote, its own time (a phase may do untimed set-up and checks
 // around it) and the statements it sent (-1 when not counted).
@@ -129,6 +162,7 @@ struct Resultado {
     long long linhas = 0;
     qint64 ms = 0;
     long long instrucoes = -1;
+    long long voltas = -1;  // round trips to the server; -1: those of the whole call
 };
 
 // A phase: its name, the name of its floor ("" for a floor), and its run.
@@ -245,21 +279,25 @@ Resultado importa(BancadaImportacao& b) {
     exchange::DadosImp& d = b.dados;
     QElapsedTimer relogio;
     qint64 msPostar = -1, msTesouraria = -1;
-    long long instrPostar = 0, instrTesouraria = 0;
+    long long instrPostar = 0, instrTesouraria = 0, voltasPostar = 0, voltasTesouraria = 0;
     d.Vista.EscreverLog = [&](const QString& linha) {
         if (msPostar < 0 && linha.startsWith(QStringLiteral(">Inicio da actualização"))) {
             msPostar = relogio.elapsed();
             instrPostar = platform::statementsSent();
+            voltasPostar = gIdasVoltas.load();
         } else if (msTesouraria < 0 && linha.trimmed() == QLatin1String("PROCESSAR MOVIMENTOS DE TESOURARIA")) {
             msTesouraria = relogio.elapsed();
             instrTesouraria = platform::statementsSent();
+            voltasTesouraria = gIdasVoltas.load();
         }
     };
     const long long antes = platform::statementsSent();
+    const long long voltasAntes = gIdasVoltas.load();
     relogio.start();
     const bool ok = d.ImportarDados();
     const qint64 ms = relogio.elapsed();
     const long long depois = platform::statementsSent();
+    const long long voltasDepois = gIdasVoltas.load();
     d.Vista.EscreverLog = nullptr;
     if (!ok) throw std::runtime_error("a importação falhou: " + d.TextoFase.toStdString());
     if (msPostar < 0 || msTesouraria < 0) throw std::runtime_error("o registo da importação não marcou a postagem e a tesouraria");
@@ -289,13 +327,19 @@ Resultado importa(BancadaImportacao& b) {
                                                                     "WHERE DescErro <> 'Importado Com Sucesso' GROUP BY 1 ORDER BY 2 DESC")))
             std::fprintf(stderr, "    não postado: %s (%lld)\n", qPrintable(r.value(0).toString()), r.value(1).toLongLong());
     }
+    // A fast run that posted nothing, or left documents unposted, is no measure of speed.
+    if (falhados > 0 || postados == 0 || movimentos == 0 || contaCorrente == 0 || bancoDocs == 0)
+        throw std::runtime_error(QStringLiteral("a postagem não lançou o que devia: %1 documentos postados, %2 não postados")
+                                     .arg(postados).arg(falhados).toStdString());
     b.linhasPostagem = movimentos + contaCorrente + bancoDocs;
     b.msPostagem = msTesouraria - msPostar;
     b.instrPostagem = instrTesouraria - instrPostar;
     b.linhasTesouraria = bancoLivres;
     b.msTesouraria = ms - msTesouraria;
     b.instrTesouraria = depois - instrTesouraria;
-    return {docs + linhas, msPostar, instrPostar - antes};
+    b.voltasPostagem = voltasTesouraria - voltasPostar;
+    b.voltasTesouraria = voltasDepois - voltasTesouraria;
+    return {docs + linhas, msPostar, instrPostar - antes, voltasPostar - voltasAntes};
 }
 
 // The floor of the import: the same header and line rows read from the post's file and
@@ -479,22 +523,151 @@ Resultado postaEmBruto(BancadaImportacao& b) {
     return {linhas, ms, instrucoes};
 }
 
+// The bulk floor of the import: the same headers and lines as the row-by-row floor, sent in
+// batches of 1000 rows through the database layer's bulk insert, in one transaction; each line
+// points at its header's new id, read back by the post's id in one statement.
+Resultado insereEmMassa(BancadaImportacao& b) {
+    Connection f;
+    f.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;DATABASE=") + b.ficheiro);
+    const auto comuns = [&](const QString& tabela, const QStringList& fora) {
+        std::vector<exchange::CampoTabela> campos;
+        const QStringList doFicheiro = f.columnNames(tabela);
+        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
+            if (!c.Identidade && !fora.contains(c.Nome, Qt::CaseInsensitive) && doFicheiro.contains(c.Nome, Qt::CaseInsensitive))
+                campos.push_back(c);
+        return campos;
+    };
+    const auto nomes = [](const std::vector<exchange::CampoTabela>& campos) {
+        QStringList n;
+        for (const auto& c : campos) n << c.Nome;
+        return n;
+    };
+    const std::vector<exchange::CampoTabela> cab =
+        comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")});
+    const std::vector<exchange::CampoTabela> lin =
+        comuns(QStringLiteral("LinhaDocumento"), {QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento")});
+    const long long ultimo = b.cn.scalar(QStringLiteral("SELECT COALESCE(MAX(IdDocumento), 0) FROM Documento")).toLongLong();
+    constexpr size_t Lote = 1000;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    long long linhas = 0;
+    b.cn.begin();
+    {
+        const QStringList colunas = nomes(cab) << QStringLiteral("IdDocumentoOld");
+        std::vector<QVariantList> lote;
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(nomes(cab).join(QStringLiteral(", "))));
+        platform::Record r;
+        while (c.next(r)) {
+            QVariantList v;
+            for (size_t i = 0; i < cab.size(); ++i) v << exchange::ValorParaCampo(r.value(static_cast<int>(i) + 1), cab[i].Tipo, false);
+            v << r.value(0);
+            lote.push_back(std::move(v));
+            if (lote.size() >= Lote) {
+                linhas += b.cn.insertRows(QStringLiteral("Documento"), colunas, lote);
+                lote.clear();
+            }
+        }
+        if (!lote.empty()) linhas += b.cn.insertRows(QStringLiteral("Documento"), colunas, lote);
+    }
+    std::unordered_map<int, int> central;
+    for (const platform::Record& r : b.cn.select(QStringLiteral("SELECT IdDocumentoOld, IdDocumento FROM Documento WHERE IdDocumento > %1").arg(ultimo)))
+        central[r.value(0).toInt()] = r.value(1).toInt();
+    {
+        const QStringList colunas = nomes(lin) << QStringLiteral("IdDocumento");
+        std::vector<QVariantList> lote;
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(nomes(lin).join(QStringLiteral(", "))));
+        platform::Record r;
+        while (c.next(r)) {
+            const auto doc = central.find(r.value(0).toInt());
+            if (doc == central.end()) continue;
+            QVariantList v;
+            for (size_t i = 0; i < lin.size(); ++i) v << exchange::ValorParaCampo(r.value(static_cast<int>(i) + 1), lin[i].Tipo, false);
+            v << doc->second;
+            lote.push_back(std::move(v));
+            if (lote.size() >= Lote) {
+                linhas += b.cn.insertRows(QStringLiteral("LinhaDocumento"), colunas, lote);
+                lote.clear();
+            }
+        }
+        if (!lote.empty()) linhas += b.cn.insertRows(QStringLiteral("LinhaDocumento"), colunas, lote);
+    }
+    b.cn.commit();
+    const qint64 ms = relogio.elapsed();
+    if (linhas != b.resumo.documentosFechados + b.resumo.linhasFechadas) throw std::runtime_error("o chão em massa não inseriu as mesmas linhas");
+    return {linhas, ms, -1};
+}
+
 const char* const ChaoPostagem = "postar em bruto (chão)";
+const char* const ChaoMassa = "inserir em massa (chão)";
 const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
 
 const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
     // The posting and the treasury are timed by the insertion's phase, which runs the whole
     // import; their phases hand over what it measured.
     static const std::vector<Fase<BancadaImportacao>> fases = {
-        {Importacao[0], ChaoImportacao, estagia},
+        {Importacao[0], ChaoMassa, estagia},
         {Importacao[1], ChaoImportacao, importa},
         {Importacao[2], ChaoPostagem,
-         [](BancadaImportacao& b) { return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem}; }},
-        {Importacao[3], "", [](BancadaImportacao& b) { return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria}; }},
+         [](BancadaImportacao& b) { return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem}; }},
+        {Importacao[3], "",
+         [](BancadaImportacao& b) { return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria}; }},
         {ChaoPostagem, "", postaEmBruto},
         {ChaoImportacao, "", insereEmBruto},
+        {ChaoMassa, "", insereEmMassa},
     };
     return fases;
+}
+
+// The statements sent, by shape (numbers and quoted texts taken out), with the time from each
+// to the next statement charged to it, when VELMORA_BENCH_PERFIL is set: where the round trips
+// and the time of a phase go.
+struct Forma {
+    long long vezes = 0;
+    qint64 ns = 0;
+};
+std::unordered_map<std::string, Forma>& perfil() {
+    static std::unordered_map<std::string, Forma> p;
+    return p;
+}
+QElapsedTimer& relogioPerfil() {
+    static QElapsedTimer r;
+    return r;
+}
+std::string& formaAnterior() {
+    static std::string f;
+    return f;
+}
+
+void fechaForma() {
+    if (!formaAnterior().empty()) perfil()[formaAnterior()].ns += relogioPerfil().nsecsElapsed();
+    formaAnterior().clear();
+}
+
+void observaInstrucao(const QString& sql) {
+    static const QRegularExpression texto(QStringLiteral("'[^']*'"));
+    static const QRegularExpression numero(QStringLiteral("\\b[0-9][0-9.]*\\b"));
+    fechaForma();
+    QString forma = sql.left(400);
+    forma.replace(texto, QStringLiteral("'?'")).replace(numero, QStringLiteral("#"));
+    formaAnterior() = forma.left(200).toStdString();
+    ++perfil()[formaAnterior()].vezes;
+    relogioPerfil().start();
+}
+
+void escrevePerfil() {
+    fechaForma();
+    std::vector<std::pair<qint64, std::string>> v;
+    long long total = 0;
+    for (const auto& [k, f] : perfil()) {
+        v.emplace_back(f.ns, k);
+        total += f.vezes;
+    }
+    std::sort(v.rbegin(), v.rend());
+    std::fprintf(stderr, "Instruções enviadas por forma, pelo tempo até à seguinte (%lld no total):\n", total);
+    for (size_t i = 0; i < v.size() && i < 60; ++i)
+        std::fprintf(stderr, "%9lld %9.3f s  %s\n", perfil()[v[i].second].vezes, v[i].first / 1e9, v[i].second.c_str());
+    perfil().clear();
 }
 
 double picoMemoriaMB() {
@@ -511,15 +684,17 @@ struct Medida {
     double segundos = 0;
     double memoria = 0;
     long long instrucoes = -1;
+    long long voltas = -1;
 };
 
 template <class B>
 void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std::vector<Medida>& medidas) {
     for (const Fase<B>& f : fases) {
         std::fprintf(stderr, "  %s...\n", f.nome);
+        const long long voltas = gIdasVoltas.load();
         const Resultado r = f.correr(b);
         medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, b.n, r.linhas, r.ms / 1000.0,
-                           picoMemoriaMB(), r.instrucoes});
+                           picoMemoriaMB(), r.instrucoes, r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas});
     }
 }
 
@@ -534,6 +709,51 @@ bool leTamanhos(const QString& texto, std::vector<int>& tamanhos) {
     return true;
 }
 
+// The machine's load averages (1, 5 and 15 minutes), as the kernel reports them.
+QString cargaMaquina() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The runs of one phase at one size: the median and the spread of their times.
+struct Agregado {
+    Medida m;  // the first run's, its time the median
+    double minimo = 0, maximo = 0;
+    int corridas = 0;
+};
+
+std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
+    std::vector<Agregado> r;
+    for (const Medida& m : medidas) {
+        auto it = std::find_if(r.begin(), r.end(), [&](const Agregado& a) {
+            return a.m.fase == m.fase && a.m.unidade == m.unidade && a.m.n == m.n;
+        });
+        if (it != r.end()) continue;
+        std::vector<double> tempos, voltas, instr;
+        double memoria = 0;
+        for (const Medida& o : medidas)
+            if (o.fase == m.fase && o.unidade == m.unidade && o.n == m.n) {
+                tempos.push_back(o.segundos);
+                voltas.push_back(double(o.voltas));
+                instr.push_back(double(o.instrucoes));
+                memoria = qMax(memoria, o.memoria);
+            }
+        const auto mediana = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        Agregado a{m, *std::min_element(tempos.begin(), tempos.end()), *std::max_element(tempos.begin(), tempos.end()),
+                   static_cast<int>(tempos.size())};
+        a.m.segundos = mediana(tempos);
+        a.m.voltas = static_cast<long long>(mediana(voltas));
+        a.m.instrucoes = static_cast<long long>(mediana(instr));
+        a.m.memoria = memoria;
+        r.push_back(a);
+    }
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,18 +764,22 @@ int main(int argc, char** argv) {
     // Bare numbers (or -p N) are sizes of the export in products, -d N sizes of the import in
     // documents; with neither, both at their default sizes.
     std::vector<int> produtos, documentos;
+    // Each figure is the median of this many runs, each on a company and a file of its own.
+    int corridas = 3;
     bool ok = true;
     for (int i = 1; i < argc && ok; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if ((a == QLatin1String("-p") || a == QLatin1String("-d")) && i + 1 < argc)
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), a == QLatin1String("-p") ? produtos : documentos);
+        else if (a == QLatin1String("-r") && i + 1 < argc)
+            corridas = QString::fromLocal8Bit(argv[++i]).toInt(&ok), ok = ok && corridas > 0;
         else
             ok = leTamanhos(a, produtos);
     }
     if (!ok) {
         std::fprintf(stderr,
-                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]]\n"
-                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos)\n",
+                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-r CORRIDAS]\n"
+                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos, 3 corridas)\n",
                      argv[0]);
         return 2;
     }
@@ -566,19 +790,31 @@ int main(int argc, char** argv) {
 
     testsupport::RecordingPresenter mensagens;
     std::vector<Medida> medidas;
+    const bool comPerfil = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PERFIL");
     try {
         for (int n : documentos) {
-            std::fprintf(stderr, "A preparar a empresa e um ficheiro de posto de %d documentos...\n", n);
-            BancadaImportacao b(n);
-            std::fprintf(stderr, "  %lld linhas (%lld de documentos fechados ou anulados); pico RSS até aqui %.1f MB\n", b.resumo.linhas,
-                         b.resumo.linhasFechadas, picoMemoriaMB());
-            corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
-            if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
+            for (int corrida = 1; corrida <= corridas; ++corrida) {
+                std::fprintf(stderr, "A preparar a empresa e um ficheiro de posto de %d documentos (corrida %d de %d; carga %s)...\n",
+                             n, corrida, corridas, qPrintable(cargaMaquina()));
+                BancadaImportacao b(n);
+                std::fprintf(stderr, "  %lld linhas (%lld de documentos fechados ou anulados); pico RSS até aqui %.1f MB\n",
+                             b.resumo.linhas, b.resumo.linhasFechadas, picoMemoriaMB());
+                if (comPerfil) platform::setStatementObserver(observaInstrucao);
+                corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
+                if (comPerfil) {
+                    platform::setStatementObserver(nullptr);
+                    escrevePerfil();
+                }
+                if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
+            }
         }
         for (int n : produtos) {
-            std::fprintf(stderr, "A preparar %d produtos...\n", n);
-            Bancada b(n);
-            corre(FasesExportacao(), b, QStringLiteral("produtos"), medidas);
+            for (int corrida = 1; corrida <= corridas; ++corrida) {
+                std::fprintf(stderr, "A preparar %d produtos (corrida %d de %d; carga %s)...\n", n, corrida, corridas,
+                             qPrintable(cargaMaquina()));
+                Bancada b(n);
+                corre(FasesExportacao(), b, QStringLiteral("produtos"), medidas);
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "O benchmark falhou: %s\n", e.what());
@@ -589,34 +825,43 @@ int main(int argc, char** argv) {
     const auto coluna = [](const QString& t, int largura) {
         return (largura < 0 ? t.rightJustified(-largura) : t.leftJustified(largura)).toLocal8Bit();
     };
-    std::printf("%s %s %9s %10s %s %11s %14s\n", coluna(QStringLiteral("Fase"), 26).constData(),
-                coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Segundos", coluna(QStringLiteral("Razão"), -8).constData(),
-                "Instr./doc", "Pico RSS (MB)");
-    for (const Medida& m : medidas) {
+    const std::vector<Agregado> agregados = agrega(medidas);
+    std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
+    std::printf("%s %s %9s %10s %s %s %11s %11s %14s\n", coluna(QStringLiteral("Fase"), 26).constData(),
+                coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
+                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)");
+    for (const Agregado& a : agregados) {
+        const Medida& m = a.m;
         QString razao = QStringLiteral("-");
-        for (const Medida& c : medidas)
-            if (!m.chao.isEmpty() && c.fase == m.chao && c.n == m.n && c.unidade == m.unidade && c.segundos > 0)
-                razao = QString::number(m.segundos / c.segundos, 'f', 2) + QStringLiteral("x");
+        for (const Agregado& c : agregados)
+            if (!m.chao.isEmpty() && c.m.fase == m.chao && c.m.n == m.n && c.m.unidade == m.unidade && c.m.segundos > 0)
+                razao = QString::number(m.segundos / c.m.segundos, 'f', 2) + QStringLiteral("x");
         const QString porDoc =
             m.instrucoes < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.instrucoes) / m.n, 'f', 2);
-        std::printf("%s %s %9lld %10.3f %s %s %14.1f\n", coluna(m.fase, 26).constData(),
+        const QString voltasDoc =
+            m.voltas < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.voltas) / m.n, 'f', 2);
+        const QString intervalo = QStringLiteral("%1-%2").arg(a.minimo, 0, 'f', 3).arg(a.maximo, 0, 'f', 3);
+        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f\n", coluna(m.fase, 26).constData(),
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
-                    coluna(razao, -8).constData(), coluna(porDoc, -11).constData(), m.memoria);
+                    coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(porDoc, -11).constData(),
+                    coluna(voltasDoc, -11).constData(), m.memoria);
     }
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
     for (int n : documentos) {
-        double total = 0, chao = 0;
-        for (const Medida& m : medidas) {
+        double total = 0, chao = 0, massa = 0;
+        for (const Agregado& a : agregados) {
+            const Medida& m = a.m;
             if (m.unidade != QLatin1String("documentos") || m.n != n) continue;
             for (const char* f : Importacao)
                 if (m.fase == QString::fromUtf8(f)) total += m.segundos;
             if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
+            if (m.fase == QString::fromUtf8(ChaoMassa)) massa = m.segundos;
         }
-        if (chao > 0)
-            std::printf("Importação de %d documentos (estagiar + inserir + postar + tesouraria): %.3f s, %.2fx o chão \"%s\" "
-                        "(objectivo: 5x)\n",
-                        n, total, total / chao, ChaoImportacao);
+        if (chao > 0 && massa > 0)
+            std::printf("Importação de %d documentos (estagiar + inserir + postar + tesouraria, soma das medianas): %.3f s, "
+                        "%.2fx o chão \"%s\", %.2fx o chão \"%s\" (objectivo: 3x)\n",
+                        n, total, total / chao, ChaoImportacao, total / massa, ChaoMassa);
     }
     std::printf("Razão: o tempo da fase sobre o do seu chão (as mesmas linhas escritas da forma mais simples).\n"
                 "  \"%s\": os cabeçalhos e as linhas dos documentos fechados ou anulados do ficheiro, lidos do ficheiro e\n"
@@ -627,8 +872,11 @@ int main(int argc, char** argv) {
                 "  \"%s\": o ficheiro SQLite escrito com os mesmos produtos por uma instrução preparada por tabela.\n"
                 "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
                 "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
+                "  \"%s\": as mesmas linhas em lotes de 1000 pela inserção em massa da camada de dados, numa transacção.\n"
                 "Instr./doc: instruções enviadas às bases de dados por documento do ficheiro (o chão: uma por linha escrita).\n"
+                "Voltas/doc: idas e voltas ao servidor por documento do ficheiro (envios ao servidor que seguem uma resposta;\n"
+                "  nos chãos contam também as leituras que preparam a fase).\n"
                 "Pico RSS: o máximo do processo até ao fim da fase (getrusage).\n",
-                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)");
+                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa);
     return 0;
 }

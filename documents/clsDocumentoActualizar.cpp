@@ -125,10 +125,10 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
 
         if (ficha.mIdEntidade > 0 && tipo.MovimentoCC() != 0) {
             if (cc.LancarContaCorrente(mIdDocumento, tipo.TipoEntidade(), idEntidade, tipo.IdTipoDoc, tipo.CODIGO(),
-                                       txtNumDoc, tipo.Designacao(), obs, numDoc, dataEmi, dataVenc, totDoc.toDouble(),
+                                       txtNumDoc, tipo.Designacao(), obs, numDoc, dataEmi, dataVenc, totDoc,
                                        tipo.MovimentoCC(), 0, ficha, refInt, refExt, LancaTes && tipo.FazMovTesouraria,
-                                       *DadosTesouraria, moeda, idMoeda, cambio.toDouble(), totDocMd.toDouble(), 0,
-                                       comissao.toDouble(), comissaoPaga.toDouble())) {
+                                       *DadosTesouraria, moeda, idMoeda, cambio, totDocMd, 0, comissao,
+                                       comissaoPaga)) {
                 IDCC = cc.IDCC;
             } else {
                 DescErro = cc.DescErro;
@@ -138,7 +138,7 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
                    DadosTesouraria->MovInterno > 0) {
             // No entity, so no entry (a cash sale to a walk-in customer): the money the
             // document received still reaches its account, as its entry's movement would.
-            if (!cc.LancarTesourariaSemEntrada(mIdDocumento, tipo.TipoEntidade(), tipo.MovimentoCC(), totDoc.toDouble(),
+            if (!cc.LancarTesourariaSemEntrada(mIdDocumento, tipo.TipoEntidade(), tipo.MovimentoCC(), totDoc,
                                                *DadosTesouraria)) {
                 DescErro = cc.DescErro;
                 resultado = false;

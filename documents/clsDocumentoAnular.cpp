@@ -166,7 +166,7 @@ bool clsDocumento::Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool Igno
                 DescErro = QStringLiteral("Documento COM LIQUIDAÇÕES ASSOCIADAS. Não pode ser anulado!");
                 resultado = false;
             } else {
-                resultado = cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), idEntidade, totDoc.toDouble(),
+                resultado = cc.EliminarContaCorrente(idCC, tipo.TipoEntidade(), idEntidade, totDoc,
                                                      tipo.MovimentoCC(), tipoMovCC);
                 if (!resultado) DescErro = cc.DescErro;
             }

@@ -300,8 +300,12 @@ public:
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
     // The statement that writes that row: the one that runs is the one the error log shows.
     static QString InstrucaoResultado(int idPosto, const QString& texto);
-    // Indexes the staged headers by the post's id and the staged movements by the document they
-    // pay, for the posting's per-document statements; a failure is ignored.
+    // Indexes the staged headers by the post's id, their lines by their header and the staged
+    // movements by the document they pay, and takes the staged tables' statistics, for the
+    // load's checks; a failure is ignored.
+    void IndexarTabelasEstagiadas();
+    // The same indexes for the posting's per-document statements, and the statistics of the
+    // staged and central documents and lines the insertion changed; a failure is ignored.
     void IndexarTabelasPostagem();
     // The phase itself. Re-creates Tmp_Erros, indexes the staged tables, posts the types of
     // TiposImportar in the order of OrdemActualizacao (stopping at the first that ends in an

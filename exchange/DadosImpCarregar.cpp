@@ -380,6 +380,7 @@ bool DadosImp::CopiarDadosPosto() {
         if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
         EscreverLog(QStringLiteral("«InfoExport OK»"));
 
+        IndexarTabelasEstagiadas();
         const QString linhas = LinhasRecusadas();
         if (!linhas.isEmpty()) return recusa(linhas);
 

@@ -19,8 +19,8 @@ Column codigo(const char* nome) { return coluna(nome, Type::Text, 20); }
 Column descricao(const char* nome) { return coluna(nome, Type::Text, 50); }
 Column identificador(const char* nome) { return zero(nome, Type::Integer); }
 
-void tabela(const char* nome, QVector<Column> colunas) {
-    schema::registerTable({QString::fromLatin1(nome), colunas});
+void tabela(const char* nome, QVector<Column> colunas, QVector<schema::Index> indices = {}) {
+    schema::registerTable({QString::fromLatin1(nome), colunas, {}, indices});
 }
 
 void registaTabelasTrabalho() {
@@ -85,7 +85,9 @@ void registaTabelas() {
     tabela("TipoClienteDesconto", {chave("IdTipoClienteDesconto"), identificador("IdTipoCliente"), identificador("IdProduto")});
     tabela("ClienteDesconto", {chave("IdClienteDesconto"), identificador("IdCliente"), identificador("IdProduto")});
     tabela("FamiliaDesconto", {chave("IdFamiliaDesconto"), identificador("IdFamilia"), identificador("IdCliente")});
-    tabela("ProdutoPmc", {chave("IdProdutoPmc"), identificador("IdProduto")});
+    // The export joins a batch of products to their average costs.
+    tabela("ProdutoPmc", {chave("IdProdutoPmc"), identificador("IdProduto")},
+           {{QStringLiteral("IX_ProdutoPmc_Produto"), {QStringLiteral("IdProduto")}}});
 
     // The discount table by product and customer type, and the composition of composite
     // products: master data the export sends whole to the posts.
@@ -101,6 +103,17 @@ void registaTabelas() {
 
     // The date of each customer's oldest open debit, which the export sends to the posts.
     tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), coluna("DtDocAntigo", Type::Date)});
+
+    // 6: the indexes the export reads products by, in batches in the order of their reference,
+    // and their cards, batch stocks and average costs by product.
+    schema::registerUpgrade({6,
+                             QStringLiteral("Índices da exportação de produtos"),
+                             {},
+                             {},
+                             {{QStringLiteral("Produto"), QStringLiteral("IX_Produto_Ref")},
+                              {QStringLiteral("ArmProd"), QStringLiteral("IX_ArmProd_Produto")},
+                              {QStringLiteral("ArmazemLote"), QStringLiteral("IX_ArmazemLote_Produto")},
+                              {QStringLiteral("ProdutoPmc"), QStringLiteral("IX_ProdutoPmc_Produto")}}});
 
     registaTabelasTrabalho();
 }

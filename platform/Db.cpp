@@ -190,8 +190,13 @@ bool Cursor::next(Record& row) {
         }
         ++inPage_;
     }
-    QSqlRecord r = q_->record();
-    for (int i = 0; i < r.count(); ++i) row.append(r.fieldName(i), q_->value(i));
+    // The column names are read once per cursor and shared by its rows: building the driver's
+    // record for every row cost a bulk read a quarter of its time.
+    if (names_.isEmpty()) {
+        const QSqlRecord r = q_->record();
+        for (int i = 0; i < r.count(); ++i) names_ << r.fieldName(i);
+    }
+    for (int i = 0; i < names_.size(); ++i) row.append(names_[i], q_->value(i));
     return true;
 }
 
@@ -305,6 +310,10 @@ QString normaliseConnectString(const QString& connectString, bool createFile, in
         for (const auto& r : registos)
             if (!cs.contains(QLatin1String(r.nome)) && !cs.contains(QLatin1String(r.abreviado)))
                 parts << QLatin1String(r.nome) + QStringLiteral("=0");
+        // The driver's server-side prepare stays on. Off, a bound statement would cost one round
+        // trip instead of five, but after one the driver no longer wraps the next statements of
+        // a transaction in its own savepoint: a failed statement then undoes the whole
+        // transaction, the caller's savepoints with it (psqlODBC 13).
     }
     // Qt's driver takes a text without "DRIVER=" or "SERVER=" for a DSN name and puts "DSN=" before
     // it: such a text starts with the DSN's name, without its key. Any other text goes as it stands,
@@ -613,6 +622,69 @@ std::vector<ColumnInfo> Connection::columns(const QString& table) {
     return out;
 }
 
+namespace {
+
+// A value as a JSON value of a batch sent to PostgreSQL: numbers as they stand (a double with the
+// 17 significant digits the driver sends of a bound one), texts, dates and bytes as strings the column
+// type's own input reads, so each value arrives as it would as a bound value.
+void appendJson(QString& out, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        out += QLatin1String("null");
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        out += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        out += QString::number(v.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        out += QString::number(v.toULongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (qIsFinite(d)) out += QString::number(d, 'g', 17);
+        else out += qIsNaN(d) ? QLatin1String("\"NaN\"") : d > 0 ? QLatin1String("\"Infinity\"") : QLatin1String("\"-Infinity\"");
+        return;
+    }
+    default:
+        break;
+    }
+    QString text;
+    if (v.typeId() == QMetaType::QDate) text = v.toDate().toString(Qt::ISODate);
+    else if (v.typeId() == QMetaType::QDateTime) text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    else if (v.typeId() == QMetaType::QTime) text = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    else if (v.typeId() == QMetaType::QByteArray) text = QStringLiteral("\\x") + QString::fromLatin1(v.toByteArray().toHex());
+    else text = v.toString();
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default:
+            if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+}  // namespace
+
 long long Connection::insertRows(const QString& table, const QStringList& columnList,
                                  const std::vector<QVariantList>& rows) {
     requireIdentifier(table);
@@ -623,24 +695,56 @@ long long Connection::insertRows(const QString& table, const QStringList& column
         names << sqlName(c);
     }
     const int width = static_cast<int>(columnList.size());
-    // Both engines bound the parameters of one statement (SQLite at 32766), and PostgreSQL's ODBC
-    // client drops the connection ("lost synchronization with server") when the description of a
-    // statement's parameters passes 30,000 bytes, 4 bytes a parameter: keep each batch below both.
-    const int perBatch = qMax(1, qMin(500, 7000 / width));
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(sqlName(table), names.join(QStringLiteral(", ")));
-    const QString tuple = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].size() != width)
+            throw Failure(ErrDbStatement, QStringLiteral("Linha %1 com %2 valores para %3 colunas").arg(i + 1).arg(rows[i].size()).arg(width));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) ").arg(sqlName(table), names.join(QStringLiteral(", ")));
     long long done = 0;
+
+    if (engine_ == Engine::PostgreSQL) {
+        // A batch is one parameter, its rows as a JSON array read into the table's row type: the
+        // statement is planned in no time whatever the batch holds (a VALUES list of thousands of
+        // parameters costs the server more to plan than to run), and each value goes through its
+        // column type's input, as a bound text would.
+        QStringList keys;
+        for (const QString& c : columnList) keys << c.toLower();
+        const QString sql = head + QStringLiteral("SELECT %1 FROM json_populate_recordset(NULL::%2, CAST(? AS json))")
+                                       .arg(names.join(QStringLiteral(", ")), sqlName(table));
+        constexpr size_t perBatch = 1000;
+        for (size_t start = 0; start < rows.size(); start += perBatch) {
+            const size_t end = qMin(rows.size(), start + perBatch);
+            QString json;
+            json.reserve(static_cast<qsizetype>((end - start) * width * 12));
+            json += QLatin1Char('[');
+            for (size_t i = start; i < end; ++i) {
+                if (i > start) json += QLatin1Char(',');
+                json += QLatin1Char('{');
+                for (int j = 0; j < width; ++j) {
+                    if (j > 0) json += QLatin1Char(',');
+                    json += QLatin1Char('"') + keys[j] + QLatin1String("\":");
+                    appendJson(json, rows[i][j]);
+                }
+                json += QLatin1Char('}');
+            }
+            json += QLatin1Char(']');
+            done += execute(sql, {json});
+        }
+        return done;
+    }
+
+    // Elsewhere multi-row VALUES with bound values. SQLite bounds the parameters of one
+    // statement (at 32766): keep each batch below it.
+    const int perBatch = qMax(1, qMin(500, 7000 / width));
+    const QString tuple = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     for (size_t start = 0; start < rows.size(); start += perBatch) {
         const size_t end = qMin(rows.size(), start + static_cast<size_t>(perBatch));
         QStringList tuples;
         QVariantList binds;
         for (size_t i = start; i < end; ++i) {
-            if (rows[i].size() != width)
-                throw Failure(ErrDbStatement, QStringLiteral("Linha %1 com %2 valores para %3 colunas").arg(i + 1).arg(rows[i].size()).arg(width));
             tuples << tuple;
             binds += rows[i];
         }
-        done += execute(head + tuples.join(QStringLiteral(", ")), binds);
+        done += execute(head + QStringLiteral("VALUES ") + tuples.join(QStringLiteral(", ")), binds);
     }
     return done;
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <memory>
@@ -46,7 +47,8 @@ struct ItemPagina {
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // lines
     QString Text;                 // a text; the caption of a check box
     Numero NumberKind = NenhumNumero;
-    QString OutputFormat;         // mask of the page number or page count
+    QString OutputFormat;         // mask of the page number or page count; a field's output format
+    QVariant Value;               // a field's value, for exports that keep numbers and dates typed
     QFont Font;                   // point size as the control has it
     QColor ForeColor = Qt::black;
     QColor BackColor;             // invalid: transparent

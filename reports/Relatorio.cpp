@@ -359,6 +359,8 @@ std::optional<Banda> Gerador::monta(Seccao& s, bool repeticao) {
             i.Kind = ItemPagina::Texto;
             i.Text = c.Text;
             i.WordWrap = c.WordWrap || c.CanGrow;
+            i.Value = c.DataValue;
+            i.OutputFormat = c.OutputFormat;
             if (c.SummaryType == ResumoContaPaginas) {
                 i.NumberKind = c.SummaryRunning == CorridaNenhuma ? ItemPagina::TotalPaginas : ItemPagina::NumeroPagina;
                 i.OutputFormat = c.OutputFormat;

@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation2 poppler-utils
   libquazip1-qt6-dev
+  libcurl4-openssl-dev
+  python3-aiosmtpd
 )
 
 missing=()

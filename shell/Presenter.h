@@ -3,9 +3,13 @@
 // dialogs and tests install a recorder.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class QObject;
+namespace platform {
+class Connection;
+}
 
 namespace shell {
 
@@ -28,6 +32,29 @@ enum MsgBoxStyle : int {
 };
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
+// What the batch and edition dialog of a periodical product is given: its owner window (nullptr
+// for none), the connection, the product's settings as plain values (the shell names no
+// catalogue class) and the batch the line holds.
+struct PedidoLote {
+    QObject* Dono = nullptr;
+    platform::Connection* AdoCn = nullptr;
+    int ID = 0;
+    QString Designacao;
+    QDate DataMov;
+    short Recolha = 0;
+    int FornecedorID = 0;
+    short LoteFreq = 0, LoteFreqTipo = 0, LoteFreqOpcoes = 0, LoteFreqTam = 0;
+    bool LoteFreqSeq = false, LoteFreqDev = false;
+    int LoteID = 0;
+    QString LoteCodigo;
+};
+// The dialog's answer: Resposta True with the chosen batch, False when it was cancelled.
+struct RespostaLote {
+    bool Resposta = false;
+    int LoteID = 0;
+    QString LoteCodigo;
+};
+
 class Presenter {
 public:
     virtual ~Presenter() = default;
@@ -45,6 +72,12 @@ public:
     virtual int MsgBox(const QString& texto, int estilo, const QString& titulo) = 0;
     // Opens a help file at a topic (0 for its contents).
     virtual void MostraAjuda(const QString& ficheiro, long topico) = 0;
+    // The batch and edition dialog of a periodical product, modal over its owner window.
+    // Presenters without windows answer a cancel.
+    virtual RespostaLote EscolheLote(const PedidoLote& pedido) {
+        (void)pedido;
+        return {};
+    }
 };
 
 // The installed presenter. Before one is installed a silent one answers False / vbOK.

@@ -91,6 +91,20 @@ void registerTable(const Table& t) {
     registry().push_back(t);
 }
 
+void extendTable(const QString& table, const QVector<Column>& columns, const QVector<Index>& indexes) {
+    Table* t = nullptr;
+    for (Table& r : registry())
+        if (r.name.compare(table, Qt::CaseInsensitive) == 0) t = &r;
+    if (!t) throw platform::Failure(platform::ErrDbStatement, QStringLiteral("Tabela desconhecida: %1").arg(table));
+    for (const Column& c : columns)
+        if (!t->column(c.name)) t->columns.append(c);
+    for (const Index& i : indexes) {
+        bool existe = false;
+        for (const Index& j : t->indexes) existe = existe || j.name.compare(i.name, Qt::CaseInsensitive) == 0;
+        if (!existe) t->indexes.append(i);
+    }
+}
+
 const std::deque<Table>& companyTables() { return registry(); }
 
 void registerWorkTable(const Table& t) {

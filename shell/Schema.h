@@ -109,6 +109,11 @@ private:
 // Adds a table to the registry; tables are created in the order they were registered.
 // Raises Failure when a table of that name is registered already.
 void registerTable(const Table& t);
+// Adds columns and indexes to a table another library registered: a higher subsystem's own
+// columns of a shared table (the catalogue's columns of the product card), declared where they
+// are used. A column or index the table declares already keeps its declaration. Raises Failure
+// when the table is not registered.
+void extendTable(const QString& table, const QVector<Column>& columns, const QVector<Index>& indexes = {});
 // Every registered table, in creation order.
 const std::deque<Table>& companyTables();
 // The registered table of that name (compared without case), or nullptr.

@@ -65,7 +65,9 @@ void registaTabelas() {
     produto.valores({"TxIvaOld"}).datas({"DtTxIva"});
     // The catalogue the product belongs to: its family, product type and brand (0: none).
     produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
-    schema::registerTable({QStringLiteral("Produto"), produto.lista()});
+    // The export reads the products in batches in the order of their reference, and the import
+    // and the forms find a product by it.
+    schema::registerTable({QStringLiteral("Produto"), produto.lista(), {}, {indice("IX_Produto_Ref", {"RefProduto"})}});
 
     // The warehouse card: one row per warehouse and product, made when a posting first needs
     // it, with the product's stock columns and its own minimum-stock alert.
@@ -76,10 +78,11 @@ void registaTabelas() {
         .valores({"PontoEncProduto", "StockMinProduto"})
         .datas({"Registo", "ControloData"})
         .textos({"ControloUser"});
+    // The export joins a batch of products to their cards of every warehouse.
     schema::registerTable({QStringLiteral("ArmProd"),
                            armProd.lista(),
                            {},
-                           {},
+                           {indice("IX_ArmProd_Produto", {"IdProduto"})},
                            {QStringLiteral("IdArmazem"), QStringLiteral("IdProduto")}});
 
     // The stock ledger: one row per movement of a document line. A row that moved quantity
@@ -169,7 +172,7 @@ void registaTabelas() {
     schema::registerTable({QStringLiteral("ArmazemLote"),
                            armazemLote.lista(),
                            {},
-                           {},
+                           {indice("IX_ArmazemLote_Produto", {"IdProduto"})},
                            {QStringLiteral("IdLote"), QStringLiteral("IdProduto"), QStringLiteral("IdArmazem")}});
 
     // The batch ledger: a row per document line and batch operation (a transfer's source row

@@ -80,10 +80,10 @@ bool clsMoveStock::RegistarCompraFornecedor() {
                                       "PUCArtFornSemDesc = %5, PUCArtFornSemDescMd = %6, DescUltArtForn = %7, "
                                       "Desc2UltArtForn = %8, UltIdMoeda = %9, PUCIvaIncArtForn = %10, EtiqMd = %11, "
                                       "CambioMd = %12, DtUltCompraForn = %13")
-                           .arg(NomeTabFornecedorProduto, quantidade, NumeroSQL(platform::Money::fromDouble(Preco)), NumeroSQL(platform::Money::fromDouble(PrecoMd)),
-                                NumeroSQL(PrecoUltComp), NumeroSQL(platform::Money::fromDouble(PrecoUltCompMd)), NumeroSQL(platform::Money::fromDouble(Desconto1)),
-                                NumeroSQL(platform::Money::fromDouble(Desconto2)), NumeroSQL(IdMoeda))
-                           .arg(ivaIncluido, TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(platform::Money::fromDouble(CambioMoeda)), data) +
+                           .arg(NomeTabFornecedorProduto, quantidade, NumeroSQL(platform::Money::fromDouble(Preco)), NumeroSQL(PrecoMd),
+                                NumeroSQL(PrecoUltComp), NumeroSQL(PrecoUltCompMd), NumeroSQL(Desconto1),
+                                NumeroSQL(Desconto2), NumeroSQL(IdMoeda))
+                           .arg(ivaIncluido, TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(CambioMoeda), data) +
                        OndeFornecedorProduto(Produto, Entidade));
         if (alteradas == 1) return true;
 
@@ -93,10 +93,10 @@ bool clsMoveStock::RegistarCompraFornecedor() {
                            "PrazoMedioForn, ControloData, ControloUser, Registo, DescUltArtForn, Desc2UltArtForn, "
                            "PUCIvaIncArtForn, EtiqMd, CambioMd, UltIdMoeda) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, 0, 0, 0, ")
                 .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(platform::Money::fromDouble(Preco)),
-                     NumeroSQL(platform::Money::fromDouble(PrecoMd)), NumeroSQL(PrecoUltComp), NumeroSQL(platform::Money::fromDouble(PrecoUltCompMd)), data) +
+                     NumeroSQL(PrecoMd), NumeroSQL(PrecoUltComp), NumeroSQL(PrecoUltCompMd), data) +
             QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-                .arg(data, UtilizadorSQL(), Hoje(), NumeroSQL(platform::Money::fromDouble(Desconto1)), NumeroSQL(platform::Money::fromDouble(Desconto2)), ivaIncluido,
-                     TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(platform::Money::fromDouble(CambioMoeda)), NumeroSQL(IdMoeda)));
+                .arg(data, UtilizadorSQL(), Hoje(), NumeroSQL(Desconto1), NumeroSQL(Desconto2), ivaIncluido,
+                     TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(CambioMoeda), NumeroSQL(IdMoeda)));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao adiccionar a Compra ao Fornecedor do Produto [") + QString::number(Produto) +
                    QStringLiteral("]");
@@ -115,7 +115,7 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
         // Value over quantity as exact decimals, rounded once to four places.
         const Money q = Money::fromDouble(qt);
         const Money unitario = q == Money() ? Money() : Money::fromDouble(ValorLiq).divide(q, platform::Rounding::HalfEven);
-        const Money unitarioMd = q == Money() ? Money() : Money::fromDouble(ValorLiqMd).divide(q, platform::Rounding::HalfEven);
+        const Money unitarioMd = q == Money() ? Money() : ValorLiqMd.divide(q, platform::Rounding::HalfEven);
         const QString quantidade = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
         const long long alteradas =
             cn.execute(QStringLiteral(" UPDATE %1 SET AcQtCompForn = AcQtCompForn - %2").arg(NomeTabFornecedorProduto, quantidade) +
@@ -131,7 +131,7 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
                 .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(unitario),
                      NumeroSQL(PrecoUltComp), data) +
             QStringLiteral("%1, %2, %3, %4, %5)")
-                .arg(UtilizadorSQL(), Hoje(), NumeroSQL(unitarioMd), NumeroSQL(platform::Money::fromDouble(PrecoUltCompMd)), NumeroSQL(platform::Money::fromDouble(Desconto1))));
+                .arg(UtilizadorSQL(), Hoje(), NumeroSQL(unitarioMd), NumeroSQL(PrecoUltCompMd), NumeroSQL(Desconto1)));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao Registar a Devolucao ao Fornecedor do Produto [") + QString::number(Produto) +
                    QStringLiteral("]");

@@ -66,6 +66,15 @@ ColunaGrelha& ColunasGrelha::Add(const QString& key, const QString& caption) {
     return colunas_.back();
 }
 
+ColunaGrelha& ColunasGrelha::AddCopy(const ColunaGrelha& modelo) {
+    ColunaGrelha& c = Add(modelo.Key, modelo.Caption);
+    const int index = c.index_, posicao = c.posicao_;
+    c = modelo;
+    c.index_ = index;
+    c.posicao_ = posicao;
+    return c;
+}
+
 ColunaGrelha& ColunasGrelha::Item(int index) {
     if (index < 1 || index > Count()) platform::raiseSubscript();
     return colunas_[static_cast<size_t>(index - 1)];

@@ -82,6 +82,9 @@ public:
     // A new column at the end of both orders. A key already in use (letter case aside) or a
     // collection already holding MaximoColunas raises a failure; an empty key is allowed.
     ColunaGrelha& Add(const QString& key = {}, const QString& caption = {});
+    // A new column at the end of both orders with every setting of another (its key, caption,
+    // widths, formats, value list...), as Add would check its key.
+    ColunaGrelha& AddCopy(const ColunaGrelha& modelo);
     // Index 1..n; outside it raises the subscript failure.
     ColunaGrelha& Item(int index);
     const ColunaGrelha& Item(int index) const;

@@ -15,7 +15,7 @@ int inteiro(const platform::Record& r, const char* c) { return r.value(c).toInt(
 class ActualizarCC : public ContaCorrenteTeste {
 protected:
     // Rewrites entry id with value v (vMd in the document's currency) as type tipo.
-    bool reescreve(int id, short tipo, double v, double vMd, short natureza = 0, bool tesouraria = false) {
+    bool reescreve(int id, short tipo, const char* v, const char* vMd, short natureza = 0, bool tesouraria = false) {
         clsFichaEntidade ficha;
         ficha.mNomeEntidade = QStringLiteral("Nome O´Neil");
         ficha.mIdVendedor = 6;
@@ -23,9 +23,9 @@ protected:
         dados.IdClasseCC = 11;
         dados.ValorReter = M("2.5");
         dados.TipoRetencao = 4;
-        return cc.UpdateContaCorrente(41, 1, cliente, QStringLiteral("nova obs"), QDate(2026, 5, 2), QDate(2026, 6, 1), v,
+        return cc.UpdateContaCorrente(41, 1, cliente, QStringLiteral("nova obs"), QDate(2026, 5, 2), QDate(2026, 6, 1), M(v),
                                       tipo, 3, ficha, QStringLiteral("RI2"), QStringLiteral("RE2"), tesouraria, dados, 3, 5,
-                                      1.5, vMd, natureza, id, 1);
+                                      M("1.5"), M(vMd), natureza, id, 1);
     }
     int lancado(short tipo = 1) {
         Lancamento l;
@@ -39,7 +39,7 @@ VELMORA_PG_TEST(ActualizarCC);
 
 TEST_P(ActualizarCC, ReescreveUmDebito) {
     const int id = lancado(1);
-    ASSERT_TRUE(reescreve(id, 1, 120, 96)) << qPrintable(cc.DescErro);
+    ASSERT_TRUE(reescreve(id, 1, "120", "96")) << qPrintable(cc.DescErro);
     EXPECT_EQ(cc.Erro, 0);
     EXPECT_TRUE(cc.DescErro.isEmpty());
     const auto r = entrada(id);
@@ -76,7 +76,7 @@ TEST_P(ActualizarCC, TiposTresEQuatroFicamLiquidados) {
         SCOPED_TRACE(tipo);
         const int id = lancado(1);
         cn.execute(QStringLiteral("UPDATE CCorrente SET PagoDebCCMd = 7, PagoCreCCMd = 8 WHERE IdCC = %1").arg(id));
-        ASSERT_TRUE(reescreve(id, tipo, 50, 40)) << qPrintable(cc.DescErro);
+        ASSERT_TRUE(reescreve(id, tipo, "50", "40")) << qPrintable(cc.DescErro);
         const auto r = entrada(id);
         EXPECT_EQ(inteiro(r, "SituacaoCC"), 2);
         EXPECT_EQ(inteiro(r, "TipoLancCC"), tipo);
@@ -90,10 +90,10 @@ TEST_P(ActualizarCC, TiposTresEQuatroFicamLiquidados) {
 
 TEST_P(ActualizarCC, CreditoEValorZero) {
     const int id = lancado(1);
-    ASSERT_TRUE(reescreve(id, 2, 0, 0)) << qPrintable(cc.DescErro);
+    ASSERT_TRUE(reescreve(id, 2, "0", "0")) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(id), "SituacaoCC"), 2);
     EXPECT_EQ(inteiro(entrada(id), "TipoLancCC"), 2);
-    ASSERT_TRUE(reescreve(id, 2, 30, 24)) << qPrintable(cc.DescErro);
+    ASSERT_TRUE(reescreve(id, 2, "30", "24")) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(id), "SituacaoCC"), 0);
     EXPECT_EQ(dinheiro(entrada(id), "ValorCreCC"), M("30"));
     EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("0"));
@@ -104,7 +104,7 @@ TEST_P(ActualizarCC, CreditoEValorZero) {
 TEST_P(ActualizarCC, NaturezaGravadaComoDada) {
     const int id = lancado(2);
     const SaldosEntidade antes = leSaldos(cn, NomeTabCliente, cliente);
-    ASSERT_TRUE(reescreve(id, 2, 10, 10, 7)) << qPrintable(cc.DescErro);
+    ASSERT_TRUE(reescreve(id, 2, "10", "10", 7)) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(id), "TipoMovCC"), 7);
     const SaldosEntidade depois = leSaldos(cn, NomeTabCliente, cliente);
     EXPECT_EQ(depois.saldoResp, antes.saldoResp);
@@ -116,14 +116,14 @@ TEST_P(ActualizarCC, TipoInvalidoNaoEscreve) {
     const SaldosEntidade antes = leSaldos(cn, NomeTabCliente, cliente);
     for (const short tipo : {0, 5}) {
         cc.IDCC = 9;
-        EXPECT_FALSE(reescreve(id, tipo, 50, 40, 0, true));
+        EXPECT_FALSE(reescreve(id, tipo, "50", "40", 0, true));
         EXPECT_EQ(cc.Erro, 1);
         EXPECT_EQ(cc.IDCC, 0);
         EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
     }
     EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("100"));
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), antes);
-    EXPECT_FALSE(reescreve(id + 100, 1, 50, 40));
+    EXPECT_FALSE(reescreve(id + 100, 1, "50", "40"));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Documento de CC não pode ser actualizado."));
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), antes);
 }
@@ -133,7 +133,7 @@ TEST_P(ActualizarCC, TesourariaSemConta) {
     const int id = lancado(1);
     dados.MovConta = 0;
     dados.MovInterno = 1;
-    EXPECT_FALSE(reescreve(id, 1, 120, 96, 0, true));
+    EXPECT_FALSE(reescreve(id, 1, "120", "96", 0, true));
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC) - Dados insuficientes para actualizar movimento de tesouraria."));
     EXPECT_EQ(dinheiro(entrada(id), "ValorDebCC"), M("120"));
@@ -144,7 +144,7 @@ TEST_P(ActualizarCC, TesourariaSemConta) {
 TEST_P(ActualizarCC, FalhaInesperada) {
     const int id = lancado(1);
     cc.setAdoCC(nullptr);
-    EXPECT_FALSE(reescreve(id, 1, 120, 96));
+    EXPECT_FALSE(reescreve(id, 1, "120", "96"));
     EXPECT_EQ(cc.Erro, 2);
     EXPECT_EQ(cc.DescErro, QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito."));
 }

@@ -109,15 +109,15 @@ TEST_P(ContaCorrente, EachFormWritesItsColumns) {
 
 TEST_P(ContaCorrente, AnEntryOfValueZeroIsSettledAndAnyResponsibilityIsPending) {
     Lancamento zero;
-    zero.valor = 0;
-    zero.valorMd = 0;
+    zero.valor = M("0");
+    zero.valorMd = M("0");
     ASSERT_TRUE(lanca(zero)) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(cc.IDCC), "SituacaoCC"), 2);
 
     // Any non-zero responsibility makes the entry pending, and the balances move as pending.
     Lancamento pendente;
     pendente.tipoMov = 2;
-    pendente.valor = 50;
+    pendente.valor = M("50");
     pendente.responsabilidade = -1;
     ASSERT_TRUE(lanca(pendente)) << qPrintable(cc.DescErro);
     EXPECT_EQ(inteiro(entrada(cc.IDCC), "TipoMovCC"), 1);
@@ -141,7 +141,7 @@ TEST_P(ContaCorrente, TheNewIdIsTheRowJustWrittenEvenForARepeatedNumber) {
     Lancamento l;
     ASSERT_TRUE(lanca(l));
     const int primeiro = cc.IDCC;
-    l.valor = 30;
+    l.valor = M("30");
     ASSERT_TRUE(lanca(l));
     EXPECT_NE(cc.IDCC, primeiro);
     EXPECT_EQ(dinheiro(entrada(cc.IDCC), "ValorDebCC"), M("30"));
@@ -190,6 +190,26 @@ TEST_P(ContaCorrente, ATreasurySideWithoutAccountOrMovementTypeIsIncompleteAfter
     }
     EXPECT_EQ(entradas(), 2);
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("200"), M("200"), M("0"), M("0"), M("0")}));
+}
+
+// Amounts travel as exact decimals from the document to the entry and the balances: as doubles
+// they lost their cents at this size (98,765,432,109,876.54 reads back as ...876.5469, and its
+// commission of 12,345,678,901,234.56 as ...234.5605).
+TEST_P(ContaCorrente, ALargeAmountKeepsEveryDigitInTheEntryAndTheBalances) {
+    const SaldosEntidade antes = leSaldos(cn, NomeTabCliente, cliente);
+    Lancamento l;
+    l.valor = M("98765432109876.54");
+    l.valorMd = M("98765432109876.54");
+    l.cambio = M("1");
+    l.comi = M("12345678901234.56");
+    l.comiPaga = M("0.01");
+    ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
+    const platform::Record r = entrada(cc.IDCC);
+    EXPECT_EQ(r.text("ValorDebCC"), "98765432109876.5400");
+    EXPECT_EQ(r.text("ValorDebCCMd"), "98765432109876.5400");
+    EXPECT_EQ(r.text("TotalComiCC"), "12345678901234.5600");
+    EXPECT_EQ(r.text("PagasComiCC"), "0.0100");
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente).acDebito - antes.acDebito, M("98765432109876.54"));
 }
 
 TEST_P(ContaCorrente, AnUnexpectedFailureIsReportedWithItsDescription) {
@@ -256,7 +276,7 @@ TEST_P(ContaCorrente, TheSignTableMovesTheBalancesAndReversalTurnsEverySign) {
             const int id = criaEntidade(cn, tabela, inicio);
             cc.Estorno = estorno;
             cc.Erro = 0;
-            const bool ok = cc.GravarCreditoEntidade(c.tipoEntidade, id, 10, c.tipo, c.responsabilidade);
+            const bool ok = cc.GravarCreditoEntidade(c.tipoEntidade, id, M("10"), c.tipo, c.responsabilidade);
             if (c.recusa) {
                 EXPECT_FALSE(ok);
                 EXPECT_EQ(cc.DescErro, QString::fromUtf8(c.recusa));
@@ -276,13 +296,13 @@ TEST_P(ContaCorrente, TheSignTableMovesTheBalancesAndReversalTurnsEverySign) {
 
 TEST_P(ContaCorrente, TheBalancesRefuseAnUnknownEntityAndAnInvalidEntryType) {
     cc.Erro = 0;
-    EXPECT_FALSE(cc.GravarCreditoEntidade(1, 9999, 10, 1, 0));
+    EXPECT_FALSE(cc.GravarCreditoEntidade(1, 9999, M("10"), 1, 0));
     EXPECT_EQ(cc.Erro, 3);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
 
     for (short tipo : {0, 5}) {
         cc.Erro = 0;
-        EXPECT_FALSE(cc.GravarCreditoEntidade(1, cliente, 10, tipo, 0));
+        EXPECT_FALSE(cc.GravarCreditoEntidade(1, cliente, M("10"), tipo, 0));
         EXPECT_EQ(cc.Erro, 2);
         EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida."));
     }
@@ -318,32 +338,32 @@ protected:
         struct E {
             short entidade;
             short tipo;
-            double valor;
+            const char* valor;
             short resp;
         };
-        const E es[] = {{1, 1, 100, 0}, {1, 2, 30, 0},  {1, 2, 25.5, 1}, {1, 3, 12, 0}, {1, 4, 7, 0},
-                        {1, 3, 9, 1},   {2, 1, 40, 0},  {2, 2, 300, 0},  {2, 1, 11, 1}, {0, 2, 13, 0},
-                        {0, 1, 3, 0}};
+        const E es[] = {{1, 1, "100", 0}, {1, 2, "30", 0},  {1, 2, "25.5", 1}, {1, 3, "12", 0}, {1, 4, "7", 0},
+                        {1, 3, "9", 1},   {2, 1, "40", 0},  {2, 2, "300", 0},  {2, 1, "11", 1}, {0, 2, "13", 0},
+                        {0, 1, "3", 0}};
         for (const E& e : es) {
             Lancamento l;
             l.tipoEntidade = e.entidade;
             l.idEntidade = e.entidade == 1 ? cliente : fornecedor;
             l.tipoMov = e.tipo;
-            l.valor = e.valor;
+            l.valor = M(e.valor);
             l.responsabilidade = e.resp;
             ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
         }
         Lancamento outro;
         outro.idEntidade = outroCliente;
-        outro.valor = 64;
+        outro.valor = M("64");
         ASSERT_TRUE(lanca(outro));
 
         // A debit of 55, then cancelled: its effect taken off again.
         Lancamento anulado;
-        anulado.valor = 55;
+        anulado.valor = M("55");
         ASSERT_TRUE(lanca(anulado));
         cc.Estorno = true;
-        ASSERT_TRUE(cc.GravarCreditoEntidade(1, cliente, 55, 1, 0));
+        ASSERT_TRUE(cc.GravarCreditoEntidade(1, cliente, M("55"), 1, 0));
         cc.Estorno = false;
         anulaLancamentoCC(cn, cc.IDCC);
 

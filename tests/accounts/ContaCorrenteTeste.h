@@ -5,6 +5,7 @@
 
 #include "TesourariaTeste.h"
 #include "accounts/clsContaCorrente.h"
+#include "common/Dinheiro.h"
 #include "common/EntidadesTeste.h"
 #include "shell/Globais.h"
 
@@ -23,7 +24,7 @@ struct Lancamento {
     int numDoc = 15;
     QDate datEmi = QDate(2026, 3, 2);
     QDate dataVenc = QDate(2026, 4, 1);
-    double valor = 100;
+    platform::Money valor = M("100");
     short tipoMov = 1;
     int idRef = 0;
     clsFichaEntidade ficha;
@@ -33,11 +34,11 @@ struct Lancamento {
     clsDadTesouraria dados;
     short moeda = 2;
     int idMoeda = 3;
-    double cambio = 1.25;
-    double valorMd = 80;
+    platform::Money cambio = M("1.25");
+    platform::Money valorMd = M("80");
     short responsabilidade = 0;
-    double comi = 4.5;
-    double comiPaga = 1.5;
+    platform::Money comi = M("4.5");
+    platform::Money comiPaga = M("1.5");
 };
 
 class ContaCorrenteTeste : public PgTest {
@@ -80,8 +81,8 @@ protected:
 // The door the tests use to the private operations of the current-account class.
 class ContaCorrenteAcesso {
 public:
-    static bool ActualizaPagamentosCC(clsContaCorrente& cc, int id, double deb, double cre, double debMd, double creMd,
-                                      short modo) {
+    static bool ActualizaPagamentosCC(clsContaCorrente& cc, int id, platform::Money deb, platform::Money cre,
+                                      platform::Money debMd, platform::Money creMd, short modo) {
         return cc.ActualizaPagamentosCC(id, deb, cre, debMd, creMd, modo);
     }
 };

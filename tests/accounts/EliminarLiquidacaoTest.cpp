@@ -115,7 +115,7 @@ TEST_P(EliminarLiquidacao, NaturezaPendenteSoMexeNoPendente) {
     ASSERT_TRUE(liquida(recibo, factura, 70));
     ASSERT_EQ(inteiro(entrada(factura), "SituacaoCC"), 2);
 
-    ASSERT_TRUE(cc.AnularContaCorrente(recibo, 1, cliente, 70, 2, 1)) << cc.DescErro.toStdString();
+    ASSERT_TRUE(cc.AnularContaCorrente(recibo, 1, cliente, M("70"), 2, 1)) << cc.DescErro.toStdString();
     const auto e = entrada(factura);
     EXPECT_EQ(dinheiro(e, "PagPendDebCC"), M("0"));
     EXPECT_EQ(dinheiro(e, "PagPendDebCCMd"), M("0"));
@@ -135,7 +135,7 @@ TEST_P(EliminarLiquidacao, DoisCreditosDoClienteDevolvidos) {
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 2));
     const int nota = entrada(1, 2, "50", "NC 1", QDate(2026, 3, 5));
     ASSERT_TRUE(liquida(recibo, nota, 50));
-    ASSERT_TRUE(cc.EliminarContaCorrente(nota, 1, cliente, 50, 2, 0)) << cc.DescErro.toStdString();
+    ASSERT_TRUE(cc.EliminarContaCorrente(nota, 1, cliente, M("50"), 2, 0)) << cc.DescErro.toStdString();
     EXPECT_FALSE(existe(nota));
     EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCC"), M("0"));
     EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCCMd"), M("0"));
@@ -201,7 +201,7 @@ TEST_P(EliminarLiquidacao, DescontosDevolvidosAEntidade) {
         ASSERT_TRUE(liquida(p2, doc, 100, 5, 5, 1));
         ASSERT_EQ(inteiro(entrada(doc), "SituacaoCC"), 2);
 
-        ASSERT_TRUE(cc.EliminarContaCorrente(doc, te, idEnt, 200, tipoDoc, 0)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(cc.EliminarContaCorrente(doc, te, idEnt, M("200"), tipoDoc, 0)) << cc.DescErro.toStdString();
         EXPECT_FALSE(cc.Estorno);
         EXPECT_FALSE(existe(doc));
         EXPECT_EQ(nLiquidacoes(), 0);
@@ -222,7 +222,7 @@ TEST_P(EliminarLiquidacao, SegundaRemocaoFalha) {
     ASSERT_TRUE(liquida(recibo, factura, 50, 5, 10, 1));
     ASSERT_TRUE(liquida(recibo, factura, 50, 5, 10, 1));
     ASSERT_EQ(nLiquidacoes(), 2);
-    EXPECT_FALSE(cc.EliminarContaCorrente(factura, 1, cliente, 100, 1, 0));
+    EXPECT_FALSE(cc.EliminarContaCorrente(factura, 1, cliente, M("100"), 1, 0));
     EXPECT_EQ(cc.DescErro, QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação."));
     EXPECT_FALSE(cc.Estorno);
     EXPECT_EQ(nLiquidacoes(), 0);
@@ -241,7 +241,7 @@ TEST_P(EliminarLiquidacao, TiposTresEQuatroNaoLeemLiquidacoes) {
         l.valorDeb = l.valorCre = M("100");
         const int id = testsupport::criaLancamentoCC(cn, l);
         testsupport::criaLiquidacao(cn, id, id, M("100"), M("100"));
-        ASSERT_TRUE(cc.EliminarContaCorrente(id, 1, cliente, 100, tipo, 0)) << cc.DescErro.toStdString();
+        ASSERT_TRUE(cc.EliminarContaCorrente(id, 1, cliente, M("100"), tipo, 0)) << cc.DescErro.toStdString();
         EXPECT_FALSE(existe(id));
     }
     EXPECT_EQ(nLiquidacoes(), 2);
@@ -250,7 +250,7 @@ TEST_P(EliminarLiquidacao, TiposTresEQuatroNaoLeemLiquidacoes) {
 }
 
 TEST_P(EliminarLiquidacao, EntradaJaApagadaReverteEFalha) {
-    EXPECT_FALSE(cc.EliminarContaCorrente(99999, 1, cliente, 100, 1, 0));
+    EXPECT_FALSE(cc.EliminarContaCorrente(99999, 1, cliente, M("100"), 1, 0));
     EXPECT_EQ(cc.Erro, 4);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-302] MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRADO."));
     EXPECT_FALSE(cc.Estorno);
@@ -260,7 +260,7 @@ TEST_P(EliminarLiquidacao, EntradaJaApagadaReverteEFalha) {
 
 TEST_P(EliminarLiquidacao, EntidadeEmFalta) {
     const int id = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
-    EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente + 1000, 100, 1, 0));
+    EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente + 1000, M("100"), 1, 0));
     EXPECT_EQ(cc.Erro, 5);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-301] ENTIDADE DO MOVIMENTO DE NÃO ENCONTRADA."));
     EXPECT_TRUE(existe(id));
@@ -271,10 +271,10 @@ TEST_P(EliminarLiquidacao, TipoInvalido) {
     for (const short tipo : {0, 5}) {
         cc.Erro = 7;
         cc.DescErro = QStringLiteral("antes");
-        EXPECT_FALSE(cc.AnularContaCorrente(id, 1, cliente, 100, tipo, 0));
+        EXPECT_FALSE(cc.AnularContaCorrente(id, 1, cliente, M("100"), tipo, 0));
         EXPECT_EQ(cc.Erro, 7);
         EXPECT_EQ(cc.DescErro, QStringLiteral("antes"));
-        EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente, 100, tipo, 0));
+        EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente, M("100"), tipo, 0));
         EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-310] TIPO DE MOVIMENTO INVÁLIDO NA ELIMINAÇÃO DE CONTA CORRENTE."));
     }
     EXPECT_TRUE(existe(id));
@@ -284,12 +284,12 @@ TEST_P(EliminarLiquidacao, TipoInvalido) {
 
 TEST_P(EliminarLiquidacao, AnularMarcaMenosUm) {
     const int id = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
-    ASSERT_TRUE(cc.AnularContaCorrente(id, 1, cliente, 100, 1, 0)) << cc.DescErro.toStdString();
+    ASSERT_TRUE(cc.AnularContaCorrente(id, 1, cliente, M("100"), 1, 0)) << cc.DescErro.toStdString();
     EXPECT_EQ(inteiro(entrada(id), "SituacaoCC"), -1);
     EXPECT_FALSE(cc.Estorno);
     EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("-100"), M("-100"), M("0"), M("0"), M("0")}));
 
-    EXPECT_FALSE(cc.AnularContaCorrente(99999, 1, cliente, 100, 1, 0));
+    EXPECT_FALSE(cc.AnularContaCorrente(99999, 1, cliente, M("100"), 1, 0));
     EXPECT_EQ(cc.Erro, 4);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-401] Documento de Conta Corrente não encontrado."));
 }
@@ -301,7 +301,7 @@ TEST_P(EliminarLiquidacao, FalhaInesperadaDesligaEstorno) {
     cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE OR UPDATE OF SituacaoCC ON CCorrente FOR EACH ROW "
                               "EXECUTE FUNCTION recusa()"));
     const int id = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
-    EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente, 100, 1, 0));
+    EXPECT_FALSE(cc.EliminarContaCorrente(id, 1, cliente, M("100"), 1, 0));
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_TRUE(cc.DescErro.startsWith(QStringLiteral("[CC-300] FALHA AO ELIMINAR MOVIMENTO DE CONTA CORRENTE.") +
                                        QChar(13) + QStringLiteral("(")))
@@ -309,7 +309,7 @@ TEST_P(EliminarLiquidacao, FalhaInesperadaDesligaEstorno) {
     EXPECT_TRUE(cc.DescErro.endsWith(QStringLiteral(")")));
     EXPECT_FALSE(cc.Estorno);
 
-    EXPECT_FALSE(cc.AnularContaCorrente(id, 1, cliente, 100, 1, 0));
+    EXPECT_FALSE(cc.AnularContaCorrente(id, 1, cliente, M("100"), 1, 0));
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_TRUE(cc.DescErro.startsWith(QStringLiteral("[CC-400] FALHA AO ANULAR MOVIMENTO DE CONTA CORRENTE.") +
                                        QChar(13)))

@@ -186,19 +186,19 @@ TEST_P(Natureza, PaidAmountsMoveToThePendingColumnsAndBack) {
     l.valorDebMd = l.valorCreMd = l.pagoDebMd = l.pagoCreMd = M("80");
     const int id = criaLancamentoCC(cn, l);
 
-    ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, 100, 100, 80, 80, 2));
+    ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, M("100"), M("100"), M("80"), M("80"), 2));
     PagamentosCC pendente;
     pendente.pendDeb = pendente.pendCre = M("100");
     pendente.pendDebMd = pendente.pendCreMd = M("80");
     EXPECT_EQ(lePagamentosCC(cn, id), pendente);
 
-    ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, 100, 100, 80, 80, 1));
+    ASSERT_TRUE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, id, M("100"), M("100"), M("80"), M("80"), 1));
     PagamentosCC pago;
     pago.pagoDeb = pago.pagoCre = M("100");
     pago.pagoDebMd = pago.pagoCreMd = M("80");
     EXPECT_EQ(lePagamentosCC(cn, id), pago);
 
-    EXPECT_FALSE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, 9999, 1, 1, 1, 1, 1));
+    EXPECT_FALSE(ContaCorrenteAcesso::ActualizaPagamentosCC(cc, 9999, M("1"), M("1"), M("1"), M("1"), 1));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC-P03)MOVIMENTO DE LIQUIDAÇÃO NÃO ENCONTRADO"));
 }
 

@@ -22,8 +22,8 @@ protected:
     static Lancamento importado() {
         Lancamento l;
         l.idDocumento = 41;
-        l.valor = 1000;
-        l.valorMd = 1000;
+        l.valor = M("1000");
+        l.valorMd = M("1000");
         l.lancaTesouraria = true;
         l.dados.MovConta = 1;
         l.dados.MovInterno = 3;
@@ -174,7 +174,7 @@ TEST_P(TesourariaCC, ANewBillIsRegisteredAndCarriedByTheMovement) {
 
     // A rewritten entry's new bill is its own, not the older one.
     const int primeira = b.value("Idletra").toInt();
-    const int segunda = cc.RegistarNovaLetra(l.dados, cc.IDCC, 10, 1, cliente);
+    const int segunda = cc.RegistarNovaLetra(l.dados, cc.IDCC, M("10"), 1, cliente);
     EXPECT_GT(segunda, primeira);
 }
 

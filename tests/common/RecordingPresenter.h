@@ -13,7 +13,7 @@ namespace testsupport {
 class RecordingPresenter : public shell::Presenter {
 public:
     struct Entry {
-        QString kind;  // "erro", "info", "msgbox", "ajuda"
+        QString kind;  // "erro", "info", "msgbox", "ajuda", "lote"
         QString text;
         QString caption;
         int mode = 0;  // error mode, info kind or message box style
@@ -26,6 +26,7 @@ public:
 
     bool MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro) override {
         entries.append({QStringLiteral("erro"), texto, QString(), modo, erro.Number, erro.Description});
+        if (!errorAnswers.isEmpty()) return errorAnswers.takeFirst();
         return errorAnswer;
     }
     bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) override {
@@ -38,6 +39,11 @@ public:
     }
     void MostraAjuda(const QString& ficheiro, long topico) override {
         entries.append({QStringLiteral("ajuda"), ficheiro, QString(), 0, topico, QString()});
+    }
+    shell::RespostaLote EscolheLote(const shell::PedidoLote& pedido) override {
+        entries.append({QStringLiteral("lote"), pedido.Designacao, QString(), 0, pedido.ID, QString()});
+        pedidosLote.append(pedido);
+        return respostaLote;
     }
 
     int count(const QString& kind) const {
@@ -54,6 +60,11 @@ public:
 
     QVector<Entry> entries;
     bool errorAnswer = false;
+    // The error window's answers in turn (a retry, then a stop); errorAnswer once they are used up.
+    QVector<bool> errorAnswers;
+    // The batch dialog's requests, and its answer (a cancel unless a test scripts a batch).
+    QVector<shell::PedidoLote> pedidosLote;
+    shell::RespostaLote respostaLote;
     bool infoAnswer = false;
     int msgBoxAnswer = shell::vbOK;
 };

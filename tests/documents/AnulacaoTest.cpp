@@ -92,7 +92,7 @@ protected:
         const int idCC = criaLancamentoCC(cn, l);
         clsContaCorrente conta;
         conta.setAdoCC(&cn);
-        EXPECT_TRUE(conta.GravarCreditoEntidade(1, cliente, M(valor).toDouble(), 1, 0)) << conta.DescErro.toStdString();
+        EXPECT_TRUE(conta.GravarCreditoEntidade(1, cliente, M(valor), 1, 0)) << conta.DescErro.toStdString();
         return idCC;
     }
 

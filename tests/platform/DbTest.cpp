@@ -347,6 +347,50 @@ TEST_P(Layer, InsertRowsInBatchesWithBoundValues) {
     EXPECT_THROW(cn.insertRows("Users", {"CodUsr"}, {{1, 2}}), Failure);
 }
 
+// Rows inserted in bulk hold what the same values bound one by one to an INSERT hold, whatever
+// their kind: texts with quotes, backslashes, line breaks and accents, exact and binary
+// numbers, dates, times, flags and NULLs; a value the column refuses fails both ways.
+TEST_P(Layer, InsertRowsStoreEachValueAsABoundValueWould) {
+    const QString definicao = QStringLiteral("(Texto VARCHAR(60), Valor NUMERIC(19,4), Inteiro INTEGER, Data DATE, Momento TIMESTAMP)");
+    cn.execute(QStringLiteral("CREATE TABLE EmBruto ") + definicao);
+    cn.execute(QStringLiteral("CREATE TABLE UmAUm ") + definicao);
+    const QStringList colunas = {"Texto", "Valor", "Inteiro", "Data", "Momento"};
+    const std::vector<QVariantList> casos = {
+        {QStringLiteral("O'Neil \"aspas\" \\ barra\nlinha\ttab ção €{}[],:"), QStringLiteral("12.3456"), 7, QDate(2024, 2, 29),
+         QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678))},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {QStringLiteral(""), 0.1, 2147483647, QDate(1900, 1, 1), QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59))},
+        {QStringLiteral("?"), 1.0 / 3.0, -42LL, QDate(2024, 12, 31), QDate(2024, 6, 1)},
+        {QStringLiteral("\x01\x1f fim"), QStringLiteral("1.23456"), true, QStringLiteral("2024-03-04"), QStringLiteral("2024-03-04 05:06:07")},
+        {QStringLiteral("  espaços  "), 922337203685.4775, QStringLiteral(" 12 "), QVariant(), QVariant()},
+    };
+    EXPECT_EQ(cn.insertRows("EmBruto", colunas, casos), static_cast<long long>(casos.size()));
+    for (const QVariantList& c : casos) cn.execute("INSERT INTO UmAUm (Texto, Valor, Inteiro, Data, Momento) VALUES (?, ?, ?, ?, ?)", c);
+    const QString leitura = QStringLiteral("SELECT Texto, CAST(Valor AS VARCHAR(40)), Inteiro, CAST(Data AS VARCHAR(40)), "
+                                           "CAST(Momento AS VARCHAR(40)) FROM %1 ORDER BY Inteiro, Texto, Valor");
+    const auto emBruto = cn.select(leitura.arg("EmBruto"));
+    const auto umAUm = cn.select(leitura.arg("UmAUm"));
+    ASSERT_EQ(emBruto.size(), casos.size());
+    ASSERT_EQ(umAUm.size(), casos.size());
+    for (size_t i = 0; i < casos.size(); ++i)
+        for (int j = 0; j < colunas.size(); ++j)
+            EXPECT_EQ(emBruto[i].value(j).toString(), umAUm[i].value(j).toString()) << "linha " << i << ", coluna " << colunas[j].toStdString();
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto LIKE 'O''Neil \"aspas\"%'"), 1);
+
+    // What the column refuses.
+    const std::vector<QVariantList> recusados = {
+        {QString(61, 'x'), QVariant(), QVariant(), QVariant(), QVariant()},
+        {QVariant(), QVariant(), QStringLiteral("abc"), QVariant(), QVariant()},
+    };
+    if (isPg()) {
+        for (const QVariantList& r : recusados) {
+            EXPECT_THROW(cn.execute("INSERT INTO UmAUm (Texto, Valor, Inteiro, Data, Momento) VALUES (?, ?, ?, ?, ?)", r), Failure);
+            EXPECT_THROW(cn.insertRows("EmBruto", colunas, {r}), Failure);
+        }
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), static_cast<long long>(casos.size()));
+    }
+}
+
 // Wide rows: a batch of many columns is split so no one statement carries more parameters than
 // the engine and its client take (PostgreSQL's client dropped the connection at 30,000).
 TEST_P(Layer, InsertRowsOfManyColumns) {

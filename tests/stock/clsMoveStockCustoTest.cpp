@@ -50,15 +50,15 @@ protected:
         r.ActValor = true;
         r.ActQt = true;
         r.Preco = 2.5;
-        r.PrecoMd = 5;
+        r.PrecoMd = M("5");
         r.PrecoUltComp = M("3.125");
-        r.PrecoUltCompMd = 6.25;
-        r.Desconto1 = 10;
-        r.Desconto2 = 5.5;
+        r.PrecoUltCompMd = M("6.25");
+        r.Desconto1 = M("10");
+        r.Desconto2 = M("5.5");
         r.IdMoeda = 3;
         r.PrecoUltCompIVA = true;
         r.SiglaMoeda = QStringLiteral("USD");
-        r.CambioMoeda = 0.5;
+        r.CambioMoeda = M("0.5");
         r.DATA = QStringLiteral("2026-03-04");
     }
 
@@ -245,7 +245,7 @@ TEST_P(CustoStock, AReturnLowersTheQuantityBoughtOrCreatesTheCardWithItsUnitValu
         Registo d;
         compra(d, produto, k.qt);
         d.ValorLiq = k.valorLiq;
-        d.ValorLiqMd = k.valorLiqMd;
+        d.ValorLiqMd = platform::Money::fromDouble(k.valorLiqMd);
         ASSERT_TRUE(d.RegistarDevolucaoFornecedor()) << d.MsgErro().toStdString();
         c = cartao(produto);
         ASSERT_TRUE(c.has_value());

@@ -1,0 +1,137 @@
+// The list grid's benchmark: binds the grid, offscreen, to a list of n documents on a scratch
+// company database of the tests' throw-away PostgreSQL server, and prints the time to the first
+// rows shown, to the last row, to a re-sort (rows not read yet: by the server; every row read:
+// in memory), to a find of the last row, with the process's peak resident memory. Each time is
+// set beside its floor: the same query read to its end through the database layer's cursor.
+// Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
+#include "app/TabelasEmpresa.h"
+#include "common/ListaGrelha.h"
+#include "common/TestDb.h"
+#include "platform/Db.h"
+#include "views/ProcuraGrelha.h"
+#include "views/forms/GrelhaLista.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double picoMemoriaMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+const QString Sql = QStringLiteral(
+    "SELECT IdDoc, TxtNumDocumento, DataEmissao, Total, ImportDoc, Cliente, Linhas FROM ListaDocs ORDER BY IdDoc");
+
+double mede(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    QApplication::processEvents();
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+void linha(const char* fase, int n, double segundos, double chao) {
+    std::printf("%-44s %9d %10.3f %8.2f %14.1f\n", fase, n, segundos, chao > 0 ? segundos / chao : 0.0, picoMemoriaMB());
+    std::fflush(stdout);
+}
+
+void corre(int n) {
+    std::fprintf(stderr, "A preparar uma lista de %d documentos...\n", n);
+    testsupport::ScratchDb db(testsupport::Motor::PostgreSQL);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    testsupport::criaListaDocumentosSerie(cn, n);
+    cn.execute(QStringLiteral("ANALYZE ListaDocs"));
+
+    // The floor: every row read through the cursor, nothing kept.
+    const double chao = mede([&] {
+        platform::Cursor c = cn.cursor(Sql);
+        platform::Record r;
+        while (c.next(r)) {
+        }
+    });
+    linha("Chão: o cursor lido até ao fim", n, chao, chao);
+
+    auto grelha = std::make_unique<views::GrelhaLista>();
+    grelha->resize(1000, 600);
+    grelha->show();
+    QApplication::processEvents();
+    linha("Primeiras linhas mostradas", n, mede([&] {
+              grelha->SetRecordset(cn, Sql);
+              grelha->grab();
+          }),
+          chao);
+    linha("Número de linhas (contadas pela base de dados)", n, mede([&] { grelha->RowCount(); }), chao);
+    const int total = grelha->Columns().Item(QStringLiteral("Total"))->Index();
+    linha("Reordenação por Total (linhas por ler)", n, mede([&] {
+              grelha->SortKeys().Add(total, -1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Procura da última linha (linhas por ler)", n, mede([&] {
+              grelha->SortKeys().Clear();
+              grelha->Find(grelha->Columns().Item(QStringLiteral("IdDoc"))->Index(), views::ProcuraIgual,
+                           QString::number(n), {}, 0, 1);
+              grelha->grab();
+          }),
+          chao);
+    grelha->SetRecordset(cn, Sql);
+    linha("Última linha (MoveLast)", n, mede([&] {
+              grelha->MoveLast();
+              grelha->grab();
+          }),
+          chao);
+    linha("Reordenação por Cliente (todas lidas)", n, mede([&] {
+              grelha->SortKeys().Add(grelha->Columns().Item(QStringLiteral("Cliente"))->Index(), 1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Procura da última linha (todas lidas)", n, mede([&] {
+              grelha->MoveFirst();
+              grelha->Find(grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->Index(), views::ProcuraIgual,
+                           QStringLiteral("FT 2026/%1").arg(n), {}, 0, 1);
+              grelha->grab();
+          }),
+          chao);
+    grelha.reset();
+    cn.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir definicoes;
+    if (qEnvironmentVariableIsEmpty("VELMORA_SETTINGS")) qputenv("VELMORA_SETTINGS", definicoes.filePath("settings.ini").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registaTabelasEmpresa();
+    std::vector<int> tamanhos;
+    for (int i = 1; i < argc; ++i)
+        for (const QString& t : QString::fromLocal8Bit(argv[i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int n = t.toInt(&ok);
+            if (!ok || n < 1) {
+                std::fprintf(stderr, "Utilização: %s [N_LINHAS[,...]]  (por omissão 100000)\n", argv[0]);
+                return 2;
+            }
+            tamanhos.push_back(n);
+        }
+    if (tamanhos.empty()) tamanhos = {100000};
+    std::printf("%-44s %9s %10s %8s %14s\n", "Fase", "Linhas", "Segundos", "Razão", "Pico RSS (MB)");
+    try {
+        for (int n : tamanhos) corre(n);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "O benchmark falhou: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

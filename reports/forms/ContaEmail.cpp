@@ -1,0 +1,82 @@
+// Reading the mail account from the settings store; the in-memory passwords.
+#include "reports/forms/ContaEmail.h"
+
+#include "platform/Settings.h"
+#include "shell/Globais.h"
+#include "shell/cls2004UserFact.h"
+
+#include <map>
+
+namespace ContaEmail {
+
+namespace {
+
+// Typed passwords by profile, server and user; never written anywhere.
+std::map<QString, QString>& senhas() {
+    static std::map<QString, QString> s;
+    return s;
+}
+
+QString chaveSenha(const QString& perfil, const platform::ContaSmtp& c) {
+    return perfil.trimmed() + QChar(0) + c.servidor.trimmed().toLower() + QChar(0) + QString::number(c.porta) + QChar(0) +
+           c.utilizador;
+}
+
+platform::SegurancaSmtp seguranca(const QString& texto) {
+    const QString t = texto.trimmed().toUpper();
+    if (t == QLatin1String("STARTTLS") || t == QLatin1String("1")) return platform::SegurancaSmtp::StartTls;
+    if (t == QLatin1String("TLS") || t == QLatin1String("SSL") || t == QLatin1String("2")) return platform::SegurancaSmtp::Tls;
+    return platform::SegurancaSmtp::Nenhuma;
+}
+
+QString textoSeguranca(platform::SegurancaSmtp s) {
+    switch (s) {
+    case platform::SegurancaSmtp::StartTls: return QStringLiteral("STARTTLS");
+    case platform::SegurancaSmtp::Tls: return QStringLiteral("TLS");
+    case platform::SegurancaSmtp::Nenhuma: break;
+    }
+    return QStringLiteral("NENHUMA");
+}
+
+}  // namespace
+
+QString Chave(const QString& perfil, const QString& chave) {
+    const QString p = perfil.trimmed();
+    return p.isEmpty() ? chave : p + QLatin1Char('/') + chave;
+}
+
+platform::ContaSmtp Ler(const QString& perfil) {
+    platform::ContaSmtp c;
+    c.servidor = platform::getSetting(Chave(perfil, ChaveServidor)).toString().trimmed();
+    c.porta = platform::getSetting(Chave(perfil, ChavePorta)).toString().trimmed().toInt();
+    c.seguranca = seguranca(platform::getSetting(Chave(perfil, ChaveSeguranca)).toString());
+    c.utilizador = platform::getSetting(Chave(perfil, ChaveUtilizador)).toString().trimmed();
+    c.remetente = platform::getSetting(Chave(perfil, ChaveRemetente)).toString().trimmed();
+    if (c.remetente.isEmpty()) c.remetente = UserFact().Email.trimmed();
+    c.tempoLigacao = Globais::TempoLigacao;
+    c.tempoTotal = Globais::TempoComando;
+    return c;
+}
+
+void Gravar(const QString& perfil, const platform::ContaSmtp& c) {
+    platform::saveSetting(Chave(perfil, ChaveServidor), c.servidor);
+    platform::saveSetting(Chave(perfil, ChavePorta), c.porta > 0 ? QString::number(c.porta) : QString());
+    platform::saveSetting(Chave(perfil, ChaveSeguranca), textoSeguranca(c.seguranca));
+    platform::saveSetting(Chave(perfil, ChaveUtilizador), c.utilizador);
+    platform::saveSetting(Chave(perfil, ChaveRemetente), c.remetente);
+}
+
+QString SenhaGuardada(const QString& perfil, const platform::ContaSmtp& conta) {
+    const auto it = senhas().find(chaveSenha(perfil, conta));
+    return it == senhas().end() ? QString() : it->second;
+}
+
+void GuardaSenha(const QString& perfil, const platform::ContaSmtp& conta, const QString& senha) {
+    senhas()[chaveSenha(perfil, conta)] = senha;
+}
+
+void EsqueceSenha(const QString& perfil, const platform::ContaSmtp& conta) { senhas().erase(chaveSenha(perfil, conta)); }
+
+void EsqueceSenhas() { senhas().clear(); }
+
+}  // namespace ContaEmail

@@ -1,0 +1,38 @@
+// The mail account of the installation, read from the settings store, and the passwords the
+// user typed, kept in memory only while the program runs.
+#pragma once
+
+#include "platform/Smtp.h"
+
+#include <QString>
+
+namespace ContaEmail {
+
+// The keys of the account in group "Settings"; a named profile keeps the same keys in a group of
+// its own name ("<perfil>/MailServidor"). Security is "NENHUMA", "STARTTLS" or "TLS"; a blank
+// port takes the security's usual one. The password is never a key.
+inline const QString ChaveServidor = QStringLiteral("MailServidor");
+inline const QString ChavePorta = QStringLiteral("MailPorta");
+inline const QString ChaveSeguranca = QStringLiteral("MailSeguranca");
+inline const QString ChaveUtilizador = QStringLiteral("MailUtilizador");
+inline const QString ChaveRemetente = QStringLiteral("MailRemetente");
+
+// The setting's name for a key of the profile ("" for the installation's own account).
+QString Chave(const QString& perfil, const QString& chave);
+
+// The account of a profile: server, port, security, user; the sender is the setting, else the
+// e-mail of the user of the session; the time-outs are the session's. No password.
+platform::ContaSmtp Ler(const QString& perfil);
+
+// Writes an account's keys (the password is not among them).
+void Gravar(const QString& perfil, const platform::ContaSmtp& conta);
+
+// A password typed by the user for an account, kept in memory until the program ends or the
+// server refuses it; "" when none is kept.
+QString SenhaGuardada(const QString& perfil, const platform::ContaSmtp& conta);
+void GuardaSenha(const QString& perfil, const platform::ContaSmtp& conta, const QString& senha);
+void EsqueceSenha(const QString& perfil, const platform::ContaSmtp& conta);
+// Forgets every password kept (tests start afresh).
+void EsqueceSenhas();
+
+}  // namespace ContaEmail

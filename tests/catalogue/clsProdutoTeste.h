@@ -1,0 +1,29 @@
+// Test access to the product record's private fields that the searches and the data load fill.
+#pragma once
+
+#include "catalogue/clsProduto.h"
+
+namespace catalogue {
+
+class clsProdutoTeste {
+public:
+    // As the lookup among the extra barcodes leaves the record (peso: the code was a weight barcode).
+    static void achadoPorCodigoBarras(clsProduto& p, platform::Money quantidade, const QString& unidade, bool peso = false) {
+        p.CodBarTabela = true;
+        p.QtCodBar = quantidade;
+        p.UniCodBar = unidade;
+        p.CodBarPeso = peso;
+    }
+    static void observacoes(clsProduto& p, const QString& obs1, const QString& obs2) {
+        p.TextoObs1 = obs1;
+        p.TextoObs2 = obs2;
+    }
+    static void textoDocumento(clsProduto& p, const QStringList& linhas) {
+        p.DescDocLinhas = linhas;
+        p.DescDocNumLinhas = static_cast<short>(linhas.size());
+    }
+    static void preco(clsProduto& p, int slot, platform::Money valor, short ivaIncluido) { p.Precos.at(slot) = {valor, ivaIncluido}; }
+    static const QString& colunaComPeso(const clsProduto& p) { return p.ColunaComPeso; }
+};
+
+}  // namespace catalogue

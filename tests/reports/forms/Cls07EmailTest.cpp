@@ -1,0 +1,476 @@
+// The mail object: its address lists, and sends through its dialogs to a real SMTP server.
+#include "reports/forms/Cls07Email.h"
+
+#include "Dialogos.h"
+#include "common/ServidorSmtp.h"
+#include "platform/Settings.h"
+#include "platform/TextFiles.h"
+#include "reports/forms/ContaEmail.h"
+#include "reports/forms/frm07EmailCompor.h"
+#include "reports/forms/frm07EmailConfirmar.h"
+#include "reports/forms/frm07EmailLogon.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/cls2004UserFact.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using testsupport::ServidorSmtp;
+
+namespace {
+
+const QString Mapa = QStringLiteral("Mapa.pdf");
+
+QByteArray escreve(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    f.write(dados);
+    return dados;
+}
+
+QByteArray bytesPdf() {
+    QByteArray b("%PDF-1.4\n");
+    for (int i = 0; i < 256; ++i) b += static_cast<char>(i);
+    return b + "\n%%EOF";
+}
+
+QStringList textos(const QJsonValue& v) {
+    QStringList r;
+    for (const QJsonValue& x : v.toArray()) r << x.toString();
+    return r;
+}
+
+// The installation's account pointing at a test server (or a profile's, when perfil is given).
+void conta(const ServidorSmtp& s, const QString& utilizador = {}, const QString& perfil = {}, int porta = 0) {
+    platform::ContaSmtp c;
+    c.servidor = QStringLiteral("127.0.0.1");
+    c.porta = porta ? porta : s.porta();
+    c.utilizador = utilizador;
+    c.remetente = QStringLiteral("vendas@empresa.pt");
+    ContaEmail::Gravar(perfil, c);
+}
+
+class Email : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ContaEmail::EsqueceSenhas();
+        Globais::TempoLigacao = 10;
+        Globais::TempoComando = 30;
+        escreve(dir.filePath(Mapa), pdf);
+    }
+    QString caminho(const QString& nome) const { return dir.filePath(nome); }
+
+    QTemporaryDir dir;
+    const QByteArray pdf = bytesPdf();
+};
+
+}  // namespace
+
+TEST_F(Email, TheListsKeepTheirAddressesAndIniciarKeepsTypeAndOk) {
+    Cls07Email e;
+    for (int lista : {0, 1, 2}) EXPECT_EQ(e.AdressCount(lista), 0);
+    EXPECT_EQ(e.GetAdress(0, 1), QString());
+
+    EXPECT_TRUE(e.AddAdress(0, QStringLiteral("ana@cliente.pt")));
+    EXPECT_TRUE(e.AddAdress(0, QStringLiteral("rui@cliente.pt")));
+    EXPECT_TRUE(e.AddAdress(2, QString()));  // stored as given
+    EXPECT_EQ(e.AdressCount(0), 2);
+    EXPECT_EQ(e.GetAdress(0, 2), QStringLiteral("rui@cliente.pt"));
+    EXPECT_EQ(e.GetAdress(0, 3), QString());
+    EXPECT_EQ(e.GetAdress(0, 0), QString());
+    EXPECT_EQ(e.AdressCount(2), 1);
+    EXPECT_EQ(e.AdressCount(1), 0);
+
+    EXPECT_TRUE(e.AddAdress(3, QStringLiteral("x@y.pt")));
+    EXPECT_EQ(e.AdressCount(3), 0);
+    EXPECT_EQ(e.GetAdress(3, 1), QString());
+    EXPECT_EQ(e.AdressCount(0) + e.AdressCount(1) + e.AdressCount(2), 3);
+
+    // Many addresses: a list is not bounded by a 16-bit count.
+    for (int i = 0; i < 40000; ++i) e.AddAdress(1, QStringLiteral("c%1@cliente.pt").arg(i));
+    EXPECT_EQ(e.AdressCount(1), 40000);
+    EXPECT_EQ(e.GetAdress(1, 40000), QStringLiteral("c39999@cliente.pt"));
+
+    e.TipoMail = 1;
+    e.Ok = true;
+    e.Mensagem = QStringLiteral("(M-001)ENVIO MAIL:antes");
+    e.MapiSenha = QStringLiteral("x");
+    e.MapiProfile = QStringLiteral("Comercial");
+    e.Iniciar();
+    for (int lista : {0, 1, 2}) EXPECT_EQ(e.AdressCount(lista), 0);
+    EXPECT_EQ(e.TipoMail, 1);
+    EXPECT_TRUE(e.Ok);
+    EXPECT_EQ(e.Mensagem, QString());
+    EXPECT_EQ(e.MapiSenha, QString());
+    EXPECT_EQ(e.MapiProfile, QString());
+    EXPECT_FALSE(e.UserCancel());
+}
+
+TEST_F(Email, TheTextFileIsReadLineByLine) {
+    const QString f = platform::inProgramFolder(Cls07Email::FicheiroTexto);
+    QFile::remove(f);
+    EXPECT_EQ(Cls07Email::LerFicheiroTexto(), QString());
+    escreve(f, "Exmos. Senhores,\nSegue o mapa.");
+    EXPECT_EQ(Cls07Email::LerFicheiroTexto(), QStringLiteral("Exmos. Senhores,\r\nSegue o mapa.\r\n"));
+    QFile::remove(f);
+}
+
+TEST_F(Email, AComposedMessageArrivesWithEveryRecipientItsTextAndItsAttachment) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv);
+
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    e.AddAdress(0, QStringLiteral("rui@cliente.pt"));
+    e.AddAdress(1, QStringLiteral("contabilidade@empresa.pt"));
+    e.AddAdress(2, QStringLiteral("arquivo@empresa.pt"));
+    e.Mensagem = QStringLiteral("(M-002)ENVIO MAIL:antes");
+    QString a1 = caminho(Mapa), a2;
+
+    Dialogos d;
+    QStringList visto;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        visto << f->txtPara->text() << f->txtCc->text() << f->txtBcc->text() << f->txtAssunto->text()
+              << f->txtTexto->toPlainText() << f->lstAnexos->item(0)->text();
+        f->btEnviar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral(" ENVIAR ") + Mapa, QStringLiteral("Documento em anexo"), a1, a2))
+        << e.Mensagem.toStdString();
+    EXPECT_FALSE(e.UserCancel());
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_EQ(visto, (QStringList{QStringLiteral("ana@cliente.pt; rui@cliente.pt"), QStringLiteral("contabilidade@empresa.pt"),
+                                  QStringLiteral("arquivo@empresa.pt"), QStringLiteral(" ENVIAR Mapa.pdf"),
+                                  QStringLiteral("Documento em anexo"), caminho(Mapa)}));
+    // A send that went well leaves an earlier failure's text as it was.
+    EXPECT_EQ(e.Mensagem, QStringLiteral("(M-002)ENVIO MAIL:antes"));
+
+    const QList<QJsonObject> recebidas = srv.mensagens();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QJsonObject m = recebidas[0];
+    EXPECT_EQ(textos(m[u"destinatarios"]), (QStringList{QStringLiteral("ana@cliente.pt"), QStringLiteral("rui@cliente.pt"),
+                                                         QStringLiteral("contabilidade@empresa.pt"),
+                                                         QStringLiteral("arquivo@empresa.pt")}));
+    const QJsonObject cab = m[u"cabecalhos"].toObject();
+    EXPECT_FALSE(cab.contains(u"bcc"));
+    EXPECT_EQ(textos(cab[u"to"]), QStringList{QStringLiteral("ana@cliente.pt, rui@cliente.pt")});
+    EXPECT_EQ(textos(cab[u"cc"]), QStringList{QStringLiteral("contabilidade@empresa.pt")});
+    EXPECT_EQ(m[u"assunto"].toString(), QStringLiteral(" ENVIAR Mapa.pdf"));
+    EXPECT_EQ(m[u"texto"].toString(), QStringLiteral("Documento em anexo"));
+    const QJsonArray anexos = m[u"anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject()[u"nome"].toString(), Mapa);
+    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject()[u"dados"].toString().toLatin1()), pdf);
+    // The lists of the object are not changed by a send.
+    EXPECT_EQ(e.AdressCount(0), 2);
+}
+
+TEST_F(Email, WhatTheUserChangesInTheMessageWindowIsWhatLeaves) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv);
+    const QByteArray dados = escreve(caminho(QStringLiteral("Relação de preços.pdf")), "preços");
+    UserFact().Email = QStringLiteral("operador@empresa.pt");
+    platform::removeSetting(ContaEmail::ChaveRemetente);  // the user's own address sends
+
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    e.AddAdress(1, QStringLiteral("contabilidade@empresa.pt"));
+    QString a1 = QStringLiteral("   "), a2 = caminho(QStringLiteral("Relação de preços.pdf"));
+    Dialogos d;
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) {
+        EXPECT_EQ(f->lstAnexos->count(), 1);
+        f->txtPara->setText(QStringLiteral("ana@cliente.pt, Rui Lopes <rui@cliente.pt>"));
+        f->txtCc->clear();
+        f->txtAssunto->setText(QStringLiteral("Tabela de preços de Março"));
+        f->txtTexto->setPlainText(QStringLiteral("Bom dia,\nsegue a tabela.\nCumprimentos, João"));
+        f->btEnviar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("x"), QStringLiteral("y"), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(d.pendentes(), 0);
+
+    const QList<QJsonObject> recebidas = srv.mensagens();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QJsonObject m = recebidas[0];
+    EXPECT_EQ(m[u"remetente"].toString(), QStringLiteral("operador@empresa.pt"));
+    EXPECT_EQ(textos(m[u"destinatarios"]), (QStringList{QStringLiteral("ana@cliente.pt"), QStringLiteral("rui@cliente.pt")}));
+    EXPECT_FALSE(m[u"cabecalhos"].toObject().contains(u"cc"));
+    EXPECT_EQ(m[u"assunto"].toString(), QStringLiteral("Tabela de preços de Março"));
+    EXPECT_EQ(m[u"texto"].toString(), QStringLiteral("Bom dia,\r\nsegue a tabela.\r\nCumprimentos, João"));
+    const QJsonArray anexos = m[u"anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject()[u"nome"].toString(), QStringLiteral("Relação de preços.pdf"));
+    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject()[u"dados"].toString().toLatin1()), dados);
+    UserFact().Email.clear();
+}
+
+TEST_F(Email, AnotherTypeSendsAfterAShortConfirmationThroughANamedProfile) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    int fechada = 0;
+    {
+        ServidorSmtp outro;
+        fechada = outro.porta();
+    }
+    conta(srv, {}, {}, fechada);                      // the installation's account: nobody there
+    conta(srv, {}, QStringLiteral("Comercial"));      // the profile's: the test server
+
+    Cls07Email e;
+    e.TipoMail = 1;
+    e.MapiProfile = QStringLiteral("Comercial");
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    e.AddAdress(2, QStringLiteral("arquivo@empresa.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    QString resumo;
+    d.responde<frm07EmailConfirmar>([&](frm07EmailConfirmar* f) {
+        resumo = f->lblResumo->text();
+        f->btEnviar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa de vendas"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Para: ana@cliente.pt")));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Bcc: arquivo@empresa.pt")));
+    EXPECT_TRUE(resumo.contains(QStringLiteral("Anexos: Mapa.pdf")));
+    ASSERT_EQ(srv.mensagens().size(), 1);
+    EXPECT_EQ(textos(srv.mensagens()[0][u"destinatarios"]),
+              (QStringList{QStringLiteral("ana@cliente.pt"), QStringLiteral("arquivo@empresa.pt")}));
+
+    // Without the profile the installation's account is used.
+    e.MapiProfile.clear();
+    d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+    EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa de vendas"), QString(), a1, a2));
+    EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-001)ENVIO MAIL:"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(srv.mensagens().size(), 1);
+}
+
+TEST_F(Email, ClosingOrCancellingADialogIsACancellation) {
+    ServidorSmtp srv({QStringLiteral("vendas"), QStringLiteral("Pw-9!k"), {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    struct Caso {
+        const char* nome;
+        int tipo;
+        bool utilizador;  // the account has a user and no password is known: the logon asks
+        std::function<void(Dialogos&)> responde;
+    };
+    const Caso casos[] = {
+        {"message window cancelled", 0, false,
+         [](Dialogos& d) { d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btCancelar->click(); }); }},
+        {"message window closed", 0, false,
+         [](Dialogos& d) { d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->close(); }); }},
+        {"confirmation cancelled", 1, false,
+         [](Dialogos& d) { d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btCancelar->click(); }); }},
+        {"logon cancelled", 0, true,
+         [](Dialogos& d) { d.responde<frm07EmailLogon>([](frm07EmailLogon* f) { f->btCancelar->click(); }); }},
+        {"logon closed, other type", 1, true, [](Dialogos& d) { d.responde<frm07EmailLogon>([](frm07EmailLogon* f) { f->close(); }); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conta(srv, c.utilizador ? QStringLiteral("vendas") : QString());
+        Cls07Email e;
+        e.TipoMail = c.tipo;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        e.Mensagem = QStringLiteral("(M-002)ENVIO MAIL:de antes");
+        QString a1 = caminho(Mapa), a2;
+        Dialogos d;
+        c.responde(d);
+        EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QStringLiteral("Texto"), a1, a2));
+        EXPECT_TRUE(e.UserCancel());
+        EXPECT_EQ(e.Mensagem, QStringLiteral("(M-002)ENVIO MAIL:de antes"));
+        EXPECT_EQ(d.pendentes(), 0);
+        EXPECT_EQ(d.inesperados, QStringList());
+    }
+    EXPECT_EQ(srv.ligacoes(), 0);
+}
+
+TEST_F(Email, ThePasswordIsAskedOnceKeptInMemoryAndNeverWrittenOrShown) {
+    const QString senha = QStringLiteral("Pw-9!kXq");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv, QStringLiteral("vendas"));
+
+    Cls07Email e;
+    e.TipoMail = 1;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1, a2;
+    auto confirma = [](Dialogos& d) { d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); }); };
+
+    // A wrong password given by the caller: refused with the server's reason.
+    e.MapiSenha = QStringLiteral("errada-") + senha;
+    {
+        Dialogos d;
+        confirma(d);
+        EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+        EXPECT_FALSE(e.UserCancel());
+        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-001)ENVIO MAIL:"))) << e.Mensagem.toStdString();
+        EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("535"))) << e.Mensagem.toStdString();
+        EXPECT_FALSE(e.Mensagem.contains(QStringLiteral("errada")));
+        EXPECT_EQ(d.inesperados, QStringList());
+    }
+    const QStringList mensagens{e.Mensagem};
+
+    // No password from the caller: the logon asks, a wrong one is refused and asked again.
+    e.MapiSenha.clear();
+    e.TipoMail = 0;
+    {
+        Dialogos d;
+        d.responde<frm07EmailLogon>([](frm07EmailLogon* f) {
+            f->txtSenha->setText(QStringLiteral("outra-errada"));
+            f->btOk->click();
+        });
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+        EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-002)ENVIO MAIL:"))) << e.Mensagem.toStdString();
+        EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("Authentication credentials invalid"))) << e.Mensagem.toStdString();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    {
+        Dialogos d;
+        d.responde<frm07EmailLogon>([&](frm07EmailLogon* f) {
+            EXPECT_EQ(f->txtSenha->echoMode(), QLineEdit::Password);
+            f->txtSenha->setText(senha);
+            f->btOk->click();
+        });
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+        ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    // The next send, even from a new object, is not asked again.
+    {
+        Cls07Email outro;
+        outro.AddAdress(0, QStringLiteral("rui@cliente.pt"));
+        Dialogos d;
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+        ASSERT_TRUE(outro.EnviarDocumentoMail(QStringLiteral("Mapa 2"), QString(), a1, a2)) << outro.Mensagem.toStdString();
+        EXPECT_EQ(d.inesperados, QStringList());
+    }
+    ASSERT_EQ(srv.mensagens().size(), 2);
+
+    // The account is in the settings file, the password nowhere the program writes.
+    QFile definicoes(platform::settingsFile());
+    ASSERT_TRUE(definicoes.open(QIODevice::ReadOnly));
+    const QByteArray gravado = definicoes.readAll();
+    EXPECT_TRUE(gravado.contains("MailUtilizador=vendas"));
+    EXPECT_FALSE(gravado.contains(senha.toUtf8()));
+    EXPECT_FALSE(gravado.contains("errada"));
+    QFile log(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    if (log.open(QIODevice::ReadOnly)) EXPECT_FALSE(log.readAll().contains(senha.toUtf8()));
+    for (const QString& m : mensagens + QStringList{e.Mensagem}) EXPECT_FALSE(m.contains(senha));
+}
+
+TEST_F(Email, FailuresCarryTheTypesPrefixAndTheirDescription) {
+    ServidorSmtp srv({{}, {}, {QStringLiteral("ninguem@cliente.pt")}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    int fechada = 0;
+    {
+        ServidorSmtp outro;
+        fechada = outro.porta();
+    }
+    struct Caso {
+        const char* nome;
+        int tipo;
+        std::function<void(Cls07Email&, QString&)> prepara;
+        bool dialogo;  // the failure comes after the user's confirmation
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"recipient refused", 0, [](Cls07Email& e, QString&) { e.AddAdress(1, QStringLiteral("ninguem@cliente.pt")); }, true, "550"},
+        {"recipient refused, other type", 1, [](Cls07Email& e, QString&) { e.AddAdress(2, QStringLiteral("ninguem@cliente.pt")); },
+         true, "550"},
+        {"closed port", 0, [&](Cls07Email&, QString&) { conta(srv, {}, {}, fechada); }, true, "connect"},
+        {"missing attachment", 1, [&](Cls07Email&, QString& a) { a = caminho(QStringLiteral("Falta.pdf")); }, false, "Falta.pdf"},
+        {"no server configured", 0, [](Cls07Email&, QString&) { platform::saveSetting(ContaEmail::ChaveServidor, QString()); }, false,
+         "Servidor de correio não configurado."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        conta(srv);
+        Cls07Email e;
+        e.TipoMail = c.tipo;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        QString a1 = caminho(Mapa), a2;
+        c.prepara(e, a1);
+        Dialogos d;
+        if (c.dialogo) {
+            if (c.tipo == 0)
+                d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+            else
+                d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+        }
+        EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+        EXPECT_FALSE(e.UserCancel());
+        const QString prefixo = c.tipo == 0 ? QStringLiteral("(M-002)ENVIO MAIL:") : QStringLiteral("(M-001)ENVIO MAIL:");
+        EXPECT_TRUE(e.Mensagem.startsWith(prefixo)) << e.Mensagem.toStdString();
+        EXPECT_GT(e.Mensagem.size(), prefixo.size());
+        EXPECT_TRUE(e.Mensagem.contains(QString::fromUtf8(c.texto), Qt::CaseInsensitive)) << e.Mensagem.toStdString();
+        EXPECT_EQ(d.pendentes(), 0);
+        EXPECT_EQ(d.inesperados, QStringList());
+    }
+    // Nothing was sent partly: the refused recipient stopped its whole message.
+    EXPECT_EQ(srv.ligacoes(), 2);
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+}
+
+TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv);
+    const QString quebrado = caminho(QStringLiteral("Mapa\nBcc: b@y.pt.pdf"));
+    escreve(quebrado, "x");
+
+    struct Caso {
+        const char* nome;
+        int tipo;
+        std::function<void(Cls07Email&, QString& assunto, QString& anexo)> prepara;
+    };
+    const Caso casos[] = {
+        {"To with an RCPT command", 0,
+         [](Cls07Email& e, QString&, QString&) { e.AddAdress(0, QStringLiteral("a@x.pt\r\nRCPT TO:<b@y.pt>")); }},
+        {"Cc with a line feed", 1, [](Cls07Email& e, QString&, QString&) { e.AddAdress(1, QStringLiteral("a@x.pt\nb@y.pt")); }},
+        {"subject with a Bcc header", 0, [](Cls07Email&, QString& s, QString&) { s = QStringLiteral(" ENVIAR x\r\nBcc: b@y.pt"); }},
+        {"attachment named with a line break", 1, [&](Cls07Email&, QString&, QString& a) { a = quebrado; }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Cls07Email e;
+        e.TipoMail = c.tipo;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        QString assunto = QStringLiteral("Mapa"), a1 = caminho(Mapa), a2;
+        c.prepara(e, assunto, a2);
+        Dialogos d;
+        EXPECT_FALSE(e.EnviarDocumentoMail(assunto, QString(), a1, a2));
+        EXPECT_FALSE(e.UserCancel());
+        EXPECT_EQ(e.Mensagem, (c.tipo == 0 ? QStringLiteral("(M-002)ENVIO MAIL:") : QStringLiteral("(M-001)ENVIO MAIL:")) +
+                                  QStringLiteral("Endereço, assunto ou nome de anexo com mudança de linha."));
+        EXPECT_EQ(d.inesperados, QStringList());
+    }
+    EXPECT_EQ(srv.ligacoes(), 0);
+
+    // A line break typed into the message window is refused as well.
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) {
+        f->txtAssunto->setText(QStringLiteral("Mapa\r\nBcc: b@y.pt"));
+        f->btEnviar->click();
+    });
+    EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+    EXPECT_EQ(e.Mensagem, QStringLiteral("(M-002)ENVIO MAIL:Endereço, assunto ou nome de anexo com mudança de linha."));
+    EXPECT_EQ(srv.ligacoes(), 0);
+
+    // The same object sends once the fields are clean: the server was there all along.
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+    EXPECT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    EXPECT_FALSE(srv.tudoRecebido().contains("b@y.pt"));
+}

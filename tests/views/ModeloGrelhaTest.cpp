@@ -1,0 +1,325 @@
+// The list grid's rows bound to a query on PostgreSQL: columns keyed by field, exact money,
+// reading in batches, sorting, navigation, find, and a layout applied to the bound fields.
+#include "common/ListaGrelha.h"
+#include "common/TestDb.h"
+#include "platform/Money.h"
+#include "views/ModeloGrelha.h"
+#include "views/ProcuraGrelha.h"
+#include "views/TabelaGrelha.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace {
+
+using platform::Money;
+using views::ModeloGrelha;
+
+const QString SqlLista = QStringLiteral(
+    "SELECT IdDoc, TxtNumDocumento, DataEmissao, Total, ImportDoc, Cliente, Linhas FROM ListaDocs ORDER BY IdDoc");
+
+class GrelhaLigada : public testsupport::PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        testsupport::criaListaDocumentos(cn, testsupport::documentosLista());
+    }
+    // The ids of every row in the grid's order.
+    static std::vector<int> ids(ModeloGrelha& m) {
+        std::vector<int> r;
+        const int n = m.RowCount();
+        for (int i = 1; i <= n; ++i) r.push_back(m.Value(i, m.Columns().Item(QStringLiteral("IdDoc"))->Index()).toInt());
+        return r;
+    }
+    int col(ModeloGrelha& m, const char* key) { return m.Columns().Item(QString::fromLatin1(key))->Index(); }
+};
+VELMORA_PG_TEST(GrelhaLigada);
+
+TEST_P(GrelhaLigada, ColunasPorCampoEValoresExactos) {
+    ModeloGrelha m;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista)) << m.DescErro().toStdString();
+    ASSERT_EQ(m.Columns().Count(), 7);
+    // psqlODBC names the fields in lower case; keys are found in any case.
+    EXPECT_EQ(m.Columns().Item(2).Key, QStringLiteral("txtnumdocumento"));
+    for (const char* key : {"txtnumdocumento", "TxtNumDocumento", "TXTNUMDOCUMENTO"}) {
+        ASSERT_NE(m.Columns().Item(QString::fromLatin1(key)), nullptr) << key;
+        EXPECT_EQ(m.Columns().Item(QString::fromLatin1(key))->Index(), 2);
+    }
+    EXPECT_EQ(m.Row(), 1);
+    EXPECT_EQ(m.Value(QStringLiteral("TxtNumDocumento"))->toString(), QStringLiteral("FT 2026/10"));
+    EXPECT_EQ(m.Value(QStringLiteral("dataemissao"))->toDate(), QDate(2026, 3, 2));
+
+    // NUMERIC(19,4) reads exactly, as money: a double would not hold this total.
+    ASSERT_TRUE(m.setRow(2));
+    const QVariant total = *m.Value(QStringLiteral("Total"));
+    ASSERT_EQ(total.metaType(), QMetaType::fromType<Money>());
+    EXPECT_EQ(total.value<Money>(), Money::parse(QStringLiteral("922337203685.4775")));
+    EXPECT_EQ(m.data(m.index(1, 3)).toString(), QStringLiteral("922337203685.4775"));
+    EXPECT_TRUE(m.Value(QStringLiteral("Cliente"))->isNull());
+
+    // A key that names no column says so.
+    EXPECT_FALSE(m.Value(QStringLiteral("Vendedor")).has_value());
+
+    // Re-bound to a query without rows: the columns follow it, and reading gives nothing.
+    ASSERT_TRUE(m.SetRecordset(cn, QStringLiteral("SELECT IdDoc, Cliente FROM ListaDocs WHERE IdDoc > ?"), {100}));
+    EXPECT_EQ(m.Columns().Count(), 2);
+    EXPECT_EQ(m.RowCount(), 0);
+    EXPECT_EQ(m.Row(), 0);
+    ASSERT_TRUE(m.Value(QStringLiteral("cliente")).has_value());
+    EXPECT_TRUE(m.Value(QStringLiteral("cliente"))->isNull());
+    m.MoveFirst();
+    m.MoveNext();
+    m.MoveLast();
+    m.MovePrevious();
+    EXPECT_EQ(m.Row(), 0);
+
+    // A query that fails: the grid is left empty and the failure is told to the caller.
+    EXPECT_FALSE(m.SetRecordset(cn, QStringLiteral("SELECT Vendedor FROM ListaDocs")));
+    EXPECT_FALSE(m.DescErro().isEmpty());
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.Row(), 0);
+    EXPECT_TRUE(m.Value(QStringLiteral("cliente")).value_or(QVariant(1)).isNull());
+}
+
+TEST_P(GrelhaLigada, LeAsLinhasEmLotes) {
+    ModeloGrelha m;
+    m.Lote = 3;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    EXPECT_EQ(m.LinhasLidas(), 3);
+    EXPECT_TRUE(m.canFetchMore({}));
+    // The row count comes from the database: nothing more is read for it.
+    EXPECT_EQ(m.RowCount(), 8);
+    EXPECT_EQ(m.LinhasLidas(), 3);
+    m.fetchMore({});
+    EXPECT_EQ(m.LinhasLidas(), 6);
+    // Making a row current reads up to it.
+    ASSERT_TRUE(m.setRow(7));
+    EXPECT_EQ(m.Value(QStringLiteral("IdDoc"))->toInt(), 7);
+    EXPECT_FALSE(m.setRow(9));
+    EXPECT_EQ(m.Row(), 7);
+    EXPECT_FALSE(m.canFetchMore({}));
+    EXPECT_EQ(m.LinhasLidas(), 8);
+}
+
+TEST_P(GrelhaLigada, NavegacaoNasPontas) {
+    ModeloGrelha m;
+    m.Lote = 2;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    const struct Passo {
+        void (ModeloGrelha::*mover)();
+        int row;
+    } passos[] = {
+        {&ModeloGrelha::MovePrevious, 1}, {&ModeloGrelha::MoveNext, 2},     {&ModeloGrelha::MoveLast, 8},
+        {&ModeloGrelha::MoveNext, 8},     {&ModeloGrelha::MovePrevious, 7}, {&ModeloGrelha::MoveFirst, 1},
+    };
+    for (const Passo& p : passos) {
+        (m.*p.mover)();
+        EXPECT_EQ(m.Row(), p.row);
+    }
+}
+
+// Sorting gives the same order whether the rows were all read (sorted here) or not (sorted by
+// the server and read again).
+TEST_P(GrelhaLigada, ChavesDeOrdenacao) {
+    const struct Caso {
+        std::vector<std::pair<const char*, int>> chaves;
+        std::vector<int> ids;
+    } casos[] = {
+        {{{"Linhas", 1}}, {4, 2, 3, 5, 8, 1, 6, 7}},           // numbers: 2 before 10
+        {{{"Linhas", -1}}, {7, 6, 1, 8, 5, 3, 2, 4}},
+        {{{"DataEmissao", 1}}, {4, 8, 3, 6, 2, 7, 1, 5}},      // dates across months and years, NULL first
+        {{{"DataEmissao", -1}}, {5, 1, 7, 2, 6, 3, 8, 4}},     // descending: NULL last
+        {{{"Total", 1}}, {5, 3, 4, 1, 7, 8, 6, 2}},            // equal totals keep the query's order
+        {{{"Total", -1}}, {2, 6, 8, 1, 7, 4, 3, 5}},
+        {{{"Cliente", 1}}, {2, 8, 3, 5, 4, 1, 6, 7}},          // letter case aside
+        {{{"TxtNumDocumento", 1}}, {7, 1, 2, 3, 4, 5, 8, 6}},  // texts by character: "FT 2026/10" before "FT 2026/2"
+        {{{"ImportDoc", 1}, {"Total", -1}}, {3, 5, 2, 8, 1, 4, 7, 6}},
+        {{}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const int lote : {100, 2}) {
+        for (const Caso& c : casos) {
+            ModeloGrelha m;
+            m.Lote = lote;
+            ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+            m.SortKeys().Add(col(m, "Linhas"), 1);  // replaced below
+            m.SortKeys().Clear();
+            for (const auto& [key, ordem] : c.chaves) m.SortKeys().Add(col(m, key), ordem);
+            if (lote == 2 && !c.chaves.empty()) EXPECT_LT(m.LinhasLidas(), 8) << "sorted by the server";
+            EXPECT_EQ(m.Row(), 1);
+            EXPECT_EQ(ids(m), c.ids) << "lote " << lote << " chave " << (c.chaves.empty() ? "" : c.chaves[0].first);
+            EXPECT_TRUE(m.DescErro().isEmpty()) << m.DescErro().toStdString();
+        }
+    }
+    // A key on a column the grid lacks is left out; the others apply.
+    ModeloGrelha m;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    m.SortKeys().Add(99, 1);
+    m.SortKeys().Add(col(m, "Linhas"), -1);
+    EXPECT_EQ(ids(m), (std::vector<int>{7, 6, 1, 8, 5, 3, 2, 4}));
+}
+
+QStringList gEnviadas;
+void regista(const QString& sql) { gEnviadas << sql; }
+
+// Every condition, forwards and backwards, on rows read and past them (the server then names
+// the row with the value bound).
+TEST_P(GrelhaLigada, Procura) {
+    const struct Caso {
+        const char* coluna;
+        int codigo;
+        const char* valor;
+        const char* limite;
+        int inicio;
+        int direccao;
+        int linha;  // 0: not found
+    } casos[] = {
+        {"Linhas", views::ProcuraIgual, "7", "", 0, 1, 5},
+        {"Linhas", views::ProcuraIgual, "7", "", 5, 1, 0},
+        {"Linhas", views::ProcuraIgual, " 7 ", "", 8, -1, 5},
+        {"Linhas", views::ProcuraDiferente, "10", "", 0, 1, 2},
+        {"Linhas", views::ProcuraDiferente, "9", "", 8, -1, 7},
+        {"Linhas", views::ProcuraMaior, "10", "", 0, 1, 6},
+        {"Linhas", views::ProcuraMaior, "10", "", 6, -1, 0},
+        {"Linhas", views::ProcuraMenor, "3", "", 8, -1, 4},
+        {"Linhas", views::ProcuraMenor, "3", "", 2, 1, 4},
+        {"Linhas", views::ProcuraMaiorOuIgual, "100", "", 0, 1, 7},
+        {"Linhas", views::ProcuraMenorOuIgual, "2", "", 8, -1, 4},
+        {"Linhas", views::ProcuraEntre, "3", "9", 0, 1, 3},
+        {"Linhas", views::ProcuraEntre, "3", "9", 3, 1, 5},
+        {"Linhas", views::ProcuraEntre, "3", "9", 8, -1, 5},
+        {"Linhas", views::ProcuraFora, "2", "11", 0, 1, 4},
+        {"Linhas", views::ProcuraFora, "2", "11", 4, 1, 7},
+        {"Linhas", views::ProcuraFora, "2", "11", 7, -1, 4},
+        {"Linhas", views::ProcuraContem, "0", "", 1, 1, 7},
+        {"Linhas", views::ProcuraIgual, "abc", "", 0, 1, 0},   // not a number
+        {"Linhas", views::ProcuraEntre, "1", "x", 0, 1, 0},    // a limit that is not one
+        {"Total", views::ProcuraIgual, "922337203685.4775", "", 0, 1, 2},
+        {"Total", views::ProcuraIgual, "10,5", "", 1, 1, 7},   // the comma as decimal point
+        {"Total", views::ProcuraMaior, "1000", "", 8, -1, 6},
+        {"Total", views::ProcuraMenor, "0", "", 3, 1, 0},      // a NULL total matches no comparison
+        {"Total", views::ProcuraDiferente, "dez", "", 0, 1, 0},
+        {"DataEmissao", views::ProcuraIgual, "31-12-2026", "", 0, 1, 5},
+        {"DataEmissao", views::ProcuraIgual, "2026-12-31", "", 0, 1, 5},
+        {"DataEmissao", views::ProcuraMenor, "01/01/2026", "", 0, 1, 8},
+        {"DataEmissao", views::ProcuraEntre, "01-02-2026", "28-02-2026", 0, 1, 2},
+        {"DataEmissao", views::ProcuraEntre, "01-02-2026", "28-02-2026", 2, 1, 6},
+        {"DataEmissao", views::ProcuraIgual, "31-02-2026", "", 0, 1, 0},  // no such date
+        {"Cliente", views::ProcuraContem, "o'NEIL", "", 0, 1, 3},
+        {"Cliente", views::ProcuraContem, "o'NEIL", "", 3, 1, 5},          // another letter case
+        {"Cliente", views::ProcuraContem, "O'neil", "", 5, -1, 3},
+        {"Cliente", views::ProcuraContem, "; central", "", 0, 1, 4},
+        {"Cliente", views::ProcuraNaoContem, "maria", "", 0, 1, 2},        // NULL reads as an empty text
+        {"Cliente", views::ProcuraIgual, "antónio o'neil", "", 3, 1, 5},
+        {"Cliente", views::ProcuraIgual, "maria LOPES", "", 1, 1, 6},
+        {"Cliente", views::ProcuraIgual, "x' OR '1'='1", "", 0, 1, 0},
+        {"Cliente", views::ProcuraMaior, "maria lopes", "", 0, 1, 7},
+        {"TxtNumDocumento", views::ProcuraIgual, "ft 2026/10", "", 0, 1, 1},
+        {"TxtNumDocumento", views::ProcuraMaiorOuIgual, "R", "", 0, 1, 6},
+        {"TxtNumDocumento", views::ProcuraMenor, "FT 2026/2", "", 8, -1, 7},
+        {"TxtNumDocumento", views::ProcuraNaoContem, "2026", "", 0, 1, 0},
+        {"TxtNumDocumento", 12, "FT", "", 0, 1, 0},                        // no such condition
+    };
+    platform::setStatementObserver(&regista);
+    for (const int lote : {100, 2}) {
+        for (const Caso& c : casos) {
+            ModeloGrelha m;
+            m.Lote = lote;
+            ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+            const int actual = std::max(c.inicio, 1);
+            ASSERT_TRUE(m.setRow(actual));
+            gEnviadas.clear();
+            const int lidas = m.LinhasLidas();
+            const bool achou = m.Find(col(m, c.coluna), c.codigo, QString::fromUtf8(c.valor), QString::fromUtf8(c.limite),
+                                      c.inicio, c.direccao);
+            const std::string caso = std::string(c.coluna) + " " + std::to_string(c.codigo) + " '" + c.valor + "' de " +
+                                     std::to_string(c.inicio) + " dir " + std::to_string(c.direccao) + " lote " +
+                                     std::to_string(lote);
+            EXPECT_EQ(achou, c.linha > 0) << caso;
+            EXPECT_EQ(m.Row(), c.linha > 0 ? c.linha : actual) << caso;
+            // The value reaches the server only bound, never in a statement's text.
+            const QString valor = QString::fromUtf8(c.valor);
+            if (valor.size() >= 4 && valor.contains(QRegularExpression(QStringLiteral("[A-Za-z']"))))
+                for (const QString& sql : gEnviadas) EXPECT_FALSE(sql.contains(valor)) << caso << sql.toStdString();
+            if (lote == 2 && c.direccao == 1 && c.linha > lidas) {
+                // Found by the server, and read only up to it.
+                EXPECT_TRUE(std::any_of(gEnviadas.begin(), gEnviadas.end(),
+                                        [](const QString& sql) { return sql.contains(QLatin1String("velmora_pos")); }))
+                    << caso;
+                EXPECT_LE(m.LinhasLidas(), std::max(c.linha, lidas + lote)) << caso;
+            }
+        }
+    }
+    platform::setStatementObserver(nullptr);
+}
+
+TEST_P(GrelhaLigada, LayoutComColunasQueNaoSaoCampos) {
+    views::LayoutGrelha l;
+    views::ColunaGrelha& cliente = l.Columns.Add(QStringLiteral("Cliente"), QStringLiteral("Cliente do Documento"));
+    cliente.Width = 3000;
+    views::ColunaGrelha& outra = l.Columns.Add(QStringLiteral("Vendedor"), QStringLiteral("Vendedor"));
+    outra.Width = 999;
+    views::ColunaGrelha& id = l.Columns.Add(QStringLiteral("IDDOC"), QStringLiteral("Nº"));
+    id.Visible = false;
+    l.SortKeys.Add(1, -1);  // by Cliente, descending
+    l.GridLines = 2;
+
+    ModeloGrelha m;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    ASSERT_TRUE(m.LoadLayoutString(l.LayoutString()));
+    // One column per field: the layout's settings where it names the field, defaults elsewhere.
+    ASSERT_EQ(m.Columns().Count(), 7);
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("Vendedor")), nullptr);
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("cliente"))->Width, 3000);
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("cliente"))->Caption, QStringLiteral("Cliente do Documento"));
+    EXPECT_FALSE(m.Columns().Item(QStringLiteral("iddoc"))->Visible);
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("total"))->Caption, QStringLiteral("total"));
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("total"))->Width, 1500);
+    EXPECT_EQ(m.Columns().ItemPorPosicao(1).Key, QStringLiteral("Cliente"));
+    EXPECT_EQ(m.Columns().ItemPorPosicao(2).Key, QStringLiteral("IDDOC"));
+    EXPECT_EQ(m.Layout().GridLines, 2);
+    // The sort key followed its column.
+    ASSERT_EQ(m.SortKeys().Count(), 1);
+    EXPECT_EQ(m.SortKeys().Item(1).ColIndex, m.Columns().Item(QStringLiteral("cliente"))->Index());
+    EXPECT_EQ(ids(m), (std::vector<int>{7, 1, 6, 4, 3, 5, 2, 8}));
+    // What the grid keeps reads back as it loaded.
+    ModeloGrelha outro;
+    ASSERT_TRUE(outro.SetRecordset(cn, SqlLista));
+    ASSERT_TRUE(outro.LoadLayoutString(m.LayoutString()));
+    EXPECT_EQ(outro.LayoutString(), m.LayoutString());
+    EXPECT_FALSE(m.LoadLayoutString(QStringLiteral("não é um layout")));
+    EXPECT_EQ(outro.LayoutString(), m.LayoutString());
+}
+
+// An unbound grid over the window's own table: edits reach the table, sorting reads it typed.
+TEST(GrelhaNaoLigada, EditaEOrdenaATabela) {
+    views::TabelaGrelha t;
+    t.AddRow({QStringLiteral("Total"), 1, 10});
+    t.AddRow({QStringLiteral("Cliente"), 0, 2});
+    t.AddRow({QStringLiteral("data"), 1, QVariant()});
+    ModeloGrelha m;
+    m.Columns().Add(QStringLiteral("Coluna"));
+    views::ColunaGrelha& ver = m.Columns().Add(QStringLiteral("Ver"));
+    ver.ColumnType = 3;
+    ver.EditType = 1;
+    m.Columns().Add(QStringLiteral("Largura")).EditType = 1;
+    m.SetTabela(&t);
+    EXPECT_EQ(m.RowCount(), 3);
+    // Read-only until the grid allows editing.
+    EXPECT_FALSE(m.setData(m.index(0, 2), 5));
+    m.AllowEdit = true;
+    EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(m.setData(m.index(0, 2), 5));
+    ASSERT_TRUE(m.setData(m.index(1, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(t.Row(1), (QVariantList{QStringLiteral("Total"), 1, 5}));
+    EXPECT_EQ(t.Value(2, 2), QVariant(1));
+    m.SortKeys().Add(3, 1);
+    EXPECT_EQ(m.Value(1, 1), QVariant(QStringLiteral("data")));
+    EXPECT_EQ(m.Value(2, 1), QVariant(QStringLiteral("Cliente")));
+    EXPECT_EQ(m.Value(3, 1), QVariant(QStringLiteral("Total")));
+    EXPECT_TRUE(m.Find(1, views::ProcuraIgual, QStringLiteral("TOTAL"), {}, 0, 1));
+    EXPECT_EQ(m.Row(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,634 @@
+// The rows of a list grid: bound or unbound, sorted, navigated and searched.
+#include "views/ModeloGrelha.h"
+
+#include "platform/Db.h"
+#include "platform/Failure.h"
+#include "views/ProcuraGrelha.h"
+#include "views/TabelaGrelha.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <numeric>
+
+namespace views {
+
+namespace {
+
+Qt::Alignment alinhamento(int codigo) {
+    switch (codigo) {
+    case 1: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+bool marcado(const QVariant& v) {
+    if (v.isNull()) return false;
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+    bool ok = false;
+    const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && d != 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- key collections
+
+const ChavesGrelha& ColeccaoChaves::chaves() const { return modelo_.layout_.*membro_; }
+
+void ColeccaoChaves::Add(int colIndex, int sortOrder, int position) {
+    (modelo_.layout_.*membro_).Add(colIndex, sortOrder, position);
+    modelo_.chavesMudaram(membro_);
+}
+
+void ColeccaoChaves::Clear() {
+    (modelo_.layout_.*membro_).Clear();
+    modelo_.chavesMudaram(membro_);
+}
+
+void ColeccaoChaves::Replace(const ChavesGrelha& novas) {
+    modelo_.layout_.*membro_ = novas;
+    modelo_.chavesMudaram(membro_);
+}
+
+// ---------------------------------------------------------------- the model
+
+ModeloGrelha::ModeloGrelha(QObject* parent) : QAbstractTableModel(parent) {}
+
+ModeloGrelha::~ModeloGrelha() = default;
+
+void ModeloGrelha::chavesMudaram(ChavesGrelha LayoutGrelha::*) { ordena(); }
+
+void ModeloGrelha::limpaDados() {
+    cursor_.reset();
+    fim_ = true;
+    numerada_ = false;
+    chavesCursor_.clear();
+    campos_.clear();
+    ordemLeitura_.clear();
+    total_.reset();
+    ordem_.clear();
+}
+
+bool ModeloGrelha::abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves) {
+    cursor_.reset();
+    fim_ = true;
+    numerada_ = cn_->engine() == platform::Engine::PostgreSQL;
+    chavesCursor_ = chaves;
+    try {
+        cursor_ = std::make_unique<platform::Cursor>(cn_->cursor(numerada_ ? ConsultaGrelha::Ordenada(sql_, chaves) : sql_, binds_));
+    } catch (const platform::Failure& f) {
+        cursor_.reset();
+        descErro_ = f.Description;
+        return false;
+    }
+    QSqlRecord r;
+    try {
+        r = descreve();
+    } catch (const platform::Failure& f) {
+        cursor_.reset();
+        descErro_ = f.Description;
+        return false;
+    }
+    std::vector<CampoGrelha> campos;
+    for (int i = numerada_ ? 1 : 0; i < r.count(); ++i) {
+        const QSqlField f = r.field(i);
+        const int casas = f.precision() >= 0 && f.precision() <= 4 ? f.precision() : 4;
+        campos.emplace_back(f.name(), tipoDoCampo(f), casas);
+    }
+    // A new reading of the same query keeps the fields as they were first described.
+    if (campos_.size() != campos.size()) campos_ = std::move(campos);
+    for (CampoGrelha& c : campos_) c.Limpa();
+    ordemLeitura_.clear();
+    fim_ = false;
+    return true;
+}
+
+QSqlRecord ModeloGrelha::descreve() const {
+    // The driver's description of the fields (type, decimals), which the rows read through the
+    // cursor do not carry: the query asked for no rows.
+    QSqlQuery q(cn_->database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(QStringLiteral("SELECT * FROM (%1) AS velmora_q LIMIT 0")
+                            .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)));
+    for (const QVariant& b : binds_) q.addBindValue(b);
+    ok = ok && q.exec();
+    if (!ok) throw platform::Failure(platform::ErrDbStatement, q.lastError().text());
+    return q.record();
+}
+
+bool ModeloGrelha::SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds) {
+    beginResetModel();
+    limpaDados();
+    tabela_ = nullptr;
+    descErro_.clear();
+    cn_ = &cn;
+    sql_ = sql;
+    binds_ = binds;
+    const bool ok = abre({});
+    if (ok) {
+        const ColunasGrelha antes = layout_.Columns;
+        const std::vector<int> mapa = [&] {
+            ligaColunas(antes);
+            std::vector<int> m(static_cast<size_t>(antes.Count()) + 1, 0);
+            for (int i = 1; i <= antes.Count(); ++i)
+                for (int j = 1; j <= layout_.Columns.Count(); ++j)
+                    if (layout_.Columns.Item(j).Key.compare(antes.Item(i).Key, Qt::CaseInsensitive) == 0 && !antes.Item(i).Key.isEmpty())
+                        m[static_cast<size_t>(i)] = j;
+            return m;
+        }();
+        for (ChavesGrelha LayoutGrelha::*membro : {&LayoutGrelha::SortKeys, &LayoutGrelha::Groups}) {
+            ChavesGrelha novas;
+            const ChavesGrelha& velhas = layout_.*membro;
+            for (int i = 1; i <= velhas.Count(); ++i) {
+                const ChaveGrelha& k = velhas.Item(i);
+                if (k.ColIndex >= 1 && k.ColIndex < static_cast<int>(mapa.size()) && mapa[static_cast<size_t>(k.ColIndex)] > 0)
+                    novas.Add(mapa[static_cast<size_t>(k.ColIndex)], k.SortOrder);
+            }
+            layout_.*membro = novas;
+        }
+    } else {
+        cn_ = nullptr;
+        sql_.clear();
+        binds_.clear();
+    }
+    remapeia();
+    endResetModel();
+    emit LayoutChanged();
+    if (!ok) {
+        mudaRow(0);
+        return false;
+    }
+    if (!chavesValidas().empty()) {
+        ordena();
+    } else {
+        leLinhas(Lote);
+        mudaRow(LinhasLidas() > 0 ? 1 : 0);
+    }
+    return descErro_.isEmpty();
+}
+
+bool ModeloGrelha::Rebind() {
+    if (!cn_) return false;
+    platform::Connection& cn = *cn_;
+    const QString sql = sql_;
+    const QVariantList binds = binds_;
+    return SetRecordset(cn, sql, binds);
+}
+
+void ModeloGrelha::ligaColunas(const ColunasGrelha& modelo) {
+    ColunasGrelha novas;
+    std::vector<bool> usado(campos_.size(), false);
+    std::vector<std::pair<int, int>> posicoes;  // (place in the model's order, new index)
+    for (int i = 1; i <= modelo.Count(); ++i) {
+        const ColunaGrelha& c = modelo.Item(i);
+        const QString nome = c.DataField.isEmpty() ? c.Key : c.DataField;
+        int campo = -1;
+        for (size_t f = 0; f < campos_.size() && campo < 0; ++f)
+            if (!usado[f] && !nome.isEmpty() && campos_[f].Nome().compare(nome, Qt::CaseInsensitive) == 0) campo = static_cast<int>(f);
+        if (campo < 0) continue;
+        usado[static_cast<size_t>(campo)] = true;
+        ColunaGrelha& n = novas.AddCopy(c);
+        if (n.DataField.isEmpty()) n.DataField = campos_[static_cast<size_t>(campo)].Nome();
+        posicoes.emplace_back(c.ColPosition(), n.Index());
+    }
+    for (size_t f = 0; f < campos_.size(); ++f) {
+        if (usado[f]) continue;
+        const QString nome = campos_[f].Nome();
+        ColunaGrelha& n = novas.Add(novas.Item(nome) ? QString() : nome, nome);
+        n.DataField = nome;
+    }
+    std::sort(posicoes.begin(), posicoes.end());
+    for (size_t p = 0; p < posicoes.size(); ++p) novas.setColPosition(posicoes[p].second, static_cast<int>(p) + 1);
+    layout_.Columns = novas;
+}
+
+void ModeloGrelha::remapeia() {
+    campoDaColuna_.assign(static_cast<size_t>(layout_.Columns.Count()), -1);
+    if (!cn_) return;
+    for (int i = 1; i <= layout_.Columns.Count(); ++i) {
+        const ColunaGrelha& c = layout_.Columns.Item(i);
+        const QString nome = c.DataField.isEmpty() ? c.Key : c.DataField;
+        for (size_t f = 0; f < campos_.size(); ++f)
+            if (!nome.isEmpty() && campos_[f].Nome().compare(nome, Qt::CaseInsensitive) == 0) {
+                campoDaColuna_[static_cast<size_t>(i - 1)] = static_cast<int>(f);
+                break;
+            }
+    }
+}
+
+bool ModeloGrelha::LoadLayoutString(const QString& texto) {
+    LayoutGrelha novo;
+    if (!novo.LoadLayoutString(texto)) return false;
+    beginResetModel();
+    if (cn_) {
+        const ColunasGrelha modelo = novo.Columns;
+        layout_ = std::move(novo);
+        ligaColunas(modelo);
+        // The keys follow their columns to the columns' new indexes.
+        std::vector<int> mapa(static_cast<size_t>(modelo.Count()) + 1, 0);
+        for (int i = 1; i <= modelo.Count(); ++i)
+            if (const ColunaGrelha* n = modelo.Item(i).Key.isEmpty() ? nullptr : layout_.Columns.Item(modelo.Item(i).Key))
+                mapa[static_cast<size_t>(i)] = n->Index();
+        for (ChavesGrelha LayoutGrelha::*membro : {&LayoutGrelha::SortKeys, &LayoutGrelha::Groups}) {
+            ChavesGrelha novas;
+            const ChavesGrelha& velhas = layout_.*membro;
+            for (int i = 1; i <= velhas.Count(); ++i) {
+                const ChaveGrelha& k = velhas.Item(i);
+                if (k.ColIndex >= 1 && k.ColIndex < static_cast<int>(mapa.size()) && mapa[static_cast<size_t>(k.ColIndex)] > 0)
+                    novas.Add(mapa[static_cast<size_t>(k.ColIndex)], k.SortOrder);
+            }
+            layout_.*membro = novas;
+        }
+    } else {
+        layout_ = std::move(novo);
+    }
+    remapeia();
+    endResetModel();
+    emit LayoutChanged();
+    ordena();
+    return true;
+}
+
+void ModeloGrelha::ColunasAlteradas() {
+    beginResetModel();
+    remapeia();
+    endResetModel();
+    emit LayoutChanged();
+    mudaRow(std::min(row_, LinhasLidas()), true);
+}
+
+void ModeloGrelha::LayoutAlterado() {
+    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(columnCount() - 1, 0));
+    emit LayoutChanged();
+}
+
+void ModeloGrelha::SetTabela(TabelaGrelha* tabela) {
+    beginResetModel();
+    limpaDados();
+    cn_ = nullptr;
+    sql_.clear();
+    binds_.clear();
+    descErro_.clear();
+    tabela_ = tabela;
+    remapeia();
+    endResetModel();
+    ordena();
+}
+
+void ModeloGrelha::Refetch() {
+    if (cn_) {
+        Rebind();
+        return;
+    }
+    ordena();
+}
+
+// ---------------------------------------------------------------- reading
+
+int ModeloGrelha::leLinhas(int n) {
+    if (fim_ || !cursor_ || n <= 0) return 0;
+    const int antes = Linhas();
+    int lidas = 0;
+    platform::Record r;
+    try {
+        const int base = numerada_ ? 1 : 0;
+        while (lidas < n) {
+            if (!cursor_->next(r)) {
+                fim_ = true;
+                break;
+            }
+            try {
+                for (size_t f = 0; f < campos_.size(); ++f) campos_[f].Acrescenta(r.value(static_cast<int>(f) + base));
+            } catch (...) {
+                for (CampoGrelha& c : campos_) c.Trunca(antes + lidas);
+                throw;
+            }
+            if (numerada_) ordemLeitura_.push_back(r.value(0).toLongLong());
+            ++lidas;
+        }
+    } catch (const platform::Failure& f) {
+        descErro_ = f.Description;
+        fim_ = true;
+    }
+    if (fim_) {
+        cursor_.reset();
+        total_ = antes + lidas;
+    }
+    if (lidas > 0) {
+        const int primeira = LinhasLidas();
+        beginInsertRows({}, primeira, primeira + lidas - 1);
+        for (int i = 0; i < lidas; ++i) ordem_.push_back(antes + i);
+        endInsertRows();
+    }
+    return lidas;
+}
+
+int ModeloGrelha::Linhas() const { return campos_.empty() ? 0 : campos_.front().Linhas(); }
+
+void ModeloGrelha::leAte(int linhas) {
+    while (!fim_ && LinhasLidas() < linhas) leLinhas(std::max(Lote, linhas - LinhasLidas()));
+}
+
+void ModeloGrelha::leTudo() {
+    while (!fim_) leLinhas(std::max(Lote, 5000));
+}
+
+bool ModeloGrelha::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !fim_; }
+
+void ModeloGrelha::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) leLinhas(Lote);
+}
+
+// ---------------------------------------------------------------- sorting
+
+std::vector<ModeloGrelha::ChaveLocal> ModeloGrelha::chavesValidas() const {
+    std::vector<ChaveLocal> r;
+    const ChavesGrelha& k = layout_.SortKeys;
+    for (int i = 1; i <= k.Count(); ++i) {
+        const int c = k.Item(i).ColIndex;
+        // A key on a column the grid lacks, or on a column of no field, is left out.
+        if (c < 1 || c > layout_.Columns.Count()) continue;
+        if (cn_ && campoDaColuna_[static_cast<size_t>(c - 1)] < 0) continue;
+        r.push_back({c - 1, k.Item(i).SortOrder == -1 ? -1 : 1, TipoColuna(c)});
+    }
+    return r;
+}
+
+bool ModeloGrelha::chavesNoServidor(const std::vector<ChaveLocal>& chaves, std::vector<ConsultaGrelha::ChaveSql>& out) const {
+    QStringList nomes;
+    for (const CampoGrelha& c : campos_) nomes << c.Nome();
+    for (const ChaveLocal& k : chaves) {
+        const CampoGrelha& campo = campos_[static_cast<size_t>(campoDaColuna_[static_cast<size_t>(k.coluna)])];
+        if (!ConsultaGrelha::CampoUtilizavel(campo.Nome(), nomes)) return false;
+        out.push_back({campo.Nome(), campo.Tipo(), k.ordem});
+    }
+    return true;
+}
+
+void ModeloGrelha::ordena() {
+    const std::vector<ChaveLocal> chaves = chavesValidas();
+    if (cn_ && !fim_) {
+        // Rows not read yet: the server sorts them, and the grid reads them again in that order.
+        std::vector<ConsultaGrelha::ChaveSql> noServidor;
+        if (numerada_ && chavesNoServidor(chaves, noServidor)) {
+            beginResetModel();
+            ordem_.clear();
+            const bool ok = abre(noServidor);
+            endResetModel();
+            if (ok) leLinhas(Lote);
+            mudaRow(LinhasLidas() > 0 ? 1 : 0, true);
+            return;
+        }
+        leTudo();
+    }
+    const int n = cn_ ? Linhas() : (tabela_ ? tabela_->RowCount() : 0);
+    std::vector<int> ordem(static_cast<size_t>(n));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    if (!chaves.empty() || !ordemLeitura_.empty()) {
+        std::sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            for (const ChaveLocal& k : chaves) {
+                int c;
+                if (cn_)
+                    c = campos_[static_cast<size_t>(campoDaColuna_[static_cast<size_t>(k.coluna)])].Compara(a, b);
+                else
+                    c = comparaValores(valorGuardado(a, k.coluna), valorGuardado(b, k.coluna), k.tipo);
+                if (c != 0) return k.ordem == -1 ? c > 0 : c < 0;
+            }
+            // Equal keys keep the query's own order.
+            if (!ordemLeitura_.empty()) return ordemLeitura_[static_cast<size_t>(a)] < ordemLeitura_[static_cast<size_t>(b)];
+            return a < b;
+        });
+    }
+    beginResetModel();
+    ordem_ = std::move(ordem);
+    endResetModel();
+    mudaRow(LinhasLidas() > 0 ? 1 : 0, true);
+}
+
+// ---------------------------------------------------------------- values and position
+
+QVariant ModeloGrelha::valorGuardado(int guardada, int coluna) const {
+    if (cn_) {
+        if (coluna < 0 || coluna >= static_cast<int>(campoDaColuna_.size())) return {};
+        const int f = campoDaColuna_[static_cast<size_t>(coluna)];
+        if (f < 0 || guardada < 0 || guardada >= Linhas()) return {};
+        return campos_[static_cast<size_t>(f)].Valor(guardada);
+    }
+    return tabela_ ? tabela_->Value(guardada + 1, coluna + 1) : QVariant();
+}
+
+TipoValor ModeloGrelha::TipoColuna(int colIndex) const {
+    if (colIndex < 1 || colIndex > layout_.Columns.Count()) return TipoValor::Texto;
+    if (cn_) {
+        const int f = campoDaColuna_[static_cast<size_t>(colIndex - 1)];
+        return f < 0 ? TipoValor::Texto : campos_[static_cast<size_t>(f)].Tipo();
+    }
+    if (tabela_)
+        for (int r = 1; r <= tabela_->RowCount(); ++r) {
+            const QVariant v = tabela_->Value(r, colIndex);
+            if (!v.isNull()) return tipoDoValor(v);
+        }
+    return TipoValor::Texto;
+}
+
+int ModeloGrelha::RowCount() {
+    if (!cn_ || fim_) return LinhasLidas();
+    if (!total_ && numerada_) {
+        try {
+            total_ = cn_->scalar(ConsultaGrelha::Contagem(sql_), binds_).toLongLong();
+        } catch (const platform::Failure& f) {
+            descErro_ = f.Description;
+        }
+    }
+    if (!total_) leTudo();
+    return total_ ? static_cast<int>(*total_) : LinhasLidas();
+}
+
+void ModeloGrelha::mudaRow(int row, bool sempre) {
+    if (row == row_ && !sempre) return;
+    row_ = row;
+    emit RowChanged(row_);
+}
+
+bool ModeloGrelha::setRow(int row) {
+    if (row < 1) return false;
+    if (row > LinhasLidas()) leAte(row);
+    if (row > LinhasLidas()) return false;
+    mudaRow(row);
+    return true;
+}
+
+void ModeloGrelha::setCol(int col) {
+    if (col >= 1 && col <= layout_.Columns.Count()) col_ = col;
+}
+
+void ModeloGrelha::MoveFirst() { setRow(1); }
+
+void ModeloGrelha::MovePrevious() {
+    if (row_ > 1) setRow(row_ - 1);
+}
+
+void ModeloGrelha::MoveNext() {
+    if (row_ >= 1) setRow(row_ + 1);
+}
+
+void ModeloGrelha::MoveLast() {
+    leTudo();
+    if (LinhasLidas() > 0) setRow(LinhasLidas());
+}
+
+QVariant ModeloGrelha::Value(int row, int colIndex) {
+    if (row < 1 || colIndex < 1 || colIndex > layout_.Columns.Count()) return {};
+    if (row > LinhasLidas()) leAte(row);
+    if (row > LinhasLidas()) return {};
+    return valorGuardado(ordem_[static_cast<size_t>(row - 1)], colIndex - 1);
+}
+
+std::optional<QVariant> ModeloGrelha::Value(const QString& key) {
+    const ColunaGrelha* c = layout_.Columns.Item(key);
+    if (!c) return std::nullopt;
+    return row_ > 0 ? Value(row_, c->Index()) : QVariant();
+}
+
+// ---------------------------------------------------------------- find
+
+int ModeloGrelha::linhaDeProcura(const CondicaoProcura& cond, int coluna, int inicio, int direccao) {
+    auto confere = [&](int r) { return cond.Confere(valorGuardado(ordem_[static_cast<size_t>(r - 1)], coluna)); };
+    if (direccao < 0) {
+        int r = inicio - 1;
+        if (r > LinhasLidas()) leAte(r);
+        for (r = std::min(r, LinhasLidas()); r >= 1; --r)
+            if (confere(r)) return r;
+        return 0;
+    }
+    int r = std::max(inicio, 0) + 1;
+    bool perguntou = false;
+    for (;;) {
+        for (; r <= LinhasLidas(); ++r)
+            if (confere(r)) return r;
+        if (fim_) return 0;
+        // Past the rows read: the server names the row, and the grid reads up to it (once; if
+        // its answer does not hold here, the rows are read and tested a batch at a time).
+        const int f = campoDaColuna_[static_cast<size_t>(coluna)];
+        QStringList nomes;
+        for (const CampoGrelha& c : campos_) nomes << c.Nome();
+        if (!perguntou && numerada_ && f >= 0 && ConsultaGrelha::CampoUtilizavel(campos_[static_cast<size_t>(f)].Nome(), nomes)) {
+            perguntou = true;
+            QVariantList binds = binds_;
+            binds << qlonglong(r - 1);
+            const QString condicao = cond.Sql(platform::sqlName(campos_[static_cast<size_t>(f)].Nome()), binds);
+            try {
+                const QVariant pos = cn_->scalar(ConsultaGrelha::Procura(sql_, chavesCursor_, condicao, 1), binds);
+                if (pos.isNull()) return 0;
+                leAte(static_cast<int>(pos.toLongLong()));
+                continue;
+            } catch (const platform::Failure& e) {
+                descErro_ = e.Description;
+            }
+        }
+        leLinhas(Lote);
+    }
+}
+
+bool ModeloGrelha::Find(int colIndex, int condicao, const QString& valor, const QString& limite, int linhaInicio, int direccao) {
+    if (colIndex < 1 || colIndex > layout_.Columns.Count()) return false;
+    int casas = 4;
+    if (cn_ && campoDaColuna_[static_cast<size_t>(colIndex - 1)] >= 0)
+        casas = campos_[static_cast<size_t>(campoDaColuna_[static_cast<size_t>(colIndex - 1)])].Casas();
+    const CondicaoProcura cond(condicao, valor, limite, TipoColuna(colIndex), casas);
+    if (!cond.Valida()) return false;
+    const int r = linhaDeProcura(cond, colIndex - 1, linhaInicio, direccao < 0 ? -1 : 1);
+    if (r < 1) return false;
+    mudaRow(r);
+    return true;
+}
+
+// ---------------------------------------------------------------- the model's interface
+
+int ModeloGrelha::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : LinhasLidas(); }
+
+int ModeloGrelha::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : layout_.Columns.Count(); }
+
+QVariant ModeloGrelha::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= LinhasLidas() || index.column() >= layout_.Columns.Count()) return {};
+    const ColunaGrelha& col = layout_.Columns.Item(index.column() + 1);
+    const auto valor = [&] { return valorGuardado(ordem_[static_cast<size_t>(index.row())], index.column()); };
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col.ColumnType == 3) return {};
+        return col.TextoValor(valor());
+    case Qt::EditRole: return valor();
+    case Qt::DecorationRole:
+        if (col.HasValueList) {
+            const QImage i = layout_.ImagemValor(col, valor());
+            if (!i.isNull()) return i;
+        }
+        return {};
+    case Qt::CheckStateRole:
+        if (col.ColumnType == 3) return marcado(valor()) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole: return QVariant::fromValue(alinhamento(col.TextAlignment));
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!FormatoLinhaHook) return {};
+        FormatoLinha f;
+        FormatoLinhaHook(index.row() + 1, f);
+        const bool primeira = layout_.Columns.Count() > 0 && col.ColPosition() == 1;
+        const QString estilo = primeira && !f.EstiloPrimeiraCelula.isEmpty() ? f.EstiloPrimeiraCelula : f.EstiloLinha;
+        const QColor propria = role == Qt::BackgroundRole ? f.BackColor : f.ForeColor;
+        if (!(primeira && !f.EstiloPrimeiraCelula.isEmpty()) && propria.isValid()) return propria;
+        const auto e = FormatStyles.constFind(estilo);
+        if (estilo.isEmpty() || e == FormatStyles.constEnd()) return propria.isValid() ? QVariant(propria) : QVariant();
+        const QColor cor = role == Qt::BackgroundRole ? e->BackColor : e->ForeColor;
+        return cor.isValid() ? QVariant(cor) : QVariant();
+    }
+    default: return {};
+    }
+}
+
+bool ModeloGrelha::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || cn_ || !tabela_ || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
+    const int guardada = ordem_[static_cast<size_t>(index.row())];
+    QVariant novo = value;
+    if (role == Qt::CheckStateRole) {
+        const QVariant antes = tabela_->Value(guardada + 1, index.column() + 1);
+        const bool sim = value.toInt() == Qt::Checked;
+        novo = antes.metaType().id() == QMetaType::Bool ? QVariant(sim) : QVariant(sim ? 1 : 0);
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
+    if (!tabela_->setValue(guardada + 1, index.column() + 1, novo)) return false;
+    // The whole row: its styles may follow the value.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+Qt::ItemFlags ModeloGrelha::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (cn_ || !AllowEdit || index.column() >= layout_.Columns.Count()) return f;
+    const ColunaGrelha& col = layout_.Columns.Item(index.column() + 1);
+    if (col.EditType == 0) return f;
+    if (col.ColumnType == 3) return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+QVariant ModeloGrelha::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= layout_.Columns.Count()) return {};
+    const ColunaGrelha& col = layout_.Columns.Item(section + 1);
+    switch (role) {
+    case Qt::DisplayRole: return col.Caption;
+    case Qt::ToolTipRole: return col.HeaderToolTip.isEmpty() ? QVariant() : QVariant(col.HeaderToolTip);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(alinhamento(col.HeaderAlignment));
+    default: return {};
+    }
+}
+
+}  // namespace views

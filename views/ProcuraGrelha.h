@@ -1,0 +1,60 @@
+// A list grid's find condition: a column's values against a value (and a limit) typed as text,
+// compared by the column's kind, in memory or in the database with the values bound.
+#pragma once
+
+#include "views/ValoresGrelha.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace views {
+
+// The condition codes of the grid's find.
+enum CodigoProcura {
+    ProcuraIgual = 0,
+    ProcuraDiferente = 1,
+    ProcuraMaior = 2,
+    ProcuraMenor = 3,
+    ProcuraMaiorOuIgual = 4,
+    ProcuraMenorOuIgual = 5,
+    ProcuraEntre = 6,      // value <= x <= limit
+    ProcuraFora = 7,       // x < value or x > limit
+    ProcuraContem = 8,     // the value's text holds the text, case aside
+    ProcuraNaoContem = 9,
+};
+
+class CondicaoProcura {
+public:
+    // The value and the limit as the user typed them. Comparisons (codes 0 to 7) read them as
+    // the column's kind: numbers with "." or "," as the decimal point, dates as dd-MM-yyyy,
+    // dd/MM/yyyy or yyyy-MM-dd (a date-time column searched with a date alone compares the
+    // day), texts as typed and without regard to case. "Contains" looks for the text in the
+    // value as the database writes it. A value that does not suit the kind, or an unknown code,
+    // matches nothing.
+    CondicaoProcura(int codigo, const QString& valor, const QString& limite, TipoValor tipo, int casas = 4);
+
+    bool Valida() const { return valida_; }
+    // Whether a value of the column satisfies the condition. NULL reads as an empty text in a
+    // text column and matches no comparison in any other.
+    bool Confere(const QVariant& valor) const;
+    // The same test in SQL on a field (written as statements write it), its values appended
+    // to binds: never written into the text. "FALSE" when nothing can match.
+    QString Sql(const QString& campo, QVariantList& binds) const;
+
+private:
+    bool compara(int c, int lim) const;  // c: the value against the first, lim: against the limit
+    QVariant typed(const QString& texto, bool& ok);
+    QVariant bind(const QVariant& v) const;
+    QString cast() const;
+
+    int codigo_;
+    TipoValor tipo_;
+    int casas_;
+    bool valida_ = false;
+    bool soData_ = false;  // a date-time column searched by day
+    QVariant valor_, limite_;
+    QString texto_;  // as typed, for "contains"
+};
+
+}  // namespace views
