@@ -70,15 +70,15 @@ QString incoerencias(platform::Connection& c) {
     return d.join(QLatin1Char('\n'));
 }
 
-QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto) {
+QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto, const QString& linhasFicheiro) {
     // The file's lines of the posted documents whose type moves quantities, with the file's
     // product, warehouse and quantity.
     const QString linhas = QStringLiteral(
                                "FROM %1 AND T.MovStockDoc = 1 AND T.ActQuantDoc = 1 "
                                "INNER JOIN LinhaDocumento AS L ON L.IdDocumento = D.IdDocumento AND L.CodPosto = D.CodPosto "
-                               "INNER JOIN Tmp_LinhaDocumento AS F ON F.IdLinhaDoc = L.IdLinhaDocOld "
+                               "INNER JOIN %2 AS F ON F.IdLinhaDoc = L.IdLinhaDocOld "
                                "WHERE F.IdProduto > 0 AND NOT (COALESCE(F.LinProcOrigem, 0) = 1 AND COALESCE(F.IdLinOrigem, 0) > 0)")
-                               .arg(postados(posto));
+                               .arg(postados(posto), linhasFicheiro);
     QStringList d;
     junta(d, cn, "stock <> ficheiro",
           QStringLiteral("WITH Ficheiro AS (SELECT F.IdProduto, F.IdArmazemLinhaDoc AS IdArmazem, "
@@ -108,10 +108,11 @@ QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& post
 
 QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& posto) {
     // The file's movements that must arrive: those of no document, and the payments of the
-    // documents posted.
+    // documents posted whose type moves cash (the payment of a type that makes no treasury
+    // movement has no place in the central treasury).
     const QString chegam = QStringLiteral(
                                "FROM Tmp_MovimentoContaB AS F WHERE (COALESCE(F.IdMovCC, 0) = 0 OR EXISTS (SELECT 1 FROM %1 "
-                               "WHERE D.IdDocumentoOld = F.IdMovCC))")
+                               "WHERE D.IdDocumentoOld = F.IdMovCC AND T.FazMovTesDoc = 1))")
                                .arg(postados(posto));
     QStringList d;
     junta(d, cn, "conta <> ficheiro",

@@ -22,8 +22,11 @@ QString incoerencias(platform::Connection& cn);
 // Per product and warehouse, the stock the posted documents of post `posto` moved by the file's
 // lines (an exit out of its warehouse, an entry in, a transfer from the line's warehouse to the
 // document's destination; a line made from another line moves nothing again) against the
-// warehouse card, for a company that held no stock before the file.
-QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto);
+// warehouse card, for a company that held no stock before the file. The file's lines are read
+// from linhasFicheiro: the staged lines of the run, or a copy of them kept for a later run
+// (a re-import stages no line of a document already imported).
+QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
+                                 const QString& linhasFicheiro = QStringLiteral("Tmp_LinhaDocumento"));
 
 // Per customer, the balance (debits less credits) against the file's totals of its posted
 // documents that post to the current account (a debit entry adds the document's total, a
@@ -31,8 +34,9 @@ QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto)
 QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
 
 // Per bank or cash account, the effective amounts of the file's movements that arrived (the
-// payments of the posted documents and the movements of no document) against the account's
-// totals; and each of the file's movements that should have arrived, central once.
+// payments of the posted documents whose type moves cash, and the movements of no document)
+// against the account's totals; and each of the file's movements that should have arrived,
+// central once.
 QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
 
 // Per cash session of the file: each posted document and each of its movements in the central

@@ -23,6 +23,7 @@ struct Semana {
     std::function<void(PostoSintetico&)> forma;
     // What the file's types move, so the case shows the work was done before comparing sums.
     bool contaCorrente;
+    bool valores;
 };
 
 PostoSintetico semanaBase() {
@@ -36,6 +37,9 @@ PostoSintetico semanaBase() {
     p.movimentosLivres = 8;
     p.dias = 7;
     p.fechosSessao = true;
+    // The documents of customer types name customers: the posting takes the kind of the
+    // current-account entry from the document's type.
+    p.pctEntidades = 0;
     return p;
 }
 
@@ -65,7 +69,12 @@ protected:
             // cash moved, sessions hold documents.
             EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = ?", {posto.posto}), resumo.documentosFechados);
             EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), resumo.documentosFechados / 2);
-            EXPECT_EQ(stockParado(cn), QString());
+            if (s.valores) {
+                EXPECT_EQ(stockParado(cn), QString());
+            } else {
+                EXPECT_GT(conta("SELECT COUNT(*) FROM Movimento WHERE QtOutMov <> 0"), 0);
+                EXPECT_GT(conta("SELECT COUNT(*) FROM ArmProd WHERE QtStockProduto <> 0"), 0);
+            }
             EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0 AND CodPosto = ?", {posto.posto}), 0);
             EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE IdSessao > 0 AND Facturado = 1"), 0);
             if (s.contaCorrente) EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
@@ -76,7 +85,10 @@ protected:
                       0);
 
             EXPECT_EQ(incoerencias(cn), QString());
-            EXPECT_EQ(stockDiferenteDoFicheiro(cn, posto.posto), QString());
+            // The file's lines as the first run staged them: a re-import stages no line of a
+            // document imported before.
+            if (vez == 1) cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
+            EXPECT_EQ(stockDiferenteDoFicheiro(cn, posto.posto, QStringLiteral("Ficheiro_LinhaDocumento")), QString());
             EXPECT_EQ(saldosDiferentesDoFicheiro(cn, posto.posto), QString());
             EXPECT_EQ(contasDiferentesDoFicheiro(cn, posto.posto), QString());
             EXPECT_EQ(sessoesDesligadas(cn, posto.posto), QString());
@@ -87,9 +99,9 @@ protected:
 VELMORA_PG_TEST(SemanaReal);
 
 const Semana Semanas[] = {
-    {"a semana de uma loja", {"GT", "FT", "VD", "NC", "RC", "TR", "QB"}, [](PostoSintetico&) {}, true},
+    {"a semana de uma loja", {"GT", "FT", "VD", "NC", "RC", "TR", "QB"}, [](PostoSintetico&) {}, true, true},
     // A post that only sends goods out on delivery notes, the invoices made at the head office.
-    {"só guias de remessa", {"GT"}, [](PostoSintetico& p) { p.semente = 7; }, false},
+    {"só guias de remessa", {"GT"}, [](PostoSintetico& p) { p.semente = 7; }, false, false},
 };
 
 TEST_P(SemanaReal, ASemanaDeUmaLoja) { corre(Semanas[0]); }
