@@ -8,6 +8,7 @@
 #include "doctypes/Tabelas.h"
 #include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
+#include "production/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
 
@@ -21,4 +22,5 @@ void registaTabelasEmpresa() {
     exchange::registaTabelas();
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
+    production::registaTabelas();
 }

@@ -1,7 +1,9 @@
 // The list grid's benchmark: binds the grid, offscreen, to a list of n documents on a scratch
 // company database of the tests' throw-away PostgreSQL server, and prints the time to the first
-// rows shown, to the last row, to a re-sort (rows not read yet: by the server; every row read:
-// in memory), to a find of the last row, with the process's peak resident memory. Each time is
+// rows shown, to the last row (reached by the row count and a window of rows, and by reading
+// every row), to a re-sort (rows not read yet: by the server; every row read: in memory), to a
+// find of the last row, to grouping by two columns with footers, opening and closing every
+// group and to the card view, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -77,15 +80,28 @@ void corre(int n) {
               grelha->grab();
           }),
           chao);
+    grelha->SortKeys().Clear();
     linha("Procura da última linha (linhas por ler)", n, mede([&] {
-              grelha->SortKeys().Clear();
               grelha->Find(grelha->Columns().Item(QStringLiteral("IdDoc"))->Index(), views::ProcuraIgual,
                            QString::number(n), {}, 0, 1);
               grelha->grab();
           }),
           chao);
     grelha->SetRecordset(cn, Sql);
-    linha("Última linha (MoveLast)", n, mede([&] {
+    linha("Última linha (MoveLast: contagem e janela)", n, mede([&] {
+              grelha->MoveLast();
+              grelha->grab();
+          }),
+          chao);
+    linha("Linha do meio mostrada (janela por ler)", n, mede([&] {
+              grelha->setRow(n / 2);
+              grelha->grab();
+          }),
+          chao);
+    // The phases below need every row read: the grid reads them all to reach the last one.
+    grelha->SetRecordset(cn, Sql);
+    grelha->Modelo().Salto = std::numeric_limits<int>::max();
+    linha("Última linha (MoveLast lendo todas)", n, mede([&] {
               grelha->MoveLast();
               grelha->grab();
           }),
@@ -99,6 +115,45 @@ void corre(int n) {
               grelha->MoveFirst();
               grelha->Find(grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->Index(), views::ProcuraIgual,
                            QStringLiteral("FT 2026/%1").arg(n), {}, 0, 1);
+              grelha->grab();
+          }),
+          chao);
+    // Groups need every row: bound again, so the time holds the reading of the rows.
+    grelha->Modelo().Salto = 5000;
+    grelha->SetRecordset(cn, Sql);
+    grelha->Columns().Item(QStringLiteral("Total"))->AggregateFunction = 2;
+    grelha->Columns().Item(QStringLiteral("IdDoc"))->AggregateFunction = 1;
+    linha("Agrupamento por dois campos, com rodapés", n, mede([&] {
+              grelha->setGroupFooterStyle(2);
+              grelha->Groups().Add(grelha->Columns().Item(QStringLiteral("ImportDoc"))->Index(), 1);
+              grelha->Groups().Add(grelha->Columns().Item(QStringLiteral("Cliente"))->Index(), 1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Inversão do primeiro grupo", n, mede([&] {
+              grelha->InverteGrupo(1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Abrir todos os grupos", n, mede([&] {
+              grelha->ExpandAll();
+              grelha->grab();
+          }),
+          chao);
+    linha("Fechar todos os grupos", n, mede([&] {
+              grelha->CollapseAll();
+              grelha->grab();
+          }),
+          chao);
+    grelha->Groups().Clear();
+    grelha->setCardCaption(grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->Index());
+    linha("Vista de cartões", n, mede([&] {
+              grelha->setView(1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Vista de tabela", n, mede([&] {
+              grelha->setView(0);
               grelha->grab();
           }),
           chao);
