@@ -10,6 +10,7 @@
 #include "exchange/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
+#include "views/Tabelas.h"
 
 void registaTabelasEmpresa() {
     shell::registaTabelas();
@@ -19,6 +20,7 @@ void registaTabelasEmpresa() {
     stock::registaTabelas();
     documents::registaTabelas();
     exchange::registaTabelas();
+    views::registaTabelas();
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
 }

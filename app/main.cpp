@@ -6,6 +6,7 @@
 #include "shell/forms/DialogPresenter.h"
 #include "shell/forms/frmLogin.h"
 #include "views/GrelhaLogo.h"
+#include "views/forms/ImpressoraGrelha.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
     views::InstalaGrelhaLogo();
+    views::InstalaImpressoraPredefinida();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();
