@@ -8,6 +8,7 @@
 #include "doctypes/Tabelas.h"
 #include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
+#include "production/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
 #include "views/Tabelas.h"
@@ -23,4 +24,5 @@ void registaTabelasEmpresa() {
     views::registaTabelas();
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
+    production::registaTabelas();
 }

@@ -1,7 +1,8 @@
 // The list grid's benchmark: binds the grid, offscreen, to a list of n documents on a scratch
 // company database of the tests' throw-away PostgreSQL server, and prints the time to the first
-// rows shown, to the last row, to a re-sort (rows not read yet: by the server; every row read:
-// in memory), to a find of the last row, with the process's peak resident memory. Each time is
+// rows shown, to the last row (reached by the row count and a window of rows, and by reading
+// every row), to a re-sort (rows not read yet: by the server; every row read: in memory), to a
+// find of the last row, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -77,15 +79,28 @@ void corre(int n) {
               grelha->grab();
           }),
           chao);
+    grelha->SortKeys().Clear();
     linha("Procura da última linha (linhas por ler)", n, mede([&] {
-              grelha->SortKeys().Clear();
               grelha->Find(grelha->Columns().Item(QStringLiteral("IdDoc"))->Index(), views::ProcuraIgual,
                            QString::number(n), {}, 0, 1);
               grelha->grab();
           }),
           chao);
     grelha->SetRecordset(cn, Sql);
-    linha("Última linha (MoveLast)", n, mede([&] {
+    linha("Última linha (MoveLast: contagem e janela)", n, mede([&] {
+              grelha->MoveLast();
+              grelha->grab();
+          }),
+          chao);
+    linha("Linha do meio mostrada (janela por ler)", n, mede([&] {
+              grelha->setRow(n / 2);
+              grelha->grab();
+          }),
+          chao);
+    // The phases below need every row read: the grid reads them all to reach the last one.
+    grelha->SetRecordset(cn, Sql);
+    grelha->Modelo().Salto = std::numeric_limits<int>::max();
+    linha("Última linha (MoveLast lendo todas)", n, mede([&] {
               grelha->MoveLast();
               grelha->grab();
           }),

@@ -21,6 +21,97 @@ void acrescenta(schema::Upgrade& u, const char* tabela, const Colunas& c, const 
     for (const schema::Index& i : indices) u.indexes.append({t, i.name});
 }
 
+// The pricing's columns: only those no lower library declared go into the upgrade.
+void acrescentaEmFalta(schema::Upgrade& u, const char* tabela, const Colunas& c, const QVector<schema::Index>& indices = {}) {
+    const QString t = QString::fromLatin1(tabela);
+    const schema::Table* registada = schema::findTable(t);
+    QVector<Column> novas;
+    for (const Column& coluna : c.lista())
+        if (!registada || !registada->column(coluna.name)) novas.append(coluna);
+    QVector<schema::Index> novos;
+    for (const schema::Index& i : indices) {
+        bool existe = false;
+        if (registada)
+            for (const schema::Index& j : registada->indexes) existe = existe || j.name.compare(i.name, Qt::CaseInsensitive) == 0;
+        if (!existe) novos.append(i);
+    }
+    schema::extendTable(t, novas, novos);
+    for (const Column& coluna : novas) u.columns.append({t, coluna.name});
+    for (const schema::Index& i : novos) u.indexes.append({t, i.name});
+}
+
+// What the pricing of a sale or purchase line reads: the customers' special prices, the
+// promotions, the discounts of families, client types and the cross table, the suppliers'
+// purchase conditions, the sellers' commission terms and the opening balances of the average cost.
+void registaTabelasPrecos() {
+    schema::Upgrade u{7, QStringLiteral("Preços especiais, promoções, descontos, comissões de vendedores e custo médio à data")};
+
+    // A customer's price and two discounts for a product from a quantity break (customer 0: every customer).
+    Colunas clienteDesconto;
+    clienteDesconto.valores({"Quantidade", "DescProduto", "D2Produto", "PrecoProduto"});
+    acrescentaEmFalta(u, "ClienteDesconto", clienteDesconto,
+                      {schema::indice(QStringLiteral("IX_ClienteDesconto_Produto"), {QStringLiteral("IdProduto"), QStringLiteral("IdCliente")})});
+
+    // A promotion: active switch, the days it runs (both included), the price table it is for
+    // (0 every table) and the ranges of client-type and warehouse codes it covers.
+    Colunas promocao;
+    promocao.textos({"DescPromo"})
+        .inteiros({"ActivaPromo"})
+        .datas({"DtIniPromo", "DtFimPromo"})
+        .inteiros({"TabelaPromo"})
+        .mais(Column{QStringLiteral("ClInfPromo"), Type::Text, 20, true, false, QStringLiteral("''")})
+        .mais(Column{QStringLiteral("ClSupPromo"), Type::Text, 20, true, false, QStringLiteral("''")})
+        .mais(Column{QStringLiteral("ArmInfPromo"), Type::Text, 20, true, false, QStringLiteral("''")})
+        .mais(Column{QStringLiteral("ArmSupPromo"), Type::Text, 20, true, false, QStringLiteral("''")});
+    acrescentaEmFalta(u, "Promocao", promocao);
+    // A product of a promotion from a least quantity: its price and two discounts.
+    Colunas promocaoLinha;
+    promocaoLinha.valores({"QuantLinPromo", "PvpLinPromo", "D1LinPromo", "D2LinPromo"});
+    acrescentaEmFalta(u, "PromocaoLinha", promocaoLinha,
+                      {schema::indice(QStringLiteral("IX_PromocaoLinha_Produto"), {QStringLiteral("IdProduto")})});
+
+    // A client type's own two discounts, and its price and discounts per product (0 every product).
+    Colunas tipoCliente;
+    tipoCliente.valores({"DescontoTipoCliente", "D2TipoCliente"});
+    acrescentaEmFalta(u, "TipoCliente", tipoCliente);
+    Colunas tipoClienteDesconto;
+    tipoClienteDesconto.valores({"Quantidade", "Desconto", "Desconto2", "Preco"});
+    acrescentaEmFalta(u, "TipoClienteDesconto", tipoClienteDesconto,
+                      {schema::indice(QStringLiteral("IX_TipoClienteDesconto_Tipo"), {QStringLiteral("IdTipoCliente")})});
+
+    // A family's two discounts for a customer (0 every customer) from a quantity break.
+    Colunas familiaDesconto;
+    familiaDesconto.valores({"Quantidade", "Desconto", "Desconto2"});
+    acrescentaEmFalta(u, "FamiliaDesconto", familiaDesconto,
+                      {schema::indice(QStringLiteral("IX_FamiliaDesconto_Familia"), {QStringLiteral("IdFamilia"), QStringLiteral("IdCliente")})});
+
+    // The cross discounts: four tables of two discounts by product-side and client-side class.
+    Colunas tabDescontos;
+    tabDescontos.inteiros({"IdTabela"}).valores({"PercDesconto2"});
+    acrescentaEmFalta(u, "TabDescontos", tabDescontos);
+
+    // A supplier's price and two discounts for a product from a quantity break.
+    Colunas fornecedorCompra;
+    fornecedorCompra.valores({"PvpFornCmp", "D1FornCmp", "D2FornCmp"});
+    acrescentaEmFalta(u, "FornecedorCompra", fornecedorCompra);
+
+    // A seller's commission terms (base rate, type 0 class only / 1 base only / 2 both, class),
+    // and the rates by seller class and product class (table 1) or family class (table 2).
+    Colunas vendedor;
+    vendedor.valores({"ComiBaseVendedor"}).inteiros({"TipoComiVendedor", "ClasseComiVendedor"});
+    acrescentaEmFalta(u, "Vendedor", vendedor);
+    Colunas comissoes;
+    comissoes.inteiros({"ClasseVend", "ClasseProd", "IdTabela"}).valores({"PercComi"});
+    acrescentaEmFalta(u, "Comissoes", comissoes);
+
+    // A product's opening balance of the average cost on the day it closes.
+    Colunas pmc;
+    pmc.datas({"DataPMC"}).valores({"QtAcIniPMC", "ValAcIniPMC", "PmcIni"});
+    acrescentaEmFalta(u, "ProdutoPmc", pmc);
+
+    schema::registerUpgrade(u);
+}
+
 }  // namespace
 
 void registaTabelas() {
@@ -117,6 +208,8 @@ void registaTabelas() {
     }
 
     schema::registerUpgrade(u);
+
+    registaTabelasPrecos();
 }
 
 }  // namespace catalogue

@@ -244,6 +244,9 @@ public:
     // Loads a row the caller found (the columns of a product search row); False for no row or
     // for two ("Código de barras em duplicado.").
     bool LoadDadosLinhaExterna(const std::vector<platform::Record>& RST);
+    // Runs the discount cascade for the product loaded in the record (IdProd is not read: the
+    // record's own ID counts). True when it left a price or a discount above 0.
+    bool ProcurarDescontosEspeciais(int IdProd);
     // Price slot i (0 to 7) and its VAT flag; 0 for any other slot.
     Money Preco(int i) const { return i >= 0 && i <= 7 ? Precos[i].Valor : Money(); }
     short IvaInc(int i) const { return i >= 0 && i <= 7 ? Precos[i].IvaIncluido : short(0); }
@@ -301,6 +304,32 @@ private:
     Money FactorIvaCompra(int Ignorar) const;
     // The edition of a periodical, through the presenter's batch dialog.
     bool EscolherLote();
+
+    // ---- Pricing of the line (read-only on AdoCn, no transaction) ----
+    // A source's failure: MsgErro and OnErro; with comTimeOut, TimeOut set too.
+    void FalhouFonte(const QString& texto, const QString& descricao, bool comTimeOut = false);
+    // The connection, or a failure when the caller set none.
+    platform::Connection& Ligacao() const;
+    // The customer's special price (own row before every customer's, break strictly below the
+    // quantity), then the promotion competing with it. True when either gave the triplet.
+    bool CarregaPvpEspecial();
+    // The newest promotion running for the line; it takes the triplet when there is no special
+    // price, the special's net is 0, or its own net is strictly cheaper.
+    bool CarregaPvpPromocao(const Money& net, const bool& found);
+    // The cascade: the first source that answers gives the triplet.
+    void ObterDescontos();
+    bool CarregaDescontosFamilia();
+    bool CarregaDescontosClasse();
+    bool CarregaDescontosCruzados();
+    bool CarregaPUVData();
+    bool CarregaDescontosSQL();
+    bool CarregaDescontosCompras();
+    // The seller's commission rate of a sale into Comissao; False on a failure.
+    bool CarregaComissaoVendedor();
+    // The rate of the seller's class and the product's (or family's) class; 0 when none.
+    Money CarregaComissaoClasse();
+    // The average cost at DataMov into ValorPMCData; always 0.
+    int CalcularPMCData();
 
     QObject* Dono_ = nullptr;
     std::vector<platform::Record> RSLINHA_;

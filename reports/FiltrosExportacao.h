@@ -1,5 +1,5 @@
-// The report engine's export filters: a page collection written to a PDF, rich text (RTF), HTML
-// or text file. A filter is made for one export, given its settings, asked
+// The report engine's export filters: a page collection written to a PDF, spreadsheet (XLSX),
+// rich text (RTF), HTML or text file. A filter is made for one export, given its settings, asked
 // to export a page collection and dropped.
 #pragma once
 
@@ -81,6 +81,19 @@ protected:
 class FiltroRtf : public FiltroExportacao {
 public:
     QString FileName;
+
+protected:
+    void escreve(const Paginas& paginas) override;
+};
+
+// One worksheet, one row per reading row of the pages, the columns by the texts' left edges
+// across all pages; the rows alike on every page (page headers and footers) written once.
+// Numbers and dates are typed cells with the field's format where it maps; every other text is
+// a string cell, never a formula. The file is XLSX.
+class FiltroExcel : public FiltroExportacao {
+public:
+    QString FileName;
+    int Version = 0;  // kept as given; the file is always XLSX
 
 protected:
     void escreve(const Paginas& paginas) override;

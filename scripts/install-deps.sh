@@ -9,7 +9,7 @@ PACKAGES=(
   postgresql postgresql-contrib
   libgtest-dev libgmock-dev
   fonts-liberation2 poppler-utils
-  libquazip1-qt6-dev
+  libquazip1-qt6-dev libxlsxwriter-dev
   libcurl4-openssl-dev
   python3-aiosmtpd
 )

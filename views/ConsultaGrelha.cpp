@@ -41,6 +41,10 @@ QString Ordenada(const QString& sql, const std::vector<ChaveSql>& chaves) {
     return QStringLiteral("SELECT * FROM (%1) AS velmora_t ORDER BY %2").arg(numerada(sql), OrdemPor(chaves));
 }
 
+QString Janela(const QString& sql, const std::vector<ChaveSql>& chaves) {
+    return Ordenada(sql, chaves) + QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
 QString Contagem(const QString& sql) { return QStringLiteral("SELECT COUNT(*) FROM (%1) AS velmora_q").arg(Limpa(sql)); }
 
 QString Procura(const QString& sql, const std::vector<ChaveSql>& chaves, const QString& condicao, int direccao) {

@@ -34,6 +34,9 @@ QString OrdemPor(const std::vector<ChaveSql>& chaves);
 // The query with its reading order numbered, sorted by the keys (by the reading order alone
 // when there are none).
 QString Ordenada(const QString& sql, const std::vector<ChaveSql>& chaves);
+// A window of the sorted query: the rows after a bound number of rows, as many as a bound
+// count (the query's binds, then the count, then the rows skipped).
+QString Janela(const QString& sql, const std::vector<ChaveSql>& chaves);
 // The number of rows of the query.
 QString Contagem(const QString& sql);
 // The position (1..n) in the sorted order of the first row after (direction 1) or before

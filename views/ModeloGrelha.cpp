@@ -67,6 +67,7 @@ void ModeloGrelha::limpaDados() {
     cursor_.reset();
     fim_ = true;
     numerada_ = false;
+    esparsa_ = false;
     chavesCursor_.clear();
     campos_.clear();
     ordemLeitura_.clear();
@@ -77,6 +78,7 @@ void ModeloGrelha::limpaDados() {
 bool ModeloGrelha::abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves) {
     cursor_.reset();
     fim_ = true;
+    esparsa_ = false;
     numerada_ = cn_->engine() == platform::Engine::PostgreSQL;
     chavesCursor_ = chaves;
     try {
@@ -292,25 +294,31 @@ void ModeloGrelha::Refetch() {
 
 // ---------------------------------------------------------------- reading
 
+int ModeloGrelha::guardaLinha(const platform::Record& r) {
+    const int antes = Linhas();
+    const int base = numerada_ ? 1 : 0;
+    try {
+        for (size_t f = 0; f < campos_.size(); ++f) campos_[f].Acrescenta(r.value(static_cast<int>(f) + base));
+    } catch (...) {
+        for (CampoGrelha& c : campos_) c.Trunca(antes);
+        throw;
+    }
+    if (numerada_) ordemLeitura_.push_back(r.value(0).toLongLong());
+    return antes;
+}
+
 int ModeloGrelha::leLinhas(int n) {
-    if (fim_ || !cursor_ || n <= 0) return 0;
+    if (fim_ || esparsa_ || !cursor_ || n <= 0) return 0;
     const int antes = Linhas();
     int lidas = 0;
     platform::Record r;
     try {
-        const int base = numerada_ ? 1 : 0;
         while (lidas < n) {
             if (!cursor_->next(r)) {
                 fim_ = true;
                 break;
             }
-            try {
-                for (size_t f = 0; f < campos_.size(); ++f) campos_[f].Acrescenta(r.value(static_cast<int>(f) + base));
-            } catch (...) {
-                for (CampoGrelha& c : campos_) c.Trunca(antes + lidas);
-                throw;
-            }
-            if (numerada_) ordemLeitura_.push_back(r.value(0).toLongLong());
+            guardaLinha(r);
             ++lidas;
         }
     } catch (const platform::Failure& f) {
@@ -337,10 +345,98 @@ void ModeloGrelha::leAte(int linhas) {
 }
 
 void ModeloGrelha::leTudo() {
+    if (esparsa_) {
+        // The rows skipped by a jump: the sorted query read once more, keeping the rows missing.
+        try {
+            platform::Cursor c = cn_->cursor(ConsultaGrelha::Ordenada(sql_, chavesCursor_), binds_);
+            platform::Record r;
+            for (size_t p = 0; p < ordem_.size() && c.next(r); ++p)
+                if (ordem_[p] < 0) ordem_[p] = guardaLinha(r);
+        } catch (const platform::Failure& f) {
+            descErro_ = f.Description;
+        }
+        // What could not be read leaves the grid: every row it shows is held.
+        const auto vazia = std::find(ordem_.begin(), ordem_.end(), -1);
+        if (vazia != ordem_.end()) {
+            const int primeira = static_cast<int>(vazia - ordem_.begin());
+            beginRemoveRows({}, primeira, LinhasLidas() - 1);
+            ordem_.erase(vazia, ordem_.end());
+            endRemoveRows();
+            total_ = LinhasLidas();
+        }
+        esparsa_ = false;
+        fim_ = true;
+        if (LinhasLidas() > 0) emit dataChanged(index(0, 0), index(LinhasLidas() - 1, std::max(columnCount() - 1, 0)));
+        return;
+    }
     while (!fim_) leLinhas(std::max(Lote, 5000));
 }
 
-bool ModeloGrelha::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !fim_; }
+void ModeloGrelha::alcanca(int row) {
+    if (row <= LinhasLidas() || fim_ || esparsa_) return;
+    if (numerada_ && row - LinhasLidas() > Salto && expoeTudo()) return;
+    leAte(row);
+}
+
+bool ModeloGrelha::expoeTudo() {
+    if (esparsa_) return true;
+    if (!numerada_ || fim_ || !conta()) return false;
+    // The rows read so far stay; the others are read a window at a time from here on.
+    cursor_.reset();
+    esparsa_ = true;
+    const int n = static_cast<int>(*total_);
+    if (n > LinhasLidas()) {
+        beginInsertRows({}, LinhasLidas(), n - 1);
+        ordem_.resize(static_cast<size_t>(n), -1);
+        endInsertRows();
+    }
+    return true;
+}
+
+bool ModeloGrelha::conta() {
+    if (total_) return true;
+    if (!cn_ || !numerada_) return false;
+    try {
+        total_ = cn_->scalar(ConsultaGrelha::Contagem(sql_), binds_).toLongLong();
+    } catch (const platform::Failure& f) {
+        descErro_ = f.Description;
+    }
+    return total_.has_value();
+}
+
+void ModeloGrelha::leJanela(int row) {
+    const int n = LinhasLidas();
+    const int tamanho = std::max(Lote, 1);
+    int de = std::max(row - tamanho / 2, 1);
+    const int ate = std::min(de + tamanho - 1, n);
+    de = std::max(std::min(de, ate - tamanho + 1), 1);
+    QVariantList binds = binds_;
+    binds << qlonglong(ate - de + 1) << qlonglong(de - 1);
+    try {
+        const std::vector<platform::Record> linhas = cn_->select(ConsultaGrelha::Janela(sql_, chavesCursor_), binds);
+        for (size_t k = 0; k < linhas.size() && de - 1 + static_cast<int>(k) < n; ++k) {
+            int& g = ordem_[static_cast<size_t>(de - 1) + k];
+            if (g < 0) g = guardaLinha(linhas[k]);
+        }
+    } catch (const platform::Failure& f) {
+        descErro_ = f.Description;
+    }
+}
+
+int ModeloGrelha::guardada(int row) {
+    if (row < 1 || row > LinhasLidas()) return -1;
+    if (ordem_[static_cast<size_t>(row - 1)] < 0 && esparsa_) leJanela(row);
+    return ordem_[static_cast<size_t>(row - 1)];
+}
+
+int ModeloGrelha::guardadaConst(int row) const {
+    // A row shown before it was read is read as the view asks for it (the view only asks for
+    // the rows in sight); the rows already held are only looked up.
+    if (row >= 1 && row <= LinhasLidas() && ordem_[static_cast<size_t>(row - 1)] >= 0) return ordem_[static_cast<size_t>(row - 1)];
+    return const_cast<ModeloGrelha*>(this)->guardada(row);
+}
+
+bool ModeloGrelha::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !fim_ && !esparsa_; }
 
 void ModeloGrelha::fetchMore(const QModelIndex& parent) {
     if (!parent.isValid()) leLinhas(Lote);
@@ -421,7 +517,7 @@ QVariant ModeloGrelha::valorGuardado(int guardada, int coluna) const {
         if (f < 0 || guardada < 0 || guardada >= Linhas()) return {};
         return campos_[static_cast<size_t>(f)].Valor(guardada);
     }
-    return tabela_ ? tabela_->Value(guardada + 1, coluna + 1) : QVariant();
+    return tabela_ && guardada >= 0 ? tabela_->Value(guardada + 1, coluna + 1) : QVariant();
 }
 
 TipoValor ModeloGrelha::TipoColuna(int colIndex) const {
@@ -440,14 +536,7 @@ TipoValor ModeloGrelha::TipoColuna(int colIndex) const {
 
 int ModeloGrelha::RowCount() {
     if (!cn_ || fim_) return LinhasLidas();
-    if (!total_ && numerada_) {
-        try {
-            total_ = cn_->scalar(ConsultaGrelha::Contagem(sql_), binds_).toLongLong();
-        } catch (const platform::Failure& f) {
-            descErro_ = f.Description;
-        }
-    }
-    if (!total_) leTudo();
+    if (!conta()) leTudo();
     return total_ ? static_cast<int>(*total_) : LinhasLidas();
 }
 
@@ -459,7 +548,7 @@ void ModeloGrelha::mudaRow(int row, bool sempre) {
 
 bool ModeloGrelha::setRow(int row) {
     if (row < 1) return false;
-    if (row > LinhasLidas()) leAte(row);
+    alcanca(row);
     if (row > LinhasLidas()) return false;
     mudaRow(row);
     return true;
@@ -480,15 +569,21 @@ void ModeloGrelha::MoveNext() {
 }
 
 void ModeloGrelha::MoveLast() {
-    leTudo();
+    // The last row by the row count, when the server gives it; else every row is read.
+    if (!fim_ && !esparsa_) {
+        if (numerada_ && conta())
+            alcanca(static_cast<int>(*total_));
+        else
+            leTudo();
+    }
     if (LinhasLidas() > 0) setRow(LinhasLidas());
 }
 
 QVariant ModeloGrelha::Value(int row, int colIndex) {
     if (row < 1 || colIndex < 1 || colIndex > layout_.Columns.Count()) return {};
-    if (row > LinhasLidas()) leAte(row);
+    alcanca(row);
     if (row > LinhasLidas()) return {};
-    return valorGuardado(ordem_[static_cast<size_t>(row - 1)], colIndex - 1);
+    return valorGuardado(guardada(row), colIndex - 1);
 }
 
 std::optional<QVariant> ModeloGrelha::Value(const QString& key) {
@@ -500,40 +595,73 @@ std::optional<QVariant> ModeloGrelha::Value(const QString& key) {
 // ---------------------------------------------------------------- find
 
 int ModeloGrelha::linhaDeProcura(const CondicaoProcura& cond, int coluna, int inicio, int direccao) {
-    auto confere = [&](int r) { return cond.Confere(valorGuardado(ordem_[static_cast<size_t>(r - 1)], coluna)); };
+    auto confere = [&](int r) { return cond.Confere(valorGuardado(guardada(r), coluna)); };
+    // Past the rows read (or across rows a jump skipped) the server names the row, the value
+    // bound; the grid then reads only that row's window. Where its answer does not hold here,
+    // or the field cannot be named there, the rows are read and tested here.
+    const int f = campoDaColuna_[static_cast<size_t>(coluna)];
+    bool servidor = false;
+    if (numerada_ && f >= 0) {
+        QStringList nomes;
+        for (const CampoGrelha& c : campos_) nomes << c.Nome();
+        servidor = ConsultaGrelha::CampoUtilizavel(campos_[static_cast<size_t>(f)].Nome(), nomes);
+    }
+    // The position the server names after (direction 1) or before (-1) a position: 0 none,
+    // -1 when it could not answer.
+    auto pergunta = [&](int depois, int dir) -> int {
+        QVariantList binds = binds_;
+        binds << qlonglong(depois);
+        const QString condicao = cond.Sql(platform::sqlName(campos_[static_cast<size_t>(f)].Nome()), binds);
+        try {
+            const QVariant pos = cn_->scalar(ConsultaGrelha::Procura(sql_, chavesCursor_, condicao, dir), binds);
+            return pos.isNull() ? 0 : static_cast<int>(pos.toLongLong());
+        } catch (const platform::Failure& e) {
+            descErro_ = e.Description;
+            return -1;
+        }
+    };
+    auto lida = [&](int r) { return ordem_[static_cast<size_t>(r - 1)] >= 0; };
     if (direccao < 0) {
         int r = inicio - 1;
-        if (r > LinhasLidas()) leAte(r);
-        for (r = std::min(r, LinhasLidas()); r >= 1; --r)
-            if (confere(r)) return r;
+        alcanca(r);
+        r = std::min(r, LinhasLidas());
+        while (r >= 1) {
+            if (lida(r)) {
+                if (confere(r)) return r;
+                --r;
+                continue;
+            }
+            if (servidor) {
+                const int p = pergunta(r + 1, -1);
+                if (p == 0) return 0;
+                if (p > 0 && p <= r && confere(p)) return p;
+                servidor = false;
+            }
+            leTudo();
+            r = std::min(r, LinhasLidas());
+        }
         return 0;
     }
     int r = std::max(inicio, 0) + 1;
-    bool perguntou = false;
     for (;;) {
-        for (; r <= LinhasLidas(); ++r)
+        for (; r <= LinhasLidas() && lida(r); ++r)
             if (confere(r)) return r;
-        if (fim_) return 0;
-        // Past the rows read: the server names the row, and the grid reads up to it (once; if
-        // its answer does not hold here, the rows are read and tested a batch at a time).
-        const int f = campoDaColuna_[static_cast<size_t>(coluna)];
-        QStringList nomes;
-        for (const CampoGrelha& c : campos_) nomes << c.Nome();
-        if (!perguntou && numerada_ && f >= 0 && ConsultaGrelha::CampoUtilizavel(campos_[static_cast<size_t>(f)].Nome(), nomes)) {
-            perguntou = true;
-            QVariantList binds = binds_;
-            binds << qlonglong(r - 1);
-            const QString condicao = cond.Sql(platform::sqlName(campos_[static_cast<size_t>(f)].Nome()), binds);
-            try {
-                const QVariant pos = cn_->scalar(ConsultaGrelha::Procura(sql_, chavesCursor_, condicao, 1), binds);
-                if (pos.isNull()) return 0;
-                leAte(static_cast<int>(pos.toLongLong()));
-                continue;
-            } catch (const platform::Failure& e) {
-                descErro_ = e.Description;
+        if (r > LinhasLidas() && (fim_ || esparsa_)) return 0;
+        if (servidor) {
+            const int p = pergunta(r - 1, 1);
+            if (p == 0) return 0;
+            servidor = false;
+            if (p >= r) {
+                alcanca(p);
+                // Read up to it: the rows before it are tested here on the way.
+                if (!esparsa_) continue;
+                if (p <= LinhasLidas() && confere(p)) return p;
             }
         }
-        leLinhas(Lote);
+        if (esparsa_)
+            leTudo();
+        else
+            leLinhas(Lote);
     }
 }
 
@@ -567,7 +695,7 @@ int ModeloGrelha::columnCount(const QModelIndex& parent) const { return parent.i
 QVariant ModeloGrelha::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= LinhasLidas() || index.column() >= layout_.Columns.Count()) return {};
     const ColunaGrelha& col = layout_.Columns.Item(index.column() + 1);
-    const auto valor = [&] { return valorGuardado(ordem_[static_cast<size_t>(index.row())], index.column()); };
+    const auto valor = [&] { return valorGuardado(guardadaConst(index.row() + 1), index.column()); };
     switch (role) {
     case Qt::DisplayRole:
         if (col.ColumnType == 3) return {};

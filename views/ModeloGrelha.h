@@ -23,6 +23,7 @@
 namespace platform {
 class Connection;
 class Cursor;
+class Record;
 }  // namespace platform
 
 namespace views {
@@ -118,8 +119,12 @@ public:
     // ----- rows and the current position (rows 1..n, 0 none; columns by index 1..n)
     // Every row of the grid; on a bound grid the database counts the rows not read yet.
     int RowCount();
-    // The rows read so far (what the view holds).
+    // The rows the view holds: those read so far, or every row once a jump made the grid read
+    // by windows (the rows between read as they are needed).
     int LinhasLidas() const { return static_cast<int>(ordem_.size()); }
+    // Whether every row the view holds has been read, and how many rows are held in memory.
+    bool TodasLidas() const { return !esparsa_; }
+    int LinhasGuardadas() const { return Linhas(); }
     int Row() const { return row_; }
     // Makes a row current, reading up to it; false (and nothing changes) outside the rows.
     bool setRow(int row);
@@ -149,8 +154,13 @@ public:
     // signal from it.
     std::function<void(int row, FormatoLinha& formato)> FormatoLinhaHook;
 
-    // Rows read per batch from the query.
+    // Rows read per batch from the query, and per window around a row reached by a jump.
     int Lote = 500;
+    // How far past the rows read a row made current (a find, MoveLast, setRow) may lie and
+    // still be reached by reading every row before it; farther, on PostgreSQL, the grid takes
+    // the row count from the server, shows every row, and reads only windows of rows as they
+    // are needed (the rows skipped are read when shown, or all at once by what needs every row).
+    int Salto = 5000;
 
     // ----- the model
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -188,6 +198,20 @@ private:
     int leLinhas(int n);
     void leAte(int linhas);
     void leTudo();
+    // Reads rows or jumps (by the row count) so that the row (1..n) is held, when it exists.
+    void alcanca(int row);
+    // Shows every row of the query, the rows not read yet left to read by windows; false when
+    // the server cannot count them.
+    bool expoeTudo();
+    // The row count from the server, kept; false when it cannot be had.
+    bool conta();
+    // Stores one row read in the sorted order; answers its stored index.
+    int guardaLinha(const platform::Record& r);
+    // The stored row of a view row (1..n), reading the window around it when it is not read
+    // yet; -1 when it could not be read.
+    int guardada(int row);
+    int guardadaConst(int row) const;
+    void leJanela(int row);
     void ordena();
     std::vector<ChaveLocal> chavesValidas() const;
     // The keys as the server sorts them; false when a key's field cannot be named there.
@@ -205,6 +229,7 @@ private:
     std::unique_ptr<platform::Cursor> cursor_;
     bool fim_ = true;          // every row of the query read
     bool numerada_ = false;    // read through the server's numbered and sorted form
+    bool esparsa_ = false;     // every row shown, some not read yet (ordem_ holds -1 for them)
     std::vector<ConsultaGrelha::ChaveSql> chavesCursor_;  // the order the cursor reads in
     std::vector<CampoGrelha> campos_;
     std::vector<qint64> ordemLeitura_;  // each stored row's place in the query's own order

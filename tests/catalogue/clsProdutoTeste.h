@@ -23,6 +23,14 @@ public:
         p.DescDocNumLinhas = static_cast<short>(linhas.size());
     }
     static void preco(clsProduto& p, int slot, platform::Money valor, short ivaIncluido) { p.Precos.at(slot) = {valor, ivaIncluido}; }
+    // The pricing steps the data load runs.
+    static bool pvpEspecial(clsProduto& p) { return p.CarregaPvpEspecial(); }
+    static bool comissaoVendedor(clsProduto& p) { return p.CarregaComissaoVendedor(); }
+    static platform::Money pmcData(clsProduto& p) {
+        p.CalcularPMCData();
+        return p.ValorPMCData;
+    }
+    static void valorPmcData(clsProduto& p, platform::Money v) { p.ValorPMCData = v; }
     static const QString& colunaComPeso(const clsProduto& p) { return p.ColunaComPeso; }
 };
 

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <quazip/quazipfile.h>
+
 using namespace reports;
 using namespace listagem;
 
@@ -64,6 +66,13 @@ void mapaVendas(Relatorio& r) {
     v.push_back(linha("Sul", "Faro", "3.0000", QStringLiteral("Linha 1")));
     v.push_back(linha("Sul", "Faro", "4.0000", QStringLiteral("Linha 2")));
     r.setDataRows(std::move(v));
+}
+
+// A part of an XLSX (zip) file.
+QString parteXlsx(const QString& ficheiro, const QString& parte) {
+    QuaZipFile f(ficheiro, parte);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<sem %1>").arg(parte);
+    return QString::fromUtf8(f.readAll());
 }
 
 int paginasPdf(const QString& ficheiro) {
@@ -238,6 +247,42 @@ TEST_F(Exportacao, HtmlBemFormadoComUmBlocoPorPaginaTextosEscapadosEImagemEmbuti
     EXPECT_TRUE(corpo.contains(QStringLiteral("Pão &quot;caseiro&quot;")));
 }
 
+TEST_F(Exportacao, FolhaDeCalculoComValoresNumericosTextosComoTextoECabecalhoUmaVez) {
+    Relatorio r;
+    mapaVendas(r);
+    ASSERT_TRUE(r.Run());
+    ASSERT_GT(r.Pages.Count(), 1);
+    FiltroExcel xls;
+    xls.FileName = dir.filePath("Mapa.xlsx");
+    xls.Version = 7;
+    xls.Export(r.Pages, &r);
+    EXPECT_EQ(ficheiros(), QStringList{"Mapa.xlsx"});
+    const QString folha = parteXlsx(xls.FileName, "xl/worksheets/sheet1.xml");
+    const QString textos = parteXlsx(xls.FileName, "xl/sharedStrings.xml");
+    // The amounts and the grand total are numbers; the hostile text is a string, no formula.
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>1250.5</v>"))) << folha.toStdString();
+    EXPECT_TRUE(folha.contains(QStringLiteral("<v>1274.75</v>"))) << folha.toStdString();
+    EXPECT_FALSE(folha.contains(QStringLiteral("<f>"))) << folha.toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("<t>=1+1;{x}</t>"))) << textos.toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("<t>") + Acentos + QStringLiteral("</t>"))) << textos.toStdString();
+    // The page header is one row however many pages there are.
+    int cabecalhos = 0;
+    QString idCabecalho;
+    {
+        // The shared string's index, then the cells that refer to it.
+        QXmlStreamReader x(textos);
+        int n = -1;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) ++n;
+            if (x.isCharacters() && x.text() == QLatin1String("Vendas por zona")) idCabecalho = QString::number(n);
+        }
+    }
+    for (const auto& m : QRegularExpression("<c [^>]*t=\"s\"[^>]*><v>(\\d+)</v>").globalMatch(folha))
+        if (m.captured(1) == idCabecalho) ++cabecalhos;
+    EXPECT_EQ(cabecalhos, 1) << folha.toStdString();
+}
+
 TEST_F(Exportacao, RtfComTextosEscapadosEUmaQuebraEntreCadaPagina) {
     Relatorio r;
     mapaVendas(r);
@@ -284,13 +329,16 @@ TEST_F(Exportacao, FicheiroQueNaoSePodeGravarFalhaENaoDeixaFicheiro) {
     FiltroHtml html;
     html.OutputFolder = dir.filePath("bloqueio");
     html.BaseName = "Mapa";
+    FiltroExcel xls;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Mapa.xlsx"));
     FiltroRtf rtf;
     ASSERT_TRUE(QDir(dir.path()).mkdir("Mapa.rtf"));
     for (const QString& destino : {dir.filePath("bloqueio/Mapa"), dir.filePath("Mapa")}) {
         pdf.FileName = destino + ".pdf";
         txt.FileName = destino + ".txt";
+        xls.FileName = destino + ".xlsx";
         rtf.FileName = destino + ".rtf";
-        for (FiltroExportacao* f : std::initializer_list<FiltroExportacao*>{&pdf, &txt, &html, &rtf}) {
+        for (FiltroExportacao* f : std::initializer_list<FiltroExportacao*>{&pdf, &txt, &html, &xls, &rtf}) {
             try {
                 f->Export(r.Pages, &r);
                 ADD_FAILURE() << "sem falha: " << destino.toStdString();

@@ -1,5 +1,6 @@
 // The stock record's reservations, minimum-stock alert, price controls and supplier purchase
 // condition on PostgreSQL.
+#include "shell/Schema.h"
 #include "common/ControlosStock.h"
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
@@ -100,7 +101,12 @@ TEST_P(ReservasStock, TheTablesAreCreatedWithTheDeliveryDateAsText) {
     for (const char* t : {"Reservas", "EncomendaProduto", "FornecedorCompra"})
         for (const platform::ColumnInfo& i : cn.columns(QString::fromLatin1(t)))
             col[QString::fromLatin1(t) + "." + i.name.toLower()] = i;
-    EXPECT_EQ(col.size(), 9u + 7u + 4u);
+    // Every column the registry holds for them (this library's and those other libraries add), no more.
+    std::size_t registadas = 0;
+    for (const char* t : {"Reservas", "EncomendaProduto", "FornecedorCompra"})
+        registadas += schema::findTable(QString::fromLatin1(t))->columns.size();
+    EXPECT_GE(registadas, 9u + 7u + 4u);
+    EXPECT_EQ(col.size(), registadas);
     EXPECT_EQ(col["Reservas.dataentregares"].type, "varchar");
     EXPECT_EQ(col["Reservas.dataentregares"].size, 10);
     for (const char* valor : {"Reservas.quantidaderes", "FornecedorCompra.qtforncmp"}) {

@@ -138,17 +138,24 @@ TEST_P(GrelhaLigada, ChavesDeOrdenacao) {
         {{{"ImportDoc", 1}, {"Total", -1}}, {3, 5, 2, 8, 1, 4, 7, 6}},
         {{}, {1, 2, 3, 4, 5, 6, 7, 8}},
     };
-    for (const int lote : {100, 2}) {
+    // Read in one batch; in batches of two; in windows of two around rows reached by a jump.
+    const struct Leitura {
+        int lote;
+        int salto;
+    } leituras[] = {{100, 5000}, {2, 5000}, {2, 1}};
+    for (const Leitura& leitura : leituras) {
+        const int lote = leitura.lote;
         for (const Caso& c : casos) {
             ModeloGrelha m;
             m.Lote = lote;
+            m.Salto = leitura.salto;
             ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
             m.SortKeys().Add(col(m, "Linhas"), 1);  // replaced below
             m.SortKeys().Clear();
             for (const auto& [key, ordem] : c.chaves) m.SortKeys().Add(col(m, key), ordem);
             if (lote == 2 && !c.chaves.empty()) EXPECT_LT(m.LinhasLidas(), 8) << "sorted by the server";
             EXPECT_EQ(m.Row(), 1);
-            EXPECT_EQ(ids(m), c.ids) << "lote " << lote << " chave " << (c.chaves.empty() ? "" : c.chaves[0].first);
+            EXPECT_EQ(ids(m), c.ids) << "lote " << lote << " salto " << leitura.salto << " chave " << (c.chaves.empty() ? "" : c.chaves[0].first);
             EXPECT_TRUE(m.DescErro().isEmpty()) << m.DescErro().toStdString();
         }
     }
@@ -158,6 +165,36 @@ TEST_P(GrelhaLigada, ChavesDeOrdenacao) {
     m.SortKeys().Add(99, 1);
     m.SortKeys().Add(col(m, "Linhas"), -1);
     EXPECT_EQ(ids(m), (std::vector<int>{7, 6, 1, 8, 5, 3, 2, 4}));
+}
+
+// A row far past the rows read is reached by the row count and a window of rows around it;
+// the rows skipped are read when asked for, each once, and a re-sort starts a plain reading.
+TEST_P(GrelhaLigada, SaltoLeJanelas) {
+    ModeloGrelha m;
+    m.Lote = 2;
+    m.Salto = 2;
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    ASSERT_EQ(m.LinhasLidas(), 2);
+    ASSERT_TRUE(m.setRow(7));
+    EXPECT_EQ(m.Value(QStringLiteral("IdDoc"))->toInt(), 7);
+    EXPECT_EQ(m.LinhasLidas(), 8);
+    EXPECT_FALSE(m.TodasLidas());
+    EXPECT_LE(m.LinhasGuardadas(), 4);
+    EXPECT_FALSE(m.canFetchMore({}));
+    EXPECT_EQ(m.data(m.index(4, col(m, "TxtNumDocumento") - 1)).toString(), QStringLiteral("NC 2026/7"));
+    EXPECT_EQ(ids(m), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(m.LinhasGuardadas(), 8);
+
+    m.SortKeys().Add(col(m, "Linhas"), 1);
+    EXPECT_TRUE(m.TodasLidas());
+    EXPECT_EQ(m.LinhasLidas(), 2);
+    m.MoveLast();
+    EXPECT_EQ(m.Row(), 8);
+    EXPECT_EQ(m.Value(QStringLiteral("IdDoc"))->toInt(), 7);
+    EXPECT_LT(m.LinhasGuardadas(), 8);
+    m.MovePrevious();
+    EXPECT_EQ(m.Value(QStringLiteral("IdDoc"))->toInt(), 6);
+    EXPECT_EQ(ids(m), (std::vector<int>{4, 2, 3, 5, 8, 1, 6, 7}));
 }
 
 QStringList gEnviadas;
@@ -222,10 +259,17 @@ TEST_P(GrelhaLigada, Procura) {
         {"TxtNumDocumento", 12, "FT", "", 0, 1, 0},                        // no such condition
     };
     platform::setStatementObserver(&regista);
-    for (const int lote : {100, 2}) {
+    // Read in one batch; in batches of two; in windows of two around rows reached by a jump.
+    const struct Leitura {
+        int lote;
+        int salto;
+    } leituras[] = {{100, 5000}, {2, 5000}, {2, 1}};
+    for (const Leitura& leitura : leituras) {
+        const int lote = leitura.lote;
         for (const Caso& c : casos) {
             ModeloGrelha m;
             m.Lote = lote;
+            m.Salto = leitura.salto;
             ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
             const int actual = std::max(c.inicio, 1);
             ASSERT_TRUE(m.setRow(actual));
@@ -235,7 +279,7 @@ TEST_P(GrelhaLigada, Procura) {
                                       c.inicio, c.direccao);
             const std::string caso = std::string(c.coluna) + " " + std::to_string(c.codigo) + " '" + c.valor + "' de " +
                                      std::to_string(c.inicio) + " dir " + std::to_string(c.direccao) + " lote " +
-                                     std::to_string(lote);
+                                     std::to_string(lote) + " salto " + std::to_string(leitura.salto);
             EXPECT_EQ(achou, c.linha > 0) << caso;
             EXPECT_EQ(m.Row(), c.linha > 0 ? c.linha : actual) << caso;
             // The value reaches the server only bound, never in a statement's text.
@@ -247,7 +291,13 @@ TEST_P(GrelhaLigada, Procura) {
                 EXPECT_TRUE(std::any_of(gEnviadas.begin(), gEnviadas.end(),
                                         [](const QString& sql) { return sql.contains(QLatin1String("velmora_pos")); }))
                     << caso;
-                EXPECT_LE(m.LinhasLidas(), std::max(c.linha, lidas + lote)) << caso;
+                if (leitura.salto > 8) EXPECT_LE(m.LinhasLidas(), std::max(c.linha, lidas + lote)) << caso;
+            }
+            if (leitura.salto == 1) {
+                // Rows reached by a jump: only windows around the rows asked for were read, and
+                // the row found holds its own values (ids run 1..8 in the query's order).
+                EXPECT_LT(m.LinhasGuardadas(), 8) << caso;
+                if (c.linha > 0) EXPECT_EQ(m.Value(QStringLiteral("IdDoc"))->toInt(), c.linha) << caso;
             }
         }
     }

@@ -3,6 +3,7 @@
 // cell with its row styles and record navigator.
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
+#include "views/ProcuraGrelha.h"
 #include "views/TabelaGrelha.h"
 #include "shell/forms/Imagens.h"
 #include "views/forms/GrelhaLista.h"
@@ -123,6 +124,29 @@ TEST_P(GrelhaListaPg, LayoutDasMudancasFeitasNaGrelha) {
     EXPECT_EQ(g.Vista().currentIndex().row(), 2);
     g.Vista().setCurrentIndex(g.Vista().model()->index(5, 0));
     EXPECT_EQ(g.Row(), 6);
+}
+
+// A row found far past the rows read is shown at once with its own values; the rows between
+// show theirs when scrolled to.
+TEST_P(GrelhaListaPg, SaltoMostraALinhaEncontrada) {
+    GrelhaLista g;
+    g.resize(900, 120);
+    g.Modelo().Lote = 2;
+    g.Modelo().Salto = 2;
+    ASSERT_TRUE(g.SetRecordset(cn, SqlLista));
+    g.setRecordNavigatorString(QStringLiteral("Linha:|de"));
+    const int numero = g.Columns().Item(QStringLiteral("TxtNumDocumento"))->Index() - 1;
+    ASSERT_TRUE(g.Find(g.Columns().Item(QStringLiteral("IdDoc"))->Index(), views::ProcuraIgual, QStringLiteral("8"), {}, 0, 1));
+    EXPECT_FALSE(g.Modelo().TodasLidas());
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    EXPECT_EQ(g.Vista().currentIndex().row(), 7);
+    EXPECT_EQ(g.Vista().model()->index(7, numero).data().toString(), QStringLiteral("RC 2026/9"));
+    EXPECT_EQ(g.RecordNavigatorText(), QStringLiteral("Linha: 8 de 8"));
+    EXPECT_FALSE(g.grab().isNull());
+    g.Vista().scrollToTop();
+    EXPECT_EQ(g.Vista().model()->index(4, numero).data().toString(), QStringLiteral("NC 2026/7"));
+    EXPECT_FALSE(g.grab().isNull());
 }
 
 TEST(GrelhaListaNaoLigada, EditaCelulasComEstilosENavegador) {
