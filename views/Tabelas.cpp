@@ -24,7 +24,7 @@ void registaTabelas() {
                            {},
                            {schema::indice(QStringLiteral("IX_Layout_Form"), {QStringLiteral("IdForm"), QStringLiteral("UsoLayout")})}});
 
-    schema::registerUpgrade({9, QStringLiteral("Vistas guardadas das grelhas"), {QStringLiteral("Layout")}});
+    schema::registerUpgrade({10, QStringLiteral("Vistas guardadas das grelhas"), {QStringLiteral("Layout")}});
 }
 
 }  // namespace views

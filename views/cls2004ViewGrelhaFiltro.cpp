@@ -182,7 +182,7 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
         }
         return r;
     };
-    passo([&] { v.Groups = chaves(s.Groups); });
+    passo([&] { grelha->Groups().Replace(chaves(s.Groups)); });
     passo([&] { grelha->SortKeys().Replace(chaves(s.SortKeys)); });
 
     passo([&] { v.Tag = s.Tag; });
