@@ -9,6 +9,7 @@
 #include "shell/forms/DialogPresenter.h"
 #include "shell/forms/frmLogin.h"
 #include "views/GrelhaLogo.h"
+#include "views/forms/ImpressoraGrelha.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
     reports::forms::frm07Export::Instala();
+    views::InstalaImpressoraPredefinida();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();
