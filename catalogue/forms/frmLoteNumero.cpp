@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -229,12 +230,23 @@ frmLoteNumero::frmLoteNumero(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
+void frmLoteNumero::Abrir() {
+    if (aberto_) return;
+    aberto_ = true;
+    Abertura();
+}
+
 void frmLoteNumero::showEvent(QShowEvent* e) {
     if (!aberto_) {
-        aberto_ = true;
-        Abertura();
-        if (QWidget* dono = parentWidget()) move(dono->geometry().center() - rect().center());
+        // No failure may leave through the event loop: a dialog that cannot list the editions
+        // ends as cancelled.
+        try {
+            Abrir();
+        } catch (const std::exception&) {
+            QTimer::singleShot(0, this, &frmLoteNumero::reject);
+        }
     }
+    if (QWidget* dono = parentWidget()) move(dono->geometry().center() - rect().center());
     QDialog::showEvent(e);
 }
 
@@ -511,6 +523,10 @@ public:
         dlg.AdoCn = pedido.AdoCn;
         dlg.LoteID = pedido.LoteID;
         dlg.LoteCodigo = pedido.LoteCodigo;
+        // A failure to list the editions reaches the caller, as its other failures do.
+        if (!pedido.AdoCn)
+            throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+        dlg.Abrir();
         dlg.exec();
         if (!dlg.Resposta) return {};
         return {true, dlg.LoteID, dlg.LoteCodigo};

@@ -37,6 +37,11 @@ public:
     // True when the dialog was confirmed with a valid batch.
     bool Resposta = false;
 
+    // Fills the dialog from the settings above (once; showing it does this when the opener did
+    // not). Raises platform::Failure when the editions cannot be read, so that the opener, not
+    // the event loop, meets the failure.
+    void Abrir();
+
     // The number shown: a sequential product's value (zero-padded to its size; empty for 0),
     // else the code typed, trimmed.
     QString NumeroDoLote() const;

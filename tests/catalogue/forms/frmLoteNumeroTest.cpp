@@ -1,6 +1,7 @@
 // The batch and edition dialog of a newsagent's periodicals: which edition is still in force,
 // the next number, the week of a return date, confirming an edition that exists or a new one,
 // the caller's transaction kept whole, and the dialog opened through the program's presenter.
+#include "catalogue/clsProduto.h"
 #include "catalogue/forms/DataOpcional.h"
 #include "catalogue/forms/frmLoteNumero.h"
 #include "common/Catalogo.h"
@@ -392,6 +393,31 @@ TEST_P(LoteNumeroDialogo, TheProgramsPresenterOpensTheDialogThroughTheInstalledO
     EXPECT_TRUE(r.Resposta);
     EXPECT_EQ(r.LoteCodigo, QStringLiteral("041"));
     EXPECT_EQ(r.LoteID, cn.scalar("SELECT IdLote FROM ProdutoLote WHERE CodLote = '041'").toInt());
+}
+
+TEST_P(LoteNumeroDialogo, EditionsThatCannotBeReadFailTheSearchNotTheProgram) {
+    DialogPresenter programa;
+    shell::setPresenter(&programa);
+    catalogue::forms::instalaJanelaLote();
+    cn.execute("UPDATE Produto SET FreqPeriodProduto = 1 WHERE IdProduto = ?", {produto});
+    cn.execute("ALTER TABLE ProdutoLote RENAME COLUMN DtValLote TO DtValAntiga");
+    catalogue::clsProduto p;
+    p.AdoCn = &cn;
+    p.Recolha = 1;
+    p.DataMov = QDate(2026, 12, 14);
+    p.UsoTeste = true;
+    ASSERT_TRUE(p.PrepararComandos());
+    EXPECT_FALSE(p.PesquisaID(produto, true));
+    setJanelaLote(nullptr);
+    shell::setPresenter(&ecra);
+    EXPECT_TRUE(p.Erro());
+    EXPECT_EQ(p.MsgErro(), QStringLiteral("Falha ao pesquisar ID do produto"));
+    EXPECT_EQ(p.LoteID, 0);
+    // Shown on its own, the dialog ends as cancelled.
+    auto d = abre();
+    QTest::qWait(20);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->Resposta);
 }
 
 }  // namespace
