@@ -1,5 +1,5 @@
-// Production's tables in the schema registry, which older company databases receive through
-// their numbered upgrades.
+// The production tables in the schema registry, and the upgrades that bring them to older
+// company databases.
 #include "production/Tabelas.h"
 
 #include "shell/Schema.h"
@@ -8,18 +8,31 @@ namespace production {
 
 namespace {
 
+using schema::coluna;
+using schema::Colunas;
+using schema::Column;
+using schema::indice;
+using schema::Type;
+
 // The columns added to a registered table, also named in the upgrade.
-void acrescenta(schema::Upgrade& u, const char* tabela, const schema::Colunas& c) {
+void acrescenta(schema::Upgrade& u, const char* tabela, const Colunas& c) {
     const QString t = QString::fromLatin1(tabela);
-    schema::extendTable(t, c.lista(), {});
-    for (const schema::Column& coluna : c.lista()) u.columns.append({t, coluna.name});
+    schema::extendTable(t, c.lista());
+    for (const Column& col : c.lista()) u.columns.append({t, col.name});
+}
+
+// A table created whole, with its indexes, also named in the upgrade.
+void cria(schema::Upgrade& u, const char* tabela, const Colunas& c, const QVector<schema::Index>& indices) {
+    const QString t = QString::fromLatin1(tabela);
+    schema::registerTable({t, c.lista(), {}, indices});
+    u.tables.append(t);
 }
 
 // The product's area and volume per unit, from which a generated production document's totals
 // take their area and volume (the weight per unit is the catalogue's).
 void registaDocumentosProducao() {
-    schema::Upgrade u{8, QStringLiteral("Documentos de produção: área e volume dos produtos")};
-    schema::Colunas produto;
+    schema::Upgrade u{9, QStringLiteral("Documentos de produção: área e volume dos produtos")};
+    Colunas produto;
     produto.valores({"DimYProduto", "DimZProduto"});
     acrescenta(u, "Produto", produto);
     schema::registerUpgrade(u);
@@ -31,6 +44,82 @@ void registaTabelas() {
     static bool feito = false;
     if (feito) return;
     feito = true;
+
+    schema::Upgrade u{8, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
+
+    // The order's state, its dates and the factor its plan was scaled by. The confirmation date
+    // is kept as text: unconfirming an order writes the empty text into it.
+    Colunas ordem;
+    ordem.inteiros({"EstadoOrdem"})
+        .texto("CodOrdem", 30)
+        .textos({"DescOrdem"})
+        .datas({"DtIniOrdem", "DtFimOrdem"})
+        .mais(coluna(QStringLiteral("DtConfirmacaoOrdem"), Type::Varchar, 10))
+        .valores({"FactorOrdem"})
+        .inteiros({"SetWorkOrdem"})
+        .longos({"IdWFL"});
+    acrescenta(u, "OrdemProducao", ordem);
+
+    // A phase of an order: its number within the order (an input taken from an earlier phase
+    // names it), its situation and its real start and end.
+    Colunas fase;
+    fase.chave("IdFase")
+        .longos({"IdOrdem", "NumFase"})
+        .inteiros({"SituacaoFase"})
+        .datas({"DtRealIniFase", "DtRealFimfase"})
+        .textos({"ObsFase"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    cria(u, "OrdemFase", fase, {indice(QStringLiteral("IX_OrdemFase_Ordem"), {QStringLiteral("IdOrdem"), QStringLiteral("NumFase")})});
+
+    // The outputs of a phase: planned and received quantities, and the part later phases of the
+    // same order took (QtInterna as they consume it, QtConsumida as the plan works it out). A
+    // receipt looks its line up by phase, product and warehouse.
+    Colunas saida;
+    saida.longos({"IdFase", "NumFase", "NumLinha", "IdProduto", "IdArmazem"})
+        .valores({"Qt", "QtReal", "QtInterna", "QtTmp", "QtConsumida"})
+        .datas({"ControloData"})
+        .textos({"ControloUser"})
+        .datas({"Registo"});
+    cria(u, "OrdemFase_Out", saida,
+         {indice(QStringLiteral("IX_OrdemFase_Out_Fase"), {QStringLiteral("IdFase"), QStringLiteral("IdProduto"), QStringLiteral("IdArmazem")})});
+
+    // People's and equipment's time on a phase: planned and real time (and quantity, for
+    // people). The planned columns default to 0 so that a line created by a booking can be
+    // removed again when its real time is annulled.
+    Colunas pessoa;
+    pessoa.longos({"IdFase", "NumFase", "NumLinha"})
+        .inteiros({"TipoPessoa"})
+        .longos({"IdPessoa"})
+        .valores({"Tempo", "TempoReal", "TempoTmp", "Quantidade", "QuantidadeReal", "QuantidadeTmp"})
+        .mais(coluna(QStringLiteral("ControloData"), Type::Varchar, 10))
+        .textos({"ControloUser"})
+        .mais(coluna(QStringLiteral("Registo"), Type::Varchar, 10));
+    cria(u, "OrdemFase_Pessoa", pessoa,
+         {indice(QStringLiteral("IX_OrdemFase_Pessoa_Fase"), {QStringLiteral("IdFase"), QStringLiteral("IdPessoa")})});
+
+    Colunas equip;
+    equip.longos({"IdFase", "NumFase", "NumLinha"})
+        .inteiros({"TipoEquip"})
+        .longos({"IdEquip"})
+        .valores({"Tempo", "TempoReal", "TempoTmp"})
+        .mais(coluna(QStringLiteral("ControloData"), Type::Varchar, 10))
+        .textos({"ControloUser"})
+        .mais(coluna(QStringLiteral("Registo"), Type::Varchar, 10));
+    cria(u, "OrdemFase_Equip", equip,
+         {indice(QStringLiteral("IX_OrdemFase_Equip_Fase"), {QStringLiteral("IdFase"), QStringLiteral("IdEquip")})});
+
+    // The production accumulators of both stock cards: reserved for scheduled phases, expected
+    // from phases in production, and what was issued to and received from production.
+    for (const char* cartao : {"Produto", "ArmProd"}) {
+        Colunas c;
+        c.valores({"QtResProdProduto", "QtEmProdProduto", "QtAcOutProdProduto", "QtAcInProdProduto", "ValAcOutProdProduto",
+                   "ValAcInProdProduto"});
+        acrescenta(u, cartao, c);
+    }
+
+    schema::registerUpgrade(u);
+
     registaDocumentosProducao();
 }
 

@@ -1,10 +1,13 @@
-// The production library's tables in the schema registry.
+// The production tables in the schema registry: the phases of production orders, their outputs
+// and time lines, the production columns of the orders and of the stock cards, and the products'
+// area and volume that generated documents total.
 #pragma once
 
 namespace production {
 
-// Registers production's tables and adds its columns to tables lower libraries registered (call
-// after theirs; a second call does nothing).
+// Registers the phases, outputs and time lines and adds the production columns to the order,
+// phase-input, product and warehouse tables that lower libraries registered (call after theirs;
+// a second call does nothing).
 void registaTabelas();
 
 }  // namespace production

@@ -3,6 +3,8 @@
 // and received from it.
 #pragma once
 
+#include <QString>
+
 class clsMoveStock;
 
 namespace stock {
@@ -20,6 +22,24 @@ public:
     // of sale, and which sides the line moved (ActQt, ActValor).
     virtual bool AnulaSaidaParaProducao(clsMoveStock& registo) = 0;
     virtual bool AnulaEntradaDaProducao(clsMoveStock& registo) = 0;
+};
+
+// What the production side does on the record handed to it beyond its public fields: it leaves
+// its failures' texts there, and runs the steps it shares with the stock postings on the record's
+// connection, inside its caller's transaction.
+class AcessoProducao {
+public:
+    static void setMsgErro(clsMoveStock& r, const QString& texto);
+    // Makes sure the card of `produto` in `armazem` exists, as every posting does; the record's
+    // own product, warehouse and flags stay as they were. Raises platform::Failure.
+    static void GarantirCartaoArmazem(clsMoveStock& r, int armazem, int produto);
+    // The minimum-stock alert of an outgoing movement (advice only).
+    static void AvisoStockMinimo(clsMoveStock& r);
+    static bool RecalcularPMC(clsMoveStock& r);
+    // The ledger row of the record's movement.
+    static bool RegistarMovimentoStock(clsMoveStock& r);
+    // While a line is undone: the cost of sale stored on the ledger row being undone.
+    static double CustoVendaAnular(const clsMoveStock& r);
 };
 
 // The installed implementation; nullptr while none is (a production movement is then refused).

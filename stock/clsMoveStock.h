@@ -23,6 +23,7 @@ class Progress;
 }
 namespace stock {
 struct ReversaoFichas;
+class AcessoProducao;
 }
 
 // A lookup that the postings run once or more per line: its text and connection are bound
@@ -43,6 +44,9 @@ private:
 };
 
 class clsMoveStock {
+    // The production side works on the record as the stock postings do (see ProducaoStock.h).
+    friend class stock::AcessoProducao;
+
 public:
     clsMoveStock() = default;
     // Releases the commands; the caller's connection stays as it was.
@@ -620,8 +624,8 @@ private:
     bool MoveStockExterno(bool diminui, short erro);
 
 private:
-    // Touches the card of Produto in `armazem` and inserts it when there is none. Raises Failure.
-    void GarantirCartaoArmazem(int armazem);
+    // Touches the card of `produto` in `armazem` and inserts it when there is none. Raises Failure.
+    void GarantirCartaoArmazem(int armazem, int produto);
     // The stock test of a warehouse leg: the card must still hold qt after the reservations of
     // ArmazemID (none when the line delivers a reserved order) and its external stock.
     QString CondicaoStockArmazem();

@@ -14,17 +14,17 @@ using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 
-void clsMoveStock::GarantirCartaoArmazem(int armazem) {
+void clsMoveStock::GarantirCartaoArmazem(int armazem, int produto) {
     if (!AdoST_) stock::SemLigacao();
     // Rewriting a column with its own value finds the card without reading it.
     const QString toque = QStringLiteral("UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto = %2 AND IdArmazem = %3")
-                              .arg(NomeTabArmProd, NumeroSQL(Produto), NumeroSQL(armazem));
+                              .arg(NomeTabArmProd, NumeroSQL(produto), NumeroSQL(armazem));
     if (AdoST_->execute(toque) > 0) return;
     // The quantity and value columns default to 0, so the postings can add to a new card.
     const QString hoje = DataSQL(QDate::currentDate());
     AdoST_->execute(QStringLiteral("INSERT INTO %1 (Idproduto, IdArmazem, Registo, ControloData, ControloUser) "
                                    "VALUES (%2, %3, %4, %4, 'SYS')")
-                        .arg(NomeTabArmProd, NumeroSQL(Produto), NumeroSQL(armazem), hoje));
+                        .arg(NomeTabArmProd, NumeroSQL(produto), NumeroSQL(armazem), hoje));
 }
 
 QString clsMoveStock::CondicaoStockArmazem() {
@@ -41,7 +41,7 @@ bool clsMoveStock::GarantirArmProd() {
             return true;
         }
         FazMovArmazem = true;
-        GarantirCartaoArmazem(ArmazemID);
+        GarantirCartaoArmazem(ArmazemID, Produto);
         return true;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::GarantirArmProd, f.Description);
@@ -51,7 +51,7 @@ bool clsMoveStock::GarantirArmProd() {
 
 bool clsMoveStock::GarantirArmProdDestino() {
     try {
-        if (Entidade > 0) GarantirCartaoArmazem(Entidade);
+        if (Entidade > 0) GarantirCartaoArmazem(Entidade, Produto);
         return true;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::GarantirArmProdDestino, f.Description);

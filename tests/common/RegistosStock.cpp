@@ -30,6 +30,8 @@ Origem OrigemDe(MovimentoTeste m) {
     case MovimentoTeste::EntradaServico: return {2, 3, 3, FornecedorTeste, false};
     case MovimentoTeste::ExistenciaInicial: return {0, 0, 0, 0, true};
     case MovimentoTeste::ExistenciaInicialRetirada: return {0, 10, 0, 0, true};
+    case MovimentoTeste::SaidaProducao: return {4, 10, 0, OrdemTeste, false};
+    case MovimentoTeste::EntradaProducao: return {4, 0, 0, OrdemTeste, false};
     }
     return {0, 0, 0, 0, false};
 }

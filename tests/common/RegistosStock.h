@@ -30,6 +30,9 @@ enum class MovimentoTeste {
     EntradaServico,
     ExistenciaInicial,
     ExistenciaInicialRetirada,
+    // Stock issued to and received from a production phase (entity: the order).
+    SaidaProducao,
+    EntradaProducao,
 };
 
 // The entity of each kind's document: the customer, the supplier, the destination warehouse of
@@ -37,6 +40,7 @@ enum class MovimentoTeste {
 constexpr int ClienteTeste = 41;
 constexpr int FornecedorTeste = 7;
 constexpr int ArmazemDestinoTeste = 2;
+constexpr int OrdemTeste = 0;
 
 // The line's own values.
 struct LinhaStockTeste {

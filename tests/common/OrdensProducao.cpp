@@ -1,0 +1,115 @@
+// Writing production orders, phases and their lines for tests, and reading them back.
+#include "common/OrdensProducao.h"
+
+#include "common/Dinheiro.h"
+#include "platform/Failure.h"
+#include "shell/KV2004RotinasBase.h"
+
+namespace testsupport {
+
+using KV2004RotinasBase::NumeroSQL;
+
+int gravaOrdem(platform::Connection& cn, short estadoOrdem, const QString& codOrdem, const QString& descOrdem) {
+    return cn
+        .scalar(QStringLiteral("INSERT INTO OrdemProducao (IdEntidade, TipoDestOrdem, StatusOrdem, IdLinhaDoc, EstadoOrdem, CodOrdem, "
+                               "DescOrdem, FactorOrdem, Registo) VALUES (0, 0, 0, 0, ?, ?, ?, 1, CURRENT_DATE) RETURNING IdOrdem"),
+                {estadoOrdem, codOrdem, descOrdem})
+        .toInt();
+}
+
+int gravaFase(platform::Connection& cn, int idOrdem, int numFase, short situacaoFase) {
+    return cn
+        .scalar(QStringLiteral("INSERT INTO OrdemFase (IdOrdem, NumFase, SituacaoFase, ObsFase, Registo, ControloData, ControloUser) "
+                               "VALUES (?, ?, ?, '', CURRENT_DATE, CURRENT_DATE, 'PLAN') RETURNING IdFase"),
+                {idOrdem, numFase, situacaoFase})
+        .toInt();
+}
+
+namespace {
+
+int numFaseDe(platform::Connection& cn, int idFase) {
+    const QVariant v = cn.scalar(QStringLiteral("SELECT NumFase FROM OrdemFase WHERE IdFase = ?"), {idFase});
+    if (v.isNull()) throw platform::Failure(platform::ErrDatabase, QStringLiteral("Fase %1 inexistente").arg(idFase));
+    return v.toInt();
+}
+
+int numLinhaDe(platform::Connection& cn, const QString& tabela, int idFase, int numLinha) {
+    if (numLinha > 0) return numLinha;
+    return cn.scalar(QStringLiteral("SELECT COALESCE(MAX(NumLinha), 0) + 1 FROM %1 WHERE IdFase = ?").arg(tabela), {idFase}).toInt();
+}
+
+std::vector<LinhaFaseGravada> linhasDe(platform::Connection& cn, const QString& sql, int idFase, bool entradas) {
+    std::vector<LinhaFaseGravada> r;
+    for (const platform::Record& x : cn.select(sql, {idFase})) {
+        LinhaFaseGravada l;
+        l.NumFase = x.value(QStringLiteral("NumFase")).toInt();
+        l.NumLinha = x.value(QStringLiteral("NumLinha")).toInt();
+        l.IdProduto = x.value(QStringLiteral("IdProduto")).toInt();
+        l.IdArmazem = x.value(QStringLiteral("IdArmazem")).toInt();
+        l.Qt = dinheiro(x, "Qt");
+        l.QtReal = dinheiro(x, "QtReal");
+        l.QtTmp = dinheiro(x, "QtTmp");
+        if (entradas) {
+            l.Origem = x.value(QStringLiteral("Origem")).toInt();
+            l.NCatFaseIn = static_cast<short>(x.value(QStringLiteral("NCatFaseIn")).toInt());
+            l.OffStFaseIN = static_cast<short>(x.value(QStringLiteral("OffStFaseIN")).toInt());
+        } else {
+            l.QtInterna = dinheiro(x, "QtInterna");
+        }
+        l.ControloData = x.text(QStringLiteral("ControloData"));
+        l.ControloUser = x.text(QStringLiteral("ControloUser"));
+        l.Registo = x.text(QStringLiteral("Registo"));
+        r.push_back(l);
+    }
+    return r;
+}
+
+}  // namespace
+
+void gravaEntradaFase(platform::Connection& cn, int idFase, const LinhaFaseTeste& l) {
+    cn.execute(QStringLiteral("INSERT INTO OrdemFase_In (IdFase, NumFase, NumLinha, IdProduto, IdArmazem, Origem, Qt, QtReal, QtTmp, "
+                              "QtDisp, NCatFaseIn, OffStFaseIN, QtuFaseIN, FixaFaseIN, ControloData, ControloUser, Registo) "
+                              "VALUES (?, ?, ?, ?, ?, ?, %1, %2, 0, %1, ?, ?, 0, 0, CURRENT_DATE, 'PLAN', CURRENT_DATE)")
+                   .arg(NumeroSQL(l.Qt), NumeroSQL(l.QtReal)),
+               {idFase, numFaseDe(cn, idFase), numLinhaDe(cn, QStringLiteral("OrdemFase_In"), idFase, l.NumLinha), l.IdProduto,
+                l.IdArmazem, l.Origem, l.NCatFaseIn, l.OffStFaseIN});
+}
+
+void gravaSaidaFase(platform::Connection& cn, int idFase, const LinhaFaseTeste& l) {
+    cn.execute(QStringLiteral("INSERT INTO OrdemFase_Out (IdFase, NumFase, NumLinha, IdProduto, IdArmazem, Qt, QtReal, QtInterna, QtTmp, "
+                              "QtConsumida, ControloData, ControloUser, Registo) "
+                              "VALUES (?, ?, ?, ?, ?, %1, %2, %3, 0, 0, CURRENT_DATE, 'PLAN', CURRENT_DATE)")
+                   .arg(NumeroSQL(l.Qt), NumeroSQL(l.QtReal), NumeroSQL(l.QtInterna)),
+               {idFase, numFaseDe(cn, idFase), numLinhaDe(cn, QStringLiteral("OrdemFase_Out"), idFase, l.NumLinha), l.IdProduto,
+                l.IdArmazem});
+}
+
+std::vector<LinhaFaseGravada> entradasDaFase(platform::Connection& cn, int idFase) {
+    return linhasDe(cn,
+                    QStringLiteral("SELECT NumFase, NumLinha, IdProduto, IdArmazem, Origem, Qt, QtReal, QtTmp, NCatFaseIn, OffStFaseIN, "
+                                   "ControloData, ControloUser, Registo FROM OrdemFase_In WHERE IdFase = ? ORDER BY NumLinha"),
+                    idFase, true);
+}
+
+std::vector<LinhaFaseGravada> saidasDaFase(platform::Connection& cn, int idFase) {
+    return linhasDe(cn,
+                    QStringLiteral("SELECT NumFase, NumLinha, IdProduto, IdArmazem, Qt, QtReal, QtTmp, QtInterna, ControloData, "
+                                   "ControloUser, Registo FROM OrdemFase_Out WHERE IdFase = ? ORDER BY NumLinha"),
+                    idFase, false);
+}
+
+OrdemGravada ordemGravada(platform::Connection& cn, int idOrdem) {
+    const std::optional<platform::Record> x =
+        cn.selectOne(QStringLiteral("SELECT EstadoOrdem, DtIniOrdem FROM OrdemProducao WHERE IdOrdem = ?"), {idOrdem});
+    if (!x) throw platform::Failure(platform::ErrDatabase, QStringLiteral("Ordem %1 inexistente").arg(idOrdem));
+    return {static_cast<short>(x->value(QStringLiteral("EstadoOrdem")).toInt()), x->text(QStringLiteral("DtIniOrdem"))};
+}
+
+FaseGravada faseGravada(platform::Connection& cn, int idFase) {
+    const std::optional<platform::Record> x =
+        cn.selectOne(QStringLiteral("SELECT SituacaoFase, DtRealIniFase FROM OrdemFase WHERE IdFase = ?"), {idFase});
+    if (!x) throw platform::Failure(platform::ErrDatabase, QStringLiteral("Fase %1 inexistente").arg(idFase));
+    return {static_cast<short>(x->value(QStringLiteral("SituacaoFase")).toInt()), x->text(QStringLiteral("DtRealIniFase"))};
+}
+
+}  // namespace testsupport

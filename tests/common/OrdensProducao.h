@@ -1,0 +1,69 @@
+// Production orders for tests: an order with its state, its phases with their situations, and the
+// phases' planned inputs and outputs, written as the planning program leaves them; and the rows
+// read back as the production routines leave them.
+#pragma once
+
+#include "platform/Db.h"
+#include "platform/Money.h"
+
+#include <QString>
+#include <vector>
+
+namespace testsupport {
+
+// Order states and phase situations, by name.
+namespace estado_ordem {
+constexpr short Nova = 0, Confirmada = 1, Posta = 2, EmProducao = 3, Suspensa = 4, Terminada = 5, Fechada = 6;
+}
+namespace situacao_fase {
+constexpr short Lancada = 0, Agendada = 1, EmProducao = 2, Fechada = 3, Suspensa = 4, Concluida = 5;
+}
+
+// A production order in that state (coded CodOrdem, described DescOrdem); answers its IdOrdem.
+int gravaOrdem(platform::Connection& cn, short estadoOrdem, const QString& codOrdem = QStringLiteral("OP-0001"),
+               const QString& descOrdem = QStringLiteral("Ordem de teste"));
+// A phase numbered numFase of the order, in that situation; answers its IdFase.
+int gravaFase(platform::Connection& cn, int idOrdem, int numFase, short situacaoFase);
+
+// A planned input or output line of a phase.
+struct LinhaFaseTeste {
+    int IdProduto = 0;
+    int IdArmazem = 0;
+    platform::Money Qt;
+    platform::Money QtReal;
+    // Inputs: 0 from stock, n from the output of phase number n of the same order.
+    int Origem = 0;
+    // Inputs: the two flags of a line that issues never look up.
+    short NCatFaseIn = 0;
+    short OffStFaseIN = 0;
+    // Outputs: what later phases took of it.
+    platform::Money QtInterna;
+    // 0: one above the phase's highest line.
+    int NumLinha = 0;
+};
+void gravaEntradaFase(platform::Connection& cn, int idFase, const LinhaFaseTeste& l);
+void gravaSaidaFase(platform::Connection& cn, int idFase, const LinhaFaseTeste& l);
+
+// A phase's input or output line as stored.
+struct LinhaFaseGravada {
+    int NumFase = 0, NumLinha = 0, IdProduto = 0, IdArmazem = 0, Origem = 0;
+    platform::Money Qt, QtReal, QtTmp, QtInterna;
+    short NCatFaseIn = 0, OffStFaseIN = 0;
+    QString ControloData, ControloUser, Registo;
+};
+// The phase's lines, by line number.
+std::vector<LinhaFaseGravada> entradasDaFase(platform::Connection& cn, int idFase);
+std::vector<LinhaFaseGravada> saidasDaFase(platform::Connection& cn, int idFase);
+
+struct OrdemGravada {
+    short EstadoOrdem = 0;
+    QString DtIniOrdem;
+};
+OrdemGravada ordemGravada(platform::Connection& cn, int idOrdem);
+struct FaseGravada {
+    short SituacaoFase = 0;
+    QString DtRealIniFase;
+};
+FaseGravada faseGravada(platform::Connection& cn, int idFase);
+
+}  // namespace testsupport
