@@ -1,4 +1,4 @@
-// The production tables in the schema registry, and the upgrades that bring them to older
+// The production tables in the schema registry, and the upgrade that brings them to older
 // company databases.
 #include "production/Tabelas.h"
 
@@ -31,7 +31,7 @@ void cria(schema::Upgrade& u, const char* tabela, const Colunas& c, const QVecto
 // The product's area and volume per unit, from which a generated production document's totals
 // take their area and volume (the weight per unit is the catalogue's).
 void registaDocumentosProducao() {
-    schema::Upgrade u{9, QStringLiteral("Documentos de produção: área e volume dos produtos")};
+    schema::Upgrade u{8, QStringLiteral("Documentos de produção: área e volume dos produtos")};
     Colunas produto;
     produto.valores({"DimYProduto", "DimZProduto"});
     acrescenta(u, "Produto", produto);
@@ -90,8 +90,9 @@ void registaTabelas() {
     static bool feito = false;
     if (feito) return;
     feito = true;
+    registaDocumentosProducao();
 
-    schema::Upgrade u{8, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
+    schema::Upgrade u{9, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
 
     // The order's state, its dates and the factor its plan was scaled by. The confirmation date
     // is kept as text: unconfirming an order writes the empty text into it.
@@ -166,7 +167,6 @@ void registaTabelas() {
 
     schema::registerUpgrade(u);
 
-    registaDocumentosProducao();
     registaTemposFase();
 }
 

@@ -1,6 +1,7 @@
 // The production tables in the schema registry: the phases of production orders, their outputs
-// and time lines, the production columns of the orders and of the stock cards, and the products'
-// area and volume that generated documents total.
+// and time lines, the production columns of the orders and of the stock cards, the products'
+// area and volume that generated documents total, and the people, equipment and time sheet that
+// make a phase's cost.
 #pragma once
 
 namespace production {
