@@ -1,4 +1,5 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
+#include "app/ServicosMotor.h"
 #include "app/TabelasEmpresa.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "shell/Principal.h"
@@ -15,6 +16,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // Production documents post their stock through the production library.
+    instalaServicosMotor();
     // Qt's own texts (context menus, standard buttons) in Portuguese, as the program's are.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
