@@ -14,6 +14,7 @@
 #include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "production/ClsAutoDocProd.h"
+#include "production/MovimentosProducao.h"
 #include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
 
@@ -49,6 +50,7 @@ class GeraDocumentoProducao : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
+        production::InstalaProducao();
         tipo(Consumo, "CPR", 1, 1, 0);
         tipo(ValorConsumo, "VCP", 1, 0, 1, 6);
         tipo(ValorProducao, "VPR", 0, 0, 1, 5);
@@ -57,22 +59,31 @@ protected:
         tipo(ConsumoSemQt, "CSQ", 1, 0, 0);
         tipo(EntradaSemQt, "ESQ", 0, 0, 0);
 
-        farinha = produto("FAR-T65", "500", "0.62", "0.60");
-        fermento = produto("FERM-FR", "20", "4", "3.9");
+        farinha = produto("FAR-T65", "500", "0.62", "0.60", ArmazemMateriasPrimas);
+        fermento = produto("FERM-FR", "20", "4", "3.9", ArmazemMateriasPrimas);
         pao = produto("PAO-F500", "0", "0.8", "0.8");
         broa = produto("BROA-MI", "0", "0.5", "0.5");
 
         ordem = gravaOrdem(cn, estado_ordem::EmProducao, QStringLiteral("OP-2024/031"), QStringLiteral("Pão de forma 500 g"));
-        amassadura = gravaFase(cn, ordem, 1, situacao_fase::EmProducao);
+        // The kneading is scheduled: its flour and yeast are reserved; its first issue puts it
+        // into production.
+        amassadura = gravaFase(cn, ordem, 1, situacao_fase::Agendada);
         gravaEntradaFase(cn, amassadura, {.IdProduto = farinha, .IdArmazem = ArmazemMateriasPrimas, .Qt = M("50")});
         gravaEntradaFase(cn, amassadura, {.IdProduto = fermento, .IdArmazem = ArmazemMateriasPrimas, .Qt = M("1")});
         gravaSaidaFase(cn, amassadura, {.IdProduto = pao, .IdArmazem = ArmazemFabrico, .Qt = M("100")});
+        cartoes(farinha, ArmazemMateriasPrimas, "QtResProdProduto", "50");
+        cartoes(fermento, ArmazemMateriasPrimas, "QtResProdProduto", "1");
 
         const int padeiro = gravaTipoPessoa(cn, QStringLiteral("Padeiro"), QStringLiteral("8"));
         ana = gravaPessoa(cn, QStringLiteral("Ana Lopes"), padeiro, QStringLiteral("10"));
         rui = gravaPessoa(cn, QStringLiteral("Rui Matos"), padeiro, QVariant());
         const int fornos = gravaTipoEquipamento(cn, QStringLiteral("Forno"), QStringLiteral("15"));
         forno = gravaEquipamento(cn, QStringLiteral("Forno de lastro 1"), fornos, QStringLiteral("0"));
+    }
+
+    void TearDown() override {
+        stock::setProducao(nullptr);
+        PgTest::TearDown();
     }
 
     void tipo(int id, const char* codigo, int movimento, int quantidade, int valor, int preco = 0) {
@@ -87,7 +98,8 @@ protected:
             .grava(cn);
     }
 
-    int produto(const char* ref, const char* stock, const char* puc, const char* pmc) {
+    // A product kept in a warehouse (the production warehouse unless said otherwise).
+    int produto(const char* ref, const char* stock, const char* puc, const char* pmc, int armazem = ArmazemFabrico) {
         ProdutoTeste p;
         p.RefProduto = QString::fromLatin1(ref);
         p.QtStockProduto = M(stock);
@@ -97,7 +109,13 @@ protected:
         gravaValoresCartao(cn, id, 0, {{QStringLiteral("PUCProduto"), M(puc)}, {QStringLiteral("PvpProduto"), M("2.5")}});
         cn.execute(QStringLiteral("UPDATE Produto SET DescProduto = ?, UnidProduto = 'KG' WHERE IdProduto = ?"),
                    {QStringLiteral("Produto ") + QString::fromLatin1(ref), id});
+        gravaArmProd(cn, {armazem, id, M(stock), Money()});
         return id;
+    }
+
+    // Sets a column of both the product card and its warehouse card.
+    void cartoes(int produto, int armazem, const char* coluna, const char* valor) {
+        for (int a : {0, armazem}) gravaValoresCartao(cn, produto, a, {{QString::fromLatin1(coluna), M(valor)}});
     }
 
     // Generates one document of the kind with the type, on a new object dated Data.
@@ -160,9 +178,10 @@ protected:
             gravaMovimento(cn, {.IdProduto = produtos[i].first, .TipoEntMov = 4, .IdEntidade = ordem,
                                 .IdArmazemMov = ArmazemFabrico, .TipoOpMov = 2, .QtInMov = M(produtos[i].second),
                                 .IdDocQtMov = doc, .IdLinDocQtMov = ids[i]});
-            cn.execute(QStringLiteral("UPDATE Produto SET QtStockProduto = QtStockProduto + %1 WHERE IdProduto = %2")
-                           .arg(KV2004RotinasBase::NumeroSQL(M(produtos[i].second)))
-                           .arg(produtos[i].first));
+            for (const char* cartao : {"Produto", "ArmProd"})
+                cn.execute(QStringLiteral("UPDATE %1 SET QtStockProduto = QtStockProduto + %2 WHERE IdProduto = %3")
+                               .arg(QString::fromLatin1(cartao), KV2004RotinasBase::NumeroSQL(M(produtos[i].second)))
+                               .arg(produtos[i].first));
         }
     }
 
@@ -182,7 +201,8 @@ private:
     Repor<QString> vendas_{Config().VendasFormato, QStringLiteral("#,##0.00")};
     Repor<QString> precos_{Config().PrFinFormato, QStringLiteral("#,##0.00")};
     Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<bool> armazens_{Config().TemArmazens, false};
+    Repor<bool> armazens_{Config().TemArmazens, true};
+    Repor<bool> reservaData_{Config().ReservaData, false};
     Repor<short> moeda_{Config().MoedaBaseEmpresa, short(2)};
 };
 VELMORA_PG_TEST(GeraDocumentoProducao);
@@ -323,9 +343,12 @@ TEST_P(GeraDocumentoProducao, TheQuantityProducedGoesOnEveryPendingOutput) {
     int numFase = 10;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.qtProd);
+        // A phase in production expects its outputs.
         const int fase = gravaFase(cn, ordem, ++numFase, situacao_fase::EmProducao);
         gravaSaidaFase(cn, fase, {.IdProduto = pao, .IdArmazem = ArmazemFabrico, .Qt = M("3")});
         gravaSaidaFase(cn, fase, {.IdProduto = broa, .IdArmazem = ArmazemFabrico, .Qt = M("4")});
+        cartoes(pao, ArmazemFabrico, "QtEmProdProduto", "3");
+        cartoes(broa, ArmazemFabrico, "QtEmProdProduto", "4");
         const long long antes = numerosTomados();
         ClsAutoDocProd g;
         const bool ok = gera(g, Entrada, fase, 3, M(c.qtProd));
