@@ -1,5 +1,6 @@
 // The stock document the system writes by itself for a phase of a production order: its record
-// (header members and lines) and the writers of its header, lines and totals.
+// (header members and lines), the writers of its header, lines and totals, and its generation
+// from the phase (the lines, the phase's cost, the number, the stock posting).
 #pragma once
 
 #include "doctypes/Cls2004Numeracao.h"
