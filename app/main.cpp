@@ -1,6 +1,7 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
 #include "app/ServicosMotor.h"
 #include "app/TabelasEmpresa.h"
+#include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     setDialogoLogin(&login);
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
+    catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
