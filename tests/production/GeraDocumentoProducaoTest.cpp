@@ -497,3 +497,39 @@ TEST_P(GeraDocumentoProducao, TheConsumptionIsValuedAtTheTypesPriceSlot) {
         EXPECT_EQ(l[0].valor, M(c.preco).times(10));
     }
 }
+
+TEST_P(GeraDocumentoProducao, UnexpectedFailuresAreReportedByTheStepWhereTheyHappen) {
+    const QString CR(QChar(13));
+    struct Caso {
+        const char* estrago;  // what breaks the database for the step
+        int kind;
+        int tipo;
+        QString inicio;
+        bool descricao;  // the failure's description in parentheses, else a bare carriage return
+    };
+    const std::vector<Caso> casos = {
+        {"ALTER TABLE OrdemFase_In RENAME COLUMN Origem TO OrigemX", 0, Consumo,
+         QStringLiteral("Falha ao Gravar documento de produção.(") + CR + ")", false},
+        {"ALTER TABLE OrdemFase_Out RENAME COLUMN QtReal TO QtRealX", 3, Entrada,
+         QStringLiteral("Falha ao Gravar documento de produção.(") + CR + ")", false},
+        {"ALTER TABLE Movimento RENAME COLUMN PCOpMov TO PCOpMovX", 1, ValorConsumo,
+         QStringLiteral("Falha ao Ler registos para valorizar.") + CR + "(", true},
+        {"ALTER TABLE TempoPessoa RENAME COLUMN FactorTempo TO FactorX", 2, ValorProducao,
+         QStringLiteral("Falha ao processar custo fase.") + CR + "(", true},
+    };
+    const long long antes = numerosTomados();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estrago);
+        platform::Transaction tr(cn);
+        cn.execute(QString::fromLatin1(c.estrago));
+        ClsAutoDocProd g;
+        QString evento;
+        g.OnErro = [&](QString& texto) { evento = texto; };
+        EXPECT_FALSE(gera(g, c.tipo, amassadura, c.kind));
+        EXPECT_TRUE(g.MsgErro.startsWith(c.inicio)) << g.MsgErro.toStdString();
+        if (c.descricao) EXPECT_GT(g.MsgErro.size(), c.inicio.size() + 1);
+        else EXPECT_EQ(g.MsgErro, c.inicio);
+        EXPECT_EQ(evento, g.MsgErro);
+        EXPECT_EQ(numerosTomados(), antes);
+    }
+}
