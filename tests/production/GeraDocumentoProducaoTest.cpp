@@ -12,6 +12,7 @@
 #include "common/TemposFase.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
+#include "platform/Transaction.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/MovimentosProducao.h"
@@ -19,6 +20,7 @@
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -86,8 +88,8 @@ protected:
         PgTest::TearDown();
     }
 
-    void tipo(int id, const char* codigo, int movimento, int quantidade, int valor, int preco = 0) {
-        LinhaTipoDocumento(id, QString::fromLatin1(codigo))
+    void tipo(int id, const QString& codigo, int movimento, int quantidade, int valor, int preco = 0) {
+        LinhaTipoDocumento(id, codigo)
             .com(QStringLiteral("DestTipoDoc"), 4)
             .com(QStringLiteral("MovStockDoc"), 1)
             .com(QStringLiteral("TipoMovDoc"), movimento)
@@ -161,6 +163,24 @@ protected:
         EXPECT_EQ(h->text(QStringLiteral("MeioExpDocumento")), QStringLiteral("ANA"));
         EXPECT_EQ(h->text(QStringLiteral("IsentoIva")), QStringLiteral("1"));
         EXPECT_EQ(h->text(QStringLiteral("DataEmiDocumento")), QStringLiteral("2024-05-20"));
+    }
+
+    // An issue to production already posted for the phase: a consumption document with one line
+    // per product and its unvalued ledger row (pcOp 2: the component of a composite).
+    void consumido(int fase, int numero, const std::vector<std::tuple<int, const char*, short>>& produtos) {
+        DocumentoTeste d{.IdTipoDoc = Consumo, .NumDocumento = numero, .TipoDestDocumento = 4, .IdEntidade = ordem};
+        d.TxtNumDocumento = QStringLiteral("CPR Nº %1").arg(numero);
+        d.IdVendedor = fase;
+        d.Facturado = 1;
+        for (const auto& [id, qt, pcOp] : produtos)
+            d.linhas.push_back({.IdProduto = id, .Quantidade = M(qt), .IdArmazem = ArmazemMateriasPrimas});
+        const int doc = gravaDocumento(cn, d);
+        const std::vector<int> ids = linhasDoDocumento(cn, doc);
+        for (std::size_t i = 0; i < produtos.size(); ++i) {
+            const auto& [id, qt, pcOp] = produtos[i];
+            gravaMovimento(cn, {.IdProduto = id, .TipoEntMov = 4, .IdEntidade = ordem, .IdArmazemMov = ArmazemMateriasPrimas,
+                                .TipoOpMov = 5, .QtOutMov = M(qt), .IdDocQtMov = doc, .IdLinDocQtMov = ids[i], .PCOpMov = pcOp});
+        }
     }
 
     // A receipt from production already posted for the phase: a production-entry document with
@@ -446,4 +466,70 @@ TEST_P(GeraDocumentoProducao, NothingToSpreadOverIsAFailureOfTheValuation) {
     EXPECT_TRUE(g.MsgErro.endsWith(QStringLiteral(")")));
     EXPECT_EQ(evento, g.MsgErro);
     EXPECT_EQ(numerosTomados(), antes);
+}
+
+TEST_P(GeraDocumentoProducao, TheConsumptionIsValuedAtTheTypesPriceSlot) {
+    // The flour's four sale prices, last cost 0.62 and average cost 0.60; the yeast was issued
+    // as a component of a composite and is not valued on its own.
+    gravaValoresCartao(cn, farinha, 0,
+                       {{QStringLiteral("PvpProduto"), M("2.5")}, {QStringLiteral("Pvp1Produto"), M("2.3")},
+                        {QStringLiteral("Pvp2Produto"), M("2.2")}, {QStringLiteral("Pvp3Produto"), M("2.1")}});
+    const int fase = gravaFase(cn, ordem, 50, situacao_fase::EmProducao);
+    consumido(fase, 500, {{farinha, "10", 0}, {fermento, "1", 2}});
+    struct Caso {
+        int guardado;  // TpPvpTipoDoc as stored
+        const char* preco;
+    };
+    int id = 60;
+    for (const Caso& c : {Caso{1, "2.5"}, Caso{2, "2.2"}, Caso{3, "2.3"}, Caso{4, "2.1"}, Caso{5, "0.62"}, Caso{6, "0.6"},
+                          Caso{0, "0.6"}, Caso{7, "0.6"}}) {
+        SCOPED_TRACE(c.guardado);
+        ++id;
+        tipo(id, QStringLiteral("VL%1").arg(c.guardado), 1, 0, 1, c.guardado);
+        // Each valuation is undone for the next one.
+        platform::Transaction tr(cn);
+        ClsAutoDocProd g;
+        ASSERT_TRUE(gera(g, id, fase, 1)) << g.MsgErro.toStdString();
+        const std::vector<Linha> l = linhas(g.DocID);
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(l[0].ref, QStringLiteral("FAR-T65"));
+        EXPECT_EQ(l[0].preco, M(c.preco));
+        EXPECT_EQ(l[0].valor, M(c.preco).times(10));
+    }
+}
+
+TEST_P(GeraDocumentoProducao, UnexpectedFailuresAreReportedByTheStepWhereTheyHappen) {
+    const QString CR(QChar(13));
+    struct Caso {
+        const char* estrago;  // what breaks the database for the step
+        int kind;
+        int tipo;
+        QString inicio;
+        bool descricao;  // the failure's description in parentheses, else a bare carriage return
+    };
+    const std::vector<Caso> casos = {
+        {"ALTER TABLE OrdemFase_In RENAME COLUMN Origem TO OrigemX", 0, Consumo,
+         QStringLiteral("Falha ao Gravar documento de produção.(") + CR + ")", false},
+        {"ALTER TABLE OrdemFase_Out RENAME COLUMN QtReal TO QtRealX", 3, Entrada,
+         QStringLiteral("Falha ao Gravar documento de produção.(") + CR + ")", false},
+        {"ALTER TABLE Movimento RENAME COLUMN PCOpMov TO PCOpMovX", 1, ValorConsumo,
+         QStringLiteral("Falha ao Ler registos para valorizar.") + CR + "(", true},
+        {"ALTER TABLE TempoPessoa RENAME COLUMN FactorTempo TO FactorX", 2, ValorProducao,
+         QStringLiteral("Falha ao processar custo fase.") + CR + "(", true},
+    };
+    const long long antes = numerosTomados();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estrago);
+        platform::Transaction tr(cn);
+        cn.execute(QString::fromLatin1(c.estrago));
+        ClsAutoDocProd g;
+        QString evento;
+        g.OnErro = [&](QString& texto) { evento = texto; };
+        EXPECT_FALSE(gera(g, c.tipo, amassadura, c.kind));
+        EXPECT_TRUE(g.MsgErro.startsWith(c.inicio)) << g.MsgErro.toStdString();
+        if (c.descricao) EXPECT_GT(g.MsgErro.size(), c.inicio.size() + 1);
+        else EXPECT_EQ(g.MsgErro, c.inicio);
+        EXPECT_EQ(evento, g.MsgErro);
+        EXPECT_EQ(numerosTomados(), antes);
+    }
 }
