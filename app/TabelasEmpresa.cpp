@@ -9,6 +9,7 @@
 #include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
 #include "production/Tabelas.h"
+#include "reports/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
 
@@ -23,4 +24,5 @@ void registaTabelasEmpresa() {
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
     production::registaTabelas();
+    reports::registaTabelas();
 }

@@ -1,6 +1,7 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
 #include "app/TabelasEmpresa.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
+#include "reports/forms/frm07EMailAdress.h"
 #include "reports/forms/frm07Export.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     setJanelasTroca(&troca);
     views::InstalaGrelhaLogo();
     reports::forms::frm07Export::Instala();
+    reports::forms::frm07EMailAdress::Instala();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();
