@@ -2,7 +2,8 @@
 // company database of the tests' throw-away PostgreSQL server, and prints the time to the first
 // rows shown, to the last row (reached by the row count and a window of rows, and by reading
 // every row), to a re-sort (rows not read yet: by the server; every row read: in memory), to a
-// find of the last row, with the process's peak resident memory. Each time is
+// find of the last row, to grouping by two columns with footers, opening and closing every
+// group and to the card view, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
@@ -114,6 +115,45 @@ void corre(int n) {
               grelha->MoveFirst();
               grelha->Find(grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->Index(), views::ProcuraIgual,
                            QStringLiteral("FT 2026/%1").arg(n), {}, 0, 1);
+              grelha->grab();
+          }),
+          chao);
+    // Groups need every row: bound again, so the time holds the reading of the rows.
+    grelha->Modelo().Salto = 5000;
+    grelha->SetRecordset(cn, Sql);
+    grelha->Columns().Item(QStringLiteral("Total"))->AggregateFunction = 2;
+    grelha->Columns().Item(QStringLiteral("IdDoc"))->AggregateFunction = 1;
+    linha("Agrupamento por dois campos, com rodapés", n, mede([&] {
+              grelha->setGroupFooterStyle(2);
+              grelha->Groups().Add(grelha->Columns().Item(QStringLiteral("ImportDoc"))->Index(), 1);
+              grelha->Groups().Add(grelha->Columns().Item(QStringLiteral("Cliente"))->Index(), 1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Inversão do primeiro grupo", n, mede([&] {
+              grelha->InverteGrupo(1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Abrir todos os grupos", n, mede([&] {
+              grelha->ExpandAll();
+              grelha->grab();
+          }),
+          chao);
+    linha("Fechar todos os grupos", n, mede([&] {
+              grelha->CollapseAll();
+              grelha->grab();
+          }),
+          chao);
+    grelha->Groups().Clear();
+    grelha->setCardCaption(grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->Index());
+    linha("Vista de cartões", n, mede([&] {
+              grelha->setView(1);
+              grelha->grab();
+          }),
+          chao);
+    linha("Vista de tabela", n, mede([&] {
+              grelha->setView(0);
               grelha->grab();
           }),
           chao);

@@ -302,6 +302,9 @@ private:
     // its tens are 1, else without, rounded to the sale-price format's decimals.
     Money PrecoPorCodigo(const platform::Record& r, int codigo) const;
     Money FactorIvaCompra(int Ignorar) const;
+    // Cuts the product's document text into lines of at most 50 characters (a word longer
+    // than that stays whole), dropping empty lines and not counting blank ones at the end.
+    void DividirTextoDoc(const QString& Texto);
     // The edition of a periodical, through the presenter's batch dialog.
     bool EscolherLote();
 

@@ -1,7 +1,8 @@
 // The product record's load of a search row: identity, texts, units, stock, the VAT rate at the
-// document's date, the associated product, the base discounts, the price slots from the product
-// card or the warehouse price schemes, the linear units, the commission basis; and the choice
-// of a periodical's edition through the presenter's batch dialog.
+// document's date, the associated product, the base discounts, the average cost at the date, the
+// price slots from the product card or the warehouse price schemes, the discounts of the line,
+// the linear units, the document text in lines, the seller's commission; and the choice of a
+// periodical's edition through the presenter's batch dialog.
 #include "catalogue/clsProduto.h"
 
 #include "config/ConfigBase.h"
@@ -147,8 +148,12 @@ void clsProduto::CarregarDadosProduto(bool PrecosFicha) {
         if (QtLinDocumento == Money()) QtLinDocumento = QtDefault();
         if (QtLinDocumento == Money()) QtLinDocumento = Money::fromInt(1);
 
+        if (PMCOnLine) CalcularPMCData();
+
+        // A failing price routine reports itself; the discounts are still looked up.
         if (PrecosFicha) CarregarPrecosFicha();
         else CarregarPrecosArmazem();
+        ObterDescontos();
 
         if (I(r, "UnidLinProduto") == 1) {
             UniLinearUsa = true;
@@ -160,7 +165,19 @@ void clsProduto::CarregarDadosProduto(bool PrecosFicha) {
             UniLinearMedida = Money();
         }
 
-        // The commission basis of a sale: the family's class and rate, the product's own.
+        // The product's text for the document, in lines the document's layout can print.
+        if (I(r, "UsaDescProduto") == 1) {
+            DescDocUsa = true;
+            DividirTextoDoc(T(r, "TextoDocProduto"));
+            DescDocUsa = DescDocNumLinhas > 0;
+        } else {
+            DescDocUsa = false;
+            DescDocNumLinhas = 0;
+            DescDocLinhas.clear();
+        }
+
+        // The commission basis of a sale: the family's class and rate, the product's own; then
+        // the seller's rate.
         Comissao = Money();
         if (Recolha == 1) {
             ComissaoClasseFam = rsFamilia_.empty() ? short(0) : I(rsFamilia_.front(), "ClasseComissaoFamilia");
@@ -168,10 +185,84 @@ void clsProduto::CarregarDadosProduto(bool PrecosFicha) {
             ComissaoClasseProd = I(r, "ClasseComiProduto");
             ComissaoProdUsaFamilia = N(r, "UsaComissaoFamilia") != Money();
             ComissaoProduto = N(r, "ComiBaseProduto");
+            CarregaComissaoVendedor();
         }
     } catch (const std::exception& e) {
         FalhouCarga(QStringLiteral("Falha carregar dados iniciais do produto"), Descricao(e));
     }
+}
+
+namespace {
+
+// Spaces only, as the stored texts are padded.
+QString TiraEspacos(const QString& t, bool esquerda = true, bool direita = true) {
+    qsizetype i = 0, j = t.size();
+    if (esquerda)
+        while (i < j && t.at(i) == QLatin1Char(' ')) ++i;
+    if (direita)
+        while (j > i && t.at(j - 1) == QLatin1Char(' ')) --j;
+    return t.mid(i, j - i);
+}
+
+}  // namespace
+
+void clsProduto::DividirTextoDoc(const QString& Texto) {
+    constexpr int Largura = 50;
+    const QString quebra = QStringLiteral("\r\n");
+    DescDocLinhas.clear();
+    int n = 0;
+    QString resto = Texto;
+    // A line break was met: a cut line then keeps its spaces, as typed.
+    bool quebrou = false;
+    while (!resto.isEmpty()) {
+        QString linha;
+        const qsizetype p = resto.indexOf(quebra);
+        if (p == 0) {
+            // Empty lines vanish.
+            resto.remove(0, 2);
+            quebrou = true;
+            continue;
+        }
+        if (p > 0) {
+            linha = resto.left(p);
+            resto = resto.mid(p);
+            quebrou = true;
+        } else {
+            linha = resto;
+            resto.clear();
+        }
+        if (linha.size() > Largura) {
+            const QString h = linha;
+            if (h.at(Largura - 1) != QLatin1Char(' ') && h.at(Largura) != QLatin1Char(' ')) {
+                // Cut at the last space before the 50th character; a word longer than the
+                // line is left whole.
+                const qsizetype k = h.lastIndexOf(QLatin1Char(' '), Largura - 2) + 1;
+                if (k > 0) {
+                    if (quebrou) {
+                        linha = h.left(k);
+                        resto = h.mid(k) + resto;
+                    } else {
+                        linha = TiraEspacos(h.left(k));
+                        resto = TiraEspacos(h.mid(k - 1), true, false) + resto;
+                    }
+                }
+            } else if (quebrou) {
+                linha = h.left(Largura);
+                QString depois = h.mid(Largura);
+                if (depois.startsWith(QLatin1Char(' '))) depois.remove(0, 1);
+                resto = depois + resto;
+            } else {
+                linha = TiraEspacos(h.left(Largura));
+                resto = TiraEspacos(h.mid(Largura), true, false) + resto;
+            }
+            quebrou = false;
+        }
+        ++n;
+        DescDocLinhas.append(linha);
+    }
+    // Blank lines at the end are not counted; the first line always is.
+    while (n >= 2 && TiraEspacos(DescDocLinhas.at(n - 1)).isEmpty()) --n;
+    DescDocNumLinhas = static_cast<short>(n);
 }
 
 Money clsProduto::FactorIvaCompra(int Ignorar) const {

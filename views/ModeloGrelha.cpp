@@ -61,7 +61,36 @@ ModeloGrelha::ModeloGrelha(QObject* parent) : QAbstractTableModel(parent) {}
 
 ModeloGrelha::~ModeloGrelha() = default;
 
-void ModeloGrelha::chavesMudaram(ChavesGrelha LayoutGrelha::*) { ordena(); }
+void ModeloGrelha::chavesMudaram(ChavesGrelha LayoutGrelha::*) {
+    // The rows are sorted again and the model reset: the group tree and the views follow it.
+    ordena();
+}
+
+void ModeloGrelha::InverteGrupo(int nivel) {
+    if (nivel < 1 || nivel > layout_.Groups.Count()) return;
+    ChavesGrelha novas;
+    for (int i = 1; i <= layout_.Groups.Count(); ++i) {
+        const ChaveGrelha& k = layout_.Groups.Item(i);
+        novas.Add(k.ColIndex, i == nivel ? (k.SortOrder == -1 ? 1 : -1) : k.SortOrder);
+    }
+    groups_.Replace(novas);
+}
+
+bool ModeloGrelha::agrupada() const {
+    for (int i = 1; i <= layout_.Groups.Count(); ++i) {
+        const int c = layout_.Groups.Item(i).ColIndex;
+        if (c >= 1 && c <= layout_.Columns.Count() && (!cn_ || campoDaColuna_[static_cast<size_t>(c - 1)] >= 0)) return true;
+    }
+    return false;
+}
+
+void ModeloGrelha::marcaAgrupadas() {
+    for (int c = 1; c <= layout_.Columns.Count(); ++c) {
+        bool agrupada = false;
+        for (int i = 1; i <= layout_.Groups.Count() && !agrupada; ++i) agrupada = layout_.Groups.Item(i).ColIndex == c;
+        layout_.Columns.Item(c).Grouped = agrupada;
+    }
+}
 
 void ModeloGrelha::limpaDados() {
     cursor_.reset();
@@ -445,15 +474,16 @@ void ModeloGrelha::fetchMore(const QModelIndex& parent) {
 // ---------------------------------------------------------------- sorting
 
 std::vector<ModeloGrelha::ChaveLocal> ModeloGrelha::chavesValidas() const {
+    // The group columns first, then the sort keys.
     std::vector<ChaveLocal> r;
-    const ChavesGrelha& k = layout_.SortKeys;
-    for (int i = 1; i <= k.Count(); ++i) {
-        const int c = k.Item(i).ColIndex;
-        // A key on a column the grid lacks, or on a column of no field, is left out.
-        if (c < 1 || c > layout_.Columns.Count()) continue;
-        if (cn_ && campoDaColuna_[static_cast<size_t>(c - 1)] < 0) continue;
-        r.push_back({c - 1, k.Item(i).SortOrder == -1 ? -1 : 1, TipoColuna(c)});
-    }
+    for (const ChavesGrelha* k : {&layout_.Groups, &layout_.SortKeys})
+        for (int i = 1; i <= k->Count(); ++i) {
+            const int c = k->Item(i).ColIndex;
+            // A key on a column the grid lacks, or on a column of no field, is left out.
+            if (c < 1 || c > layout_.Columns.Count()) continue;
+            if (cn_ && campoDaColuna_[static_cast<size_t>(c - 1)] < 0) continue;
+            r.push_back({c - 1, k->Item(i).SortOrder == -1 ? -1 : 1, TipoColuna(c)});
+        }
     return r;
 }
 
@@ -469,7 +499,10 @@ bool ModeloGrelha::chavesNoServidor(const std::vector<ChaveLocal>& chaves, std::
 }
 
 void ModeloGrelha::ordena() {
+    marcaAgrupadas();
     const std::vector<ChaveLocal> chaves = chavesValidas();
+    // Groups need every row: they are read, and sorted here.
+    if (cn_ && !fim_ && agrupada()) leTudo();
     if (cn_ && !fim_) {
         // Rows not read yet: the server sorts them, and the grid reads them again in that order.
         std::vector<ConsultaGrelha::ChaveSql> noServidor;

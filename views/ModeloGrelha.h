@@ -32,7 +32,8 @@ class CondicaoProcura;
 class ModeloGrelha;
 class TabelaGrelha;
 
-// A collection of keys of the grid (its sort keys): every change takes effect at once.
+// A collection of keys of the grid (its sort keys or its group levels): every change takes
+// effect at once.
 class ColeccaoChaves {
 public:
     int Count() const { return chaves().Count(); }
@@ -115,6 +116,11 @@ public:
 
     // ----- sort keys: changing them re-sorts the rows at once
     ColeccaoChaves& SortKeys() { return sortKeys_; }
+    // ----- group levels: changing them regroups the rows at once (every row is read; rows are
+    // sorted by the group columns first, then by the sort keys)
+    ColeccaoChaves& Groups() { return groups_; }
+    // Reverses a group level's order (1..n; order := minus order).
+    void InverteGrupo(int nivel);
 
     // ----- rows and the current position (rows 1..n, 0 none; columns by index 1..n)
     // Every row of the grid; on a bound grid the database counts the rows not read yet.
@@ -214,6 +220,8 @@ private:
     void leJanela(int row);
     void ordena();
     std::vector<ChaveLocal> chavesValidas() const;
+    bool agrupada() const;
+    void marcaAgrupadas();
     // The keys as the server sorts them; false when a key's field cannot be named there.
     bool chavesNoServidor(const std::vector<ChaveLocal>& chaves, std::vector<ConsultaGrelha::ChaveSql>& out) const;
     int linhaDeProcura(const CondicaoProcura& cond, int coluna, int inicio, int direccao);
@@ -222,6 +230,7 @@ private:
 
     LayoutGrelha layout_;
     ColeccaoChaves sortKeys_{*this, &LayoutGrelha::SortKeys};
+    ColeccaoChaves groups_{*this, &LayoutGrelha::Groups};
 
     platform::Connection* cn_ = nullptr;
     QString sql_;

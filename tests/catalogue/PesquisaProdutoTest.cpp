@@ -4,6 +4,8 @@
 #include "catalogue/clsProduto.h"
 #include "common/Catalogo.h"
 #include "common/Dinheiro.h"
+#include "common/EntidadesTeste.h"
+#include "common/PrecosEspeciais.h"
 #include "common/RecordingPresenter.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
@@ -263,6 +265,42 @@ TEST_P(PesquisaProduto, WarehousePriceSchemesDeriveThePricesFromTheCard) {
     cn.execute("UPDATE ArmProd SET UsaPvpDirecto = 1, UsaPvpArmazem = 1 WHERE IdArmazem = ? AND IdProduto = ?", {loja.Loja, loja.Agua});
     ASSERT_TRUE(p.PesquisaRef(QStringLiteral("AGUA15")));
     EXPECT_EQ(p.Preco(0), M("0.70"));
+}
+
+TEST_P(PesquisaProduto, ABarcodeOnASaleToACustomerWithASpecialPriceLeavesTheLinePriced) {
+    // The café buys water at 0.55 less 5 %, and at 0.50 less 5 % above 6 bottles; the seller earns
+    // his base 2 % plus 1.5 % for the water's commission class.
+    const int cafe = testsupport::criaEntidade(cn, QStringLiteral("Cliente"));
+    testsupport::gravaPrecoCliente(cn, loja.Agua, cafe, Money(), M("5"), Money(), M("0.55"));
+    testsupport::gravaPrecoCliente(cn, loja.Agua, cafe, M("6"), M("5"), Money(), M("0.50"));
+    testsupport::gravaComissao(cn, 1, 3, 1, M("1.5"));
+    cn.execute("UPDATE Produto SET ClasseComiProduto = 3, Pvp1Produto = 0.60 WHERE IdProduto = ?", {loja.Agua});
+    p.ClienteID = cafe;
+    p.VendedorID = testsupport::gravaVendedor(cn, QStringLiteral("V1"), M("2"), 2, 1);
+    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("5601234000017")));
+    EXPECT_EQ(p.ID, loja.Agua);
+    EXPECT_EQ(p.QtLinDocumento, M("1"));
+    EXPECT_EQ(p.Preco(0), M("0.65"));
+    EXPECT_EQ(p.Preco(1), M("0.60"));
+    EXPECT_EQ(p.PvpEspecial, M("0.55"));
+    EXPECT_EQ(p.Desc1Especial, M("5"));
+    EXPECT_EQ(p.PromocaoID, 0);
+    EXPECT_EQ(p.Comissao, M("3.5"));
+    EXPECT_TRUE(p.MsgErro().isEmpty()) << qPrintable(p.MsgErro());
+
+    // The operator types 12 bottles: the line asks again and gets the break above 6.
+    p.QtLinDocumento = M("12");
+    EXPECT_TRUE(p.ProcurarDescontosEspeciais(p.ID));
+    EXPECT_EQ(p.PvpEspecial, M("0.50"));
+    EXPECT_EQ(p.Desc1Especial, M("5"));
+
+    // Another customer at the same counter gets the card price and no discount.
+    p.ClienteID = testsupport::criaEntidade(cn, QStringLiteral("Cliente"));
+    ASSERT_TRUE(p.PesquisaRef(QStringLiteral("5601234000017")));
+    EXPECT_EQ(p.PvpEspecial, Money());
+    EXPECT_EQ(p.Desc1Especial, Money());
+    EXPECT_EQ(p.Comissao, M("3.5"));
+    EXPECT_EQ(ecra.entries.size(), 0);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ public:
         return p.ValorPMCData;
     }
     static void valorPmcData(clsProduto& p, platform::Money v) { p.ValorPMCData = v; }
+    static void dividirTextoDoc(clsProduto& p, const QString& texto) { p.DividirTextoDoc(texto); }
+    static QStringList linhasTextoDoc(const clsProduto& p) { return p.DescDocLinhas; }
     static const QString& colunaComPeso(const clsProduto& p) { return p.ColunaComPeso; }
 };
 

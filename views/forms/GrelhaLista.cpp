@@ -3,7 +3,12 @@
 
 #include "shell/forms/Imagens.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,7 +52,17 @@ void VistaGrelha::currentChanged(const QModelIndex& current, const QModelIndex& 
 DelegadoGrelha::DelegadoGrelha(GrelhaLista& grelha, QObject* parent) : QStyledItemDelegate(parent), grelha_(grelha) {}
 
 void DelegadoGrelha::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, option, index);
+    if (index.model() == &grelha_.Grupos() && grelha_.Grupos().NoDe(index) >= 0 && parent() == &grelha_.Vista() &&
+        grelha_.VistaFixa().isVisible()) {
+        // A group row's text is in the frozen columns' view; beside it the row is left blank.
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    } else {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
     const int linhas = grelha_.GridLines();
     if (linhas == 0) return;
     painter->save();
@@ -102,12 +117,122 @@ void DelegadoGrelha::setModelData(QWidget* editor, QAbstractItemModel* model, co
     if (lista->currentIndex() >= 0) model->setData(index, lista->currentData(), Qt::EditRole);
 }
 
+// ---------------------------------------------------------------- the cards
+
+DelegadoCartao::DelegadoCartao(GrelhaLista& grelha, QObject* parent) : QStyledItemDelegate(parent), grelha_(grelha) {}
+
+std::vector<int> DelegadoCartao::linhas() const {
+    std::vector<int> r;
+    const ColunasGrelha& c = grelha_.Columns();
+    for (int p = 1; p <= c.Count(); ++p) {
+        const ColunaGrelha& col = c.ItemPorPosicao(p);
+        if (col.Visible && col.Index() != grelha_.CardCaption()) r.push_back(col.Index());
+    }
+    return r;
+}
+
+QSize DelegadoCartao::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const int linha = option.fontMetrics.height() + 2;
+    const int n = static_cast<int>(linhas().size()) + (grelha_.CardCaption() > 0 ? 1 : 0);
+    return {std::max(PixelsDeTwips(grelha_.CardWidth(), grelha_.Dpi()), 40), n * linha + 8};
+}
+
+void DelegadoCartao::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    painter->save();
+    const QRect r = option.rect.adjusted(2, 2, -2, -2);
+    const bool seleccionado = option.state & QStyle::State_Selected;
+    painter->fillRect(r, option.palette.color(seleccionado ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(option.palette.color(QPalette::Mid));
+    painter->drawRect(r);
+    const int alto = option.fontMetrics.height() + 2;
+    int y = r.top() + 2;
+    const QAbstractItemModel* m = index.model();
+    const QColor texto = option.palette.color(seleccionado ? QPalette::HighlightedText : QPalette::Text);
+    if (grelha_.CardCaption() > 0) {
+        const QRect titulo(r.left() + 1, y, r.width() - 2, alto);
+        painter->fillRect(titulo, option.palette.color(QPalette::Button));
+        QFont f = option.font;
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(option.palette.color(QPalette::ButtonText));
+        painter->drawText(titulo.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          m->index(index.row(), grelha_.CardCaption() - 1).data().toString());
+        y += alto;
+    }
+    painter->setFont(option.font);
+    painter->setPen(texto);
+    const int meio = r.left() + r.width() * 2 / 5;
+    for (int c : linhas()) {
+        painter->drawText(QRect(r.left() + 4, y, meio - r.left() - 8, alto), Qt::AlignVCenter | Qt::AlignLeft,
+                          grelha_.Columns().Item(c).Caption + QLatin1Char(':'));
+        painter->drawText(QRect(meio, y, r.right() - meio - 4, alto), Qt::AlignVCenter | Qt::AlignLeft,
+                          m->index(index.row(), c - 1).data().toString());
+        y += alto;
+    }
+    painter->restore();
+}
+
 // ---------------------------------------------------------------- the grid
 
-GrelhaLista::GrelhaLista(QWidget* parent) : QWidget(parent), modelo_(new ModeloGrelha(this)), vista_(new VistaGrelha(this)) {
+GrelhaLista::GrelhaLista(QWidget* parent)
+    : QWidget(parent), modelo_(new ModeloGrelha(this)), grupos_(new ModeloGrupos(*modelo_, this)), vista_(new VistaGrelha(this)),
+      vistaFixa_(new VistaGrelha(this)), cartoes_(new QListView(this)), pilha_(new QStackedWidget(this)) {
     vista_->setObjectName(QStringLiteral("VistaGrelha"));
     vista_->setModel(modelo_);
     vista_->setItemDelegate(new DelegadoGrelha(*this, vista_));
+    // The frozen columns: a second view over the same rows, kept in step with the first.
+    vistaFixa_->setObjectName(QStringLiteral("VistaFixa"));
+    vistaFixa_->setModel(modelo_);
+    vistaFixa_->setSelectionModel(vista_->selectionModel());
+    vistaFixa_->setItemDelegate(new DelegadoGrelha(*this, vistaFixa_));
+    vistaFixa_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vistaFixa_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vistaFixa_->header()->setSectionsMovable(false);
+    vistaFixa_->hide();
+    connect(vista_->verticalScrollBar(), &QScrollBar::valueChanged, vistaFixa_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(vistaFixa_->verticalScrollBar(), &QScrollBar::valueChanged, vista_->verticalScrollBar(), &QScrollBar::setValue);
+    // A group opened or closed in one view is opened or closed in the other; opening or closing
+    // every group is done on both at once (one by one it would cost a pass per group).
+    for (auto [de, para] : {std::pair{vista_, vistaFixa_}, std::pair{vistaFixa_, vista_}}) {
+        connect(de, &QTreeView::expanded, para, [this, para](const QModelIndex& i) {
+            if (!todosGrupos_) para->expand(i);
+        });
+        connect(de, &QTreeView::collapsed, para, [this, para](const QModelIndex& i) {
+            if (!todosGrupos_) para->collapse(i);
+        });
+    }
+
+    cartoes_->setObjectName(QStringLiteral("Cartoes"));
+    cartoes_->setModel(modelo_);
+    cartoes_->setItemDelegate(new DelegadoCartao(*this, cartoes_));
+    cartoes_->setViewMode(QListView::ListMode);
+    cartoes_->setFlow(QListView::LeftToRight);
+    cartoes_->setWrapping(true);
+    cartoes_->setResizeMode(QListView::Adjust);
+    cartoes_->setUniformItemSizes(true);
+    cartoes_->setSpacing(4);
+    cartoes_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(cartoes_, &QListView::clicked, this, [this](const QModelIndex& i) { modelo_->setRow(i.row() + 1); });
+    connect(cartoes_, &QListView::doubleClicked, this, [this] { emit DblClick(); });
+
+    auto* tabela = new QWidget(pilha_);
+    auto* lado = new QHBoxLayout(tabela);
+    lado->setContentsMargins(0, 0, 0, 0);
+    lado->setSpacing(0);
+    lado->addWidget(vistaFixa_);
+    lado->addWidget(vista_, 1);
+    pilha_->addWidget(tabela);
+    pilha_->addWidget(cartoes_);
+
+    caixaGrupos_ = new QWidget(this);
+    caixaGrupos_->setObjectName(QStringLiteral("CaixaGrupos"));
+    entradasGrupos_ = new QHBoxLayout(caixaGrupos_);
+    entradasGrupos_->setContentsMargins(4, 4, 4, 4);
+    textoCaixaGrupos_ = new QLabel(caixaGrupos_);
+    textoCaixaGrupos_->setObjectName(QStringLiteral("TextoCaixaGrupos"));
+    entradasGrupos_->addWidget(textoCaixaGrupos_);
+    entradasGrupos_->addStretch();
+    caixaGrupos_->hide();
 
     navegador_ = new QWidget(this);
     navegador_->setObjectName(QStringLiteral("NavegadorRegistos"));
@@ -140,7 +265,8 @@ GrelhaLista::GrelhaLista(QWidget* parent) : QWidget(parent), modelo_(new ModeloG
     auto* caixa = new QVBoxLayout(this);
     caixa->setContentsMargins(0, 0, 0, 0);
     caixa->setSpacing(0);
-    caixa->addWidget(vista_, 1);
+    caixa->addWidget(caixaGrupos_);
+    caixa->addWidget(pilha_, 1);
     caixa->addWidget(navegador_);
 
     modelo_->FormatoLinhaHook = [this](int row, FormatoLinha& f) { emit RowFormat(row, &f); };
@@ -148,16 +274,19 @@ GrelhaLista::GrelhaLista(QWidget* parent) : QWidget(parent), modelo_(new ModeloG
     connect(modelo_, &ModeloGrelha::LayoutChanged, this, &GrelhaLista::aplicaLayout);
     connect(modelo_, &QAbstractItemModel::modelReset, this, &GrelhaLista::aplicaLayout);
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, &GrelhaLista::actualizaNavegador);
-    connect(vista_, &VistaGrelha::CelulaActual, this, [this](const QModelIndex& i) {
-        if (aplicando_ || !i.isValid()) return;
-        modelo_->setCol(i.column() + 1);
-        if (modelo_->Row() != i.row() + 1) modelo_->setRow(i.row() + 1);
-    });
-    connect(vista_, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
-    QHeaderView* h = vista_->header();
-    connect(h, &QHeaderView::sectionResized, this, [this](int s, int antes, int novo) { guardaLarguras(s, antes, novo); });
-    connect(h, &QHeaderView::sectionMoved, this, [this] { guardaOrdem(); });
-    connect(h, &QHeaderView::sectionClicked, this, &GrelhaLista::cabecalhoClicado);
+    for (VistaGrelha* v : {vista_, vistaFixa_}) {
+        connect(v, &VistaGrelha::CelulaActual, this, [this](const QModelIndex& i) {
+            if (aplicando_ || !i.isValid()) return;
+            const int row = i.model() == grupos_ ? grupos_->LinhaDe(i) : i.row() + 1;
+            modelo_->setCol(i.column() + 1);
+            if (row > 0 && modelo_->Row() != row) modelo_->setRow(row);
+        });
+        connect(v, &QAbstractItemView::doubleClicked, this, [this] { emit DblClick(); });
+        QHeaderView* h = v->header();
+        connect(h, &QHeaderView::sectionResized, this, [this](int s, int antes, int novo) { guardaLarguras(s, antes, novo); });
+        connect(h, &QHeaderView::sectionClicked, this, &GrelhaLista::cabecalhoClicado);
+    }
+    connect(vista_->header(), &QHeaderView::sectionMoved, this, [this] { guardaOrdem(); });
     aplicaLayout();
 }
 
@@ -193,6 +322,30 @@ void GrelhaLista::aplicaLayout() {
     aplicando_ = true;
     const LayoutGrelha& l = modelo_->Layout();
     const double dpi = Dpi();
+    // Grouped rows are shown as a tree of groups; plain rows as a list.
+    QAbstractItemModel* linhas = grupos_->Raiz().empty() ? static_cast<QAbstractItemModel*>(modelo_) : grupos_;
+    if (vista_->model() != linhas) {
+        // Each setModel makes a selection model; the two views share the main one, and the ones
+        // left over go.
+        QItemSelectionModel* velha = vista_->selectionModel();
+        vista_->setModel(linhas);
+        vistaFixa_->setModel(linhas);
+        QItemSelectionModel* propria = vistaFixa_->selectionModel();
+        vistaFixa_->setSelectionModel(vista_->selectionModel());
+        for (QItemSelectionModel* m : {velha, propria})
+            if (m && m != vista_->selectionModel()) m->deleteLater();
+        // The views forget which rows span when the groups are made again: they are marked
+        // again after the views' own reset (a connection made after theirs runs after it).
+        disconnect(grupos_, &QAbstractItemModel::modelReset, this, &GrelhaLista::reagrupado);
+        if (linhas == grupos_) connect(grupos_, &QAbstractItemModel::modelReset, this, &GrelhaLista::reagrupado);
+        for (VistaGrelha* v : {vista_, vistaFixa_}) {
+            v->setRootIsDecorated(linhas == grupos_);
+            v->setItemsExpandable(linhas == grupos_);
+        }
+        reagrupado();
+    }
+    pilha_->setCurrentIndex(l.View == 1 ? 1 : 0);
+    caixaDeGrupos();
     QHeaderView* h = vista_->header();
     vista_->setFont(l.Font);
     h->setFont(l.HeaderFont);
@@ -212,11 +365,33 @@ void GrelhaLista::aplicaLayout() {
         const int visual = h->visualIndex(logico);
         if (visual >= 0 && visual != p - 1) h->moveSection(visual, p - 1);
     }
+    // The first FrozenColumns columns in display order stay in the frozen view; the main view
+    // shows the others.
+    const int fixas = std::clamp<int>(l.FrozenColumns, 0, n);
+    QHeaderView* hf = vistaFixa_->header();
+    hf->setFont(l.HeaderFont);
+    hf->setVisible(l.ColumnHeaders);
+    hf->setFixedHeight(std::max(PixelsDeTwips(l.ColumnHeaderHeight, dpi), 1));
+    hf->setPalette(ph);
+    vistaFixa_->setFont(l.Font);
+    vistaFixa_->setPalette(p);
+    for (int p = 1; p <= n; ++p) {
+        const int logico = l.Columns.ItemPorPosicao(p).Index() - 1;
+        const int visual = hf->visualIndex(logico);
+        if (visual >= 0 && visual != p - 1) hf->moveSection(visual, p - 1);
+    }
+    int larguraFixa = 0;
     for (int i = 1; i <= n; ++i) {
         const ColunaGrelha& c = l.Columns.Item(i);
+        const bool fixa = c.ColPosition() <= fixas;
         h->resizeSection(i - 1, PixelsDeTwips(c.Width, dpi));
-        h->setSectionHidden(i - 1, !c.Visible);
+        h->setSectionHidden(i - 1, !c.Visible || fixa);
+        hf->resizeSection(i - 1, PixelsDeTwips(c.Width, dpi));
+        hf->setSectionHidden(i - 1, !c.Visible || !fixa);
+        if (c.Visible && fixa) larguraFixa += PixelsDeTwips(c.Width, dpi);
     }
+    vistaFixa_->setVisible(fixas > 0 && larguraFixa > 0);
+    vistaFixa_->setFixedWidth(larguraFixa + 2 * vistaFixa_->frameWidth());
     const ChavesGrelha& k = l.SortKeys;
     if (k.Count() > 0 && k.Item(1).ColIndex >= 1 && k.Item(1).ColIndex <= n) {
         h->setSortIndicatorShown(true);
@@ -225,6 +400,8 @@ void GrelhaLista::aplicaLayout() {
         h->setSortIndicatorShown(false);
     }
     vista_->doItemsLayout();
+    vistaFixa_->doItemsLayout();
+    cartoes_->doItemsLayout();
     aplicando_ = false;
     mostraLinha(modelo_->Row());
 }
@@ -253,14 +430,122 @@ void GrelhaLista::guardaOrdem() {
 
 void GrelhaLista::mostraLinha(int row) {
     if (row >= 1 && row <= modelo_->LinhasLidas() && modelo_->columnCount() > 0) {
-        const QModelIndex i = modelo_->index(row - 1, std::clamp(modelo_->Col(), 1, modelo_->columnCount()) - 1);
+        const int coluna = std::clamp(modelo_->Col(), 1, modelo_->columnCount()) - 1;
+        const QModelIndex i = vista_->model() == grupos_ ? grupos_->IndiceDaLinha(row, coluna) : modelo_->index(row - 1, coluna);
         const bool antes = aplicando_;
         aplicando_ = true;
-        vista_->setCurrentIndex(i);
-        vista_->scrollTo(i);
+        if (i.isValid()) {
+            vista_->setCurrentIndex(i);
+            vista_->scrollTo(i);
+        }
+        cartoes_->setCurrentIndex(modelo_->index(row - 1, 0));
         aplicando_ = antes;
     }
     actualizaNavegador();
+}
+
+void GrelhaLista::reagrupado() {
+    if (vista_->model() != grupos_) return;
+    // Group rows show their text across the row.
+    for (VistaGrelha* v : {vista_, vistaFixa_}) {
+        std::vector<QModelIndex> pendentes;
+        for (int i = 0; i < grupos_->rowCount(); ++i) pendentes.push_back(grupos_->index(i, 0));
+        while (!pendentes.empty()) {
+            const QModelIndex g = pendentes.back();
+            pendentes.pop_back();
+            v->setFirstColumnSpanned(g.row(), g.parent(), true);
+            const int no = grupos_->NoDe(g);
+            for (size_t k = 0; k < grupos_->Grupos()[static_cast<size_t>(no)].filhos.size(); ++k)
+                pendentes.push_back(grupos_->index(static_cast<int>(k), 0, g));
+        }
+    }
+}
+
+void GrelhaLista::ExpandAll() {
+    todosGrupos_ = true;
+    vista_->expandAll();
+    vistaFixa_->expandAll();
+    todosGrupos_ = false;
+}
+
+void GrelhaLista::CollapseAll() {
+    todosGrupos_ = true;
+    vista_->collapseAll();
+    vistaFixa_->collapseAll();
+    todosGrupos_ = false;
+}
+
+void GrelhaLista::setGroupFooterStyle(int estilo) {
+    modelo_->Layout().GroupFooterStyle = estilo;
+    grupos_->Reagrupa();
+}
+
+void GrelhaLista::setGroupByBoxVisible(bool visivel) {
+    caixaGruposVisivel_ = visivel;
+    caixaDeGrupos();
+}
+
+bool GrelhaLista::GroupByBoxVisible() const { return caixaGruposVisivel_; }
+
+void GrelhaLista::setGroupByBoxInfoText(const QString& texto) {
+    caixaGruposTexto_ = texto;
+    caixaDeGrupos();
+}
+
+void GrelhaLista::caixaDeGrupos() {
+    caixaGrupos_->setVisible(caixaGruposVisivel_);
+    const LayoutGrelha& l = modelo_->Layout();
+    textoCaixaGrupos_->setText(caixaGruposTexto_);
+    textoCaixaGrupos_->setVisible(l.Groups.Count() == 0);
+    // One entry per level: its column's caption and an arrow for its order.
+    QStringList textos;
+    for (int nivel = 1; nivel <= l.Groups.Count(); ++nivel) {
+        const ChaveGrelha& k = l.Groups.Item(nivel);
+        textos << (k.ColIndex < 1 || k.ColIndex > l.Columns.Count()
+                       ? QString()
+                       : l.Columns.Item(k.ColIndex).Caption + (k.SortOrder == -1 ? QStringLiteral(" \u25BC") : QStringLiteral(" \u25B2")));
+    }
+    const QString entradas = textos.join(QLatin1Char('\n'));
+    if (entradas == entradasDaCaixa_) return;
+    entradasDaCaixa_ = entradas;
+    for (QPushButton* b : caixaGrupos_->findChildren<QPushButton*>()) {
+        entradasGrupos_->removeWidget(b);
+        b->setObjectName(QString());
+        b->hide();
+        b->deleteLater();
+    }
+    for (int nivel = 1; nivel <= l.Groups.Count(); ++nivel) {
+        const QString& texto = textos[nivel - 1];
+        if (texto.isEmpty()) continue;
+        auto* b = new QPushButton(texto, caixaGrupos_);
+        b->setObjectName(QStringLiteral("Grupo%1").arg(nivel));
+        b->setFlat(true);
+        connect(b, &QPushButton::clicked, this, [this, nivel] {
+            emit GroupByBoxHeaderClick(nivel);
+            modelo_->InverteGrupo(nivel);
+        });
+        entradasGrupos_->insertWidget(entradasGrupos_->count() - 1, b);
+    }
+}
+
+void GrelhaLista::setView(int vista) {
+    modelo_->Layout().View = vista == 1 ? 1 : 0;
+    aplicaLayout();
+}
+
+void GrelhaLista::setCardCaption(int colIndex) {
+    cardCaption_ = colIndex >= 1 && colIndex <= Columns().Count() ? colIndex : 0;
+    cartoes_->doItemsLayout();
+}
+
+void GrelhaLista::setCardWidth(int twips) {
+    cardWidth_ = std::max(twips, 600);
+    cartoes_->doItemsLayout();
+}
+
+void GrelhaLista::setFrozenColumns(short n) {
+    modelo_->Layout().FrozenColumns = std::max<short>(n, 0);
+    aplicaLayout();
 }
 
 void GrelhaLista::setRecordNavigatorString(const QString& texto) {
@@ -282,6 +567,14 @@ void GrelhaLista::actualizaNavegador() {
 void GrelhaLista::cabecalhoClicado(int seccao) {
     emit ColumnHeaderClick(seccao + 1);
     if (!AllowSort) return;
+    // The header of a grouped column reverses its group's order, as its entry in the group-by
+    // box does.
+    const ChavesGrelha& grupos = modelo_->Layout().Groups;
+    for (int nivel = 1; nivel <= grupos.Count(); ++nivel)
+        if (grupos.Item(nivel).ColIndex == seccao + 1) {
+            modelo_->InverteGrupo(nivel);
+            return;
+        }
     const ChavesGrelha& k = modelo_->Layout().SortKeys;
     const bool ascendente = k.Count() == 1 && k.Item(1).ColIndex == seccao + 1 && k.Item(1).SortOrder == 1;
     ChavesGrelha novas;

@@ -6,13 +6,17 @@
 // the user's changes (widths, order, visibility) back into the layout.
 #pragma once
 
+#include "views/GruposGrelha.h"
 #include "views/ModeloGrelha.h"
 
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
+class QListView;
+class QStackedWidget;
 class QToolButton;
 
 namespace views {
@@ -49,6 +53,20 @@ public:
 
 private:
     const ColunaGrelha* listaDe(const QModelIndex& index) const;
+    GrelhaLista& grelha_;
+};
+
+// Paints a row as a card: the caption column's value as the card's title, then one line per
+// visible column (caption and value). Only the cards in sight are painted.
+class DelegadoCartao : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DelegadoCartao(GrelhaLista& grelha, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::vector<int> linhas() const;  // the columns the card lists, in display order
     GrelhaLista& grelha_;
 };
 
@@ -105,6 +123,37 @@ public:
     }
     std::optional<QVariant> Value(const QString& key) { return modelo_->Value(key); }
 
+    // ----- group levels
+    ColeccaoChaves& Groups() { return modelo_->Groups(); }
+    ModeloGrupos& Grupos() { return *grupos_; }
+    void InverteGrupo(int nivel) { modelo_->InverteGrupo(nivel); }
+    // Opens (expands) or closes (collapses) every group.
+    void ExpandAll();
+    void CollapseAll();
+    int GroupFooterStyle() const { return modelo_->Layout().GroupFooterStyle; }
+    void setGroupFooterStyle(int estilo);
+    // The group-by box above the rows: the prompt when there are no groups, else one entry per
+    // level; a click on an entry raises GroupByBoxHeaderClick and reverses that level's order.
+    void setGroupByBoxVisible(bool visivel);
+    bool GroupByBoxVisible() const;
+    void setGroupByBoxInfoText(const QString& texto);
+
+    // ----- view: 0 the table, 1 one card per row
+    int View() const { return modelo_->Layout().View; }
+    void setView(int vista);
+    // The column (index) whose value heads each card, 0 none: it leaves the card's body.
+    int CardCaption() const { return cardCaption_; }
+    void setCardCaption(int colIndex);
+    // The cards' width in twips.
+    int CardWidth() const { return cardWidth_; }
+    void setCardWidth(int twips);
+    QListView& Cartoes() { return *cartoes_; }
+
+    // ----- frozen columns: the first n columns in display order stay while the others scroll
+    short FrozenColumns() const { return modelo_->Layout().FrozenColumns; }
+    void setFrozenColumns(short n);
+    VistaGrelha& VistaFixa() { return *vistaFixa_; }
+
     // ----- record navigator: "Linha:|de" shows "Linha: 3 de 10"; an empty text hides it.
     void setRecordNavigatorString(const QString& texto);
     QString RecordNavigatorText() const;
@@ -114,6 +163,7 @@ signals:
     void DblClick();
     // A row (1..n) is being shown: the receiver may give it a style or colours.
     void RowFormat(int row, views::FormatoLinha* formato);
+    void GroupByBoxHeaderClick(int nivel);
 
 private:
     void aplicaLayout();
@@ -123,8 +173,24 @@ private:
     void actualizaNavegador();
     void cabecalhoClicado(int seccao);
 
+    void reagrupado();
+    void caixaDeGrupos();
+
     ModeloGrelha* modelo_;
+    ModeloGrupos* grupos_;
     VistaGrelha* vista_;
+    VistaGrelha* vistaFixa_;
+    QListView* cartoes_;
+    QStackedWidget* pilha_;
+    QWidget* caixaGrupos_;
+    QHBoxLayout* entradasGrupos_;
+    QLabel* textoCaixaGrupos_;
+    QString caixaGruposTexto_;
+    bool caixaGruposVisivel_ = false;
+    QString entradasDaCaixa_;   // the group levels the group-by box's entries show
+    bool todosGrupos_ = false;  // every group being opened or closed on both views
+    int cardCaption_ = 0;
+    int cardWidth_ = 4000;
     QWidget* navegador_;
     QLabel* textoNavegador_;
     QString navegadorTexto_;
