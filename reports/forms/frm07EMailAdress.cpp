@@ -11,6 +11,7 @@
 #include "shell/forms/KV2004CommonDlg.h"
 #include "shell/forms/frmMain.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/frm2004Ordenar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +94,11 @@ frm07EMailAdress::frm07EMailAdress(QWidget* parent) : QDialog(parent) {
         botoes_.insert(chave, a);
     }
     KV2004RotinasBase::ConfiguraBarraFerramentas(TBar);
+    // "AGRUPAR" shows pressed while the group-by box is shown; its picture is the groups'.
+    QAction* agrupar = botoes_.value(QStringLiteral("AGRUPAR"));
+    agrupar->setCheckable(true);
+    if (const ListaImagens* imagens = KV2004RotinasBase::ListaImgGlobal())
+        if (const auto it = imagens->constFind(QStringLiteral("GRUPOS")); it != imagens->constEnd()) agrupar->setIcon(it.value());
     cbViews = new QComboBox(this);
     cbViews->setObjectName(QStringLiteral("cbViews"));
     cbViews->hide();
@@ -117,6 +123,8 @@ frm07EMailAdress::frm07EMailAdress(QWidget* parent) : QDialog(parent) {
     GridDados->AllowSort = false;  // the window sorts, and reverses groups, itself
     GridDados->setRecordNavigatorString(QStringLiteral("Linha:|de"));
     GridDados->Layout().ColumnHeaderHeight = 285;
+    GridDados->setGroupByBoxInfoText(QStringLiteral("Arrastar para aqui a coluna pela qual quer agrupar"));
+    GridDados->setGroupByBoxVisible(false);
     GridDados->Refresh();
     connect(GridDados, &views::GrelhaLista::ColumnHeaderClick, this, &frm07EMailAdress::GridDados_ColumnHeaderClick);
     connect(GridDados, &views::GrelhaLista::DblClick, this, &frm07EMailAdress::GridDados_DblClick);
@@ -238,10 +246,9 @@ void frm07EMailAdress::Listas_GotFocus() {
 }
 
 void frm07EMailAdress::limpaColunas() {
-    views::LayoutGrelha& layout = GridDados->Layout();
-    layout.Columns = views::ColunasGrelha();
-    layout.SortKeys.Clear();
-    layout.Groups.Clear();
+    GridDados->Groups().Clear();
+    GridDados->SortKeys().Clear();
+    GridDados->Layout().Columns = views::ColunasGrelha();
 }
 
 void frm07EMailAdress::CarregaLista() {
@@ -320,13 +327,7 @@ void frm07EMailAdress::GridDados_ColumnHeaderClick(int colIndex) {
     for (int g = 1; g <= layout.Groups.Count(); ++g)
         if (layout.Groups.Item(g).ColIndex == colIndex) grupo = g;
     if (grupo) {
-        views::ChavesGrelha grupos;
-        for (int g = 1; g <= layout.Groups.Count(); ++g) {
-            const views::ChaveGrelha& k = layout.Groups.Item(g);
-            grupos.Add(k.ColIndex, g == grupo ? -k.SortOrder : k.SortOrder);
-        }
-        layout.Groups = grupos;
-        GridDados->Refresh();
+        GridDados->InverteGrupo(grupo);
     } else {
         bool ascendente = false;
         const views::ChavesGrelha& chaves = layout.SortKeys;
@@ -352,14 +353,22 @@ void frm07EMailAdress::TBar_ButtonClick(const QString& chave) {
         if (GridDados->RowCount() > 0) GridDados->MoveNext();
     } else if (chave == QLatin1String("MOVEBOTTOM")) {
         if (GridDados->RowCount() > 0) GridDados->MoveLast();
+    } else if (chave == QLatin1String("AGRUPAR")) {
+        GridDados->setGroupByBoxVisible(!GridDados->GroupByBoxVisible());
+        botoes_.value(chave)->setChecked(GridDados->GroupByBoxVisible());
+    } else if (chave == QLatin1String("ORDENAR")) {
+        views::frm2004Ordenar d(this);
+        d.grid = &GridDados->Columns();
+        d.mySort = &GridDados->SortKeys();
+        d.exec();
     } else if (chave == QLatin1String("HELP")) {
         QString ficheiro = Globais::AjudaGeral;
         KV2004RotinasBase::MostraAjuda(this, 0, ficheiro);
     } else if (chave == QLatin1String("SAIR")) {
         reject();
     } else {
-        // The grid's dialogs (columns, groups, find, filter, sort, views) are not part of
-        // this program yet.
+        // The grid's other dialogs (columns, find, filter, views) are not part of this program
+        // yet.
         shell::presenter().MsgBox(frmMain::TextoIndisponivel, shell::vbInformation, QString());
     }
 }

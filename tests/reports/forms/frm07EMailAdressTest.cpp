@@ -7,6 +7,7 @@
 #include "reports/forms/frm07Export.h"
 #include "shell/Globais.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/frm2004Ordenar.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,16 @@ protected:
     }
     // Chooses a list by its description and loads it.
     void carrega(frm07EMailAdress& f, const QString& descricao) {
-        f.Listas->setFocus();
-        QApplication::processEvents();
+        clicaCombo(f);
         f.Listas->setCurrentIndex(f.Listas->findText(descricao));
         f.Command1->click();
+    }
+    // The user clicks into the list combo (its window active again, as after a dialog).
+    static void clicaCombo(frm07EMailAdress& f) {
+        f.activateWindow();
+        QApplication::processEvents();
+        f.Listas->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
     }
 
     RecordingPresenter presenter;
@@ -174,14 +181,32 @@ TEST_F(LivroEnderecos, ComboFechaAAreaECabecalhoOrdenaEInverteGrupos) {
     EXPECT_EQ(f.GridDados->SortKeys().Item(1).SortOrder, -1);
     f.GridDados->setRow(1);
     EXPECT_EQ(f.GridDados->Value("Nome")->toString(), "Rui");
-    // A grouped column reverses its group instead.
-    f.GridDados->Layout().Groups.Add(3, 1);
+    // A grouped column reverses its group instead; "AGRUPAR" shows and hides the group-by box.
+    f.GridDados->Groups().Add(3, 1);
     f.GridDados_ColumnHeaderClick(3);
-    EXPECT_EQ(f.GridDados->Layout().Groups.Item(1).SortOrder, -1);
+    EXPECT_EQ(f.GridDados->Groups().Item(1).SortOrder, -1);
     EXPECT_EQ(f.GridDados->SortKeys().Item(1).ColIndex, 1);
+    EXPECT_FALSE(f.GridDados->GroupByBoxVisible());
+    f.BotaoBarra("AGRUPAR")->trigger();
+    EXPECT_TRUE(f.GridDados->GroupByBoxVisible());
+    EXPECT_TRUE(f.BotaoBarra("AGRUPAR")->isChecked());
+    f.BotaoBarra("AGRUPAR")->trigger();
+    EXPECT_FALSE(f.GridDados->GroupByBoxVisible());
+    EXPECT_FALSE(f.BotaoBarra("AGRUPAR")->isChecked());
+    // "ORDENAR" opens the sort dialog on the grid's own columns and sort keys.
+    {
+        Dialogos d;
+        bool daGrelha = false;
+        d.responde<views::frm2004Ordenar>([&](views::frm2004Ordenar* o) {
+            daGrelha = o->grid == &f.GridDados->Columns() && o->mySort == &f.GridDados->SortKeys();
+            o->Cancelar();
+        });
+        f.BotaoBarra("ORDENAR")->trigger();
+        EXPECT_EQ(d.pendentes(), 0);
+        EXPECT_TRUE(daGrelha);
+    }
     // Clicking into the combo closes the area until the list is loaded again.
-    f.Listas->setFocus();
-    QApplication::processEvents();
+    clicaCombo(f);
     EXPECT_FALSE(f.frBase->isEnabled());
     EXPECT_FALSE(f.btEnviar[0]->isEnabled());
     EXPECT_EQ(f.GridDados->RowCount(), 0);
