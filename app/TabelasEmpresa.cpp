@@ -9,6 +9,7 @@
 #include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
 #include "production/Tabelas.h"
+#include "reports/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
 #include "views/Tabelas.h"
@@ -25,4 +26,5 @@ void registaTabelasEmpresa() {
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
     production::registaTabelas();
+    reports::registaTabelas();
 }

@@ -3,6 +3,7 @@
 #include "app/TabelasEmpresa.h"
 #include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
+#include "reports/forms/frm07EMailAdress.h"
 #include "reports/forms/frm07Export.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     views::InstalaGrelhaLogo();
     reports::forms::frm07Export::Instala();
     views::InstalaImpressoraPredefinida();
+    reports::forms::frm07EMailAdress::Instala();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

@@ -122,7 +122,7 @@ void registaFasesProducao() {
 // durations and the factor may be left empty: an empty rate counts 0 and a booking with an
 // empty duration, stop or factor counts nothing.
 void registaTemposFase() {
-    schema::Upgrade u{10, QStringLiteral("Custo das fases de produção: pessoas, equipamentos e folha de tempos"),
+    schema::Upgrade u{11, QStringLiteral("Custo das fases de produção: pessoas, equipamentos e folha de tempos"),
                       {QStringLiteral("TipoPessoa"), QStringLiteral("RHumanos"), QStringLiteral("TipoEquipamento"),
                        QStringLiteral("Equipamento"), QStringLiteral("TempoPessoa")}};
     using N = schema::Colunas::Numeros;

@@ -188,4 +188,6 @@ void ConfiguraBarraFerramentas(QToolBar* Barra) {
 
 void setListaImgGlobal(const ListaImagens* imagens) { gListaImgGlobal = imagens; }
 
+const ListaImagens* ListaImgGlobal() { return gListaImgGlobal; }
+
 }  // namespace KV2004RotinasBase

@@ -47,5 +47,6 @@ void ConfiguraBarraFerramentas(QToolBar* Barra, const ListaImagens& Imagens);
 void ConfiguraBarraFerramentas(QToolBar* Barra);
 // The main window's pictures for the list windows' toolbars (not owned; nullptr when it goes).
 void setListaImgGlobal(const ListaImagens* imagens);
+const ListaImagens* ListaImgGlobal();
 
 }  // namespace KV2004RotinasBase
