@@ -1,5 +1,7 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
+#include "app/ServicosMotor.h"
 #include "app/TabelasEmpresa.h"
+#include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
@@ -16,6 +18,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // Production documents post their stock through the production library.
+    instalaServicosMotor();
     // Qt's own texts (context menus, standard buttons) in Portuguese, as the program's are.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
     setDialogoLogin(&login);
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
+    catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
     views::InstalaImpressoraPredefinida();
     Principal::Instala(&janelas, &servicos);
