@@ -3,6 +3,7 @@
 #include "app/TabelasEmpresa.h"
 #include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
+#include "reports/forms/frm07Export.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
     views::InstalaImpressoraPredefinida();
+    reports::forms::frm07Export::Instala();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

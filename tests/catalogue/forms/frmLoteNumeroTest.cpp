@@ -332,6 +332,39 @@ TEST_P(LoteNumeroDialogo, ACodeWithAnApostropheIsStoredAndFoundAgain) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote").toInt(), 1);
 }
 
+TEST_P(LoteNumeroDialogo, AnEditionOpenedMeanwhileOrHeldTwiceIsTakenNotWrittenAgain) {
+    edicao(QStringLiteral("041"), QDate(2026, 12, 13));
+    auto d = abre();
+    ASSERT_EQ(d->ComboLote->count(), 1);
+    // Another counter opened edition 042 after this dialog listed the editions.
+    const int outra = edicao(QStringLiteral("042"), QDate(2026, 12, 14));
+    QTest::keyClick(d->EcrNumLote, Qt::Key_F7);
+    ASSERT_TRUE(d->Resposta);
+    EXPECT_EQ(d->LoteID, outra);
+    EXPECT_EQ(d->LoteCodigo, QStringLiteral("042"));
+
+    // A code two rows hold (an old import) is an existing edition: no third row.
+    edicao(QStringLiteral("042"), QDate(2026, 12, 14));
+    auto e = abre();
+    e->setNumeroDoLote(QStringLiteral("42"));
+    QTest::keyClick(e->EcrNumLote, Qt::Key_F7);
+    ASSERT_TRUE(e->Resposta);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE CodLote = '042'").toInt(), 2);
+}
+
+TEST_P(LoteNumeroDialogo, PickingAListedEditionShowsIt) {
+    edicao(QStringLiteral("040"), QDate(2026, 12, 10), false, QDate(2026, 12, 17));
+    edicao(QStringLiteral("041"), QDate(2026, 12, 13));
+    auto d = abre();
+    ASSERT_EQ(d->NumeroDoLote(), QStringLiteral("042"));
+    d->ComboLote->setCurrentIndex(1);
+    emit d->ComboLote->activated(1);
+    EXPECT_EQ(d->NumeroDoLote(), QStringLiteral("040"));
+    EXPECT_EQ(d->EcrDataLote->date(), QDate(2026, 12, 10));
+    EXPECT_EQ(d->EcrDtDev->Data(), QDate(2026, 12, 17));
+    EXPECT_EQ(d->EcrSem->Value(), 51);
+}
+
 TEST_P(LoteNumeroDialogo, TheProgramsPresenterOpensTheDialogThroughTheInstalledOpener) {
     DialogPresenter programa;
     shell::setPresenter(&programa);
