@@ -11,6 +11,7 @@
 #include "production/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
+#include "views/Tabelas.h"
 
 void registaTabelasEmpresa() {
     shell::registaTabelas();
@@ -20,6 +21,7 @@ void registaTabelasEmpresa() {
     stock::registaTabelas();
     documents::registaTabelas();
     exchange::registaTabelas();
+    views::registaTabelas();
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
     production::registaTabelas();

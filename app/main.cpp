@@ -1,11 +1,15 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
+#include "app/ServicosMotor.h"
 #include "app/TabelasEmpresa.h"
+#include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
+#include "reports/forms/frm07Export.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
 #include "shell/forms/frmLogin.h"
 #include "views/GrelhaLogo.h"
+#include "views/forms/ImpressoraGrelha.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,6 +19,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // Production documents post their stock through the production library.
+    instalaServicosMotor();
     // Qt's own texts (context menus, standard buttons) in Portuguese, as the program's are.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -29,7 +35,10 @@ int main(int argc, char** argv) {
     setDialogoLogin(&login);
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
+    catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
+    reports::forms::frm07Export::Instala();
+    views::InstalaImpressoraPredefinida();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

@@ -1,5 +1,5 @@
-// The production tables in the schema registry, and the upgrade that brings them to older
-// company databases.
+// Production's tables in the schema registry, which older company databases receive through
+// their numbered upgrades.
 #include "production/Tabelas.h"
 
 #include "shell/Schema.h"
@@ -38,14 +38,9 @@ void registaDocumentosProducao() {
     schema::registerUpgrade(u);
 }
 
-}  // namespace
-
-void registaTabelas() {
-    static bool feito = false;
-    if (feito) return;
-    feito = true;
-    registaDocumentosProducao();
-
+// The phases of the orders with their outputs and time lines, the orders' states and dates, and
+// the production accumulators of the stock cards.
+void registaFasesProducao() {
     schema::Upgrade u{9, QStringLiteral("Produção: fases das ordens, saídas, tempos e quantidades em produção")};
 
     // The order's state, its dates and the factor its plan was scaled by. The confirmation date
@@ -120,6 +115,16 @@ void registaTabelas() {
     }
 
     schema::registerUpgrade(u);
+}
+
+}  // namespace
+
+void registaTabelas() {
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    registaDocumentosProducao();
+    registaFasesProducao();
 }
 
 }  // namespace production

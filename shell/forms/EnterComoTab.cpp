@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 
 EnterComoTab::EnterComoTab(QWidget* form) : QObject(form), form_(form) {
@@ -21,7 +22,7 @@ bool EnterComoTab::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !(w == form_ || form_->isAncestorOf(w))) return false;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QRadioButton*>(w)) {
         // A button with the focus is pressed by Enter, whatever its dialog's default is.
         if (b->isEnabled()) b->click();
         return true;

@@ -9,7 +9,8 @@ class EnterComoTab : public QObject {
     Q_OBJECT
 public:
     // Serves `form` and every control inside it, also those added later; owned by the form.
-    // Buttons keep Enter (it presses them) and multi-line editors keep it (a new line).
+    // Push buttons and check boxes keep Enter (it presses them) and multi-line editors keep it
+    // (a new line); on an option button Enter moves on like anywhere else, leaving it as it is.
     explicit EnterComoTab(QWidget* form);
 
 protected:

@@ -165,8 +165,18 @@ void DelegadoCartao::paint(QPainter* painter, const QStyleOptionViewItem& option
     for (int c : linhas()) {
         painter->drawText(QRect(r.left() + 4, y, meio - r.left() - 8, alto), Qt::AlignVCenter | Qt::AlignLeft,
                           grelha_.Columns().Item(c).Caption + QLatin1Char(':'));
-        painter->drawText(QRect(meio, y, r.right() - meio - 4, alto), Qt::AlignVCenter | Qt::AlignLeft,
-                          m->index(index.row(), c - 1).data().toString());
+        const QModelIndex celula = m->index(index.row(), c - 1);
+        if (grelha_.Columns().Item(c).ColumnType == 3) {
+            // A check-box column shows its box.
+            QStyleOptionButton caixa;
+            caixa.rect = QRect(meio, y + (alto - 13) / 2, 13, 13);
+            caixa.state = QStyle::State_Enabled |
+                          (celula.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+            const QWidget* w = option.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &caixa, painter, w);
+        } else {
+            painter->drawText(QRect(meio, y, r.right() - meio - 4, alto), Qt::AlignVCenter | Qt::AlignLeft, celula.data().toString());
+        }
         y += alto;
     }
     painter->restore();

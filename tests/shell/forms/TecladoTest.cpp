@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -141,4 +142,23 @@ TEST(Teclado, EntersInAQuickRunWalkTheFormAndPressTheButtonReached) {
     QTest::keyClick(entrar, Qt::Key_Return);
     EXPECT_EQ(cliques, 1);
     EXPECT_EQ(QApplication::focusWidget(), entrar);
+}
+
+TEST(Teclado, EnterOnAnOptionButtonMovesOnAndLeavesItAsItIs) {
+    QWidget form;
+    auto* ascendente = new QRadioButton(QStringLiteral("Ascendente"), &form);
+    auto* descendente = new QRadioButton(QStringLiteral("Descendente"), &form);
+    auto* seguinte = new QLineEdit(&form);
+    auto* l = new QVBoxLayout(&form);
+    l->addWidget(ascendente);
+    l->addWidget(descendente);
+    l->addWidget(seguinte);
+    ascendente->setChecked(true);
+    new EnterComoTab(&form);
+    activa(form, descendente);
+    QTest::keyClick(descendente, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ascendente->isChecked());
+    EXPECT_FALSE(descendente->isChecked());
+    EXPECT_NE(QApplication::focusWidget(), descendente);
 }
