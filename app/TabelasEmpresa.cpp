@@ -9,8 +9,10 @@
 #include "documents/Tabelas.h"
 #include "exchange/Tabelas.h"
 #include "production/Tabelas.h"
+#include "reports/Tabelas.h"
 #include "shell/Tabelas.h"
 #include "stock/Tabelas.h"
+#include "views/Tabelas.h"
 
 void registaTabelasEmpresa() {
     shell::registaTabelas();
@@ -20,7 +22,9 @@ void registaTabelasEmpresa() {
     stock::registaTabelas();
     documents::registaTabelas();
     exchange::registaTabelas();
+    views::registaTabelas();
     // Adds its columns to tables the libraries above registered.
     catalogue::registaTabelas();
     production::registaTabelas();
+    reports::registaTabelas();
 }

@@ -1,12 +1,16 @@
 // Velmora's entry point: installs the real windows and services and runs the start-up loop.
 #include "app/ServicosMotor.h"
 #include "app/TabelasEmpresa.h"
+#include "catalogue/forms/frmLoteNumero.h"
 #include "exchange/forms/FabricaJanelasTroca.h"
+#include "reports/forms/frm07EMailAdress.h"
+#include "reports/forms/frm07Export.h"
 #include "shell/Principal.h"
 #include "shell/forms/Arranque.h"
 #include "shell/forms/DialogPresenter.h"
 #include "shell/forms/frmLogin.h"
 #include "views/GrelhaLogo.h"
+#include "views/forms/ImpressoraGrelha.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -32,7 +36,11 @@ int main(int argc, char** argv) {
     setDialogoLogin(&login);
     FabricaJanelasTroca troca;
     setJanelasTroca(&troca);
+    catalogue::forms::instalaJanelaLote();
     views::InstalaGrelhaLogo();
+    reports::forms::frm07Export::Instala();
+    views::InstalaImpressoraPredefinida();
+    reports::forms::frm07EMailAdress::Instala();
     Principal::Instala(&janelas, &servicos);
     Principal::Main();
     return app.exec();

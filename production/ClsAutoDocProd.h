@@ -1,8 +1,10 @@
 // The stock document the system writes by itself for a phase of a production order: its record
-// (header members and lines) and the writers of its header, lines and totals.
+// (header members and lines), the writers of its header, lines and totals, and its generation
+// from the phase (the lines, the phase's cost, the number, the stock posting).
 #pragma once
 
 #include "doctypes/Cls2004Numeracao.h"
+#include "doctypes/LeitorRegisto.h"
 #include "doctypes/clsFichaEntidade.h"
 #include "doctypes/clsMoeda.h"
 #include "doctypes/clsProcessa.h"
@@ -101,6 +103,17 @@ public:
     void LimpaLinhas();
     // Does nothing: the lines are loaded by the generation.
     void AddLinha(const QString& Cod, double qt);
+    // Writes one document of kind TipoDoc for phase IdFase of order IdOrdem, numbered in the
+    // series of type myDoc (which must have its connection and IdTipoDoc; it is reloaded and
+    // kept as the object's type), posts its stock and marks it posted:
+    //   0 consumption of the phase's pending inputs from stock, at the products' last cost;
+    //   1 valuation of the phase's issues that carry no value yet, at the type's price slot;
+    //   2 valuation of the phase's receipts that carry no value yet, sharing the phase's cost
+    //     (valued consumption, people's and equipment's time);
+    //   3 production entry of the phase's pending outputs (QtProd, when above 0, on each).
+    // False with MsgErro set (it is not cleared first), or with FaseVazia and no message when
+    // a kind 0 or 3 phase had nothing pending; nothing written before a failure is undone.
+    bool GeraDocumentoProducao(Cls2004Numeracao& myDoc, int IdOrdem, int IdFase, int TipoDoc, platform::Money QtProd);
 
 protected:
     // ---- Writers, in the order the generation calls them, each only after the one before
@@ -115,6 +128,21 @@ protected:
 
     // Sets MsgErro and raises OnErro with it.
     void Falha(const QString& texto);
+
+    // ---- Steps of the generation
+    // The phase's pending inputs from stock (kind 0) and pending outputs (kind 3); False with
+    // FaseVazia when there is none. Unexpected failures reach the generation's handler.
+    bool CarregaEntradasFase(int IdFase);
+    bool CarregaSaidasFase(int IdFase, platform::Money QtProd);
+    // The phase's unvalued issues (kind 1) and receipts with the phase's cost spread over them
+    // (kind 2); False with FalhaValorizar when there is none.
+    bool CarregaConsumosValorizar(int IdOrdem, int IdFase);
+    bool CarregaProduzidoValorizar(int IdOrdem, int IdFase);
+    // The phase's valued consumption and its people's and equipment's cost.
+    bool CustoFase(int IdOrdem, int IdFase);
+    // Spreads the phase's cost over the loaded lines: by quantity when a line has no base value,
+    // else by value; the last line takes the remainder. Raises on a zero divisor.
+    void RepartirCusto();
 
     // ---- Record
     // The document type: an empty one of the object's own until the generation hands it the
@@ -147,6 +175,12 @@ protected:
     bool FalhaValorizar_ = false;
 
 private:
+    static LinhaDocProd LinhaDoProduto(const doctypes::LeitorRegisto& r);
+    void AcrescentaLinha(const LinhaDocProd& l);
+    bool CarregaLinhasFase(const QString& tabela, int IdFase, const QString& condicao, bool comQtProd,
+                           platform::Money QtProd);
+    bool CarregaMovimentos(const QString& sql, bool producao);
+
     std::unique_ptr<Cls2004Numeracao> numeracaoPropria_;
     platform::Connection* AdoCn_ = nullptr;
 };

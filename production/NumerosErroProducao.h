@@ -24,5 +24,16 @@ constexpr short LancaQtEmProducao = 8009;
 constexpr short DiminuiProduzidoFase = 8010;
 constexpr short DiminuiConsumoFase = 8011;
 constexpr short VerificaEmProducao = 7100;
+// The phase situations.
+constexpr short ReporSituacaoProducao = 7101;
+constexpr short AnulaQtEmProducao = 7103;
+constexpr short GravaSituacaoFase = 6004;
+constexpr short AnulaQtProducaoFase = 6006;
+constexpr short MudaSituacaoFase = 6007;
+constexpr short ValidaMudancaSituacao = 6008;
+constexpr short ValorizarFase = 6009;
+constexpr short VerificaDependenciasFase = 6014;
+constexpr short AgendarFase = 6015;
+constexpr short AnularAgendamentoFase = 6016;
 
 }  // namespace production::erros

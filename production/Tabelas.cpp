@@ -117,6 +117,52 @@ void registaFasesProducao() {
     schema::registerUpgrade(u);
 }
 
+// The people and equipment whose booked time makes a phase's cost, with their hourly rates (a
+// person's or an equipment's own, else its type's), and the time sheet of the bookings. Rates,
+// durations and the factor may be left empty: an empty rate counts 0 and a booking with an
+// empty duration, stop or factor counts nothing.
+void registaTemposFase() {
+    schema::Upgrade u{11, QStringLiteral("Custo das fases de produção: pessoas, equipamentos e folha de tempos"),
+                      {QStringLiteral("TipoPessoa"), QStringLiteral("RHumanos"), QStringLiteral("TipoEquipamento"),
+                       QStringLiteral("Equipamento"), QStringLiteral("TempoPessoa")}};
+    using N = schema::Colunas::Numeros;
+    schema::Colunas tipoPessoa(N::Nulos);
+    tipoPessoa.chave("IdTipoPessoa").textos({"DescTipoPessoa"}).valores({"ValorHoraTipoPessoa"});
+    schema::registerTable({QStringLiteral("TipoPessoa"), tipoPessoa.lista()});
+
+    schema::Colunas pessoa(N::Nulos);
+    pessoa.chave("IdPessoa").textos({"CodPessoa", "NomePessoa"}).longos({"IdTipoPessoa"}).valores({"ValorHoraPessoa"});
+    schema::registerTable({QStringLiteral("RHumanos"), pessoa.lista()});
+
+    schema::Colunas tipoEquip(N::Nulos);
+    tipoEquip.chave("IdTipoEquipamento").textos({"DescTipoEquipamento"}).valores({"ValorHoraTipoEquipamento"});
+    schema::registerTable({QStringLiteral("TipoEquipamento"), tipoEquip.lista()});
+
+    schema::Colunas equip(N::Nulos);
+    equip.chave("IdEquipamento")
+        .textos({"CodEquipamento", "DescEquipamento"})
+        .longos({"IdTipoEquipamento"})
+        .valores({"ValorHoraEquipamento"});
+    schema::registerTable({QStringLiteral("Equipamento"), equip.lista()});
+
+    // One booking of a person (with the equipment used, if any) on a phase: its kind (0 work),
+    // its situation and in/out states (2 closed), its decimal hours, stops and extra-pay factor
+    // in percent. The phase's cost reads the bookings of a phase.
+    schema::Colunas tempo(N::Nulos);
+    tempo.chave("IdTempo")
+        .longos({"IdPessoa", "IdOrdemFase", "IdEquip"})
+        .inteiros({"TipoTempo", "SituacaoTempo", "EstadoInTempo", "EstadoOutTempo"})
+        .datas({"DataTempo"})
+        .valores({"DuracaoDecTempo", "ParagemTempo", "FactorTempo"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    schema::registerTable({QStringLiteral("TempoPessoa"),
+                           tempo.lista(),
+                           {},
+                           {schema::indice(QStringLiteral("IX_TempoPessoa_Fase"), {QStringLiteral("IdOrdemFase")})}});
+    schema::registerUpgrade(u);
+}
+
 }  // namespace
 
 void registaTabelas() {
@@ -125,6 +171,7 @@ void registaTabelas() {
     feito = true;
     registaDocumentosProducao();
     registaFasesProducao();
+    registaTemposFase();
 }
 
 }  // namespace production

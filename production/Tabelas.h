@@ -1,6 +1,6 @@
 // The production library's tables in the schema registry: the phases of production orders, their
-// outputs and time lines, and the production columns of the orders, the products and the stock
-// cards.
+// outputs and time lines, the production columns of the orders, the products and the stock
+// cards, and the people, equipment and time sheet that make a phase's cost.
 #pragma once
 
 namespace production {

@@ -151,6 +151,7 @@ QString columnType(const Column& c, const cls2004MotorSQL& m) {
     case Type::Varchar: return m.TypeVarchar(c.size);
     case Type::Date: return m.TypeDate;
     case Type::Timestamp: return m.TypeTimestamp;
+    case Type::Binary: return m.TypeBinary;
     }
     return QString();
 }

@@ -29,6 +29,7 @@ enum class Type {
     Varchar,    // VARCHAR(size): compared with case, as work tables rely on
     Date,       // DATE
     Timestamp,  // TIMESTAMP
+    Binary,     // long raw bytes (a saved layout, a configuration)
 };
 
 struct Column {

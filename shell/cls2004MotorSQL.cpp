@@ -131,3 +131,9 @@ const cls2004MotorSQL& MotorSQL(const platform::Connection& cn) {
 }
 
 bool IdentificadorValido(const QString& nome) { return platform::isPlainIdentifier(nome); }
+
+QString cls2004MotorSQL::Contem(const QString& expressao, const QString& padrao, bool nao) const {
+    // The server compares with letter case and does not take a number for text: both are said here.
+    return QStringLiteral("LOWER(CAST(%1 AS TEXT)) %2LIKE LOWER(%3) ESCAPE '\\'")
+        .arg(expressao, nao ? QStringLiteral("NOT ") : QString(), padrao);
+}

@@ -49,6 +49,9 @@ public:
     QString AlteraTipoColuna(const QString& tabela, const QString& coluna, const QString& tipo) const;
     // " LIMIT n", written after the ORDER BY of a query.
     QString Limite(int n) const;
+    // The condition that an expression's value, taken as text and letter case aside, contains
+    // (nao: does not contain) the pattern: an SQL text literal whose "\" escapes "%" and "_".
+    QString Contem(const QString& expressao, const QString& padrao, bool nao) const;
     // A column or table name as statements must write it: names the server reserves
     // (a column called User) are quoted in lower case.
     QString Nome(const QString& identificador) const;

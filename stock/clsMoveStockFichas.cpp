@@ -311,16 +311,19 @@ bool clsMoveStock::LancaDevolucaoFornecedor() {
 bool clsMoveStock::LancaEntradaInterna() {
     try {
         FichasLancamento f;
+        // A type of initial existence that moves neither quantities nor values moves both.
+        if (ActExi && !ActQt && !ActValor) ActQt = ActValor = true;
+        // A line made from a line that already moved the goods completes that line's ledger
+        // row with its value and moves no quantity again: the cards follow the ledger.
+        const bool parteQt = ActQt && !ProcStock;
         if (ActExi) {
-            // A type of initial existence that moves neither quantities nor values moves both.
-            if (!ActQt && !ActValor) ActQt = ActValor = true;
-            f.Monta(MatrizExistenciaInicial, *this, ActQt, ActValor);
+            f.Monta(MatrizExistenciaInicial, *this, parteQt, ActValor);
             f.falhaProduto = Ref(QStringLiteral("Falha na actualização exstencial Inicial do produto ["), RefProduto,
                                  QStringLiteral("]"));
             f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ["),
                                  RefProduto, QStringLiteral("]"));
         } else {
-            f.Monta(MatrizEntradaInterna, *this, ActQt, ActValor);
+            f.Monta(MatrizEntradaInterna, *this, parteQt, ActValor);
             f.falhaProduto = Ref(QStringLiteral("Falha na actualização da ficha do produto ["), RefProduto,
                                  QStringLiteral("]"));
             f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização da ficha do produto ["),
@@ -336,22 +339,25 @@ bool clsMoveStock::LancaEntradaInterna() {
 bool clsMoveStock::LancaSaidaInterna() {
     try {
         FichasLancamento f;
+        if (ActExi && !ActQt && !ActValor) ActQt = ActValor = true;
+        // As the internal entry: a line whose source moved the goods moves no quantity again.
+        const bool parteQt = ActQt && !ProcStock;
         if (ActExi) {
-            if (!ActQt && !ActValor) ActQt = ActValor = true;
-            f.Monta(MatrizExistenciaRetirada, *this, ActQt, ActValor);
+            f.Monta(MatrizExistenciaRetirada, *this, parteQt, ActValor);
             f.falhaProduto = Ref(QStringLiteral("Falha na actualização exstencial Inicial do produto ["), RefProduto,
                                  QStringLiteral("]"));
             f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Falha na actualização existencial Inicial do produto ["),
                                  RefProduto, QStringLiteral("]"));
         } else {
-            f.Monta(MatrizSaidaInterna, *this, ActQt, ActValor);
+            f.Monta(MatrizSaidaInterna, *this, parteQt, ActValor);
             f.falhaProduto = Ref(QStringLiteral("Quantidade em armazem do produto ["), RefProduto,
                                  QStringLiteral("] não é suficiente."));
             f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto ["), RefProduto,
                                  QStringLiteral("] não é suficiente."));
         }
-        // Tested also when the type moves values only: the exit still needs the stock.
-        if (!ExistenciaNegativa()) f.Guarda(GuardaNoArmazem(), GuardaStockDisponivel());
+        // Tested also when the type moves values only: the exit still needs the stock. A line
+        // whose source already took the goods out needs nothing more of the stock.
+        if (!ProcStock && !ExistenciaNegativa()) f.Guarda(GuardaNoArmazem(), GuardaStockDisponivel());
         AvisoStockMinimo();
         return GravaFichas(f, 6);
     } catch (const Failure& e) {

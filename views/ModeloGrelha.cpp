@@ -703,7 +703,15 @@ bool ModeloGrelha::Find(int colIndex, int condicao, const QString& valor, const 
     int casas = 4;
     if (cn_ && campoDaColuna_[static_cast<size_t>(colIndex - 1)] >= 0)
         casas = campos_[static_cast<size_t>(campoDaColuna_[static_cast<size_t>(colIndex - 1)])].Casas();
-    const CondicaoProcura cond(condicao, valor, limite, TipoColuna(colIndex), casas);
+    // A value-list column is searched by what it shows: a caption stands for its item's value.
+    const ColunaGrelha& coluna = layout_.Columns.Item(colIndex);
+    const auto valorDe = [&coluna](const QString& texto) {
+        if (coluna.HasValueList)
+            for (const ItemValor& item : coluna.ValueList)
+                if (item.Caption.compare(texto, Qt::CaseInsensitive) == 0) return item.Value.toString();
+        return texto;
+    };
+    const CondicaoProcura cond(condicao, valorDe(valor), valorDe(limite), TipoColuna(colIndex), casas);
     if (!cond.Valida()) return false;
     const int r = linhaDeProcura(cond, colIndex - 1, linhaInicio, direccao < 0 ? -1 : 1);
     if (r < 1) return false;

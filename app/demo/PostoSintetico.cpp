@@ -90,8 +90,8 @@ Papel papel(const QString& tipo) {
 }
 
 // The options of a type by what it does: destination (0 internal, 1 customer, 3 warehouse),
-// current account (1 debit, 2 credit), treasury, stock (movement 1 out, 0 in; field 4 a
-// transfer) and the parts of the stock it posts (quantity, value).
+// current account (1 debit, 2 credit, 3 settled on the spot), treasury, stock (movement 1 out,
+// 0 in; field 4 a transfer) and the parts of the stock it posts (quantity, value).
 struct OpcoesTipo {
     int dest, cc, tesouraria, stock, movimento, campo, quantidade, valor;
 };
@@ -100,7 +100,7 @@ OpcoesTipo opcoes(Papel p) {
     switch (p) {
     case Papel::Guia: return {1, 0, 0, 1, 1, 0, 1, 0};
     case Papel::Factura:
-    case Papel::VendaDinheiro: return {1, 1, 1, 1, 1, 0, 1, 1};
+    case Papel::VendaDinheiro: return {1, 3, 1, 1, 1, 0, 1, 1};
     case Papel::NotaCredito: return {1, 2, 0, 1, 0, 0, 1, 1};
     case Papel::Recibo: return {1, 2, 1, 0, 0, 0, 0, 0};
     case Papel::Transferencia: return {3, 0, 0, 1, 0, 4, 1, 1};

@@ -36,9 +36,10 @@ struct EmpresaSintetica {
 void gravaEmpresaSintetica(platform::Connection& cn, EmpresaSintetica& empresa);
 
 // What a document type of a post does, by its code: GT and GR delivery notes (move the quantity,
-// valued by the invoice made from them), FT invoices and VD cash sales (stock, current account
-// and payment), NC credit notes (goods back, credit to the customer), RC receipts (credit to the
-// customer and payment, no goods), TR transfers between warehouses, QB breakages (stock out, no
+// valued by the invoice made from them), FT invoices and VD cash sales (stock, settled on the
+// spot: the entry is debit and credit at once, and the payment brings the cash in), NC credit
+// notes (goods back, credit to the customer), RC receipts (credit to the customer and payment,
+// no goods), TR transfers between warehouses, QB breakages (stock out, no
 // entity). Any other code is posted as an invoice. Sets those options on the types of cn, and
 // makes every product's stock controlled (negative stock allowed) and the company keep stock per
 // warehouse. Raises platform::Failure.

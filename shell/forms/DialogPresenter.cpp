@@ -1,5 +1,6 @@
 // The real dialogs behind the engine's messages.
 #include "shell/forms/DialogPresenter.h"
+#include "shell/forms/JanelaLote.h"
 
 #include "shell/Globais.h"
 #include "shell/JanelaPrincipal.h"
@@ -93,4 +94,9 @@ void DialogPresenter::MostraAjuda(const QString& ficheiro, long topico) {
     if (pagina.isEmpty()) return;
     const QUrl url = QUrl::fromLocalFile(pagina);
     abrirNoDesktop ? abrirNoDesktop(url) : QDesktopServices::openUrl(url);
+}
+
+shell::RespostaLote DialogPresenter::EscolheLote(const shell::PedidoLote& pedido) {
+    if (JanelaLote* j = janelaLote()) return j->EscolheLote(pedido);
+    return {};
 }

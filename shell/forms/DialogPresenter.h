@@ -22,6 +22,8 @@ public:
     bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId, QObject* owner) override;
     int MsgBox(const QString& texto, int estilo, const QString& titulo) override;
     void MostraAjuda(const QString& ficheiro, long topico) override;
+    // Through the opener the catalogue's forms installed (setJanelaLote); a cancel without one.
+    shell::RespostaLote EscolheLote(const shell::PedidoLote& pedido) override;
 
     // How a help page is handed to the desktop's viewer (tests record it instead).
     std::function<bool(const QUrl&)> abrirNoDesktop;

@@ -96,12 +96,12 @@ bool mostra(const Pedido& pedido, QString& nome, QString& titulo, QString& filtr
     return true;
 }
 
-// The chosen path cut before its first ".CFS"; False when it holds none.
-bool cortaCFS(QString& caminho, bool resposta) {
-    const qsizetype i = caminho.indexOf(QLatin1String(".CFS"), 0, Qt::CaseInsensitive);
-    if (i < 0) return false;
-    caminho.truncate(i);
-    return resposta;
+// The chosen path whole, with ".CFS" added when the file's own name does not end in ".cfs"
+// (in any case): file names are case-sensitive here, so the name is never cut or re-cased.
+bool completaCFS(QString& caminho, bool resposta) {
+    if (!resposta || caminho.trimmed().isEmpty()) return false;
+    if (!QFileInfo(caminho).fileName().endsWith(QLatin1String(".cfs"), Qt::CaseInsensitive)) caminho += QLatin1String(".CFS");
+    return true;
 }
 
 
@@ -159,7 +159,7 @@ bool AbrirFicheiroCFS(QString& Caminho, QWidget* Dono) {
     const bool ok = KV2004CommonDlg::DialogoAbrirFicheiro(Caminho, titulo, true, false, soLeitura, false, filtro, indice,
                                                           QString(), QStringLiteral("Importar Configuracao "),
                                                           QStringLiteral("*.CFS"), Dono, flags);
-    return cortaCFS(Caminho, ok);
+    return completaCFS(Caminho, ok);
 }
 
 bool GravarFicheiroCFS(QString& Caminho, QWidget* Dono) {
@@ -170,7 +170,7 @@ bool GravarFicheiroCFS(QString& Caminho, QWidget* Dono) {
     const bool ok = KV2004CommonDlg::DialogoGravarFicheiro(Caminho, titulo, true, filtro, indice, QString(),
                                                            QStringLiteral("Exportar para CFS "), QStringLiteral("*.CFS"),
                                                            Dono, flags);
-    return cortaCFS(Caminho, ok);
+    return completaCFS(Caminho, ok);
 }
 
 void ConfiguraBarraFerramentas(QToolBar* Barra, const ListaImagens& Imagens) {
@@ -187,5 +187,7 @@ void ConfiguraBarraFerramentas(QToolBar* Barra) {
 }
 
 void setListaImgGlobal(const ListaImagens* imagens) { gListaImgGlobal = imagens; }
+
+const ListaImagens* ListaImgGlobal() { return gListaImgGlobal; }
 
 }  // namespace KV2004RotinasBase

@@ -31,10 +31,11 @@ bool DialogoGravarFicheiro(QString& NomeFicheiro, QString& TituloFicheiro, bool 
 
 namespace KV2004RotinasBase {
 
-// Chooses a ".CFS" file to import; the path comes back cut before ".CFS". An empty path
-// opens in the configured files folder (ConfigBase.DirFiles). False on cancel or a file without ".CFS".
+// Chooses a ".CFS" file to import; the path comes back whole, with ".CFS" added only when the
+// file's name does not end in ".cfs" in any case. An empty path opens in the configured files
+// folder (ConfigBase.DirFiles). False on cancel.
 bool AbrirFicheiroCFS(QString& Caminho, QWidget* Dono);
-// Chooses a ".CFS" file to export to, with the same cut.
+// Chooses a ".CFS" file to export to; the path comes back as for the import.
 bool GravarFicheiroCFS(QString& Caminho, QWidget* Dono);
 
 
@@ -46,5 +47,6 @@ void ConfiguraBarraFerramentas(QToolBar* Barra, const ListaImagens& Imagens);
 void ConfiguraBarraFerramentas(QToolBar* Barra);
 // The main window's pictures for the list windows' toolbars (not owned; nullptr when it goes).
 void setListaImgGlobal(const ListaImagens* imagens);
+const ListaImagens* ListaImgGlobal();
 
 }  // namespace KV2004RotinasBase

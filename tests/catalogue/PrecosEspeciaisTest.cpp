@@ -425,6 +425,28 @@ TEST_P(PrecosEspeciais, AFailingSourceIsReportedAndTheCascadeGoesOn) {
     EXPECT_EQ(erros.size(), 1);
 }
 
+TEST_P(PrecosEspeciais, AFailingLastSalePriceOrClientTypeIsReportedAndTheBaseFollows) {
+    p.setUsaPUV(true);
+    p.Desconto1BaseProduto = M("4");
+    cn.execute(QStringLiteral("ALTER TABLE LinhaDocumento RENAME COLUMN Desc1LinhaDoc TO Desc1Antigo"));
+    EXPECT_TRUE(p.ProcurarDescontosEspeciais(0));
+    EXPECT_EQ(p.Desc1Especial, M("4"));
+    EXPECT_EQ(p.MsgErro(), QStringLiteral("Falha ao processar P.U.V à data"));
+    EXPECT_TRUE(p.TimeOut);
+
+    p.TimeOut = false;
+    p.setUsaPUV(false);
+    p.UsaDescontoClasse = true;
+    p.TipoCliente = testsupport::gravaTipoCliente(cn, QStringLiteral("REV"), M("9"));
+    cn.execute(QStringLiteral("ALTER TABLE TipoClienteDesconto RENAME COLUMN Preco TO PrecoAntigo"));
+    EXPECT_TRUE(p.ProcurarDescontosEspeciais(0));
+    EXPECT_EQ(p.Desc1Especial, M("4"));
+    EXPECT_EQ(p.PvpEspecial, Money());
+    EXPECT_EQ(p.MsgErro(), QStringLiteral("Falha ao carregar descontos por classe"));
+    EXPECT_FALSE(p.TimeOut);
+    EXPECT_EQ(erros.size(), 2);
+}
+
 // ---- Sellers' commissions ----------------------------------------------------------------------------
 
 TEST_P(PrecosEspeciais, TheSellersCommissionFollowsTheProductTheSellerAndTheClasses) {

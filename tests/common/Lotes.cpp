@@ -15,11 +15,12 @@ int gravaLote(platform::Connection& cn, int idProduto, const LoteTeste& l) {
     const QString hoje = DataSQL(QDate::currentDate());
     return cn
         .scalar(QStringLiteral("INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, QtInLote, QtOutLote, QtDevLote, "
-                               "CloseLote, Registo, ControloData, ControloUser) "
-                               "VALUES (%1, %2, %3, %4, %5, %6, %7, %3, %3, 'SYS') RETURNING IdLote")
+                               "CloseLote, Registo, ControloData, ControloUser, DtValLote) "
+                               "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %8, 'SYS', %9) RETURNING IdLote")
                     .arg(idProduto)
-                    .arg(TextoSQL(l.CodLote), hoje, NumeroSQL(l.QtInLote), NumeroSQL(l.QtOutLote), NumeroSQL(l.QtDevLote),
-                         QString::number(l.CloseLote ? 1 : 0)))
+                    .arg(TextoSQL(l.CodLote), l.DtLote.isValid() ? DataSQL(l.DtLote) : hoje, NumeroSQL(l.QtInLote),
+                         NumeroSQL(l.QtOutLote), NumeroSQL(l.QtDevLote), QString::number(l.CloseLote ? 1 : 0), hoje,
+                         KV2004RotinasBase::DataSQLNula(l.DtValLote)))
         .toInt();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 
+#include <QDate>
 #include <QString>
 
 namespace testsupport {
@@ -15,6 +16,8 @@ struct LoteTeste {
     platform::Money QtOutLote;
     platform::Money QtDevLote;
     bool CloseLote = false;
+    // The edition date (null: today) and the return date (null: none).
+    QDate DtLote, DtValLote;
 };
 
 // Inserts the batch of a product and answers its new IdLote. Raises platform::Failure.

@@ -19,6 +19,9 @@ struct MovimentoTeste {
     platform::Money QtInMov, QtOutMov, PvPMov, ValInMov, ValOutMov, CustoVendaMov;
     int IdDocQtMov = 0, IdLinDocQtMov = 0, IdDocValMov = 0, IdLinDocValMov = 0;
     QString DataMov = QStringLiteral("2024-03-15");
+    // Production: 0 a plain product, 1 a composite itself, 2 a composite's component, 3 an
+    // associated product.
+    short PCOpMov = 0;
 };
 
 // Inserts the row and answers its IdMov. Raises platform::Failure.

@@ -112,4 +112,55 @@ FaseGravada faseGravada(platform::Connection& cn, int idFase) {
     return {static_cast<short>(x->value(QStringLiteral("SituacaoFase")).toInt()), x->text(QStringLiteral("DtRealIniFase"))};
 }
 
+namespace {
+
+void gravaTempo(platform::Connection& cn, const QString& tabela, const char* tipo, const char* id, bool pessoa, int idFase,
+                const TempoFaseTeste& t) {
+    const QString quantidades = pessoa ? QStringLiteral(", Quantidade, QuantidadeReal, QuantidadeTmp") : QString();
+    const QString valores = pessoa ? QStringLiteral(", %1, %2, 0").arg(NumeroSQL(t.Quantidade), NumeroSQL(t.QuantidadeReal)) : QString();
+    cn.execute(QStringLiteral("INSERT INTO %1 (IdFase, NumFase, NumLinha, %2, %3, Tempo, TempoReal, TempoTmp%4, ControloData, "
+                              "ControloUser, Registo) VALUES (?, ?, ?, ?, ?, %5, %6, 0%7, '2026-01-02', 'PLAN', '2026-01-02')")
+                   .arg(tabela, QString::fromLatin1(tipo), QString::fromLatin1(id), quantidades, NumeroSQL(t.Tempo),
+                        NumeroSQL(t.TempoReal), valores),
+               {idFase, numFaseDe(cn, idFase), numLinhaDe(cn, tabela, idFase, t.NumLinha), t.Tipo, t.Id});
+}
+
+std::vector<TempoFaseGravado> tempos(platform::Connection& cn, const QString& tabela, const char* tipo, const char* id, int idFase) {
+    std::vector<TempoFaseGravado> r;
+    for (const platform::Record& x :
+         cn.select(QStringLiteral("SELECT NumFase, NumLinha, %2 AS Id, %3 AS Tipo, Tempo, TempoReal, TempoTmp, ControloData, "
+                                  "ControloUser, Registo FROM %1 WHERE IdFase = ? ORDER BY NumLinha")
+                       .arg(tabela, QString::fromLatin1(id), QString::fromLatin1(tipo)),
+                   {idFase})) {
+        TempoFaseGravado t;
+        t.NumFase = x.value(QStringLiteral("NumFase")).toInt();
+        t.NumLinha = x.value(QStringLiteral("NumLinha")).toInt();
+        t.Id = x.value(QStringLiteral("Id")).toInt();
+        t.Tipo = static_cast<short>(x.value(QStringLiteral("Tipo")).toInt());
+        t.Tempo = dinheiro(x, "Tempo");
+        t.TempoReal = dinheiro(x, "TempoReal");
+        t.TempoTmp = dinheiro(x, "TempoTmp");
+        t.ControloData = x.text(QStringLiteral("ControloData"));
+        t.ControloUser = x.text(QStringLiteral("ControloUser"));
+        t.Registo = x.text(QStringLiteral("Registo"));
+        r.push_back(t);
+    }
+    return r;
+}
+
+}  // namespace
+
+void gravaTempoPessoa(platform::Connection& cn, int idFase, const TempoFaseTeste& t) {
+    gravaTempo(cn, QStringLiteral("OrdemFase_Pessoa"), "TipoPessoa", "IdPessoa", true, idFase, t);
+}
+void gravaTempoEquip(platform::Connection& cn, int idFase, const TempoFaseTeste& t) {
+    gravaTempo(cn, QStringLiteral("OrdemFase_Equip"), "TipoEquip", "IdEquip", false, idFase, t);
+}
+std::vector<TempoFaseGravado> temposPessoa(platform::Connection& cn, int idFase) {
+    return tempos(cn, QStringLiteral("OrdemFase_Pessoa"), "TipoPessoa", "IdPessoa", idFase);
+}
+std::vector<TempoFaseGravado> temposEquip(platform::Connection& cn, int idFase) {
+    return tempos(cn, QStringLiteral("OrdemFase_Equip"), "TipoEquip", "IdEquip", idFase);
+}
+
 }  // namespace testsupport

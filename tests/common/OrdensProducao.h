@@ -66,4 +66,25 @@ struct FaseGravada {
 };
 FaseGravada faseGravada(platform::Connection& cn, int idFase);
 
+// A time line of a person (kind TipoPessoa) or of equipment on a phase; NumLinha 0: one above the
+// phase's highest in its table.
+struct TempoFaseTeste {
+    int Id = 0;  // IdPessoa or IdEquip
+    short Tipo = 1;
+    int NumLinha = 0;
+    platform::Money Tempo, TempoReal, Quantidade, QuantidadeReal;
+};
+void gravaTempoPessoa(platform::Connection& cn, int idFase, const TempoFaseTeste& t);
+void gravaTempoEquip(platform::Connection& cn, int idFase, const TempoFaseTeste& t);
+
+struct TempoFaseGravado {
+    int NumFase = 0, NumLinha = 0, Id = 0;
+    short Tipo = 0;
+    platform::Money Tempo, TempoReal, TempoTmp;
+    QString ControloData, ControloUser, Registo;
+};
+// The phase's time lines, by line number.
+std::vector<TempoFaseGravado> temposPessoa(platform::Connection& cn, int idFase);
+std::vector<TempoFaseGravado> temposEquip(platform::Connection& cn, int idFase);
+
 }  // namespace testsupport

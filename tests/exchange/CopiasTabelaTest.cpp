@@ -7,9 +7,11 @@
 #include "common/RecordingPresenter.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
+#include "common/VistasGrelha.h"
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Money.h"
 #include "shell/Schema.h"
+#include "views/LayoutGrelha.h"
 
 #include <map>
 
@@ -339,6 +341,27 @@ TEST_P(CopiasTabela, OnlyTheListingTablesGetTheirConfigurationCopied) {
 
     EXPECT_FALSE(t.OperacaoTabela("Listas", "NaoHa", 3, "", ""));
     EXPECT_TRUE(t.MsgErro.startsWith(QStringLiteral("FALHA PESQUISA TABELA NaoHa") + CR)) << qPrintable(t.MsgErro);
+}
+
+// The saved views of a file go into the company's own table of views with their ids, and their
+// layout bytes follow by key.
+TEST_P(CopiasTabela, SavedViewsCopyIntoTheCompanysViewsTable) {
+    criaTabelaTroca(ficheiro, "Layout",
+                    "IdLayout INTEGER, IdForm INTEGER, UsoLayout INTEGER, CodUsr VARCHAR(10), DescLayout VARCHAR(20), TxtLayout BLOB");
+    const QString texto = QStringLiteral("Coluna «Preço» ´ação´ \u4e2d");
+    escreveLinhasTroca(ficheiro, "Layout", {"IdLayout", "IdForm", "UsoLayout", "CodUsr", "DescLayout", "TxtLayout"},
+                       {{7, 500, 0, "ANA", "Vendas", views::BytesLayout(texto)}, {9, 500, 1, "QNKV", "Sistema", views::BytesLayout("s")}});
+    cls2004Tabelas t = motor(true, false);
+    ASSERT_TRUE(t.OperacaoTabela("Layout", "Layout", 3, "", "")) << qPrintable(t.MsgErro);
+    EXPECT_EQ(t.CamposExcluidos, QStringList{"TxtLayout"});
+    EXPECT_EQ(textoVista(cn, 7), texto);
+    EXPECT_EQ(textoVista(cn, 9), "s");
+    const auto r = cn.selectOne("SELECT IdForm, UsoLayout, CodUsr, DescLayout FROM Layout WHERE IdLayout = 9");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->value(0).toInt(), 500);
+    EXPECT_EQ(r->value(1).toInt(), 1);
+    EXPECT_EQ(r->text("CodUsr"), "QNKV");
+    EXPECT_EQ(r->text("DescLayout"), "Sistema");
 }
 
 }  // namespace

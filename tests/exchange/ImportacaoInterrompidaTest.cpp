@@ -9,6 +9,7 @@
 #include "common/ProcessoFilho.h"
 #include "common/PostoSintetico.h"
 #include "common/RetratoStock.h"
+#include "common/SomasImportacao.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -187,54 +188,6 @@ protected:
         c.close();
         return q;
     }
-
-    // What no import may leave: unfinished headers, lines without a header or pointing at a line
-    // that is gone, a code, lot, session or post's movement twice, a document twice, cards that
-    // are not the sum of their ledger rows, account totals that are not the sum of their
-    // movements.
-    static QString incoerencias(platform::Connection& c) {
-        QStringList d;
-        const auto verifica = [&](const char* o_que, const QString& sql) {
-            for (const platform::Record& r : c.select(sql)) {
-                QStringList v;
-                for (int i = 0; i < r.count(); ++i) v << r.text(r.name(i));
-                d << QString::fromUtf8(o_que) + QStringLiteral(": ") + v.join(QLatin1Char('|'));
-            }
-        };
-        verifica("por acabar", QStringLiteral("SELECT IdDocumento, Facturado FROM Documento WHERE Facturado < 0"));
-        verifica("linha sem cabeçalho", QStringLiteral("SELECT IdLinhaDoc FROM LinhaDocumento L WHERE NOT EXISTS "
-                                                        "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)"));
-        verifica("origem perdida", QStringLiteral("SELECT IdLinhaDoc, IdLinOrigem FROM LinhaDocumento L WHERE L.IdLinOrigem > 0 "
-                                                   "AND L.LinProcOrigem = 1 AND NOT EXISTS "
-                                                   "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)"));
-        verifica("documento repetido", QStringLiteral("SELECT IdTipoDoc, NumDocumento FROM Documento GROUP BY IdTipoDoc, "
-                                                       "NumDocumento HAVING COUNT(*) > 1"));
-        for (const char* t : {"Cliente", "Entidade"})
-            verifica("código repetido", QStringLiteral("SELECT CodEntidade FROM %1 GROUP BY CodEntidade HAVING COUNT(*) > 1")
-                                            .arg(QLatin1String(t)));
-        verifica("lote repetido", QStringLiteral("SELECT IdProduto, CodLote FROM ProdutoLote GROUP BY IdProduto, CodLote "
-                                                  "HAVING COUNT(*) > 1"));
-        verifica("sessão repetida", QStringLiteral("SELECT IdCaixaSessao, NSeqSessao FROM Sessao GROUP BY IdCaixaSessao, "
-                                                    "NSeqSessao, DtIniSessao HAVING COUNT(*) > 1"));
-        verifica("movimento repetido", QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 "
-                                                       "GROUP BY CodPosto, IdMovOld HAVING COUNT(*) > 1"));
-        verifica("ficha <> razão",
-                 QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
-                                "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
-                                "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
-                                "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
-        verifica("produto <> armazéns",
-                 QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
-                                "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
-                                "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
-        verifica("conta <> movimentos",
-                 QStringLiteral("SELECT C.IdContaB, C.AcumDebContaB, C.AcumCreContaB, M.D, M.C FROM Contabanco C LEFT JOIN "
-                                "(SELECT IdMovConta, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
-                                "WHERE COALESCE(PendenteMov, 0) = 0 GROUP BY IdMovConta) M ON M.IdMovConta = C.IdContaB "
-                                "WHERE C.AcumDebContaB <> COALESCE(M.D, 0) OR C.AcumCreContaB <> COALESCE(M.C, 0)"));
-        return d.join(QLatin1Char('\n'));
-    }
-
 
     void importa() {
         dados.CarregarFicheiroPosto();

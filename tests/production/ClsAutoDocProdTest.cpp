@@ -418,3 +418,23 @@ TEST_P(ClsAutoDocProdGravar, WithoutAConnectionNothingIsWritten) {
     EXPECT_TRUE(d.MsgErro.startsWith(QStringLiteral("Falha ao gravar cabeçalho do Documento."))) << d.MsgErro.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
 }
+
+TEST_P(ClsAutoDocProdGravar, AHeaderTheDatabaseDidNotInsertIsReported) {
+    // The database drops the insert (a rule of another program's) while a document of the same
+    // type and number is there already: the header reads that one back and reports the miss.
+    DocProdTeste d;
+    prepara(d);
+    cn.execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, TipoDestDocumento, Facturado) VALUES (?, ?, 4, 1)"),
+               {TipoConsumo, d.DocNumero});
+    const int existente = cn.scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toInt();
+    cn.execute(QStringLiteral("CREATE RULE SemCabecalhos AS ON INSERT TO Documento DO INSTEAD NOTHING"));
+    QString evento;
+    d.OnErro = [&](QString& texto) { evento = texto; };
+    d.acrescenta(linha(farinha, "FAR-T65", "Farinha tipo 65", 1, "1", "1"));
+
+    EXPECT_FALSE(d.GravaCabecalho());
+    EXPECT_EQ(d.MsgErro, QStringLiteral("Documentos nao foi inserido.") + QChar(13) + "Efectue a gravação posteriormente.");
+    EXPECT_EQ(d.DocID, existente);
+    EXPECT_TRUE(evento.isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
+}

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <functional>
 
 using namespace testsupport;
 using platform::Money;
@@ -562,6 +563,59 @@ TEST_P(FasesProducao, InProductionCheck) {
         prepara(r, MovimentoTeste::SaidaProducao, mistura, farinha, "FARINHA", MateriasPrimas, 1);
         EXPECT_EQ(production::VerificaEmProducao(r, ordem, mistura), *c.msg == 0);
         EXPECT_EQ(r.MsgErro(), QString::fromUtf8(c.msg));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The refusals of the quantities expected from production and of an internal input's annulment,
+// each where a card or the source phase's output does not hold what the record needs.
+TEST_P(FasesProducao, CardsAndSourcePhasesThatDoNotHoldTheQuantitiesRefuse) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        std::function<bool(clsMoveStock&)> chamada;
+        MovimentoTeste movimento;
+        int fase;
+        const char* ref;
+        const char* msg;
+    };
+    // A phase output of a product with no product card: only the warehouse card moves.
+    const auto semFicha = [&] { cn.execute(QStringLiteral("UPDATE OrdemFase_Out SET IdProduto = 999 WHERE IdFase = ?"), {mistura}); };
+    const Caso casos[] = {
+        {"expected outputs, no product card", semFicha, [](clsMoveStock& r) { return production::LancaQtEmProducao(r); },
+         MovimentoTeste::SaidaProducao, 0, "FARINHA", "FALHA AO LANÇAR QUANTIDADES EM PRODUÇÃO"},
+        {"receipt, nothing expected on the cards", [] {}, [](clsMoveStock& r) { return production::RegistaProduzidoFase(r); },
+         MovimentoTeste::EntradaProducao, 0, "MASSA", "FALHA AO ANULAR LANÇAR QUANTIDADES EM PRODUÇÃO"},
+        {"receipt annulled, no product card",
+         [&] {
+             semFicha();
+             cn.execute(QStringLiteral("UPDATE OrdemFase_Out SET QtReal = 5 WHERE IdFase = ?"), {mistura});
+         },
+         [](clsMoveStock& r) {
+             r.Produto = 999;
+             return production::DiminuiProduzidoFase(r);
+         },
+         MovimentoTeste::EntradaProducao, 0, "MASSA", "FALHA AO ACTUALIZAR QUANTIDADES EM PRODUÇÃO"},
+        {"internal input annulled beyond what phase 1 gave",
+         [&] { cn.execute(QStringLiteral("UPDATE OrdemFase_In SET QtReal = 3 WHERE IdFase = ?"), {cozedura}); },
+         [](clsMoveStock& r) { return production::DiminuiConsumoFase(r); }, MovimentoTeste::SaidaProducao, 1, "MASSA",
+         "QUANTIDADE INTERNA DE PRODUTO UTILIZADA É INCOERENTE"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        platform::Transaction tr(cn);
+        const int fase = c.fase == 0 ? mistura : cozedura;
+        estados(estado_ordem::EmProducao, fase, situacao_fase::EmProducao);
+        c.prepara();
+        clsMoveStock r;
+        prepara(r, c.movimento, fase, massa, c.ref, ArmazemProducao, 2);
+        EXPECT_FALSE(c.chamada(r));
+        EXPECT_EQ(r.MsgErro(), QString::fromUtf8(c.msg));
+        EXPECT_FALSE(r.CancelarTudo);
+        tr.rollback();
     }
 }
 

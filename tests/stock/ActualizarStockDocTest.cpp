@@ -330,3 +330,39 @@ TEST_P(ActualizarStockDoc, ADeliveryProcessesItsOrderAndClosesItWhenEveryLinePos
         EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(d).arg(li).arg(q), "99/98/1");
     }
 }
+
+TEST_P(ActualizarStockDoc, AnInvoiceMadeFromADeliveryNoteMovesTheGoodsOnceWhoeverTheyGoTo) {
+    // The note takes the goods out without value; the invoice made from its line values that
+    // exit. To a customer it is a sale, to an internal entity an internal exit: either way the
+    // goods left once, and the card is the sum of the ledger.
+    constexpr int TipoGuia = 4;
+    LinhaTipoDocumento(TipoGuia, QStringLiteral("GT")).com(QStringLiteral("TipoMovDoc"), 1).grava(cn);
+    Cls2004Numeracao guia;
+    movimentaStock(guia, 10);
+    Cls2004NumeracaoCarga(guia).Valores().ActValor = false;
+    int numero = 0;
+    for (const short destino : {short(1), short(0)}) {
+        SCOPED_TRACE(destino == 1 ? "a um cliente" : "a uma entidade interna");
+        platform::Transaction tr(cn);
+        const int p = produto("GUIA", true, true, "0");
+        const int nota = documento(TipoGuia, ++numero, destino, Cliente, {linha(p, "GUIA", "4", "0")});
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        ASSERT_TRUE(r.ActualizarStockDoc(nota, guia, proc, destino, Data)) << r.MsgErro().toStdString();
+        ASSERT_EQ(stock(p), "-4.0000");
+
+        LinhaTeste l = linha(p, "GUIA", "4", "48");
+        l.LinProcOrigem = 1;
+        l.IdDocOrigem = nota;
+        l.IdLinOrigem = linhasDoDocumento(cn, nota).front();
+        l.QtProcOrigem = M("4");
+        const int factura = documento(TipoVenda, ++numero, destino, Cliente, {l});
+        clsMoveStock f;
+        f.setAdoST(&cn);
+        ASSERT_TRUE(f.ActualizarStockDoc(factura, venda, proc, destino, Data)) << f.MsgErro().toStdString();
+        EXPECT_EQ(stock(p), "-4.0000");
+        EXPECT_EQ(texto(QStringLiteral("SELECT SUM(QtInMov - QtOutMov) || '/' || SUM(ValOutMov) FROM Movimento WHERE IdProduto = %1").arg(p)),
+                  "-4.0000/48.0000");
+        tr.rollback();
+    }
+}

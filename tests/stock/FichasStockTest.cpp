@@ -162,14 +162,11 @@ struct Celula {
 
 struct Lancamento {
     MovimentoTeste tipo;
-    // The quantity part also needs the line not to process stock already moved.
-    bool comercial;
     std::vector<Celula> celulas;
 };
 
 const std::vector<Lancamento> Matriz{
     {MovimentoTeste::Venda,
-     true,
      {{"DtUltVendProduto", "A=d"},
       {"QtStockProduto", "Q-q"},
       {"AcQtVendProduto", "Q+q"},
@@ -178,7 +175,6 @@ const std::vector<Lancamento> Matriz{
       {"QtPorFactProduto", "Qn+q Vs-q"},
       {"ValAcCVProduto", "V+c", true}}},
     {MovimentoTeste::DevolucaoCliente,
-     true,
      {{"DtUltDevCliProduto", "A=d"},
       {"QtStockProduto", "Q+q"},
       {"AcQtVendProduto", "Q-q"},
@@ -186,7 +182,6 @@ const std::vector<Lancamento> Matriz{
       {"AcQtDevCliProduto", "Q+q"},
       {"ValAcCVProduto", "V-c", true}}},
     {MovimentoTeste::Compra,
-     true,
      {{"DtUltCompProduto", "A=d"},
       {"QtStockProduto", "Q+q"},
       {"AcQtCompProduto", "Q+q"},
@@ -196,7 +191,6 @@ const std::vector<Lancamento> Matriz{
       {"QtAcCompPMC", "Q+q", true},
       {"ValAcCompPMC", "V+v", true}}},
     {MovimentoTeste::DevolucaoFornecedor,
-     true,
      {{"DtUltDevForProduto", "A=d"},
       {"QtStockProduto", "Q-q"},
       {"AcQtCompProduto", "Q-q"},
@@ -206,7 +200,6 @@ const std::vector<Lancamento> Matriz{
       {"QtAcCompPMC", "Q-q", true},
       {"ValAcCompPMC", "V-v", true}}},
     {MovimentoTeste::ExistenciaInicial,
-     false,
      {{"DtUltExiProduto", "A=d"},
       {"QtStockProduto", "Q+q"},
       {"AcQtExiProduto", "Q+q"},
@@ -215,7 +208,6 @@ const std::vector<Lancamento> Matriz{
       {"QtAcCompPMC", "Q+q", true},
       {"ValAcCompPMC", "V+v", true}}},
     {MovimentoTeste::EntradaInterna,
-     false,
      {{"DtUltInProduto", "A=d"},
       {"QtStockProduto", "Q+q"},
       {"AcQtInProduto", "Q+q"},
@@ -224,7 +216,6 @@ const std::vector<Lancamento> Matriz{
       {"QtAcCompPMC", "Q+q", true},
       {"ValAcCompPMC", "V+v", true}}},
     {MovimentoTeste::ExistenciaInicialRetirada,
-     false,
      {{"DtUltExiProduto", "A=d"},
       {"QtStockProduto", "Q-q"},
       {"AcQtExiProduto", "Q-q"},
@@ -233,7 +224,6 @@ const std::vector<Lancamento> Matriz{
       {"QtAcCompPMC", "Q-q", true},
       {"ValAcCompPMC", "V-v", true}}},
     {MovimentoTeste::SaidaInterna,
-     false,
      {{"DtUltOutProduto", "A=d"},
       {"QtStockProduto", "Q-q"},
       {"AcQtOutProduto", "Q+q"},
@@ -260,9 +250,11 @@ struct Bandeiras {
 };
 
 // The value a cell's rules give a column that held `antes` (dates: "" before, the date after).
-QString Esperado(const Celula* c, const QString& antes, const Lancamento& l, Bandeiras b, bool armazem) {
+QString Esperado(const Celula* c, const QString& antes, Bandeiras b, bool armazem) {
     if (!c || (armazem && c->soProduto)) return antes;
-    const bool qt = b.actQt && (!l.comercial || !b.procStock);
+    // Every posting moves the quantity only for a line that does not process stock an earlier
+    // line already moved: the ledger row is that line's.
+    const bool qt = b.actQt && !b.procStock;
     const bool valor = b.actValor;
     const Money q = M("3"), v = M("48"), p = M("9.75"), custo = M("3") * M("2.5");
     QString resultado = antes;
@@ -350,7 +342,7 @@ TEST_P(FichasStock, EachPostingWritesItsColumnsOfTheMatrixOnBothCardsAndLeavesTh
                     if (QString::fromLatin1(c.coluna) == QString::fromLatin1(coluna)) celula = &c;
                 const platform::Record& antes = armazem ? armazemAntes : produtoAntes;
                 const platform::Record& depois = armazem ? armazemDepois : produtoDepois;
-                EXPECT_EQ(Lido(depois, coluna, data), Esperado(celula, Lido(antes, coluna, data), l, b, armazem))
+                EXPECT_EQ(Lido(depois, coluna, data), Esperado(celula, Lido(antes, coluna, data), b, armazem))
                     << coluna << (armazem ? " on the warehouse card" : " on the product card");
             };
             for (const char* c : ColunasComuns) {

@@ -215,28 +215,40 @@ TEST_F(DialogosFicheiro, FicheirosCFS) {
         static_cast<QDialog*>(d)->accept();
     });
     EXPECT_TRUE(KV2004RotinasBase::AbrirFicheiroCFS(caminho, nullptr));
-    EXPECT_EQ(caminho, dir.filePath(QStringLiteral("Lista")));
+    // The path comes back whole: names are case-sensitive, so "Lista.cfs" is the file chosen.
+    EXPECT_EQ(caminho, dir.filePath(QStringLiteral("Lista.cfs")));
     EXPECT_EQ(pasta, QDir(dir.path()).absolutePath());
     EXPECT_EQ(titulo, QStringLiteral("Importar Configuracao "));
-
-    caminho.clear();
-    escolhe(dir.filePath(QStringLiteral("notas.txt")));
-    EXPECT_FALSE(KV2004RotinasBase::AbrirFicheiroCFS(caminho, nullptr));
 
     caminho.clear();
     cancela();
     EXPECT_FALSE(KV2004RotinasBase::AbrirFicheiroCFS(caminho, nullptr));
     EXPECT_EQ(caminho, QString());
 
-    // Export: a typed name gets the extension, then is cut before it.
-    caminho = dir.filePath(QStringLiteral("Vendas"));
-    responde([&](QFileDialog* d) {
-        titulo = d->windowTitle();
-        static_cast<QDialog*>(d)->accept();
-    });
-    EXPECT_TRUE(KV2004RotinasBase::GravarFicheiroCFS(caminho, nullptr));
-    EXPECT_EQ(caminho, dir.filePath(QStringLiteral("Vendas")));
-    EXPECT_EQ(titulo, QStringLiteral("Exportar para CFS "));
+    // Export: ".CFS" is added only to a file name without it, in any case; a folder's name
+    // holding ".cfs" does not count.
+    QDir(dir.path()).mkdir(QStringLiteral("a.cfs.d"));
+    struct Caso {
+        QString escrito, esperado;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("x.cfs"), QStringLiteral("x.cfs")},
+        {QStringLiteral("x.CFS"), QStringLiteral("x.CFS")},
+        {QStringLiteral("x"), QStringLiteral("x.CFS")},
+        {QStringLiteral("a.cfs.d/x"), QStringLiteral("a.cfs.d/x.CFS")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escrito.toStdString());
+        caminho.clear();
+        responde([&](QFileDialog* d) {
+            titulo = d->windowTitle();
+            escreveNome(d, dir.filePath(c.escrito));
+            static_cast<QDialog*>(d)->accept();
+        });
+        EXPECT_TRUE(KV2004RotinasBase::GravarFicheiroCFS(caminho, nullptr));
+        EXPECT_EQ(caminho, dir.filePath(c.esperado));
+        EXPECT_EQ(titulo, QStringLiteral("Exportar para CFS "));
+    }
 }
 
 TEST(BarraFerramentas, ImagensPelaChaveDoBotao) {

@@ -1,0 +1,180 @@
+// The checks of what an import leaves: each a query whose rows break the rule, written as text.
+#include "common/SomasImportacao.h"
+
+#include "shell/KV2004RotinasBase.h"
+
+#include <QStringList>
+
+namespace testsupport {
+
+namespace {
+
+// The rows of sql, each as "o_que: v1|v2|...".
+void junta(QStringList& d, platform::Connection& cn, const char* o_que, const QString& sql) {
+    for (const platform::Record& r : cn.select(sql)) {
+        QStringList v;
+        for (int i = 0; i < r.count(); ++i) v << r.text(r.name(i));
+        d << QString::fromUtf8(o_que) + QStringLiteral(": ") + v.join(QLatin1Char('|'));
+    }
+}
+
+// A number of a post's file as the central money columns hold it.
+QString valor(const QString& coluna) { return QStringLiteral("ROUND(CAST(COALESCE(%1, 0) AS numeric), 4)").arg(coluna); }
+
+// The central documents of the post that were posted (D), with their type (T): a FROM item.
+QString postados(const QString& posto) {
+    return QStringLiteral("Documento AS D INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
+                          "AND D.CodPosto = %1 AND D.Facturado = 1")
+        .arg(KV2004RotinasBase::TextoSQL(posto));
+}
+
+}  // namespace
+
+QString incoerencias(platform::Connection& c) {
+    QStringList d;
+    junta(d, c, "por acabar", QStringLiteral("SELECT IdDocumento, Facturado FROM Documento WHERE Facturado < 0"));
+    junta(d, c, "linha sem cabeçalho",
+          QStringLiteral("SELECT IdLinhaDoc FROM LinhaDocumento L WHERE NOT EXISTS "
+                         "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)"));
+    junta(d, c, "origem perdida",
+          QStringLiteral("SELECT IdLinhaDoc, IdLinOrigem FROM LinhaDocumento L WHERE L.IdLinOrigem > 0 "
+                         "AND L.LinProcOrigem = 1 AND NOT EXISTS "
+                         "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)"));
+    junta(d, c, "documento repetido",
+          QStringLiteral("SELECT IdTipoDoc, NumDocumento FROM Documento GROUP BY IdTipoDoc, NumDocumento HAVING COUNT(*) > 1"));
+    for (const char* t : {"Cliente", "Entidade"})
+        junta(d, c, "código repetido",
+              QStringLiteral("SELECT CodEntidade FROM %1 GROUP BY CodEntidade HAVING COUNT(*) > 1").arg(QLatin1String(t)));
+    junta(d, c, "lote repetido",
+          QStringLiteral("SELECT IdProduto, CodLote FROM ProdutoLote GROUP BY IdProduto, CodLote HAVING COUNT(*) > 1"));
+    junta(d, c, "sessão repetida",
+          QStringLiteral("SELECT IdCaixaSessao, NSeqSessao FROM Sessao GROUP BY IdCaixaSessao, NSeqSessao, DtIniSessao "
+                         "HAVING COUNT(*) > 1"));
+    junta(d, c, "movimento repetido",
+          QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 GROUP BY CodPosto, IdMovOld "
+                         "HAVING COUNT(*) > 1"));
+    junta(d, c, "ficha <> razão",
+          QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
+                         "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
+                         "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
+                         "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+    junta(d, c, "produto <> armazéns",
+          QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
+                         "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
+                         "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
+    junta(d, c, "conta <> movimentos",
+          QStringLiteral("SELECT C.IdContaB, C.AcumDebContaB, C.AcumCreContaB, M.D, M.C FROM Contabanco C LEFT JOIN "
+                         "(SELECT IdMovConta, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
+                         "WHERE COALESCE(PendenteMov, 0) = 0 GROUP BY IdMovConta) M ON M.IdMovConta = C.IdContaB "
+                         "WHERE C.AcumDebContaB <> COALESCE(M.D, 0) OR C.AcumCreContaB <> COALESCE(M.C, 0)"));
+    return d.join(QLatin1Char('\n'));
+}
+
+QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto, const QString& linhasFicheiro) {
+    // The file's lines of the posted documents whose type moves quantities, with the file's
+    // product, warehouse and quantity.
+    const QString linhas = QStringLiteral(
+                               "FROM %1 AND T.MovStockDoc = 1 AND T.ActQuantDoc = 1 "
+                               "INNER JOIN LinhaDocumento AS L ON L.IdDocumento = D.IdDocumento AND L.CodPosto = D.CodPosto "
+                               "INNER JOIN %2 AS F ON F.IdLinhaDoc = L.IdLinhaDocOld "
+                               "WHERE F.IdProduto > 0 AND NOT (COALESCE(F.LinProcOrigem, 0) = 1 AND COALESCE(F.IdLinOrigem, 0) > 0)")
+                               .arg(postados(posto), linhasFicheiro);
+    QStringList d;
+    junta(d, cn, "stock <> ficheiro",
+          QStringLiteral("WITH Ficheiro AS (SELECT F.IdProduto, F.IdArmazemLinhaDoc AS IdArmazem, "
+                         "CASE WHEN T.TipoStockDoc = 4 OR T.TipoMovDoc = 1 THEN -%1 ELSE %1 END AS Q %2 "
+                         "UNION ALL SELECT F.IdProduto, D.IdEntidade, %1 %2 AND T.TipoStockDoc = 4), "
+                         "Esperado AS (SELECT IdProduto, IdArmazem, SUM(Q) AS Q FROM Ficheiro GROUP BY IdProduto, IdArmazem) "
+                         "SELECT COALESCE(E.IdProduto, A.IdProduto) AS produto, COALESCE(E.IdArmazem, A.IdArmazem) AS armazem, "
+                         "E.Q AS ficheiro, A.QtStockProduto AS cartao FROM Esperado AS E FULL JOIN ArmProd AS A "
+                         "ON A.IdProduto = E.IdProduto AND A.IdArmazem = E.IdArmazem "
+                         "WHERE COALESCE(E.Q, 0) <> COALESCE(A.QtStockProduto, 0) ORDER BY 1, 2")
+              .arg(valor(QStringLiteral("F.QuantLinhaDoc")), linhas));
+    return d.join(QLatin1Char('\n'));
+}
+
+QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& posto) {
+    QStringList d;
+    junta(d, cn, "saldo <> ficheiro",
+          QStringLiteral("WITH Esperado AS (SELECT D.IdEntidade, SUM(CASE WHEN T.TipoCCDoc = 1 THEN %2 ELSE -%2 END) AS Saldo "
+                         "FROM %1 WHERE T.TipoCCDoc IN (1, 2) AND D.TipoDestDocumento = 1 AND D.IdEntidade > 0 "
+                         "GROUP BY D.IdEntidade) "
+                         "SELECT C.CodEntidade, E.Saldo AS ficheiro, C.AcDebitoEntidade - C.AcCreditoEntidade AS saldo "
+                         "FROM Cliente AS C FULL JOIN Esperado AS E ON E.IdEntidade = C.IdEntidade "
+                         "WHERE COALESCE(E.Saldo, 0) <> COALESCE(C.AcDebitoEntidade - C.AcCreditoEntidade, 0) ORDER BY 1")
+              .arg(postados(posto), valor(QStringLiteral("D.TotDoc"))));
+    return d.join(QLatin1Char('\n'));
+}
+
+QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& posto) {
+    // The file's movements that must arrive: those of no document, and the payments of the
+    // documents posted whose type moves cash (the payment of a type that makes no treasury
+    // movement has no place in the central treasury).
+    const QString chegam = QStringLiteral(
+                               "FROM Tmp_MovimentoContaB AS F WHERE (COALESCE(F.IdMovCC, 0) = 0 OR EXISTS (SELECT 1 FROM %1 "
+                               "WHERE D.IdDocumentoOld = F.IdMovCC AND T.FazMovTesDoc = 1))")
+                               .arg(postados(posto));
+    QStringList d;
+    junta(d, cn, "conta <> ficheiro",
+          QStringLiteral("WITH Esperado AS (SELECT F.IdMovConta, SUM(%2 - %3) AS Saldo %1 AND COALESCE(F.PendenteMov, 0) = 0 "
+                         "GROUP BY F.IdMovConta) "
+                         "SELECT C.IdContaB, E.Saldo AS ficheiro, C.AcumDebContaB - C.AcumCreContaB AS conta FROM Contabanco AS C "
+                         "FULL JOIN Esperado AS E ON E.IdMovConta = C.IdContaB "
+                         "WHERE COALESCE(E.Saldo, 0) <> COALESCE(C.AcumDebContaB - C.AcumCreContaB, 0) ORDER BY 1")
+              .arg(chegam, valor(QStringLiteral("F.DebMovConta")), valor(QStringLiteral("F.CreMovConta"))));
+    junta(d, cn, "movimento do ficheiro não central uma vez",
+          QStringLiteral("SELECT F.IdMovBanco, (SELECT COUNT(*) FROM MovimentoContaB AS M WHERE M.IdMovOld = F.IdMovBanco) AS n "
+                         "%1 AND (SELECT COUNT(*) FROM MovimentoContaB AS M WHERE M.IdMovOld = F.IdMovBanco) <> 1 ORDER BY 1")
+              .arg(chegam));
+    return d.join(QLatin1Char('\n'));
+}
+
+QString sessoesDesligadas(platform::Connection& cn, const QString& posto) {
+    // The central session of a staged session id (the import points the staged documents and
+    // movements at central sessions), found again by the file's natural key of that session.
+    const QString daSessao = QStringLiteral(
+        "(SELECT S.IdSessao FROM Sessao AS S INNER JOIN Tmp_Sessao AS TS ON TS.IdCaixaSessao = S.IdCaixaSessao "
+        "AND TS.NSeqSessao = S.NSeqSessao AND TS.DtIniSessao = S.DtIniSessao WHERE TS.CTR = %1)");
+    QStringList d;
+    junta(d, cn, "documento fora da sessão",
+          QStringLiteral("SELECT D.TxtNumDocumento, D.IdSessao, FD.IdSessao FROM %1 "
+                         "INNER JOIN Tmp_Documento AS FD ON FD.IdDocumento = D.IdDocumentoOld "
+                         "WHERE COALESCE(FD.IdSessao, 0) > 0 AND D.IdSessao IS DISTINCT FROM %2 ORDER BY 1")
+              .arg(postados(posto), QString(daSessao).arg(QStringLiteral("FD.IdSessao"))));
+    junta(d, cn, "movimento fora da sessão",
+          QStringLiteral("SELECT F.IdMovBanco, M.IdSessao, F.IdSessao FROM Tmp_MovimentoContaB AS F "
+                         "INNER JOIN MovimentoContaB AS M ON M.IdMovOld = F.IdMovBanco "
+                         "WHERE COALESCE(F.IdSessao, 0) > 0 AND M.IdSessao IS DISTINCT FROM %1 ORDER BY 1")
+              .arg(QString(daSessao).arg(QStringLiteral("F.IdSessao"))));
+    junta(d, cn, "sessão <> movimentos",
+          QStringLiteral("SELECT S.IdSessao, S.DebitoSessao, S.CreditoSessao, S.FechoSessao, M.D, M.C FROM Sessao AS S "
+                         "LEFT JOIN (SELECT IdSessao, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
+                         "GROUP BY IdSessao) AS M ON M.IdSessao = S.IdSessao "
+                         "WHERE COALESCE(S.DebitoSessao, 0) <> COALESCE(M.D, 0) OR COALESCE(S.CreditoSessao, 0) <> COALESCE(M.C, 0) "
+                         "OR (S.StatusSessao = 1 AND COALESCE(S.FechoSessao, 0) <> COALESCE(M.D, 0) - COALESCE(M.C, 0)) ORDER BY 1"));
+    junta(d, cn, "fecho sem movimento",
+          QStringLiteral("SELECT S.IdSessao, S.IdFechoSessao FROM Sessao AS S WHERE S.StatusSessao = 1 AND S.IdFechoSessao > 0 "
+                         "AND NOT EXISTS (SELECT 1 FROM MovimentoContaB AS M WHERE M.IdMovBanco = S.IdFechoSessao) ORDER BY 1"));
+    return d.join(QLatin1Char('\n'));
+}
+
+QString lotesIncoerentes(platform::Connection& cn) {
+    QStringList d;
+    junta(d, cn, "lote <> razão",
+          QStringLiteral("SELECT P.IdLote, P.QtInLote, P.QtOutLote, P.QtDevLote, M.Entrada, M.Saida, M.Devolucao "
+                         "FROM ProdutoLote AS P LEFT JOIN (SELECT IdLote, IdProduto, "
+                         "SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END) AS Entrada, "
+                         "SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END) AS Saida, "
+                         "SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END) AS Devolucao FROM MovimentoLote "
+                         "GROUP BY IdLote, IdProduto) AS M ON M.IdLote = P.IdLote AND M.IdProduto = P.IdProduto "
+                         "WHERE P.QtInLote <> COALESCE(M.Entrada, 0) OR P.QtOutLote <> COALESCE(M.Saida, 0) "
+                         "OR P.QtDevLote <> COALESCE(M.Devolucao, 0) ORDER BY 1"));
+    junta(d, cn, "lote <> armazéns",
+          QStringLiteral("SELECT P.IdLote, P.QtInLote - P.QtOutLote - P.QtDevLote, A.Saldo FROM ProdutoLote AS P "
+                         "LEFT JOIN (SELECT IdLote, IdProduto, SUM(QtInLote - QtOutLote - QtDevLote) AS Saldo FROM ArmazemLote "
+                         "GROUP BY IdLote, IdProduto) AS A ON A.IdLote = P.IdLote AND A.IdProduto = P.IdProduto "
+                         "WHERE P.QtInLote - P.QtOutLote - P.QtDevLote <> COALESCE(A.Saldo, 0) ORDER BY 1"));
+    return d.join(QLatin1Char('\n'));
+}
+
+}  // namespace testsupport

@@ -1,0 +1,51 @@
+// What an import of a post's file must leave true in the central database, as checks that
+// answer the rows that break them (empty: all is well), one line per row: what no import may
+// leave at all (unfinished documents, rows twice, cards that are not their ledger) and the sums
+// that must be the file's (stock per product and warehouse, balance per customer, payments and
+// free movements per account, documents and movements per session, lots). Every check reads the
+// central tables and the work tables the import staged the file in (Tmp_*). Raise
+// platform::Failure.
+#pragma once
+
+#include "platform/Db.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
+// session, post's movement or document twice, stock cards that are not the sum of their ledger
+// rows (a card missing where the ledger moved stock included), products that are not the sum of
+// their warehouses, account totals that are not the sum of their movements.
+QString incoerencias(platform::Connection& cn);
+
+// Per product and warehouse, the stock the posted documents of post `posto` moved by the file's
+// lines (an exit out of its warehouse, an entry in, a transfer from the line's warehouse to the
+// document's destination; a line made from another line moves nothing again) against the
+// warehouse card, for a company that held no stock before the file. The file's lines are read
+// from linhasFicheiro: the staged lines of the run, or a copy of them kept for a later run
+// (a re-import stages no line of a document already imported).
+QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
+                                 const QString& linhasFicheiro = QStringLiteral("Tmp_LinhaDocumento"));
+
+// Per customer, the balance (debits less credits) against the file's totals of its posted
+// documents that post to the current account (a debit entry adds the document's total, a
+// credit entry takes it off), for customers that held no balance before the file.
+QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
+
+// Per bank or cash account, the effective amounts of the file's movements that arrived (the
+// payments of the posted documents whose type moves cash, and the movements of no document)
+// against the account's totals; and each of the file's movements that should have arrived,
+// central once.
+QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
+
+// Per cash session of the file: each posted document and each of its movements in the central
+// session of the file's session; the session's totals the sum of its movements and a closed
+// one's closing value their difference; a closed session's closing movement a central one.
+QString sessoesDesligadas(platform::Connection& cn, const QString& posto);
+
+// Per lot: its card (received, out, returned) equal to its ledger, and its balance equal to the
+// balance of its warehouse rows.
+QString lotesIncoerentes(platform::Connection& cn);
+
+}  // namespace testsupport

@@ -1,0 +1,407 @@
+// The export window driven offscreen over a ten-page listing: the proposed file, the pages
+// gathered, the archive, the mail through a loopback SMTP server, the failures, and the whole
+// way from the preview's export menu.
+#include "Dialogos.h"
+#include "DialogoFicheiro.h"
+#include "common/RecordingPresenter.h"
+#include "common/ServidorSmtp.h"
+#include "config/ConfigBase.h"
+#include "platform/Smtp.h"
+#include "reports/Listagem.h"
+#include "reports/Relatorio.h"
+#include "reports/forms/ContaEmail.h"
+#include "reports/forms/VisorRelatorio.h"
+#include "reports/forms/frm07EmailCompor.h"
+#include "reports/forms/frm07Export.h"
+#include "reports/forms/frm2004ArPreview.h"
+#include "shell/forms/CaixaNumerica.h"
+#include "shell/forms/Imagens.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QToolButton>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+using namespace reports;
+using namespace reports::forms;
+using namespace listagem;
+using testsupport::ServidorSmtp;
+
+namespace {
+
+QString corre(const QString& programa, const QStringList& args) {
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int paginasPdf(const QString& ficheiro) {
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {ficheiro}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The entries of an archive and the bytes of one of them.
+QStringList entradas(const QString& arquivo) {
+    QuaZip z(arquivo);
+    return z.open(QuaZip::mdUnzip) ? z.getFileNameList() : QStringList{"<sem arquivo>"};
+}
+QByteArray entrada(const QString& arquivo, const QString& nome) {
+    QuaZipFile f(arquivo, nome);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Exportar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        pastaAntes = Config().DirFiles;
+        Config().DirFiles = dir.path();
+        relatorio = std::make_unique<Relatorio>();
+        prepara(*relatorio, 2 * AlturaLinha);
+        auto v = linhas("N", "L", 20);  // ten pages of two lines
+        v[17] = linha("N", "L", "18", QStringLiteral("Café {x}"));  // on page 9
+        relatorio->setDataRows(std::move(v));
+        visor = std::make_unique<VisorRelatorio>();
+        visor->setReport(relatorio.get());
+        visor->show();
+        QDeadlineTimer limite(20000);
+        while (visor->Loading() && !limite.hasExpired()) QApplication::processEvents();
+        ASSERT_EQ(visor->Pages().Count(), 10);
+    }
+    void TearDown() override {
+        setLivroEnderecos({});
+        janela.reset();
+        visor.reset();
+        Config().DirFiles = pastaAntes;
+    }
+    frm07Export& abre(const QString& tipo, const QString& nome, bool directo = false, const QString& mail = {},
+                      int pagActual = 0) {
+        janela = std::make_unique<frm07Export>();
+        janela->Folhas = visor.get();
+        janela->TipoExport = tipo;
+        janela->NomeFicheiro = nome;
+        janela->Directo = directo;
+        janela->MailAdress = mail;
+        janela->PagActual = pagActual;
+        janela->show();
+        QApplication::processEvents();
+        return *janela;
+    }
+    QStringList ficheiros() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    // The page of the listing at a position, for comparing what was gathered.
+    PaginaPtr pagina(int n) const { return visor->Pages().Item(n - 1); }
+
+    testsupport::RecordingPresenter presenter;
+    QTemporaryDir dir;
+    QString pastaAntes;
+    std::unique_ptr<Relatorio> relatorio;
+    std::unique_ptr<VisorRelatorio> visor;
+    std::unique_ptr<frm07Export> janela;
+};
+
+TEST_F(Exportar, TituloNomePropostoEOpcoesAoAbrir) {
+    struct Caso {
+        const char* tipo;
+        const char* nome;
+        const char* titulo;
+        const char* proposto;  // "" when nothing is proposed
+    } casos[] = {
+        {"pdf", "Mapa", "EXPORTAR FICHEIRO PDF (*.PDF)", "Mapa.pdf"},
+        {"PDF", "", "EXPORTAR FICHEIRO PDF (*.PDF)", ""},
+        {"PDF", "ab", "EXPORTAR FICHEIRO PDF (*.PDF)", "ab.pdf"},
+        {"PDF", "a", "EXPORTAR FICHEIRO PDF (*.PDF)", ""},
+        {"EXCEL", "Mapa", "EXPORTAR FICHEIRO DE EXCEL (*.xlsx)", "Mapa.xlsx"},
+        {"html", "Mapa", "EXPORTAR FICHEIRO HTML (*.htm)", "Mapa.html"},
+        {"TXT2", "Mapa", "EXPORTAR FICHEIRO PLANO DE TEXTO (*.txt)", "Mapa.txt"},
+        {"DOC", "Mapa12", "EXPORTAR SEM DEFINIÇÃO", "Mapa12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.nome);
+        frm07Export& f = abre(c.tipo, c.nome);
+        EXPECT_EQ(f.windowTitle(), "Exportar");
+        EXPECT_EQ(f.lblTitulo->text(), QString::fromUtf8(c.titulo));
+        const QString proposto = *c.proposto ? dir.filePath(c.proposto) : QString();
+        EXPECT_EQ(f.lblFile->text(), proposto);
+        EXPECT_EQ(f.FicheiroExport(), proposto);
+        EXPECT_EQ(f.Botao[0]->isEnabled(), !proposto.isEmpty());
+        EXPECT_TRUE(f.OptPag[0]->isChecked());
+        EXPECT_EQ(f.PagInf->Value(), 1);
+        EXPECT_EQ(f.PagSup->Value(), 10);
+        EXPECT_FALSE(f.PagInf->isEnabled());
+        EXPECT_FALSE(f.PagSup->isEnabled());
+        EXPECT_FALSE(f.chkMail->isChecked());
+        EXPECT_FALSE(f.btAdress->isEnabled());
+        EXPECT_FALSE(f.Barra->isVisible());
+        EXPECT_EQ(f.size(), QSize(PixelsDeTwips(frm07Export::Largura), PixelsDeTwips(frm07Export::Altura)));
+    }
+    frm07Export& f = abre("PDF", "Mapa");
+    f.OptPag[1]->click();
+    EXPECT_TRUE(f.PagInf->isEnabled());
+    EXPECT_TRUE(f.PagSup->isEnabled());
+}
+
+TEST_F(Exportar, PaginasReunidasPorIntervaloOuPaginaActual) {
+    struct Caso {
+        int opcao;  // 1 a range, 2 the current page
+        double inf, sup;
+        int actual;
+        std::vector<int> paginas;  // what is gathered; none: no file
+    } casos[] = {
+        {1, 3, 5, 0, {3, 4, 5}},
+        {1, 0, 99, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {1, 5, 3, 0, {}},
+        {1, 2.5, 3.5, 0, {2, 3, 4}},  // a half to the even neighbour
+        {2, 0, 0, 4, {4}},
+        {2, 0, 0, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.inf << "-" << c.sup << " actual " << c.actual);
+        QFile::remove(dir.filePath("Mapa.pdf"));
+        frm07Export& f = abre("PDF", "Mapa", false, {}, c.actual);
+        f.OptPag[c.opcao]->click();
+        f.PagInf->setValue(c.inf);
+        f.PagSup->setValue(c.sup);
+        QList<int> barra;
+        QObject::connect(f.Barra, &QProgressBar::valueChanged, [&](int v) { barra << v; });
+        f.Botao[0]->click();
+        EXPECT_TRUE(f.Ok);
+        EXPECT_FALSE(f.isVisible());
+        ASSERT_EQ(f.Apoio().Count(), static_cast<int>(c.paginas.size()));
+        for (size_t i = 0; i < c.paginas.size(); ++i) EXPECT_EQ(f.Apoio().Item(static_cast<int>(i)), pagina(c.paginas[i]));
+        if (c.paginas.empty()) {
+            EXPECT_FALSE(QFile::exists(dir.filePath("Mapa.pdf")));
+        } else {
+            EXPECT_EQ(paginasPdf(dir.filePath("Mapa.pdf")), static_cast<int>(c.paginas.size()));
+        }
+        if (c.inf == 3 && c.sup == 5) EXPECT_EQ(barra, (QList<int>{0, 33, 66, 100}));
+    }
+    EXPECT_TRUE(presenter.entries.isEmpty());
+}
+
+TEST_F(Exportar, ArquivoSubstituiOAnteriorEFicaSoComOFicheiro) {
+    QFile antigo(dir.filePath("Mapa.zip"));
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("arquivo antigo");
+    antigo.close();
+    frm07Export& f = abre("PDF", "Mapa");
+    f.ChkZIP->click();
+    f.Botao[0]->click();
+    ASSERT_TRUE(f.Ok);
+    EXPECT_EQ(ficheiros(), QStringList{"Mapa.zip"});
+    EXPECT_EQ(f.FicheiroMail(), dir.filePath("Mapa.zip"));
+    EXPECT_EQ(entradas(dir.filePath("Mapa.zip")), QStringList{"Mapa.pdf"});
+    // The packed file is the whole PDF.
+    QTemporaryFile copia;
+    ASSERT_TRUE(copia.open());
+    copia.write(entrada(dir.filePath("Mapa.zip"), "Mapa.pdf"));
+    copia.flush();
+    EXPECT_EQ(paginasPdf(copia.fileName()), 10);
+}
+
+TEST_F(Exportar, ArquivoQueNaoSeFazDeixaOFicheiroParaAnexo) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Mapa.zip"));  // the archive's place is taken by a folder
+    frm07Export& f = abre("PDF", "Mapa");
+    f.ChkZIP->click();
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(f.FicheiroMail(), dir.filePath("Mapa.pdf"));
+    EXPECT_EQ(paginasPdf(dir.filePath("Mapa.pdf")), 10);
+    EXPECT_TRUE(presenter.entries.isEmpty());
+}
+
+TEST_F(Exportar, FiltroQueFalhaMostraAFalhaEDeixaAJanelaAberta) {
+    frm07Export& f = abre("PDF", dir.filePath("falta/Mapa"));
+    EXPECT_EQ(f.FicheiroExport(), dir.filePath("falta/Mapa.pdf"));
+    f.Botao[0]->click();
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    EXPECT_TRUE(f.Botao[1]->isEnabled());
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.entries.back().text, "FALHA AO EXPORTAR FICHEIRO");
+    EXPECT_FALSE(presenter.entries.back().description.isEmpty());
+    // A kind without definition writes nothing and ends as done.
+    frm07Export& g = abre("DOC", "Mapa12");
+    auto visto = respondeFicheiro(dir.filePath("x.doc"));
+    g.BtFile->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(visto->aberto);
+    EXPECT_FALSE(g.Botao[0]->isEnabled());
+    visto->aberto = true;  // the responder stops
+    g.Botao[0]->setEnabled(true);
+    g.Botao[0]->click();
+    EXPECT_TRUE(g.Ok);
+    EXPECT_TRUE(ficheiros().isEmpty());
+}
+
+TEST_F(Exportar, DialogoDeGravarEscolheECancelar) {
+    frm07Export& f = abre("RTF", "");
+    auto visto = respondeFicheiro(dir.filePath("Vendas.rtf"));
+    f.BtFile->click();
+    EXPECT_EQ(visto->titulo, "Export to RTF");
+    EXPECT_EQ(f.lblFile->text(), dir.filePath("Vendas.rtf"));
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    respondeFicheiro(QString(), false);
+    f.BtFile->click();
+    EXPECT_FALSE(f.Botao[0]->isEnabled());
+    EXPECT_EQ(f.lblFile->text(), dir.filePath("Vendas.rtf"));
+    EXPECT_EQ(f.FicheiroExport(), QString());
+}
+
+class ExportarMail : public Exportar {
+protected:
+    void SetUp() override {
+        Exportar::SetUp();
+        ASSERT_EQ(srv.erro(), QString());
+        ContaEmail::EsqueceSenhas();
+        platform::ContaSmtp c;
+        c.servidor = QStringLiteral("127.0.0.1");
+        c.porta = srv.porta();
+        c.remetente = QStringLiteral("vendas@empresa.pt");
+        ContaEmail::Gravar({}, c);
+    }
+    ServidorSmtp srv;
+};
+
+TEST_F(ExportarMail, ArquivoEnviadoAosEscolhidosNoLivroDeEnderecos) {
+    setLivroEnderecos([](Cls07Email& e) {
+        e.Iniciar();
+        e.AddAdress(0, "ana@cliente.pt");
+        e.AddAdress(1, "rui@cliente.pt");
+        e.Ok = true;
+    });
+    frm07Export& f = abre("PDF", "Mapa");
+    f.chkMail->click();
+    EXPECT_TRUE(f.btAdress->isEnabled());
+    f.btAdress->click();
+    ASSERT_EQ(f.ListAdress->count(), 2);
+    EXPECT_EQ(f.ListAdress->item(0)->text(), "Para:ana@cliente.pt");
+    EXPECT_EQ(f.ListAdress->item(1)->text(), "Cc:rui@cliente.pt");
+    f.ChkZIP->click();
+    Dialogos d;
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* c) { c->btEnviar->click(); });
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(d.pendentes(), 0);
+    const QList<QJsonObject> recebidas = srv.mensagens();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0][u"assunto"].toString(), " ENVIAR Mapa.zip");
+    EXPECT_EQ(recebidas[0][u"texto"].toString(), "Documento em anexo");
+    QStringList para;
+    for (const QJsonValue& v : recebidas[0][u"destinatarios"].toArray()) para << v.toString();
+    EXPECT_EQ(para, QStringList({"ana@cliente.pt", "rui@cliente.pt"}));
+    const QJsonArray anexos = recebidas[0][u"anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject()[u"nome"].toString(), "Mapa.zip");
+}
+
+TEST_F(ExportarMail, ModoDirectoPropoeEnviaERecusaUmEnderecoComQuebra) {
+    {
+        frm07Export& f = abre("PDF", "", true, "ana@cliente.pt");
+        ASSERT_EQ(f.ListAdress->count(), 1);
+        EXPECT_EQ(f.ListAdress->item(0)->text(), "Para: ana@cliente.pt");
+        EXPECT_TRUE(f.chkMail->isChecked());
+        EXPECT_TRUE(f.Botao[0]->isEnabled());
+        EXPECT_EQ(f.focusWidget(), f.Botao[0]);
+        EXPECT_EQ(QFileInfo(f.lblFile->text()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        EXPECT_TRUE(f.lblFile->text().endsWith(".pdf"));
+    }
+    frm07Export& vazio = abre("PDF", "Mapa", true, "   ");
+    EXPECT_EQ(vazio.ListAdress->count(), 0);
+    EXPECT_EQ(vazio.Email()->AdressCount(0), 0);
+
+    // An address with a line break is refused before anything leaves; the window closes as done.
+    frm07Export& f = abre("PDF", "Mapa", true, "ana@cliente.pt\r\nBcc: outro@x.pt");
+    Dialogos d;
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(d.inesperados, QStringList());
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_EQ(presenter.entries.back().caption, "Velmora");
+    EXPECT_TRUE(presenter.entries.back().text.startsWith("(M-002)ENVIO MAIL:")) << presenter.entries.back().text.toStdString();
+    EXPECT_EQ(srv.ligacoes(), 0);
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+}
+
+// From the preview's export menu to the server: each file arrives zipped and reads back.
+TEST_F(ExportarMail, DaPrevisaoAoServidorEmPdfEXlsx) {
+    frm07Export::Instala();
+    setLivroEnderecos([](Cls07Email& e) {
+        e.Iniciar();
+        e.AddAdress(0, "ana@cliente.pt");
+        e.Ok = true;
+    });
+    auto rel = std::make_unique<Relatorio>();
+    prepara(*rel, 2 * AlturaLinha);
+    rel->setDataRows(linhas("N", "L", 20));
+    auto* previsao = new frm2004ArPreview;
+    previsao->Ficheiro = "Mapa";
+    previsao->RunReport(std::move(rel));
+    previsao->show();
+    QDeadlineTimer limite(20000);
+    while (previsao->arv->Loading() && !limite.hasExpired()) QApplication::processEvents();
+    struct Caso {
+        const char* menu;
+        const char* ficheiro;
+    } casos[] = {{"PDF", "Mapa.pdf"}, {"EXCEL", "Mapa.xlsx"}};
+    for (const Caso& c : casos) {
+        Dialogos d;
+        d.responde<frm07Export>([](frm07Export* f) {
+            f->ChkZIP->click();
+            f->chkMail->click();
+            f->btAdress->click();
+            // Pressed after this answer returns: the mail's own window is answered meanwhile.
+            QTimer::singleShot(0, f->Botao[0], &QPushButton::click);
+        });
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* m) { m->btEnviar->click(); });
+        previsao->EntradaExport(c.menu)->trigger();
+        EXPECT_EQ(d.pendentes(), 0) << c.menu;
+        EXPECT_EQ(d.inesperados, QStringList()) << c.menu;
+    }
+    const QList<QJsonObject> recebidas = srv.mensagens();
+    ASSERT_EQ(recebidas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(recebidas[i][u"assunto"].toString(), " ENVIAR Mapa.zip");
+        const QJsonObject anexo = recebidas[i][u"anexos"].toArray()[0].toObject();
+        QTemporaryFile zip(dir.filePath("XXXXXX.zip"));
+        ASSERT_TRUE(zip.open());
+        zip.write(QByteArray::fromBase64(anexo[u"dados"].toString().toLatin1()));
+        zip.flush();
+        EXPECT_EQ(entradas(zip.fileName()), QStringList{casos[i].ficheiro});
+        if (i == 0) {
+            QTemporaryFile pdf;
+            ASSERT_TRUE(pdf.open());
+            pdf.write(entrada(zip.fileName(), "Mapa.pdf"));
+            pdf.flush();
+            EXPECT_EQ(paginasPdf(pdf.fileName()), 10);
+        } else {
+            QTemporaryFile xlsx(dir.filePath("XXXXXX.xlsx"));
+            ASSERT_TRUE(xlsx.open());
+            xlsx.write(entrada(zip.fileName(), "Mapa.xlsx"));
+            xlsx.flush();
+            const QString folha = QString::fromUtf8(entrada(xlsx.fileName(), "xl/worksheets/sheet1.xml"));
+            EXPECT_TRUE(folha.contains("<v>20</v>")) << folha.toStdString();  // the last amount, a number
+        }
+    }
+    delete previsao;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// A column's filter definition: the text a list column keeps in its filter text for one of the
+// up to four conditions of a view's filter, the ten operators the filter and find dialogs list,
+// and the SQL a condition becomes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class cls2004MotorSQL;
+
+namespace views {
+
+// The operators by code (0..9); the texts are the dialogs' list entries, trailing blank included.
+enum OperadorFiltro : short {
+    FiltroNoIntervalo = 0,
+    FiltroContem = 1,
+    FiltroIgual = 2,
+    FiltroMaiorIgual = 3,
+    FiltroMenorIgual = 4,
+    FiltroMaior = 5,
+    FiltroMenor = 6,
+    FiltroDiferente = 7,
+    FiltroForaIntervalo = 8,
+    FiltroNaoContem = 9,
+};
+const QStringList& OperadoresFiltro();
+
+// One definition: the dialog's row (1..4), the operator, the value and limit as written, and
+// how the row joins the rows before it (-1 for the first row, 0 AND, 1 OR).
+struct DefinicaoFiltro {
+    short Linha = 0;
+    short Operador = 0;
+    QString Valor;
+    QString Limite;
+    short Juncao = -1;
+};
+
+enum class LeituraFiltro {
+    Nenhuma,     // empty, or not beginning with "(": the column has no definition
+    Lida,
+    Malformada,     // a separator or the closing ")" missing
+    ForaDeAlcance,  // a number beyond 16 bits
+};
+
+// Reads a definition: "(" row CR operator CR value CR limit CR join ")". Numbers are read from
+// their leading digits (none reads 0). A value or limit may hold ")" but not CR.
+LeituraFiltro LeDefinicaoFiltro(const QString& texto, DefinicaoFiltro& def);
+// The definition's text, every piece as given.
+QString TextoDefinicaoFiltro(const DefinicaoFiltro& def);
+
+// A value written for SQL by the column's value kind: a kind-2 value that is a number (point as
+// the decimal separator) bare, anything else as a text literal ("'" becomes "´").
+QString ValorSQL(const QString& valor, int tipoValor);
+
+// The condition of one definition on a column's SQL name, "" when it drops out (values empty,
+// an operator outside 0..9). Value and limit are trimmed here.
+QString CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, const cls2004MotorSQL& motor);
+
+// Where a filter or find row puts its value fields (twips): the value field (a list in list mode,
+// else a box) from its left edge X, and with a limit the label "a" and the limit field beside it,
+// inside a frame W wide.
+struct DisposicaoValores {
+    int LarguraValor = 0;
+    bool ComLimite = false;  // the label and the limit field show
+    int EsquerdaRotulo = 0;
+    int LarguraLimite = 0;
+    int EsquerdaLimite = 0;
+};
+DisposicaoValores DispoeValores(bool modoLista, bool comLimite, int W, int X, int larguraRotulo);
+
+}  // namespace views
