@@ -178,11 +178,17 @@ ar2004Mapas::ar2004Mapas() {
     Controlo& pagina = Poe(pf, TipoControlo::Field, "Pagina", 0, 75, 660, 285);
     pagina.Alignment = AlinhaDireita;
     pagina.Text = QStringLiteral("Pág.");
-    Poe(pf, TipoControlo::Field, "txtPag", 0, 75, 435, 285).Alignment = AlinhaCentro;
+    Controlo& pag = Poe(pf, TipoControlo::Field, "txtPag", 0, 75, 435, 285);
+    pag.Alignment = AlinhaCentro;
+    pag.SummaryType = ResumoContaPaginas;
+    pag.SummaryRunning = CorridaTudo;
     Controlo& de = Poe(pf, TipoControlo::Label, "lbla", 0, 75, 210, 255);
     de.Alignment = AlinhaCentro;
     de.Caption = QStringLiteral("de");
-    Poe(pf, TipoControlo::Field, "txtTotpag", 0, 75, 435, 300).Alignment = AlinhaCentro;
+    Controlo& total = Poe(pf, TipoControlo::Field, "txtTotpag", 0, 75, 435, 300);
+    total.Alignment = AlinhaCentro;
+    total.SummaryType = ResumoContaPaginas;
+    total.SummaryRunning = CorridaNenhuma;
 
     Seccao& rf = ReportFooter();
     rf.Height = 360;
@@ -230,15 +236,6 @@ void ar2004Mapas::setPrinterDevice(const QString& dispositivo) {
     }
 }
 
-void ar2004Mapas::ColocaItensFixos() {}
-
-void ar2004Mapas::CriaControlosColunas() {
-    QString titulo = Grelha.PrinterProperties.HeaderString(1);
-    if (titulo.startsWith(u'\r')) titulo.remove(0, 1);
-    PageHeader().Controls(QStringLiteral("txtTitulo"))->Caption = SubstituiConstantes(titulo);
-    PageHeader().Controls(QStringLiteral("txtEsq"))->Caption =
-        SubstituiConstantes(Grelha.PrinterProperties.HeaderString(3));
-}
 
 std::unique_ptr<ar2004Mapas> PedeListagem(const QString& sql, const QString& layout) {
     Ampulheta ampulheta;
@@ -357,10 +354,13 @@ QString ar2004Mapas::ConstroiSQLGrupos(const QString& sql) {
         const views::ColunaGrelha& c = Grelha.Columns.Item(colIndex);
         return NomeColunaSQL(c.SQLQualifier, c.DataField);
     };
+    EscondeGrupos();
     nGrupos = 0;
     for (int i = 1; i <= Grelha.Groups.Count() && i <= 4; ++i) {
         const views::ChaveGrelha& g = Grelha.Groups.Item(i);
         nGrupos = i;
+        const bool legivel = g.ColIndex >= 1 && g.ColIndex <= Grelha.Columns.Count();
+        PreparaGrupo(i, legivel ? &Grelha.Columns.Item(g.ColIndex) : nullptr);
         junta(nomeDe(g.ColIndex), g.SortOrder);
     }
     for (int i = 1; i <= Grelha.SortKeys.Count(); ++i) {

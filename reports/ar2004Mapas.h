@@ -70,6 +70,18 @@ public:
     // columns, groups and fixed items is added on top of these.
     void ColocaItensFixos();
     void CriaControlosColunas();
+
+    // "(n/a)" for an empty or blank text, else the text.
+    static QString TextoOuNA(const QString& texto);
+
+private:
+    void EscondeGrupos();
+    // Shows and binds the sections of group level i for the grid column c (nullptr: a column
+    // that cannot be read, whose settings are left as they were).
+    void PreparaGrupo(int i, const views::ColunaGrelha* c);
+    void FormataGrupo(int n, bool repetido);
+    void FormataLinhas();
+    Controlo& Controlo_(Seccao& s, const QString& nome);
 };
 
 // A window asks for a listing of its grid with the list's SQL and the grid's layout text; the
