@@ -246,4 +246,41 @@ TEST_F(ListagemGrelhaLayout, FigurasDaListaDeValores) {
     }
 }
 
+// A picture-only value-list column prints the picture alone; a check-box column prints a box
+// bound to its field, without a caption inside it, under its caption.
+TEST_F(ListagemGrelhaLayout, SoFiguraECaixaDeVerificacao) {
+    views::LayoutGrelha& g = layout({{"Situacao", 600}, {"Pago", 600}}, {19});
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    g.Images = {img};
+    views::ColunaGrelha& sit = g.Columns.Item(1);
+    sit.HasValueList = true;
+    sit.ColumnType = 1;
+    sit.ValueList = {{2, "Erro", 1}};
+    g.Columns.Item(2).ColumnType = 3;
+    auto r = configura();
+    const auto caixa = ligados(r->Detail(), "Pago");
+    ASSERT_EQ(caixa.size(), 1u);
+    EXPECT_EQ(caixa[0]->Kind(), TipoControlo::CheckBox);
+    EXPECT_TRUE(caixa[0]->Caption.isEmpty());
+    EXPECT_NE(titulo(r->PageHeader(), "Pago"), nullptr);
+    platform::Record l;
+    l.append("Situacao", 2);
+    l.append("Pago", true);
+    r->setDataRows({l});
+    ASSERT_TRUE(r->Run()) << r->ErrorText.toStdString();
+    const Pagina& p = *r->Pages.Item(0);
+    int figuras = 0, caixas = 0;
+    for (const ItemPagina& i : p.Items) {
+        if (i.Kind == ItemPagina::Imagem && !i.Picture.isNull()) ++figuras;
+        if (i.Kind == ItemPagina::Verificacao) {
+            ++caixas;
+            EXPECT_TRUE(i.Checked);
+        }
+        EXPECT_NE(i.Text, QStringLiteral("Erro"));
+    }
+    EXPECT_EQ(figuras, 1);
+    EXPECT_EQ(caixas, 1);
+}
+
 }  // namespace
