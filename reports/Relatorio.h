@@ -26,7 +26,7 @@ public:
     // The sections in print order: ReportHeader, PageHeader, GroupHeader1..GroupHeader6, Detail,
     // GroupFooter6..GroupFooter1, PageFooter, ReportFooter.
     Relatorio();
-    ~Relatorio();
+    virtual ~Relatorio();
     Relatorio(const Relatorio&) = delete;
     Relatorio& operator=(const Relatorio&) = delete;
 
