@@ -35,5 +35,15 @@ constexpr short ValorizarFase = 6009;
 constexpr short VerificaDependenciasFase = 6014;
 constexpr short AgendarFase = 6015;
 constexpr short AnularAgendamentoFase = 6016;
+// The order's states and the scaling of its plan.
+constexpr short ValidaTransicaoOrdem = 6001;
+constexpr short FasesTodasLancadas = 6002;
+constexpr short MudaEstadoOrdem = 6003;
+constexpr short GravaEstadoOrdem = 6005;
+constexpr short OrdemSemMovimentos = 6101;
+constexpr short RetiraFactorOrdem = 6010;
+constexpr short ActualizaSaidasFinais = 6011;
+constexpr short RegistaConsumosInternos = 6012;
+constexpr short AplicaFactorOrdem = 6013;
 
 }  // namespace production::erros

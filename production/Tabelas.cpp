@@ -163,6 +163,26 @@ void registaTemposFase() {
     schema::registerUpgrade(u);
 }
 
+// The order's final outputs (what it delivers, net of what its own later phases consume, rebuilt
+// whenever its plan is scaled) and the lines of its work circuit, which confirming an order may
+// require.
+void registaSaidasFinais() {
+    schema::Upgrade u{13, QStringLiteral("Produção: saídas finais e circuito de trabalho das ordens")};
+    Colunas saidas;
+    saidas.chave("IdSaidaFinal").longos({"IdOrdem", "IdProduto"}).valores({"Qt"}).datas({"Registo", "ControloData"}).textos({"ControloUser"});
+    cria(u, "OrdemSaidas_Finais", saidas,
+         {indice(QStringLiteral("IX_OrdemSaidas_Finais_Ordem"), {QStringLiteral("IdOrdem"), QStringLiteral("IdProduto")})});
+
+    Colunas work;
+    work.chave("IdWorkOrdem")
+        .longos({"IdOrdem", "NumLinha"})
+        .textos({"DescWorkOrdem"})
+        .datas({"Registo", "ControloData"})
+        .textos({"ControloUser"});
+    cria(u, "WorkOrdem", work, {indice(QStringLiteral("IX_WorkOrdem_Ordem"), {QStringLiteral("IdOrdem"), QStringLiteral("NumLinha")})});
+    schema::registerUpgrade(u);
+}
+
 }  // namespace
 
 void registaTabelas() {
@@ -172,6 +192,7 @@ void registaTabelas() {
     registaDocumentosProducao();
     registaFasesProducao();
     registaTemposFase();
+    registaSaidasFinais();
 }
 
 }  // namespace production
