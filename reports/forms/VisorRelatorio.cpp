@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace reports::forms {
 
 namespace {
@@ -219,6 +221,17 @@ void VisorRelatorio::aplicaZoom() {
     if (zoom_ == -1) previsao_->fitToWidth();
     else if (zoom_ == -2) previsao_->fitInView();
     else previsao_->setZoomFactor(zoom_ / 100.0);
+}
+
+bool VisorRelatorio::TeclaNavegacao(const QString& chave) {
+    if (chave == QLatin1String("ZOOM-")) setZoom(std::max(Zoom() - 10, 10));
+    else if (chave == QLatin1String("ZOOM+")) setZoom(std::min(Zoom() + 10, 800));
+    else if (chave == QLatin1String("FIRSTPAGE")) setCurrentPage(0);
+    else if (chave == QLatin1String("PREVIEWPAGE")) setCurrentPage(CurrentPage() - 1);
+    else if (chave == QLatin1String("NEXTPAGE")) setCurrentPage(CurrentPage() + 1);
+    else if (chave == QLatin1String("LASTPAGE")) setCurrentPage(Pages().Count() - 1);
+    else return false;
+    return true;
 }
 
 void VisorRelatorio::setCurrentPage(int pagina) {

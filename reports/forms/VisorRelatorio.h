@@ -49,6 +49,10 @@ public:
     int CurrentPage() const { return actual_; }
     void setCurrentPage(int pagina);
 
+    // The preview windows' zoom and page keys ("ZOOM-", "ZOOM+" by 10 within 10..800,
+    // "FIRSTPAGE", "PREVIEWPAGE", "NEXTPAGE", "LASTPAGE"): true when the key was one of them.
+    bool TeclaNavegacao(const QString& chave);
+
     bool TOCVisible() const;
     void setTOCVisible(bool visivel);
 

@@ -326,25 +326,8 @@ void frm2004ArPreview::Toolbar1_ButtonClick(const QString& chave) {
         if (!arv->PrintReport(!arv->Report())) falhaImpressao();
     } else if (chave == QLatin1String("SETUP")) {
         arv->PrinterSetup();
-    } else if (chave == QLatin1String("ZOOM-")) {
-        arv->setZoom(arv->Zoom() - 10);
-        if (arv->Zoom() < 10) arv->setZoom(10);
-        ListZoom->setEditText(QStringLiteral("%1 %").arg(arv->Zoom()));
-    } else if (chave == QLatin1String("ZOOM+")) {
-        arv->setZoom(arv->Zoom() + 10);
-        if (arv->Zoom() > 800) arv->setZoom(800);
-        ListZoom->setEditText(QStringLiteral("%1 %").arg(arv->Zoom()));
-    } else if (chave == QLatin1String("FIRSTPAGE")) {
-        arv->setCurrentPage(0);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("PREVIEWPAGE")) {
-        arv->setCurrentPage(arv->CurrentPage() - 1);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("NEXTPAGE")) {
-        arv->setCurrentPage(arv->CurrentPage() + 1);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("LASTPAGE")) {
-        arv->setCurrentPage(arv->Pages().Count() - 1);
+    } else if (arv->TeclaNavegacao(chave)) {
+        mostraZoom();
         mostraPaginaActual();
     } else if (chave == QLatin1String("SAIR")) {
         Janela()->close();

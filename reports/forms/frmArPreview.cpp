@@ -209,25 +209,8 @@ void frmArPreview::Toolbar1_ButtonClick(const QString& chave) {
         if (!arv->PrintReport(true) && !arv->ErrorText().isEmpty()) KV2004RotinasBase::MostraErro(arv->ErrorText(), 0);
     } else if (chave == QLatin1String("SETUP")) {
         arv->PrinterSetup();
-    } else if (chave == QLatin1String("ZOOM-")) {
-        arv->setZoom(arv->Zoom() - 10);
-        if (arv->Zoom() < 10) arv->setZoom(10);
-        ListZoom->setEditText(QStringLiteral("%1 %").arg(arv->Zoom()));
-    } else if (chave == QLatin1String("ZOOM+")) {
-        arv->setZoom(arv->Zoom() + 10);
-        if (arv->Zoom() > 800) arv->setZoom(800);
-        ListZoom->setEditText(QStringLiteral("%1 %").arg(arv->Zoom()));
-    } else if (chave == QLatin1String("FIRSTPAGE")) {
-        arv->setCurrentPage(0);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("PREVIEWPAGE")) {
-        arv->setCurrentPage(arv->CurrentPage() - 1);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("NEXTPAGE")) {
-        arv->setCurrentPage(arv->CurrentPage() + 1);
-        mostraPaginaActual();
-    } else if (chave == QLatin1String("LASTPAGE")) {
-        arv->setCurrentPage(arv->Pages().Count() - 1);
+    } else if (arv->TeclaNavegacao(chave)) {
+        if (arv->Zoom() > 0) ListZoom->setEditText(QStringLiteral("%1 %").arg(arv->Zoom()));
         mostraPaginaActual();
     } else if (chave == QLatin1String("SAIR")) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
