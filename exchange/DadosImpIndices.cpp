@@ -3,6 +3,8 @@
 #include "exchange/DadosImp.h"
 
 #include "platform/Transaction.h"
+#include "shell/Schema.h"
+#include "shell/cls2004MotorSQL.h"
 
 namespace exchange {
 
@@ -11,15 +13,36 @@ namespace {
 // Runs each statement in a transaction of its own (a savepoint when the caller has one open),
 // so that a failure leaves the caller's transaction usable; a failure is ignored: without an
 // index or fresh statistics the lookups are slower, never wrong.
-void CorrerSemFalhar(platform::Connection& cn, std::initializer_list<const char*> instrucoes) {
-    for (const char* sql : instrucoes) {
+void CorrerSemFalhar(platform::Connection& cn, const QStringList& instrucoes) {
+    for (const QString& sql : instrucoes) {
         try {
             platform::Transaction t(cn);
-            cn.execute(QString::fromLatin1(sql));
+            cn.execute(sql);
             t.commit();
         } catch (const std::exception&) {
         }
     }
+}
+
+// The work tables' indexes as the schema declares them, those the staged tables lack, each
+// followed by the statistics of the tables named.
+QStringList Indices(platform::Connection& cn, std::initializer_list<const char*> tabelas, std::initializer_list<const char*> analisar) {
+    QStringList sql;
+    for (const char* nome : tabelas) {
+        const schema::Table& t = schema::workTable(QString::fromLatin1(nome));
+        for (const schema::Index& i : t.indexes) {
+            bool existe = true;
+            try {
+                existe = schema::indexExists(cn, i.name);
+            } catch (const std::exception&) {
+            }
+            if (existe) continue;
+            schema::Table so{t.name, {}, {}, {i}};
+            sql << schema::createIndexesSql(so, MotorSQL(cn));
+        }
+    }
+    for (const char* t : analisar) sql << QStringLiteral("ANALYZE ") + QString::fromLatin1(t);
+    return sql;
 }
 
 }  // namespace
@@ -29,11 +52,8 @@ void DadosImp::IndexarTabelasEstagiadas() {
     // rows: the load's checks join the lines to their headers, and without an index and
     // statistics the server loops over every header for every line (minutes for a week's file).
     // The tables are dropped and copied again at each load, and their indexes with them.
-    CorrerSemFalhar(AdoImp, {"CREATE INDEX IF NOT EXISTS IX_Tmp_Documento_Id ON Tmp_Documento (IdDocumento)",
-                             "CREATE INDEX IF NOT EXISTS IX_Tmp_LinhaDocumento_Doc ON Tmp_LinhaDocumento (IdDocumento)",
-                             "CREATE INDEX IF NOT EXISTS IX_Tmp_MovimentoContaB_CC ON Tmp_MovimentoContaB (IdMovCC, IdMovBanco)",
-                             "ANALYZE Tmp_Documento", "ANALYZE Tmp_LinhaDocumento", "ANALYZE Tmp_MovimentoContaB",
-                             "ANALYZE Tmp_Cliente", "ANALYZE Tmp_Entidade"});
+    CorrerSemFalhar(AdoImp, Indices(AdoImp, {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB"},
+                                    {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB", "Tmp_Cliente", "Tmp_Entidade"}));
 }
 
 void DadosImp::IndexarTabelasPostagem() {
@@ -42,10 +62,8 @@ void DadosImp::IndexarTabelasPostagem() {
     // the file's headers and lines into the central tables and changed the staged ones: the
     // statistics are taken again, so that the selection of the documents to post and of their
     // sources is planned on the rows there are now.
-    CorrerSemFalhar(AdoImp, {"CREATE INDEX IF NOT EXISTS IX_Tmp_Documento_Id ON Tmp_Documento (IdDocumento)",
-                             "CREATE INDEX IF NOT EXISTS IX_Tmp_MovimentoContaB_CC ON Tmp_MovimentoContaB (IdMovCC, IdMovBanco)",
-                             "ANALYZE Tmp_Documento", "ANALYZE Tmp_LinhaDocumento", "ANALYZE Documento",
-                             "ANALYZE LinhaDocumento"});
+    CorrerSemFalhar(AdoImp, Indices(AdoImp, {"Tmp_Documento", "Tmp_MovimentoContaB"},
+                                    {"Tmp_Documento", "Tmp_LinhaDocumento", "Documento", "LinhaDocumento"}));
 }
 
 }  // namespace exchange

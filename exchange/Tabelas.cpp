@@ -36,11 +36,23 @@ void registaTabelasTrabalho() {
     // The columns the import adds to the copies of a post's tables: the run's control columns of
     // each staged document, the central session of each staged one, the post a staged movement
     // came from.
+    // Their indexes, made once the post's rows are staged: a staged header by the post's id, the
+    // lines by their header, a payment by the document it pays.
     schema::registerWorkTable({QStringLiteral("Tmp_Documento"),
                                {coluna("PodeImportar", Type::SmallInt), coluna("EmProcessamento", Type::SmallInt),
-                                coluna("Tmp_Facturado", Type::SmallInt)}});
+                                coluna("Tmp_Facturado", Type::SmallInt)},
+                               {},
+                               {schema::indice(QStringLiteral("IX_Tmp_Documento_Id"), {QStringLiteral("IdDocumento")})}});
+    schema::registerWorkTable({QStringLiteral("Tmp_LinhaDocumento"),
+                               {},
+                               {},
+                               {schema::indice(QStringLiteral("IX_Tmp_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")})}});
     schema::registerWorkTable({QStringLiteral("Tmp_Sessao"), {coluna("CTR", Type::Integer)}});
-    schema::registerWorkTable({QStringLiteral("Tmp_MovimentoContaB"), {coluna("CodPosto", Type::Varchar, 255)}});
+    schema::registerWorkTable({QStringLiteral("Tmp_MovimentoContaB"),
+                               {coluna("CodPosto", Type::Varchar, 255)},
+                               {},
+                               {schema::indice(QStringLiteral("IX_Tmp_MovimentoContaB_CC"),
+                                               {QStringLiteral("IdMovCC"), QStringLiteral("IdMovBanco")})}});
     // The export's copies of the discount and debt tables get the entity's code beside its id.
     for (const char* t : {"ZTmp_ClienteRCC", "ZTmp_ClienteDesconto", "ZTmp_FamiliaDesconto"})
         schema::registerWorkTable({QString::fromLatin1(t), {coluna("CodEntidade", Type::Varchar, 20)}});
@@ -104,14 +116,13 @@ void registaTabelas() {
     // The date of each customer's oldest open debit, which the export sends to the posts.
     tabela("ClienteRCC", {chave("IdClienteRCC"), identificador("IdCliente"), coluna("DtDocAntigo", Type::Date)});
 
-    // 6: the indexes the export reads products by, in batches in the order of their reference,
-    // and their cards, batch stocks and average costs by product.
+    // 6: the indexes the export reads the cards, batch stocks and average costs of a batch of
+    // products by (the products themselves by the catalogue's index of their reference).
     schema::registerUpgrade({6,
                              QStringLiteral("Índices da exportação de produtos"),
                              {},
                              {},
-                             {{QStringLiteral("Produto"), QStringLiteral("IX_Produto_Ref")},
-                              {QStringLiteral("ArmProd"), QStringLiteral("IX_ArmProd_Produto")},
+                             {{QStringLiteral("ArmProd"), QStringLiteral("IX_ArmProd_Produto")},
                               {QStringLiteral("ArmazemLote"), QStringLiteral("IX_ArmazemLote_Produto")},
                               {QStringLiteral("ProdutoPmc"), QStringLiteral("IX_ProdutoPmc_Produto")}}});
 

@@ -65,9 +65,9 @@ void registaTabelas() {
     produto.valores({"TxIvaOld"}).datas({"DtTxIva"});
     // The catalogue the product belongs to: its family, product type and brand (0: none).
     produto.longos({"IdFamilia", "IdTipoProduto", "IdMarca"});
-    // The export reads the products in batches in the order of their reference, and the import
-    // and the forms find a product by it.
-    schema::registerTable({QStringLiteral("Produto"), produto.lista(), {}, {indice("IX_Produto_Ref", {"RefProduto"})}});
+    // (The index by reference, which the export's batches, the import and the forms read
+    // products by, is the catalogue's.)
+    schema::registerTable({QStringLiteral("Produto"), produto.lista()});
 
     // The warehouse card: one row per warehouse and product, made when a posting first needs
     // it, with the product's stock columns and its own minimum-stock alert.

@@ -444,6 +444,11 @@ protected:
     // PmcCV chooses; a card outside that formula's guard keeps its cost. True; False after an
     // unexpected failure (recorded with its number).
     bool RecalcularPMC();
+    // The same recomputation as one SET term of the statement that posts to the product card:
+    // each column of the formula is read through valor, which gives the column's value after the
+    // statement (the statement's own new value for a column it changes). A card outside the
+    // formula's guard keeps its cost.
+    static QString TermoPMC(const std::function<QString(const QString&)>& valor);
     // Records a purchase on the supplier's card of the product, creating the card when missing.
     // Nothing to do (True) unless the line posts value and moves or values a quantity.
     bool RegistarCompraFornecedor();
@@ -476,6 +481,10 @@ protected:
     // to the reorder point or the minimum stock. Advice only: a failure is recorded and the
     // posting goes on.
     void AvisoStockMinimo();
+    // The alert's statement, for a posting that runs it with its product card's statement
+    // (the alert reads the cards as they are before the posting); empty when there is no alert
+    // to test.
+    QString SqlAvisoStockMinimo() const;
     // The line's unit price against the product's minimum price and its minimum margin over the
     // last valued purchase, as far as each control is active. False with MsgErro set when it fails.
     bool ValidaPvpMargem();
@@ -615,7 +624,7 @@ private:
     // Steps the card postings share once their statements are built: product card, average
     // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
     // batch operation opLote.
-    bool GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    bool GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
     // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
     // only when its statement will run, so that a line without a warehouse is still tested.
     bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }

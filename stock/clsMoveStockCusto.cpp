@@ -42,30 +42,50 @@ QString OndeFornecedorProduto(int produto, int fornecedor) {
 
 }  // namespace
 
+namespace {
+
+// The average cost by the formula the company's PmcCV chooses, each column read through valor:
+// its dividend, its divisor and the guard a card must pass for its cost to change. Quantities
+// posted without a value yet are left out of the divisor: their value is not in the
+// accumulators until the line that values them is posted.
+struct FormulaPMC {
+    QString dividendo, divisor, guarda;
+};
+
+FormulaPMC formulaPMC(const std::function<QString(const QString&)>& valor) {
+    const auto c = [&](const char* coluna) { return valor(QString::fromLatin1(coluna)); };
+    FormulaPMC f;
+    if (Config().PmcCV) {
+        f.dividendo = QStringLiteral("( %1 + %2 + %3 - %4 )")
+                          .arg(c("ValAcInProduto"), c("ValAcExiProduto"), c("ValAcCompProduto"), c("ValAcCVProduto"));
+        f.divisor = QStringLiteral("( %1 - %2 )").arg(c("QtStockProduto"), c("QtPorValProduto"));
+        f.guarda = QStringLiteral("%1 > 0 AND %2 >= 0").arg(f.divisor, f.dividendo);
+    } else {
+        f.dividendo = QStringLiteral("( %1 + %2 )").arg(c("ValAcIniPMC"), c("ValAcCompPMC"));
+        f.divisor = QStringLiteral("( %1 + %2 - %3 )").arg(c("QtAcIniPMC"), c("QtAcCompPMC"), c("QtPorValProduto"));
+        f.guarda = QStringLiteral("%1 <> 0").arg(f.divisor);
+    }
+    return f;
+}
+
+}  // namespace
+
 bool clsMoveStock::RecalcularPMC() {
     try {
         platform::Connection& cn = ligacao(AdoST_);
-        const QString produto = NumeroSQL(Produto);
-        // Quantities posted without a value yet are left out of the divisor: their value is
-        // not in the accumulators until the line that values them is posted.
-        if (Config().PmcCV) {
-            cn.execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0, PMCProduto = "
-                                      "( ValAcInProduto + ValAcExiProduto + ValAcCompProduto - ValAcCVProduto ) "
-                                      " / ( QtStockProduto - QtPorValProduto ) "
-                                      " WHERE IdProduto = %2 AND ( QtStockProduto - QtPorValProduto ) > 0 "
-                                      " AND ( ValAcInProduto + ValAcExiProduto + ValAcCompProduto - ValAcCVProduto ) >= 0 ")
-                           .arg(NomeTabProduto, produto));
-        } else {
-            cn.execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0, PMCProduto = ( ValAcIniPMC + ValAcCompPMC ) "
-                                      " / ( QtAcIniPMC + QtAcCompPMC - QtPorValProduto ) "
-                                      " WHERE IdProduto = %2 AND ( QtAcIniPMC + QtAcCompPMC - QtPorValProduto ) <> 0 ")
-                           .arg(NomeTabProduto, produto));
-        }
+        const FormulaPMC f = formulaPMC([](const QString& coluna) { return coluna; });
+        cn.execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0, PMCProduto = %2 / %3 WHERE IdProduto = %4 AND %5")
+                       .arg(NomeTabProduto, f.dividendo, f.divisor, NumeroSQL(Produto), f.guarda));
         return true;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::RecalcularPMC, f.Description);
         return false;
     }
+}
+
+QString clsMoveStock::TermoPMC(const std::function<QString(const QString&)>& valor) {
+    const FormulaPMC f = formulaPMC(valor);
+    return QStringLiteral("PMCProduto = CASE WHEN %1 THEN %2 / %3 ELSE PMCProduto END").arg(f.guarda, f.dividendo, f.divisor);
 }
 
 bool clsMoveStock::RegistarCompraFornecedor() {

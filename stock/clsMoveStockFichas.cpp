@@ -5,6 +5,7 @@
 
 #include "platform/Failure.h"
 #include "shell/Fact2004Rotinas.h"
+#include "shell/cls2004MotorSQL.h"
 #include "shell/KV2004RotinasBase.h"
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
@@ -137,6 +138,10 @@ QString Ref(const QString& antes, const QString& ref, const QString& depois) { r
 struct clsMoveStock::FichasLancamento {
     QStringList produto{QStringLiteral("ExportProduto = 0")};
     QStringList armazem;
+    // Each product column the statement changes, with the expression of its new value.
+    std::vector<std::pair<QString, QString>> novos;
+    // The minimum-stock alert of an outgoing posting, written with the product card's statement.
+    QString aviso;
     QString guardaProduto;
     QString guardaArmazem;
     QString falhaProduto;
@@ -174,12 +179,26 @@ struct clsMoveStock::FichasLancamento {
             }
             produto << t;
             if (c.cartoes == Cartoes::Ambos) armazem << t;
+            novos.emplace_back(col, t.mid(t.indexOf(QLatin1Char('=')) + 1).trimmed());
         }
     }
 
-    QString SqlProduto(int idProduto) const {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
-                   .arg(NomeTabProduto, produto.join(QStringLiteral(", ")), NumeroSQL(idProduto)) +
+    // The product card's statement; with tipoValor (the type the card's amounts are stored in),
+    // it also recomputes the average cost from the values the statement leaves, each one as
+    // the column will hold it.
+    QString SqlProduto(int idProduto, const QString& tipoValor = QString()) const {
+        QStringList termos = produto;
+        if (!tipoValor.isEmpty())
+            termos << clsMoveStock::TermoPMC([&](const QString& coluna) {
+                for (const auto& [c, novo] : novos)
+                    if (c.compare(coluna, Qt::CaseInsensitive) == 0) return QStringLiteral("CAST(%1 AS %2)").arg(novo, tipoValor);
+                return coluna;
+            });
+        // The alert's insert reads the cards as they are before the update, whether or not the
+        // update's guard lets it through.
+        const QString alerta = aviso.isEmpty() ? QString() : QStringLiteral("WITH Aviso AS (%1) ").arg(aviso);
+        return alerta + QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
+                            .arg(NomeTabProduto, termos.join(QStringLiteral(", ")), NumeroSQL(idProduto)) +
                guardaProduto;
     }
     QString SqlArmazem(int idProduto, int idArmazem) const {
@@ -201,14 +220,24 @@ QString clsMoveStock::GuardaStockDisponivel() {
         .arg(NumeroSQL(Money::fromDouble(reservado)), NumeroSQL(Money::fromDouble(qt)));
 }
 
-bool clsMoveStock::GravaFichas(const FichasLancamento& f, int opLote, bool devolucaoFornecedor) {
+bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFornecedor) {
     if (!AdoST_) stock::SemLigacao();
-    // No row: a guard refused, or the product does not exist; nothing more is written.
-    if (AdoST_->execute(f.SqlProduto(Produto)) < 1) {
+    // The alert goes with the product card's statement where the server runs an insert inside
+    // an update; elsewhere it is a statement of its own, before.
+    if (!f.aviso.isEmpty() && AdoST_->engine() != platform::Engine::PostgreSQL) {
+        try {
+            AdoST_->execute(f.aviso);
+        } catch (const Failure& e) {
+            RegistaErroStock(stock::erros::AvisoStockMinimo, e.Description);
+        }
+        f.aviso.clear();
+    }
+    // No row: a guard refused, or the product does not exist; nothing more is written. A line
+    // that posts value recomputes the average cost in the same statement.
+    if (AdoST_->execute(f.SqlProduto(Produto, ActValor ? MotorSQL(*AdoST_).TypeDouble : QString())) < 1) {
         MsgErro_ = f.falhaProduto;
         return false;
     }
-    if (ActValor) RecalcularPMC();
     if (!RegistarMovimentoStock()) return false;
     // A refused warehouse card leaves the product card and the ledger row to the caller's rollback.
     if (FazMovArmazem && AdoST_->execute(f.SqlArmazem(Produto, ArmazemID)) < 1) {
@@ -231,9 +260,14 @@ bool clsMoveStock::LancaVenda() {
                              QStringLiteral("] não é suficiente."));
         f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Existência no armazem deste Produto ["), RefProduto,
                              QStringLiteral("] não é suficiente."));
-        AvisoStockMinimo();
-        // The price check's refusal carries the sale's own text.
-        if ((ControloPVP == 1 || ControloMargem == 1) && !ValidaPvpMargem()) return false;
+        // The price check's refusal carries the sale's own text; the alert is written before
+        // it, whatever it says.
+        if (ControloPVP == 1 || ControloMargem == 1) {
+            AvisoStockMinimo();
+            if (!ValidaPvpMargem()) return false;
+        } else {
+            f.aviso = SqlAvisoStockMinimo();
+        }
         return GravaFichas(f, 1);
     } catch (const Failure& e) {
         RegistaErroStock(stock::erros::LancaVenda, e.Description);
@@ -293,7 +327,7 @@ bool clsMoveStock::LancaDevolucaoFornecedor() {
             if (TemArmazens) f.guardaArmazem += emStock;
             f.guardaProduto += QStringLiteral(" AND ( QtAcCompPMC + QtAcIniPMC ) >= ") + q + emStock;
         }
-        AvisoStockMinimo();
+        f.aviso = SqlAvisoStockMinimo();
         if (GereStock && ActValor)
             f.guardaProduto +=
                 QStringLiteral(" AND ( ValAcCompPMC + ValAcIniPMC ) >= ") + NumeroSQL(Money::fromDouble(ValorLiq));
@@ -358,7 +392,7 @@ bool clsMoveStock::LancaSaidaInterna() {
         // Tested also when the type moves values only: the exit still needs the stock. A line
         // whose source already took the goods out needs nothing more of the stock.
         if (!ProcStock && !ExistenciaNegativa()) f.Guarda(GuardaNoArmazem(), GuardaStockDisponivel());
-        AvisoStockMinimo();
+        f.aviso = SqlAvisoStockMinimo();
         return GravaFichas(f, 6);
     } catch (const Failure& e) {
         RegistaErroStock(stock::erros::LancaSaidaInterna, e.Description);

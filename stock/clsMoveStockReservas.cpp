@@ -144,30 +144,37 @@ bool clsMoveStock::AnulaReserva(double quantidade, const QString& dataEntrega, s
 
 // ---- Minimum-stock alert ---------------------------------------------------------------------
 
-void clsMoveStock::AvisoStockMinimo() {
+QString clsMoveStock::SqlAvisoStockMinimo() const {
     // Delivering a reserved order line takes stock that was already counted as reserved.
-    if (ProcReserva || !ActQt) return;
+    if (ProcReserva || !ActQt) return QString();
+    const QString q = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
+    // The stock columns still hold the values before this movement. The product card's alert
+    // and the warehouse card's are tested and written by one statement, in that order.
+    const QString abaixo = QStringLiteral(
+                               " WHERE CtrStockProduto = 1 "
+                               "AND ((QtStockProduto - QtResProduto - %1) <= PontoEncProduto "
+                               "OR (QtStockProduto - QtResProduto - %1) <= StockMinProduto) "
+                               "AND IdProduto = %2")
+                               .arg(q, NumeroSQL(Produto));
+    // 1: the product card's alert (warehouse 0); 2: the warehouse card's.
+    QString cartoes = QStringLiteral("(1, 0)");
+    QString condicao = QStringLiteral("(A.Ordem = 1 AND EXISTS (SELECT 1 FROM Produto%1))").arg(abaixo);
+    if (TemArmazens) {
+        cartoes += QStringLiteral(", (2, %1)").arg(NumeroSQL(ArmazemID));
+        condicao += QStringLiteral(" OR (A.Ordem = 2 AND EXISTS (SELECT 1 FROM ArmProd%1 AND IdArmazem = %2))")
+                        .arg(abaixo, NumeroSQL(ArmazemID));
+    }
+    return QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, "
+                          "Registo, ControloUser, ControloData) SELECT %1, A.IdArmazem, %2, %3, %4, %5, %4 "
+                          "FROM (VALUES %6) AS A (Ordem, IdArmazem) WHERE %7 ORDER BY A.Ordem")
+        .arg(NumeroSQL(Produto), NumeroSQL(LinActual), NumeroSQL(DocActual), Hoje(), Utilizador(), cartoes, condicao);
+}
+
+void clsMoveStock::AvisoStockMinimo() {
+    const QString sql = SqlAvisoStockMinimo();
+    if (sql.isEmpty()) return;
     try {
-        platform::Connection& cn = Ligacao(AdoST_);
-        const QString q = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
-        // The stock columns still hold the values before this movement.
-        const QString abaixo = QStringLiteral(
-                                   " WHERE CtrStockProduto = 1 "
-                                   "AND ((QtStockProduto - QtResProduto - %1) <= PontoEncProduto "
-                                   "OR (QtStockProduto - QtResProduto - %1) <= StockMinProduto) "
-                                   "AND IdProduto = %2")
-                                   .arg(q, NumeroSQL(Produto));
-        const auto alerta = [&](int armazem) {
-            cn.execute(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, "
-                                      "Registo, ControloUser, ControloData) VALUES (%1, %2, %3, %4, %5, %6, %5)")
-                           .arg(NumeroSQL(Produto), NumeroSQL(armazem), NumeroSQL(LinActual), NumeroSQL(DocActual),
-                                Hoje(), Utilizador()));
-        };
-        if (cn.execute(QStringLiteral("UPDATE Produto SET Registo = Registo") + abaixo) > 0) alerta(0);
-        if (!TemArmazens) return;
-        if (cn.execute(QStringLiteral("UPDATE ArmProd SET Registo = Registo") + abaixo +
-                       QStringLiteral(" AND IdArmazem = ") + NumeroSQL(ArmazemID)) > 0)
-            alerta(ArmazemID);
+        Ligacao(AdoST_).execute(sql);
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::AvisoStockMinimo, f.Description);
     }

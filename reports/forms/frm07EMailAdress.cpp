@@ -6,12 +6,16 @@
 #include "shell/Globais.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/Presenter.h"
 #include "shell/forms/Imagens.h"
 #include "shell/forms/KV2004CommonDlg.h"
 #include "shell/forms/frmMain.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/DataComboVistas.h"
+#include "views/forms/frm2004Filtrar.h"
+#include "views/forms/frm2004Layout.h"
 #include "views/forms/frm2004Ordenar.h"
+#include "views/forms/frm2004Procurar.h"
+#include "views/forms/frm2004VerColunas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,9 +103,10 @@ frm07EMailAdress::frm07EMailAdress(QWidget* parent) : QDialog(parent) {
     agrupar->setCheckable(true);
     if (const ListaImagens* imagens = KV2004RotinasBase::ListaImgGlobal())
         if (const auto it = imagens->constFind(QStringLiteral("GRUPOS")); it != imagens->constEnd()) agrupar->setIcon(it.value());
-    cbViews = new QComboBox(this);
+    cbViews = new views::DataComboVistas(this);
     cbViews->setObjectName(QStringLiteral("cbViews"));
     cbViews->hide();
+    connect(cbViews, &views::DataComboVistas::BoundTextChanged, this, &frm07EMailAdress::cbViews_Change);
 
     em(this, 150, 540, 1350, 300, new QLabel(QStringLiteral(" Lista de mail's")));
     Listas = em(this, 1500, 540, 4200, 300, new QComboBox);
@@ -168,6 +173,13 @@ frm07EMailAdress::frm07EMailAdress(QWidget* parent) : QDialog(parent) {
     } catch (const platform::Failure&) {
     }
     ActivaLista(false);
+    // The address lists' views belong to the owner "EMAIL", shared by every user.
+    vista_.setIdForm(IdForm);
+    vista_.grelha = &GridDados->Modelo();
+    vista_.Combo = cbViews;
+    vista_.AdoCn = &cn_;
+    vista_.LocalUser = LocalUser;
+    vista_.ConfImp = false;
 }
 
 frm07EMailAdress::~frm07EMailAdress() = default;
@@ -223,19 +235,41 @@ void frm07EMailAdress::ActivaLista(bool activa) {
 }
 
 bool frm07EMailAdress::AbreLista(bool vista) {
-    Q_UNUSED(vista);  // the list's saved view is activated by the view object, when there is one
-    QString sql = ConsultaVazia;
     const int i = Listas->currentIndex();
-    if (frBase->isEnabled() && i >= 0 && i < listas_.size() && !listas_[i].sql.trimmed().isEmpty())
-        sql = KV2004RotinasBase::RepoeApostrofos(listas_[i].sql);
-    // Each list shows its own columns as its query gives them: none are kept from the last one.
-    limpaColunas();
+    const bool escolhida = frBase->isEnabled() && i >= 0 && i < listas_.size();
+    // The list's saved view, named after the list; with none the view combo is left empty.
+    if (vista && escolhida) vista_.ActivarVista(NomeLista(), true);
+    QString sql = ConsultaVazia;
+    if (escolhida && !listas_[i].sql.trimmed().isEmpty()) sql = KV2004RotinasBase::RepoeApostrofos(listas_[i].sql);
+    // Each list (or view) shows its own columns as its query gives them: none are kept from the
+    // last one. A query run again after the filter keeps the columns and their filters.
+    if (vista) limpaColunas();
     // The list's query is the company's own configuration and runs as it is stored.
     if (!cn_.isOpen() || !GridDados->SetRecordset(cn_, sql)) {
         mensagem(cn_.isOpen() ? GridDados->DescErro() : QStringLiteral("Sem ligação à base de dados."), 4);
         return false;
     }
+    if (!escolhida || !vista_.Activa) return true;
+    // The view's columns, groups and sort keys go on the list's own columns (matched by key).
+    if (vista) vista_.ConfiguraGrelha();
+    // The view's column filters narrow the list's rows; their values reach the statement only
+    // as literals, and only on columns the list's query really has.
+    const QString filtro = vista_.SQLFiltro();
+    if (filtro.trimmed().isEmpty()) return true;
+    QString base = sql.trimmed();
+    while (base.endsWith(QLatin1Char(';'))) base = base.chopped(1).trimmed();
+    const QString filtrada = QStringLiteral("SELECT * FROM ( ") + base + QStringLiteral(" ) ListaEnderecos WHERE ") + filtro;
+    if (!GridDados->SetRecordset(cn_, filtrada)) {
+        mensagem(GridDados->DescErro(), 4);
+        return GridDados->SetRecordset(cn_, sql);
+    }
     return true;
+}
+
+void frm07EMailAdress::cbViews_Change(const QString& idLayout) {
+    // While the view object binds the combo itself it is inactive, and nothing is run here.
+    if (!vista_.Activa || !frBase->isEnabled()) return;
+    if (vista_.SetLayout(idLayout) && vista_.Activa) AbreLista(true);
 }
 
 void frm07EMailAdress::Listas_GotFocus() {
@@ -361,15 +395,42 @@ void frm07EMailAdress::TBar_ButtonClick(const QString& chave) {
         d.grid = &GridDados->Columns();
         d.mySort = &GridDados->SortKeys();
         d.exec();
+    } else if (chave == QLatin1String("COLUNAS")) {
+        views::frm2004VerColunas d(this);
+        d.grid = &GridDados->Columns();
+        d.Obj = GridDados;
+        d.exec();
+    } else if (chave == QLatin1String("PROCURAR")) {
+        views::frm2004Procurar d(this);
+        d.grid = &GridDados->Columns();
+        d.Obj = &GridDados->Modelo();
+        d.exec();
+    } else if (chave == QLatin1String("FILTRAR")) {
+        views::frm2004Filtrar d(this);
+        d.grid = &GridDados->Columns();
+        d.Obj = &GridDados->Modelo();
+        d.exec();
+        if (d.Ok) {
+            // The filter is kept as the view's layout, and the list's rows are read again
+            // through it.
+            vista_.setStringLayout(GridDados->LayoutString());
+            AbreLista(false);
+        }
+    } else if (chave == QLatin1String("LAYOUT")) {
+        views::frm2004Layout d(this);
+        d.setmyIdForm(IdForm);
+        d.NomeVista = NomeLista();
+        d.bFixa = true;
+        d.LocalUser = vista_.LocalUser;
+        d.myGrelha = &GridDados->Modelo();
+        d.myObj = cbViews;
+        d.exec();
+        d.bFixa = false;
     } else if (chave == QLatin1String("HELP")) {
         QString ficheiro = Globais::AjudaGeral;
         KV2004RotinasBase::MostraAjuda(this, 0, ficheiro);
     } else if (chave == QLatin1String("SAIR")) {
         reject();
-    } else {
-        // The grid's other dialogs (columns, find, filter, views) are not part of this program
-        // yet.
-        shell::presenter().MsgBox(frmMain::TextoIndisponivel, shell::vbInformation, QString());
     }
 }
 

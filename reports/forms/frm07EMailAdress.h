@@ -4,6 +4,7 @@
 
 #include "platform/Db.h"
 #include "reports/forms/Cls07Email.h"
+#include "views/cls2004ViewGrelha.h"
 
 #include <QDialog>
 #include <QHash>
@@ -19,6 +20,7 @@ class QToolBar;
 class QToolButton;
 
 namespace views {
+class DataComboVistas;
 class GrelhaLista;
 }
 
@@ -45,7 +47,7 @@ public:
     Cls07Email* EmailAdress = nullptr;
 
     QToolBar* TBar;
-    QComboBox* cbViews;
+    views::DataComboVistas* cbViews;  // the list's saved view, bound by the view object; hidden
     QComboBox* Listas;
     QToolButton* Command1;
     QFrame* frBase;
@@ -57,6 +59,9 @@ public:
     QFrame* lblBt;
     QPushButton* Botao[2];
     QAction* BotaoBarra(const QString& chave) const { return botoes_.value(chave); }
+
+    // The view object of the lists' saved views (window 30010, owner "EMAIL").
+    views::cls2004ViewGrelha& Vista() { return vista_; }
 
     // The recipient list addresses are added to: 0 To, 1 Cc, 2 Bcc.
     int ListaCorrente() const { return lista_; }
@@ -71,6 +76,7 @@ public:
     void GridDados_DblClick();
     void GridDados_ColumnHeaderClick(int colIndex);
     void Botao_Click(int index);
+    void cbViews_Change(const QString& idLayout);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -96,6 +102,7 @@ private:
     int lista_ = 0;
     bool jaActivado_ = false;
     QHash<QString, QAction*> botoes_;
+    views::cls2004ViewGrelha vista_;
 };
 
 }  // namespace reports::forms

@@ -36,6 +36,7 @@ public:
     using clsMoveStock::LancaSaidaExterna;
     using clsMoveStock::LancaSaidaInterna;
     using clsMoveStock::LancaVenda;
+    using clsMoveStock::RecalcularPMC;
 
     // The posting of the preset's kind.
     bool Lanca(MovimentoTeste m) {
@@ -356,6 +357,51 @@ TEST_P(FichasStock, EachPostingWritesItsColumnsOfTheMatrixOnBothCardsAndLeavesTh
             for (const char* c : ColunasProduto) confere(c, false, false);
             EXPECT_EQ(doctypes::LeitorRegisto(produtoDepois).Inteiro(QStringLiteral("ExportProduto")), 0);
         }
+    }
+}
+
+TEST_P(FichasStock, APostingWithValueLeavesTheAverageCostItsCardGivesByEitherFormula) {
+    // The posting recomputes the average cost in the statement that writes the card: the cost it
+    // leaves is the one the formula gives on the card as the posting left it, with each amount
+    // as the card stores it (a cost of sale of 2.5 x 2.3333 is kept with four decimals).
+    for (const bool pmcCV : {false, true}) {
+        Config().PmcCV = pmcCV;
+        int mudou = 0;
+        for (const Lancamento& l : Matriz) {
+            for (const bool procStock : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, PmcCV %2, ProcStock %3").arg(QString::fromLatin1(Nome(l.tipo))).arg(pmcCV).arg(procStock).toStdString());
+                platform::Transaction tr(cn);
+                std::vector<std::pair<QString, Money>> inicio;
+                int i = 0;
+                for (const char* c : ColunasComuns)
+                    inicio.emplace_back(QString::fromLatin1(c), QLatin1String(c) == QLatin1String("QtExtProduto") ? M("1") : Money::fromInt(1000 + 10 * ++i));
+                // Few quantities awaiting their value, so that both formulas have a divisor.
+                for (auto& [coluna, valor] : inicio)
+                    if (coluna == QLatin1String("QtPorValProduto")) valor = M("10");
+                cartoes(inicio);
+                std::vector<std::pair<QString, Money>> soProduto;
+                // The cost of sales below the values in, so that both formulas give a cost.
+                for (const char* c : ColunasProduto)
+                    soProduto.emplace_back(QString::fromLatin1(c), QLatin1String(c) == QLatin1String("ValAcCVProduto")
+                                                                       ? M("100")
+                                                                       : Money::fromInt(5000 + 10 * ++i));
+                soProduto.emplace_back(QStringLiteral("PMCProduto"), M("2.3333"));
+                gravaValoresCartao(cn, produto, 0, soProduto);
+
+                Cartoes r;
+                prepara(r, l.tipo, 2.5, 10, 4);
+                r.ActQt = r.ActValor = true;
+                r.ProcStock = procStock;
+                ASSERT_TRUE(r.Lanca(l.tipo)) << r.MsgErro().toStdString();
+                const Money deixado = produtoValor("PMCProduto");
+                if (deixado != M("2.3333")) ++mudou;
+                ASSERT_TRUE(r.RecalcularPMC());
+                EXPECT_EQ(produtoValor("PMCProduto"), deixado);
+                tr.rollback();
+            }
+        }
+        // The costs really moved.
+        EXPECT_GT(mudou, 0) << "PmcCV " << pmcCV;
     }
 }
 

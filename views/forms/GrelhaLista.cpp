@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -473,6 +474,8 @@ void GrelhaLista::reagrupado() {
 
 void GrelhaLista::ExpandAll() {
     todosGrupos_ = true;
+    // The views would signal every group they open or close: nobody needs it here.
+    const QSignalBlocker a(vista_), b(vistaFixa_);
     vista_->expandAll();
     vistaFixa_->expandAll();
     todosGrupos_ = false;
@@ -480,6 +483,7 @@ void GrelhaLista::ExpandAll() {
 
 void GrelhaLista::CollapseAll() {
     todosGrupos_ = true;
+    const QSignalBlocker a(vista_), b(vistaFixa_);
     vista_->collapseAll();
     vistaFixa_->collapseAll();
     todosGrupos_ = false;

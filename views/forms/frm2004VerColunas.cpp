@@ -7,6 +7,8 @@
 #include "shell/forms/EnterComoTab.h"
 #include "shell/forms/Imagens.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/PaginaFerramentas.h"
+#include "views/forms/PaginaOutros.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,11 +141,14 @@ void frm2004VerColunas::constroi() {
         connect(cmdCartao, &QPushButton::clicked, this, &frm2004VerColunas::Cartao);
         connect(cmdSeleccionar, &QPushButton::clicked, this, [this] { SeleccionaTodas(true); });
         connect(cmdAnular, &QPushButton::clicked, this, [this] { SeleccionaTodas(false); });
-        for (const char* nome : {"&Outros", "F&erramentas"}) {
-            auto* p = new QWidget(SSTab1);
-            p->setObjectName(QString::fromUtf8(nome).remove(QLatin1Char('&')));
-            SSTab1->addTab(p, QString::fromUtf8(nome));
-        }
+        PagOutros = new PaginaOutros(SSTab1);
+        PagOutros->setObjectName(QStringLiteral("Outros"));
+        SSTab1->addTab(PagOutros, QStringLiteral("&Outros"));
+        PagFerramentas = new PaginaFerramentas(SSTab1);
+        PagFerramentas->setObjectName(QStringLiteral("Ferramentas"));
+        SSTab1->addTab(PagFerramentas, QStringLiteral("F&erramentas"));
+        // An imported layout is applied to the grid at once: the dialog's own values are stale.
+        connect(PagFerramentas, &PaginaFerramentas::Importada, this, [this] { QDialog::reject(); });
     } else {
         auto* p = new QWidget(SSTab1);
         p->setObjectName(QStringLiteral("TabImpressao"));
@@ -442,6 +448,18 @@ bool frm2004VerColunas::Aplicar(bool guardar) {
 void frm2004VerColunas::reject() {
     Operacao = 0;
     QDialog::reject();
+}
+
+void frm2004VerColunas::MostraSQL() {
+    if (PagFerramentas) PagFerramentas->setGrelha(Obj ? &Obj->Modelo() : nullptr);
+}
+
+void frm2004VerColunas::PreencheOutros() {
+    if (PagOutros && Obj) PagOutros->Preenche(Obj->Modelo());
+}
+
+void frm2004VerColunas::EscreveOutros() {
+    if (PagOutros && Obj) PagOutros->Escreve(Obj->Modelo());
 }
 
 }  // namespace views

@@ -23,6 +23,8 @@ namespace views {
 class ColunaGrelha;
 class ColunasGrelha;
 class GrelhaLista;
+class PaginaFerramentas;
+class PaginaOutros;
 
 class frm2004VerColunas : public QDialog {
     Q_OBJECT
@@ -56,6 +58,9 @@ public:
     QLineEdit* txtTituloCentro = nullptr;
     QLineEdit* txtTituloEsquerda = nullptr;
     std::array<QCheckBox*, 5> chkImpressao{};
+    // The newer dialog's tabs "&Outros" and "F&erramentas".
+    PaginaOutros* PagOutros = nullptr;
+    PaginaFerramentas* PagFerramentas = nullptr;
 
     // The configuration table: one row per configurable column, in display order.
     TabelaGrelha Tabela;
@@ -78,10 +83,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     // The tabs "&Outros" and "F&erramentas": the list's SQL text shown, their controls filled
-    // from the grid, and written back to it on "&Aplicar"/"&Guardar". Nothing yet.
-    virtual void MostraSQL() {}
-    virtual void PreencheOutros() {}
-    virtual void EscreveOutros() {}
+    // from the grid, and written back to it on "&Aplicar"/"&Guardar" (the older dialog has none).
+    virtual void MostraSQL();
+    virtual void PreencheOutros();
+    virtual void EscreveOutros();
 
 private:
     void constroi();

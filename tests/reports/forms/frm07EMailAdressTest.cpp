@@ -1,5 +1,6 @@
 // The address book over fixture address lists on PostgreSQL: the recipient lists, adding one
-// address or every row, the messages, sorting by a header, and confirming or not.
+// address or every row, the messages, sorting by a header, confirming or not, and the grid's
+// dialogs: a filter that narrows the list, and the list's saved view.
 #include "Dialogos.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
@@ -7,13 +8,19 @@
 #include "reports/forms/frm07Export.h"
 #include "shell/Globais.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/DataComboVistas.h"
+#include "views/forms/frm2004Filtrar.h"
+#include "views/forms/frm2004Layout.h"
 #include "views/forms/frm2004Ordenar.h"
+#include "views/forms/frm2004Procurar.h"
+#include "views/forms/frm2004VerColunas.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -46,8 +53,9 @@ protected:
         Globais::TempoComando = 30;
         cn.open(db->connectString());
         cn.execute("CREATE TABLE Contactos (Nome VARCHAR(40), EMAIL VARCHAR(60), Zona VARCHAR(10))");
+        // Names as the program stores texts: an apostrophe written as "´".
         cn.execute("INSERT INTO Contactos VALUES ('Ana', 'ana@cliente.pt', 'Norte'), ('Rui', '  ', 'Sul'), "
-                   "('O''Neil', 'oneil@cliente.pt', 'Norte')");
+                   "('O´Neil', 'oneil@cliente.pt', 'Norte')");
         // The lists as the company stores them: apostrophes written as "´".
         cn.execute("INSERT INTO ListaMail (IdLista, DescLista, SQLLISTA) VALUES "
                    "(1, 'Clientes', 'SELECT Nome, EMAIL, Zona FROM Contactos WHERE Nome <> ´´ ORDER BY Nome'), "
@@ -217,6 +225,90 @@ TEST_F(LivroEnderecos, ComboFechaAAreaECabecalhoOrdenaEInverteGrupos) {
     f.BotaoBarra("SAIR")->trigger();
     EXPECT_TRUE(email.Ok);
     EXPECT_EQ(lista(email, 0), QStringList{"chefe@empresa.pt"});
+}
+
+// A filter on a name with an apostrophe narrows the list; "LAYOUT" keeps it, with the sort, as the
+// list's view of the address book's owner, and loading the list again brings both back.
+TEST_F(LivroEnderecos, FiltroEVistaGuardadaDaLista) {
+    frm07EMailAdress& f = abre();
+    carrega(f, "Clientes");
+    ASSERT_EQ(f.GridDados->RowCount(), 3);
+    EXPECT_EQ(f.cbViews->VisibleCount(), 0);  // no view saved yet
+    EXPECT_FALSE(f.cbViews->Enabled());
+    const QString nome = f.GridDados->Columns().Item(1).Caption;
+    {
+        Dialogos d;
+        d.responde<views::frm2004Filtrar>([&](views::frm2004Filtrar* o) {
+            auto& r = o->linhas[0];
+            r.cbfield->setCurrentIndex(r.cbfield->findText(nome));
+            o->PreparaColuna(0);
+            r.Operador->setCurrentIndex(2);  // equal to
+            r.txtValor->setText("O'Neil");
+            o->botao[0]->click();
+        });
+        f.BotaoBarra("FILTRAR")->trigger();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    EXPECT_TRUE(presenter.entries.isEmpty()) << presenter.texts("info").join("|").toStdString();
+    ASSERT_EQ(f.GridDados->RowCount(), 1);
+    f.GridDados->setRow(1);
+    EXPECT_EQ(f.GridDados->Value("Email")->toString(), "oneil@cliente.pt");
+    f.GridDados_ColumnHeaderClick(1);
+    f.GridDados_ColumnHeaderClick(1);  // descending
+    {
+        Dialogos d;
+        d.responde<views::frm2004Layout>([&](views::frm2004Layout* o) {
+            EXPECT_EQ(o->txtVista->text(), "Clientes");
+            EXPECT_TRUE(o->txtVista->isReadOnly());
+            o->botao[2]->click();  // "&Nova"
+        });
+        f.BotaoBarra("LAYOUT")->trigger();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    const auto v = cn.selectOne("SELECT IdForm, CodUsr, DescLayout FROM Layout");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->value(0).toInt(), 30010);
+    EXPECT_EQ(v->text("CodUsr"), "EMAIL");
+    EXPECT_EQ(v->text("DescLayout"), "Clientes");
+    // Another list has no view: every row of its own, no filter carried over.
+    carrega(f, "Vazia");
+    EXPECT_EQ(f.GridDados->RowCount(), 1);
+    EXPECT_EQ(f.cbViews->VisibleCount(), 0);
+    // The list again: its view is activated, with the filter and the sort it was saved with.
+    carrega(f, "Clientes");
+    EXPECT_TRUE(f.Vista().Activa);
+    EXPECT_EQ(f.cbViews->Text(), "Clientes");
+    ASSERT_EQ(f.GridDados->RowCount(), 1);
+    f.GridDados->setRow(1);
+    EXPECT_EQ(f.GridDados->Value("Email")->toString(), "oneil@cliente.pt");
+    ASSERT_EQ(f.GridDados->SortKeys().Count(), 1);
+    EXPECT_EQ(f.GridDados->SortKeys().Item(1).SortOrder, -1);
+    // Clearing the filter brings every row back.
+    {
+        Dialogos d;
+        d.responde<views::frm2004Filtrar>([](views::frm2004Filtrar* o) { o->botao[1]->click(); });
+        f.BotaoBarra("FILTRAR")->trigger();
+    }
+    EXPECT_EQ(f.GridDados->RowCount(), 3);
+    // The columns and find dialogs open on the grid itself.
+    {
+        Dialogos d;
+        bool colunas = false, procura = false;
+        d.responde<views::frm2004VerColunas>([&](views::frm2004VerColunas* o) {
+            colunas = o->grid == &f.GridDados->Columns() && o->Obj == f.GridDados;
+            o->reject();
+        });
+        d.responde<views::frm2004Procurar>([&](views::frm2004Procurar* o) {
+            procura = o->grid == &f.GridDados->Columns() && o->Obj == &f.GridDados->Modelo();
+            o->reject();
+        });
+        f.BotaoBarra("COLUNAS")->trigger();
+        f.BotaoBarra("PROCURAR")->trigger();
+        EXPECT_EQ(d.pendentes(), 0);
+        EXPECT_TRUE(colunas);
+        EXPECT_TRUE(procura);
+    }
+    EXPECT_TRUE(presenter.entries.isEmpty()) << presenter.texts("info").join("|").toStdString();
 }
 
 // The export window opens the address book and reads the recipients back from the mail object.

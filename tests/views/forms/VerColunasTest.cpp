@@ -7,6 +7,8 @@
 #include "shell/forms/Imagens.h"
 #include "views/TabelaGrelha.h"
 #include "views/forms/GrelhaLista.h"
+#include "views/forms/PaginaFerramentas.h"
+#include "views/forms/PaginaOutros.h"
 #include "views/forms/frm2004VerColunas.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +290,31 @@ TEST_F(VerColunas, CartaoSeparadoresEAjuda) {
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->Operacao, 0);
+}
+
+// The tabs "&Outros" and "F&erramentas" show the grid's own print titles and SQL text, and
+// "&Aplicar" writes the titles typed there into the grid.
+TEST_F(VerColunas, SeparadoresOutrosEFerramentas) {
+    g.Layout().PrinterProperties.setHeaderString(3, QStringLiteral("Empresa"));
+    auto d = abre();
+    ASSERT_NE(d->PagOutros, nullptr);
+    ASSERT_NE(d->PagFerramentas, nullptr);
+    EXPECT_EQ(d->SSTab1->widget(1), d->PagOutros);
+    EXPECT_EQ(d->SSTab1->widget(2), d->PagFerramentas);
+    EXPECT_EQ(d->PagOutros->txtTituloEsquerda->text(), QStringLiteral("Empresa"));
+    d->PagOutros->txtTituloEsquerda->setText(QStringLiteral("Vendas da semana"));
+    ASSERT_TRUE(d->Aplicar());
+    EXPECT_EQ(g.Layout().PrinterProperties.HeaderString(3), QStringLiteral("Vendas da semana"));
+    // "Cancelar" writes nothing back.
+    auto e = abre();
+    EXPECT_EQ(e->PagOutros->txtTituloEsquerda->text(), QStringLiteral("Vendas da semana"));
+    e->PagOutros->txtTituloEsquerda->setText(QStringLiteral("Outro"));
+    e->cmdCancelar->click();
+    EXPECT_EQ(g.Layout().PrinterProperties.HeaderString(3), QStringLiteral("Vendas da semana"));
+    // The older dialog has neither tab.
+    auto antigo = abre(0, true);
+    EXPECT_EQ(antigo->PagOutros, nullptr);
+    EXPECT_EQ(antigo->PagFerramentas, nullptr);
 }
 
 // Where the older dialog differs from the current one.
