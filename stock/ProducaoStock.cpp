@@ -13,6 +13,7 @@ ProducaoStock* producao() { return gProducao; }
 void setProducao(ProducaoStock* p) { gProducao = p; }
 
 void AcessoProducao::setMsgErro(clsMoveStock& r, const QString& texto) { r.MsgErro_ = texto; }
+void AcessoProducao::setCircuitoErro(clsMoveStock& r, bool erro) { r.CircuitoErro_ = erro; }
 void AcessoProducao::GarantirCartaoArmazem(clsMoveStock& r, int armazem, int produto) {
     r.GarantirCartaoArmazem(armazem, produto);
 }

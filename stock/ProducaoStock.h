@@ -30,6 +30,8 @@ public:
 class AcessoProducao {
 public:
     static void setMsgErro(clsMoveStock& r, const QString& texto);
+    // Whether the last confirmation of a production order was refused for want of a work circuit.
+    static void setCircuitoErro(clsMoveStock& r, bool erro);
     // Makes sure the card of `produto` in `armazem` exists, as every posting does; the record's
     // own product, warehouse and flags stay as they were. Raises platform::Failure.
     static void GarantirCartaoArmazem(clsMoveStock& r, int armazem, int produto);
