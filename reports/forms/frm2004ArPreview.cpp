@@ -135,17 +135,10 @@ frm2004ArPreview::frm2004ArPreview(QWidget* parent) : QWidget(parent) {
     for (const BotaoBarra& b : BotoesBarra) {
         const QString chave = QString::fromLatin1(b.chave);
         QAction* a = nullptr;
-        if (chave == QLatin1String("ZOOM") || chave == QLatin1String("NUMPAG")) {
-            auto* wa = new QWidgetAction(Toolbar1);
-            auto* suporte = new QWidget(Toolbar1);
-            auto* l = new QHBoxLayout(suporte);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(0);
-            if (chave == QLatin1String("ZOOM")) l->addWidget(ListZoom);
-            else l->addWidget(NumPag), l->addWidget(PagDe), l->addWidget(MaxPag);
-            wa->setDefaultWidget(suporte);
-            Toolbar1->addAction(wa);
-            a = wa;
+        if (chave == QLatin1String("ZOOM")) {
+            a = AcaoDeControlos(Toolbar1, {ListZoom});
+        } else if (chave == QLatin1String("NUMPAG")) {
+            a = AcaoDeControlos(Toolbar1, {NumPag, PagDe, MaxPag});
         } else if (chave == QLatin1String("EXPORT")) {
             MenuExport = new QMenu(this);
             MenuExport->setObjectName(QStringLiteral("MenuExport"));
@@ -230,6 +223,18 @@ frm2004ArPreview* frm2004ArPreview::Mostra(std::unique_ptr<Relatorio> rpt) {
         f->show();
     }
     return f;
+}
+
+QAction* frm2004ArPreview::AcaoDeControlos(QToolBar* barra, std::initializer_list<QWidget*> controlos) {
+    auto* wa = new QWidgetAction(barra);
+    auto* suporte = new QWidget(barra);
+    auto* l = new QHBoxLayout(suporte);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    for (QWidget* c : controlos) l->addWidget(c);
+    wa->setDefaultWidget(suporte);
+    barra->addAction(wa);
+    return wa;
 }
 
 void frm2004ArPreview::AjustaBarra() {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -87,6 +88,9 @@ public:
     // The page a typed text gives: its leading number, rounded down; 1 when 0 or less or above
     // the page count.
     static int PaginaDoTexto(const QString& texto, int paginas);
+    // A tool bar entry holding controls side by side (the zoom list; the page number "de" count),
+    // shared by the older preview window.
+    static QAction* AcaoDeControlos(QToolBar* barra, std::initializer_list<QWidget*> controlos);
 
     // The handlers, as the controls call them.
     void ListZoom_Aplica();

@@ -104,17 +104,10 @@ frmArPreview::frmArPreview(QWidget* parent) : QWidget(parent) {
     for (const BotaoBarra& b : BotoesBarra) {
         const QString chave = QString::fromLatin1(b.chave);
         QAction* a = nullptr;
-        if (chave == QLatin1String("ZOOM") || chave == QLatin1String("NUMPAG")) {
-            auto* wa = new QWidgetAction(Toolbar1);
-            auto* suporte = new QWidget(Toolbar1);
-            auto* l = new QHBoxLayout(suporte);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(0);
-            if (chave == QLatin1String("ZOOM")) l->addWidget(ListZoom);
-            else l->addWidget(NumPag), l->addWidget(PagDe), l->addWidget(MaxPag);
-            wa->setDefaultWidget(suporte);
-            Toolbar1->addAction(wa);
-            a = wa;
+        if (chave == QLatin1String("ZOOM")) {
+            a = frm2004ArPreview::AcaoDeControlos(Toolbar1, {ListZoom});
+        } else if (chave == QLatin1String("NUMPAG")) {
+            a = frm2004ArPreview::AcaoDeControlos(Toolbar1, {NumPag, PagDe, MaxPag});
         } else if (chave == QLatin1String("EXPORT")) {
             MenuExport = new QMenu(this);
             MenuExport->setObjectName(QStringLiteral("MenuExport"));
