@@ -2,8 +2,12 @@
 #include "common/OrdensProducao.h"
 
 #include "common/Dinheiro.h"
+#include "common/FichasStock.h"
+#include "common/LinhasTipoDocumento.h"
 #include "platform/Failure.h"
 #include "shell/KV2004RotinasBase.h"
+
+#include <tuple>
 
 namespace testsupport {
 
@@ -161,6 +165,25 @@ std::vector<TempoFaseGravado> temposPessoa(platform::Connection& cn, int idFase)
 }
 std::vector<TempoFaseGravado> temposEquip(platform::Connection& cn, int idFase) {
     return tempos(cn, QStringLiteral("OrdemFase_Equip"), "TipoEquip", "IdEquip", idFase);
+}
+
+int gravaProdutoProducao(platform::Connection& cn, const char* ref, int armazem) {
+    ProdutoTeste p;
+    p.RefProduto = QString::fromLatin1(ref);
+    const int id = gravaProduto(cn, p);
+    gravaArmProd(cn, {armazem, id, platform::Money(), platform::Money()});
+    return id;
+}
+
+void gravaTiposValorizacao(platform::Connection& cn) {
+    for (const auto& [id, codigo, movimento] : {std::tuple{53, "VCP", 1}, std::tuple{54, "VPR", 0}})
+        LinhaTipoDocumento(id, QString::fromLatin1(codigo))
+            .com(QStringLiteral("DestTipoDoc"), 4)
+            .com(QStringLiteral("MovStockDoc"), 1)
+            .com(QStringLiteral("TipoMovDoc"), movimento)
+            .com(QStringLiteral("ActQuantDoc"), 0)
+            .com(QStringLiteral("ActValorDoc"), 1)
+            .grava(cn);
 }
 
 }  // namespace testsupport

@@ -19,6 +19,13 @@ namespace situacao_fase {
 constexpr short Lancada = 0, Agendada = 1, EmProducao = 2, Fechada = 3, Suspensa = 4, Concluida = 5;
 }
 
+// A product (reference ref) with its card in one warehouse; answers its IdProduto.
+int gravaProdutoProducao(platform::Connection& cn, const char* ref, int armazem);
+// The company's valuation types the end of a phase generates its documents with: 53 "VCP"
+// (consumption, an exit) and 54 "VPR" (production, an entry), both of production entities,
+// moving stock value and no quantity.
+void gravaTiposValorizacao(platform::Connection& cn);
+
 // A production order in that state (coded CodOrdem, described DescOrdem); answers its IdOrdem.
 int gravaOrdem(platform::Connection& cn, short estadoOrdem, const QString& codOrdem = QStringLiteral("OP-0001"),
                const QString& descOrdem = QStringLiteral("Ordem de teste"));

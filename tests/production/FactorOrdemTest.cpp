@@ -49,13 +49,7 @@ protected:
         gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = ArmazemProducao, .Qt = M("4")});
         r.setAdoST(&cn);
     }
-    int produto(const char* ref, int armazem) {
-        ProdutoTeste p;
-        p.RefProduto = QString::fromLatin1(ref);
-        const int id = gravaProduto(cn, p);
-        gravaArmProd(cn, {armazem, id, Money(), Money()});
-        return id;
-    }
+    int produto(const char* ref, int armazem) { return gravaProdutoProducao(cn, ref, armazem); }
     Money valor(const QString& sql, const QVariantList& args) { return Money::parse(cn.scalar(sql, args).toString()); }
     // Planned quantity and unit quantity of the phase input of that product.
     std::pair<Money, Money> entrada(int idProduto) {

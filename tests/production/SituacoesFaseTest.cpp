@@ -50,24 +50,10 @@ protected:
         cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
         gravaEntradaFase(cn, cozedura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("12"), .Origem = 1});
         gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = ArmazemProducao, .Qt = M("10")});
-        // The company's valuation types, which the end of a phase generates its documents with.
-        for (const auto& [id, codigo, movimento] : {std::tuple{53, "VCP", 1}, std::tuple{54, "VPR", 0}})
-            LinhaTipoDocumento(id, QString::fromLatin1(codigo))
-                .com(QStringLiteral("DestTipoDoc"), 4)
-                .com(QStringLiteral("MovStockDoc"), 1)
-                .com(QStringLiteral("TipoMovDoc"), movimento)
-                .com(QStringLiteral("ActQuantDoc"), 0)
-                .com(QStringLiteral("ActValorDoc"), 1)
-                .grava(cn);
+        gravaTiposValorizacao(cn);
         r.setAdoST(&cn);
     }
-    int produto(const char* ref, int armazem) {
-        ProdutoTeste p;
-        p.RefProduto = QString::fromLatin1(ref);
-        const int id = gravaProduto(cn, p);
-        gravaArmProd(cn, {armazem, id, Money(), Money()});
-        return id;
-    }
+    int produto(const char* ref, int armazem) { return gravaProdutoProducao(cn, ref, armazem); }
     // The order's state as the caller knows it, read from the order.
     bool muda(int fase, int nova, bool forcar = false) {
         const int numFase = fase == mistura ? 1 : 2;
