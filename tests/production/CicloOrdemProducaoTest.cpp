@@ -469,4 +469,41 @@ TEST_P(CicloOrdemProducao, ALaterPhaseTakesAnEarlierPhasesOutputAtWhatItCost) {
     EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::Terminada);
 }
 
+TEST_P(CicloOrdemProducao, AConclusionThatFailsIsUndoneByTheCallersRollback) {
+    ASSERT_TRUE(mudaEstado(estado_ordem::Nova, estado_ordem::Confirmada)) << msg();
+    ASSERT_TRUE(mudaSituacao(amassadura, 1, situacao_fase::Agendada)) << msg();
+    posta(Consumo, 1, amassadura, {{farinha, "FARINHA-T65", MateriasPrimas, "48"}, {fermento, "FERMENTO", MateriasPrimas, "1"}});
+    const int epr = posta(Entrada, 1, amassadura, {{pao, "PAO-F500", Fabrico, "96"}});
+    const auto antes = retratoStock(cn);
+    const auto auditoriaAntes = auditoria();
+    ASSERT_EQ(auditoriaAntes, std::vector<int>{estado_ordem::Confirmada});
+
+    // The company's production valuation names a type it does not have.
+    Config().DocInVal = QStringLiteral("VPX");
+    {
+        platform::Transaction tr(cn);
+        EXPECT_FALSE(mudaEstado(estado_ordem::EmProducao, estado_ordem::Terminada));
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("Tipo de Documento não existe."));
+        // Written before the failure: the order's new state, its audit row, the consumption's
+        // valuation on the ledger.
+        EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::Terminada);
+        EXPECT_EQ(auditoria(), (std::vector<int>{estado_ordem::Confirmada, estado_ordem::Terminada}));
+        ASSERT_EQ(documentosDepois(epr).size(), 1u);
+        EXPECT_EQ(cartoes("ValAcOutProdProduto", farinha, MateriasPrimas), ambos("28.8"));
+        EXPECT_EQ(cartoes("QtEmProdProduto", pao, Fabrico), ambos("0"));
+        tr.rollback();
+    }
+    EXPECT_EQ(diferencasRetrato(antes, retratoStock(cn)), QString());
+    EXPECT_TRUE(documentosDepois(epr).empty());
+    EXPECT_EQ(auditoria(), auditoriaAntes);
+    EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::EmProducao);
+    EXPECT_EQ(faseGravada(cn, amassadura).SituacaoFase, situacao_fase::EmProducao);
+    EXPECT_EQ(cartoes("QtEmProdProduto", pao, Fabrico), ambos("4"));
+
+    // Put right, the conclusion goes through.
+    Config().DocInVal = QStringLiteral("VPR");
+    ASSERT_TRUE(mudaEstado(estado_ordem::EmProducao, estado_ordem::Terminada)) << msg();
+    EXPECT_EQ(documentosDepois(epr).size(), 2u);
+}
+
 }  // namespace
