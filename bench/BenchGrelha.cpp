@@ -5,8 +5,10 @@
 // find of the last row, to grouping by two columns with footers, opening and closing every
 // group and to the card view, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
-// Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
+// Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]]. With --listagem it
+// runs the listing of the grid instead (BenchGrelhaListagem.cpp).
 #include "app/TabelasEmpresa.h"
+#include "bench/BenchGrelhaListagem.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "platform/Db.h"
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    if (benchlistagem::Pedida(argc, argv)) return benchlistagem::Corre(argc, argv);
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i)
         for (const QString& t : QString::fromLocal8Bit(argv[i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
