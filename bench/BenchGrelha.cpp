@@ -5,8 +5,7 @@
 // find of the last row, to grouping by two columns with footers, opening and closing every
 // group and to the card view, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
-// Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]]. With --listagem it
-// runs the listing of the grid instead (BenchGrelhaListagem.cpp).
+// Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
 #include "bench/BenchGrelhaListagem.h"
 #include "common/ListaGrelha.h"
@@ -171,6 +170,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // --listagem: the listing of a grid instead (BenchGrelhaListagem.cpp).
     if (benchlistagem::Pedida(argc, argv)) return benchlistagem::Corre(argc, argv);
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i)
