@@ -170,8 +170,17 @@ TEST_F(PrevisaoGrelha, EnterAplicaOuPassaAoControloSeguinte) {
     f->TxtTitulo[0]->setFocus();
     QApplication::processEvents();
     ASSERT_FALSE(f->btRever->isEnabled());
+    f->TxtTitulo[1]->setText("Janeiro");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f->TxtTitulo[1]);
+    // Entering a title box selects its text, so typing replaces it.
+    QApplication::processEvents();
+    EXPECT_EQ(f->TxtTitulo[1]->selectedText(), "Janeiro");
+    // On the date too Enter moves on.
+    f->DTEmi->setFocus();
+    QTest::keyClick(f->DTEmi, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f->DTEmi);
+    EXPECT_EQ(f->DTEmi->date(), QDate(2010, 3, 5));
     // On a check box Enter moves on without ticking it.
     f->GridLines->setFocus();
     const bool antes = f->GridLines->isChecked();
@@ -184,7 +193,7 @@ TEST_F(PrevisaoGrelha, EnterAplicaOuPassaAoControloSeguinte) {
     ASSERT_TRUE(f->btRever->isEnabled());
     QTest::keyClick(f->TxtTitulo[0], Qt::Key_Return);
     EXPECT_FALSE(f->btRever->isEnabled());
-    EXPECT_EQ(grelha.PrinterProperties().HeaderString(1), "\rClientes\r");
+    EXPECT_EQ(grelha.PrinterProperties().HeaderString(1), "\rClientes\rJaneiro");
     f->close();
 }
 
@@ -254,6 +263,31 @@ TEST_F(PrevisaoGrelha, FecharDevolveAGrelhaComoEstava) {
     // What the window wrote of the page stays with the grid.
     EXPECT_EQ(p.TopMargin, 1300);
     EXPECT_EQ(p.FooterString(1), "Emitido : 05-03-2010");
+}
+
+TEST_F(PrevisaoGrelha, LinhasDeGrelhaTiradasEDevolvidas) {
+    struct Caso {
+        int daGrelha, depoisDeVoltarAMarcar;
+    };
+    // A grid without lines whose box the user checks gets lines both ways.
+    const Caso casos[] = {{2, 2}, {1, 1}, {-1, -1}, {0, -1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.daGrelha);
+        grelha.setGridLines(c.daGrelha);
+        QPointer<frm2004Preview> f = abre();
+        ASSERT_EQ(f->GridLines->isChecked(), c.daGrelha != 0);
+        if (f->GridLines->isChecked()) {
+            f->GridLines->click();
+            f->btRever->click();
+            ASSERT_EQ(grelha.GridLines(), 0);
+        }
+        f->GridLines->click();
+        f->btRever->click();
+        EXPECT_EQ(grelha.GridLines(), c.depoisDeVoltarAMarcar);
+        f->close();
+        QApplication::processEvents();
+        EXPECT_EQ(grelha.GridLines(), c.daGrelha);
+    }
 }
 
 TEST_F(PrevisaoGrelha, ImprimeNaImpressoraPdfAsPaginasDaPrevisao) {
