@@ -23,7 +23,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -334,6 +336,44 @@ TEST_F(PrevisaoGrelha, ImprimeNaImpressoraPdfAsPaginasDaPrevisao) {
         EXPECT_TRUE(t.contains(QStringLiteral("Pág. %1 de 4").arg(n)));
     }
     EXPECT_TRUE(textoPdf(pdf, 4).contains("Cliente 200"));
+    f->close();
+}
+
+TEST_F(PrevisaoGrelha, ConfigurarPaginaDeitadaRefazAsPaginas) {
+    clientes(40);
+    QPointer<frm2004Preview> f = abre();
+    ASSERT_EQ(f->grPrev->Visor->Pages().Count(), 1);
+    // The user turns the A4 sheet in the page set-up, having typed a title not yet applied.
+    QTest::keyClicks(f->TxtTitulo[0], "Clientes");
+    ASSERT_TRUE(f->btRever->isEnabled());
+    int vistos = 0;
+    f->grPrev->DialogoPagina = [&](QPrinter& impressora) {
+        ++vistos;
+        EXPECT_EQ(impressora.pageLayout().orientation(), QPageLayout::Portrait);
+        impressora.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    f->grPrev->Botao("CONFIGURAR")->trigger();
+    EXPECT_EQ(vistos, 1);
+    const views::PropriedadesImpressao& p = grelha.PrinterProperties();
+    EXPECT_EQ(p.PaperWidth, 16838);
+    EXPECT_EQ(p.PaperHeight, 11906);
+    EXPECT_EQ(p.HeaderString(1), "\rClientes\r");
+    EXPECT_FALSE(f->btRever->isEnabled());
+    // 11906 - 1300 - 1300 - 300 = 9006 twips: 35 rows a page, so the 40 rows now take 2 pages.
+    const reports::Paginas& ps = f->grPrev->Visor->Pages();
+    ASSERT_EQ(ps.Count(), 2);
+    EXPECT_EQ(ps.Item(0)->Width, 16838);
+    EXPECT_NE(ps.Item(0)->TextoPagina().indexOf("Clientes"), -1);
+
+    // A cancelled set-up changes nothing.
+    f->grPrev->DialogoPagina = [](QPrinter& impressora) {
+        impressora.setPageOrientation(QPageLayout::Portrait);
+        return false;
+    };
+    f->grPrev->Configurar();
+    EXPECT_EQ(f->grPrev->Printer.Orientation, 2);
+    EXPECT_EQ(p.PaperWidth, 16838);
     f->close();
 }
 
