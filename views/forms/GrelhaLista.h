@@ -94,6 +94,9 @@ public:
     void setTag(const QString& tag) { modelo_->Layout().Tag = tag; }
     // The screen's logical dots per inch, by which twips become pixels.
     double Dpi() const;
+    // Fits a column's width (index 1..n) to its caption and to what it shows in the rows read
+    // so far (a large list is not read to the end for it); nothing outside the columns.
+    void AutoSizeColumn(int colIndex);
 
     // ----- rows
     bool SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds = {});
