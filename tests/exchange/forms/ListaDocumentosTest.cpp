@@ -332,7 +332,7 @@ TEST_P(ListaDocumentos, PrintedGroupedByStatusToAPdfPrinter) {
     EXPECT_TRUE(presenter.entries.isEmpty());
 }
 
-TEST_P(ListaDocumentos, PrintFailuresReachTheOperator) {
+TEST_P(ListaDocumentos, PrintAndPreviewFailuresReachTheOperator) {
     carrega();
     // No printer on the system.
     f->ImpressoraLista = [] { return reports::Impressora::A4(); };
@@ -356,6 +356,15 @@ TEST_P(ListaDocumentos, PrintFailuresReachTheOperator) {
     EXPECT_TRUE(presenter.entries[1].description.contains("tmp_erros", Qt::CaseInsensitive))
         << presenter.entries[1].description.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+
+    // The preview of that list opens and says why it has no rows.
+    f->ImprimirLista(false);
+    const auto janelas = previsoes();
+    ASSERT_EQ(janelas.size(), 1u);
+    QDeadlineTimer limite(20000);
+    while (janelas[0]->arv->Loading() && !limite.hasExpired()) QApplication::processEvents();
+    ASSERT_EQ(presenter.count("erro"), 3);
+    EXPECT_TRUE(presenter.entries[2].text.contains("tmp_erros", Qt::CaseInsensitive)) << presenter.entries[2].text.toStdString();
 }
 
 }  // namespace
