@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -295,11 +296,22 @@ public:
     // and ImportadoID = the post's movement id, so the movement the posting writes carries it.
     // False, r untouched, when the post has none. Raises platform::Failure.
     bool CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r);
+    // The same for several documents in one query: the statement that reads the staged
+    // movements of the documents of the given post ids, in the post's order within each
+    // document, and the reading itself, which keeps the first movement of each document by
+    // its post id (movimentos is emptied first). Raises platform::Failure.
+    static QString InstrucaoInfoTesouraria(const std::vector<int>& idsPosto);
+    void LerInfoTesouraria(const QString& instrucao, std::unordered_map<int, platform::Record>& movimentos);
+    // Fills r from such a staged movement, as CarregarInfoTesouraria does.
+    static void PreencherInfoTesouraria(const platform::Record& movimento, clsDadTesouraria& r);
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
     // The statement that writes that row: the one that runs is the one the error log shows.
     static QString InstrucaoResultado(int idPosto, const QString& texto);
+    // The statement that writes the import code of the document of post id idPosto in
+    // Tmp_Documento.
+    static QString InstrucaoCodigo(int idPosto, int codigo);
     // Indexes the staged headers by the post's id, their lines by their header and the staged
     // movements by the document they pay, and takes the staged tables' statistics, for the
     // load's checks; a failure is ignored.
