@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 class clsDadTesouraria;
+class QTemporaryFile;
 
 namespace exchange {
 
@@ -65,7 +67,8 @@ struct DocumentoImportar {
 
 class DadosImp {
 public:
-    DadosImp() = default;
+    DadosImp();
+    ~DadosImp();
     DadosImp(const DadosImp&) = delete;
     DadosImp& operator=(const DadosImp&) = delete;
 
@@ -112,13 +115,18 @@ public:
     // line and marks the import button "Importar(???)".
     void ActivarImportacao(bool activar);
 
-    // The log: each line is kept, ended by CR LF, and shown through the window's callback.
+    // The log: each line, ended by CR LF, is written at once to the log's file (a temporary
+    // file of this object, so a run of many documents keeps its memory flat) and shown through
+    // the window's callback.
     void EscreverLog(const QString& linha);
     // Empties the log and its box.
     void LimparLog();
-    // The log as it is saved.
+    // The log's newest lines as they are saved: the whole log while it holds no more than
+    // LimiteTextoLog characters (or when the log's file cannot be written), else its last
+    // whole lines, between three quarters of that and that.
     QString TextoLog;
-    // Saves the log to a file of the program's folder, replacing it; false when it cannot.
+    static constexpr qsizetype LimiteTextoLog = 256 * 1024;
+    // Saves the whole log to a file of the program's folder, replacing it; false when it cannot.
     bool GravarLog(const QString& ficheiro) const;
     // Saves the log to LOG_IMP.txt; every failure is ignored.
     void GuardarLog();
@@ -410,6 +418,12 @@ public:
     // point it at the new central line.
     void LimparDocumentosErros();
     // ---- end of the run and the clean-up
+
+private:
+    // The log's file: opened by the first line, emptied with the log; null when it cannot be
+    // opened, and then TextoLog keeps the whole log.
+    std::unique_ptr<QTemporaryFile> FicheiroLog;
+    bool SemFicheiroLog = false;
 };
 
 }  // namespace exchange
