@@ -165,7 +165,8 @@ TEST_P(EstadosOrdem, AFactorNotGreaterThanZeroIsRefusedBeforeAnythingIsWritten) 
 TEST_P(EstadosOrdem, InvalidReferencesRefuseTheConfirmation) {
     cn.execute(QStringLiteral("UPDATE Produto SET RefProduto = 'X12' WHERE IdProduto = ?"), {farinha});
     // The prefix is compared without letter case; its wildcards are taken literally.
-    for (const auto& [prefixo, aceite] : {std::pair{"", true}, std::pair{"%", true}, std::pair{"X_", true}, std::pair{"x", false}}) {
+    for (const auto& [prefixo, aceite] :
+         {std::pair{"", true}, std::pair{"%", true}, std::pair{"X_", true}, std::pair{"X", false}, std::pair{"x", false}}) {
         SCOPED_TRACE(prefixo);
         Config().RefInvalida = QString::fromLatin1(prefixo);
         estado(0);

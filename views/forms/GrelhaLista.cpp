@@ -1,6 +1,7 @@
 // The list grid widget.
 #include "views/forms/GrelhaLista.h"
 
+#include "reports/ImpressaoGrelha.h"
 #include "shell/forms/Imagens.h"
 
 #include <QApplication>
@@ -470,6 +471,15 @@ void GrelhaLista::reagrupado() {
                 pendentes.push_back(grupos_->index(static_cast<int>(k), 0, g));
         }
     }
+}
+
+reports::Paginas GrelhaLista::PaginasImpressao() {
+    reports::ImpressaoGrelha impressao(*modelo_);
+    if (vista_->model() == grupos_) {
+        impressao.Grupos = grupos_;
+        impressao.GrupoAberto = [this](int no) { return vista_->isExpanded(grupos_->IndiceDe(no)); };
+    }
+    return impressao.Paginar();
 }
 
 void GrelhaLista::ExpandAll() {
