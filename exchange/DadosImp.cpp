@@ -94,7 +94,7 @@ void DadosImp::MostrarEstado(int painel, const QString& texto) const {
 
 QString DadosImp::SqlListaDocumentos() {
     return QStringLiteral("SELECT ImportDoc, TXTNUMDOCUMENTO, DataEmiDocumento, DescErro ") +
-           QStringLiteral(" FROM tmp_Documento as D LEFT JOIN Tmp_Erros AS Erros ON D.IdDocumento = Erros.ID ") +
+           QStringLiteral(" FROM Tmp_Documento as D LEFT JOIN Tmp_Erros AS Erros ON D.IdDocumento = Erros.ID ") +
            QStringLiteral(" ORDER BY TxtNumDocumento");
 }
 

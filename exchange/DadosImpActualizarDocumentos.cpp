@@ -36,7 +36,38 @@ struct DocumentoActualizar {
     QVariant printDoc;
     // A line of it is made from a line of a document of the file that is not central yet.
     bool semOrigem = false;
+    // Its entry would go to an entity of another kind than the document's own (below).
+    bool outraEntidade = false;
+    int tipoDestino = 0;
+    int tipoEntidadeTipo = 0;
+    QString codEntidade;
+    int idEntidade = 0;
+    QString codTipo;
 };
+
+// An entity kind as the refusal names it: one of the document, or those a type posts to.
+QString NomeTipoEntidade(int tipo, bool plural) {
+    switch (tipo) {
+    case 0: return plural ? QStringLiteral("ENTIDADES INTERNAS") : QStringLiteral("ENTIDADE INTERNA");
+    case 1: return plural ? QStringLiteral("CLIENTES") : QStringLiteral("CLIENTE");
+    case 2: return plural ? QStringLiteral("FORNECEDORES") : QStringLiteral("FORNECEDOR");
+    case 3: return plural ? QStringLiteral("ARMAZÉNS") : QStringLiteral("ARMAZÉM");
+    case 4: return plural ? QStringLiteral("ORDENS DE PRODUÇÃO") : QStringLiteral("ORDEM DE PRODUÇÃO");
+    case 5: return plural ? QStringLiteral("OBRAS") : QStringLiteral("OBRA");
+    default: return QStringLiteral("ENTIDADE DO TIPO %1").arg(tipo);
+    }
+}
+
+// Why the document is not posted; empty when nothing stands in the way of its posting.
+QString MotivoRecusa(const DocumentoActualizar& d) {
+    if (d.outraEntidade) {
+        const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : d.codEntidade;
+        return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 LANÇA EM CONTA CORRENTE DE %4")
+            .arg(NomeTipoEntidade(d.tipoDestino, false), quem, d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
+    }
+    if (d.semOrigem) return QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
+    return {};
+}
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
 // this run copied (still unfinished), and those an earlier run of the post left open, its
@@ -173,7 +204,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         sql = QStringLiteral("SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                              "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem ") +
+                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
+                             // The current-account entry takes its entity's kind from the type: a
+                             // document whose own kind differs (an invoice a post issued to an
+                             // internal entity) would charge the customer or supplier that happens to
+                             // have the same id.
+                             "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
+                             "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
+                             "COALESCE(D.TipoDestDocumento, 0), COALESCE(T.DestTipoDoc, 0), TRIM(CAST(DT.CodEntidade AS text)), "
+                             "COALESCE(D.IdEntidade, 0), TRIM(CAST(T.CodTipoDoc AS text)) ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
               QStringLiteral(" AND %1 = CAST(%2 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
@@ -190,6 +229,12 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 d.facturado = r.value(4).toInt();
                 d.printDoc = r.value(5);
                 d.semOrigem = r.value(6).toBool();
+                d.outraEntidade = r.value(7).toBool();
+                d.tipoDestino = r.value(8).toInt();
+                d.tipoEntidadeTipo = r.value(9).toInt();
+                d.codEntidade = r.value(10).toString();
+                d.idEntidade = r.value(11).toInt();
+                d.codTipo = r.value(12).toString();
                 documentos.push_back(d);
             }
         }
@@ -288,17 +333,18 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 EscreverLog(QStringLiteral("-Documento veio fechado"));
                 if (deNovo) EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
                 passo = 4;
-                if (d.semOrigem) {
+                if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
                     // Made from a document of the file not imported (of a type not listed): its
-                    // line still holds the post's ids of its source, which name no central line.
-                    // It stays open, listed, for the import that brings the source to post it.
+                    // line still holds the post's ids of its source, which name no central line;
+                    // it stays open, listed, for the import that brings the source to post it.
+                    // Issued to an entity of another kind than its type posts to: it stays open,
+                    // listed, for the head office to settle; nothing of it is posted.
                     estado(idCentral, 0);
                     passo = 5;
                     if (d.fazTesouraria) {
                         clsDadTesouraria dadosTes;
                         if (infoTesouraria(i, dadosTes)) guardarSaco(idCentral, dadosTes);
                     }
-                    const QString motivo = QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
                     EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
                     resultado(idPosto, motivo, 5, 3, 6);
                     ++falhas;

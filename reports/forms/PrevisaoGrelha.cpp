@@ -9,10 +9,14 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 namespace reports::forms {
 
@@ -83,12 +87,24 @@ void PrevisaoGrelha::MostraPaginas(const Paginas& paginas, views::GrelhaLista* g
 void PrevisaoGrelha::mostraPagina() { NumPag->setText(QString::number(Visor->CurrentPage() + 1)); }
 
 void PrevisaoGrelha::Configurar() {
-    emit Notificacao();
     QPrinter impressora(QPrinter::HighResolution);
     if (!Printer.DeviceName.isEmpty()) impressora.setPrinterName(Printer.DeviceName);
-    QPageSetupDialog dialogo(&impressora, this);
-    if (dialogo.exec() != QDialog::Accepted) return;
+    // The sheet upright in points (twips / 20), turned as the printer has it.
+    const bool deitada = Printer.Orientation == 2;
+    const int largura = deitada ? Printer.PaperHeight() : Printer.PaperWidth();
+    const int altura = deitada ? Printer.PaperWidth() : Printer.PaperHeight();
+    impressora.setPageSize(QPageSize(QSizeF(largura / 20.0, altura / 20.0), QPageSize::Point));
+    impressora.setPageOrientation(deitada ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const bool aceite = DialogoPagina ? DialogoPagina(impressora) : QPageSetupDialog(&impressora, this).exec() == QDialog::Accepted;
+    if (!aceite) return;
     if (!impressora.printerName().isEmpty()) Printer.DeviceName = impressora.printerName();
+    const QSizeF papel = impressora.pageLayout().pageSize().size(QPageSize::Point);
+    const int novaLargura = qRound(papel.width() * 20), novaAltura = qRound(papel.height() * 20);
+    // Another paper: its whole sheet counts as printable; the same paper keeps the printer's own.
+    if (std::abs(novaLargura - largura) > 20 || std::abs(novaAltura - altura) > 20) Printer.setPaperSize(novaLargura, novaAltura);
+    Printer.Orientation = impressora.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    emit Notificacao();
+    if (grelha_) grelha_->PrintPreview(*this);
 }
 
 bool PrevisaoGrelha::Imprimir() {

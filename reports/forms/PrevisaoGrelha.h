@@ -11,8 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
+class QPrinter;
 class QToolBar;
 
 namespace reports::forms {
@@ -35,7 +38,14 @@ public:
     // for it (printing then says no printer exists); an output file makes it a PDF printer.
     Impressora Printer;
 
+    // The page set-up dialog over a printer set up as the control's: false when cancelled. A
+    // QPageSetupDialog unless replaced.
+    std::function<bool(QPrinter& impressora)> DialogoPagina;
+
     // The tool bar's commands.
+    // The page set-up: the printer, paper and orientation chosen become the control's printer;
+    // then the window is told (it writes the grid's print settings from that printer) and the
+    // pages are made again from the grid.
     void Configurar();
     // Prints through the print dialog: after the window was told, the pages are made again from
     // the grid's settings as they are then (and shown). A failure is shown in the error window.

@@ -190,7 +190,13 @@ void frm2004Preview::AplicaOpcoes() {
     views::PropriedadesImpressao& p = Obj->PrinterProperties();
     p.RepeatHeaders = RepeatHeaders->isChecked();
     p.FitColumns = FitPag->isChecked();
-    if (!GridLines->isChecked()) Obj->setGridLines(0);
+    if (!GridLines->isChecked()) {
+        Obj->setGridLines(0);
+    } else if (Obj->GridLines() == 0) {
+        // Checked again after the lines were cleared here: the grid's own style comes back (both
+        // directions when the grid had none), rather than printing without lines until closing.
+        Obj->setGridLines(guardado_ && guardado_->GridLines != 0 ? guardado_->GridLines : -1);
+    }
 }
 
 void frm2004Preview::btRever_Click() {

@@ -63,8 +63,8 @@ public:
     void ConfiguraImpressao();
     // The title, the date or an option changed: the apply button is enabled.
     void MarcaAlteracao();
-    // The three options into the grid (clearing the grid lines; a checked box leaves the grid's
-    // own style).
+    // The three options into the grid: a cleared box takes the grid lines away; a checked box
+    // leaves the grid's own style, or gives it back when the lines had been taken away.
     void AplicaOpcoes();
     void btRever_Click();
     // The preview above the options' frame; in the normal state the window centred in the main

@@ -23,7 +23,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -170,8 +172,17 @@ TEST_F(PrevisaoGrelha, EnterAplicaOuPassaAoControloSeguinte) {
     f->TxtTitulo[0]->setFocus();
     QApplication::processEvents();
     ASSERT_FALSE(f->btRever->isEnabled());
+    f->TxtTitulo[1]->setText("Janeiro");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f->TxtTitulo[1]);
+    // Entering a title box selects its text, so typing replaces it.
+    QApplication::processEvents();
+    EXPECT_EQ(f->TxtTitulo[1]->selectedText(), "Janeiro");
+    // On the date too Enter moves on.
+    f->DTEmi->setFocus();
+    QTest::keyClick(f->DTEmi, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f->DTEmi);
+    EXPECT_EQ(f->DTEmi->date(), QDate(2010, 3, 5));
     // On a check box Enter moves on without ticking it.
     f->GridLines->setFocus();
     const bool antes = f->GridLines->isChecked();
@@ -184,7 +195,7 @@ TEST_F(PrevisaoGrelha, EnterAplicaOuPassaAoControloSeguinte) {
     ASSERT_TRUE(f->btRever->isEnabled());
     QTest::keyClick(f->TxtTitulo[0], Qt::Key_Return);
     EXPECT_FALSE(f->btRever->isEnabled());
-    EXPECT_EQ(grelha.PrinterProperties().HeaderString(1), "\rClientes\r");
+    EXPECT_EQ(grelha.PrinterProperties().HeaderString(1), "\rClientes\rJaneiro");
     f->close();
 }
 
@@ -256,6 +267,31 @@ TEST_F(PrevisaoGrelha, FecharDevolveAGrelhaComoEstava) {
     EXPECT_EQ(p.FooterString(1), "Emitido : 05-03-2010");
 }
 
+TEST_F(PrevisaoGrelha, LinhasDeGrelhaTiradasEDevolvidas) {
+    struct Caso {
+        int daGrelha, depoisDeVoltarAMarcar;
+    };
+    // A grid without lines whose box the user checks gets lines both ways.
+    const Caso casos[] = {{2, 2}, {1, 1}, {-1, -1}, {0, -1}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.daGrelha);
+        grelha.setGridLines(c.daGrelha);
+        QPointer<frm2004Preview> f = abre();
+        ASSERT_EQ(f->GridLines->isChecked(), c.daGrelha != 0);
+        if (f->GridLines->isChecked()) {
+            f->GridLines->click();
+            f->btRever->click();
+            ASSERT_EQ(grelha.GridLines(), 0);
+        }
+        f->GridLines->click();
+        f->btRever->click();
+        EXPECT_EQ(grelha.GridLines(), c.depoisDeVoltarAMarcar);
+        f->close();
+        QApplication::processEvents();
+        EXPECT_EQ(grelha.GridLines(), c.daGrelha);
+    }
+}
+
 TEST_F(PrevisaoGrelha, ImprimeNaImpressoraPdfAsPaginasDaPrevisao) {
     clientes(200);
     grelha.PrinterProperties().RepeatHeaders = true;
@@ -300,6 +336,44 @@ TEST_F(PrevisaoGrelha, ImprimeNaImpressoraPdfAsPaginasDaPrevisao) {
         EXPECT_TRUE(t.contains(QStringLiteral("Pág. %1 de 4").arg(n)));
     }
     EXPECT_TRUE(textoPdf(pdf, 4).contains("Cliente 200"));
+    f->close();
+}
+
+TEST_F(PrevisaoGrelha, ConfigurarPaginaDeitadaRefazAsPaginas) {
+    clientes(40);
+    QPointer<frm2004Preview> f = abre();
+    ASSERT_EQ(f->grPrev->Visor->Pages().Count(), 1);
+    // The user turns the A4 sheet in the page set-up, having typed a title not yet applied.
+    QTest::keyClicks(f->TxtTitulo[0], "Clientes");
+    ASSERT_TRUE(f->btRever->isEnabled());
+    int vistos = 0;
+    f->grPrev->DialogoPagina = [&](QPrinter& impressora) {
+        ++vistos;
+        EXPECT_EQ(impressora.pageLayout().orientation(), QPageLayout::Portrait);
+        impressora.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    };
+    f->grPrev->Botao("CONFIGURAR")->trigger();
+    EXPECT_EQ(vistos, 1);
+    const views::PropriedadesImpressao& p = grelha.PrinterProperties();
+    EXPECT_EQ(p.PaperWidth, 16838);
+    EXPECT_EQ(p.PaperHeight, 11906);
+    EXPECT_EQ(p.HeaderString(1), "\rClientes\r");
+    EXPECT_FALSE(f->btRever->isEnabled());
+    // 11906 - 1300 - 1300 - 300 = 9006 twips: 35 rows a page, so the 40 rows now take 2 pages.
+    const reports::Paginas& ps = f->grPrev->Visor->Pages();
+    ASSERT_EQ(ps.Count(), 2);
+    EXPECT_EQ(ps.Item(0)->Width, 16838);
+    EXPECT_NE(ps.Item(0)->TextoPagina().indexOf("Clientes"), -1);
+
+    // A cancelled set-up changes nothing.
+    f->grPrev->DialogoPagina = [](QPrinter& impressora) {
+        impressora.setPageOrientation(QPageLayout::Portrait);
+        return false;
+    };
+    f->grPrev->Configurar();
+    EXPECT_EQ(f->grPrev->Printer.Orientation, 2);
+    EXPECT_EQ(p.PaperWidth, 16838);
     f->close();
 }
 
