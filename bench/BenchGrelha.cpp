@@ -9,6 +9,7 @@
 // paged to the last one and written as PDF, beside its own floor, with the memory the pages hold.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
+#include "bench/BenchGrelhaListagem.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "platform/Db.h"
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // --listagem: the listing of a grid instead (BenchGrelhaListagem.cpp).
+    if (benchlistagem::Pedida(argc, argv)) return benchlistagem::Corre(argc, argv);
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i)
         for (const QString& t : QString::fromLocal8Bit(argv[i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

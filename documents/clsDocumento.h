@@ -7,6 +7,7 @@
 #include "platform/Db.h"
 #include "platform/Money.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
@@ -182,4 +183,20 @@ protected:
     bool DesfazerProcessamentoResumo(int IdDocumento);
     // The rule on the document's origin (kind and id): every origin may be annulled.
     bool VerificarOrigem(short TipoOriDocumento, int IdOriDocumento);
+
+private:
+    // What the state change checks and logs of a document, as its header holds it.
+    struct CabecalhoEstado {
+        int id = 0;
+        int idTipoDoc = 0;
+        QDate emissao;
+        short comissao = 0;
+        platform::Money totDoc;
+        short tipoOrigem = 0;
+        int idOrigem = 0;
+    };
+    // The header the last successful posting read, for the state change that follows it on
+    // the same document (none of these columns is written by a posting): the document is read
+    // once. Taken by the next state change, whatever its document; cleared by the next posting.
+    std::optional<CabecalhoEstado> cabecalhoPostado_;
 };

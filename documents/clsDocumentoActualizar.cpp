@@ -57,6 +57,7 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
         clsTesouraria tes;
         tes.setAdoCn(AdoDoc);
         IDCC = 0;
+        cabecalhoPostado_.reset();
         bool resultado = true;
 
         const std::optional<platform::Record> linha = AdoDoc->selectOne(
@@ -161,6 +162,14 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
                 resultado = false;
             }
         }
+        if (resultado)
+            cabecalhoPostado_ = CabecalhoEstado{mIdDocumento,
+                                                idTipoDoc,
+                                                dataEmi,
+                                                doc.Inteiro(QStringLiteral("EstadoComissaoDoc")),
+                                                totDoc,
+                                                doc.Inteiro(QStringLiteral("TipoOriDocumento")),
+                                                doc.Longo(QStringLiteral("IdOriDocumento"))};
         return resultado;
     } catch (const platform::Failure& f) {
         DescErro = TabelasBloqueadas + QChar(13) + QStringLiteral("(") + f.Description + QStringLiteral(")");

@@ -13,6 +13,7 @@
 #include "shell/clsControloLog.h"
 
 #include <exception>
+#include <optional>
 
 using KV2004RotinasBase::NumeroSQL;
 
@@ -21,17 +22,29 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
         if (!Ligado()) return false;
         platform::Connection& cn = *AdoDoc;
 
-        const auto linha = cn.selectOne(QStringLiteral(" SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc, ") +
-                                        QStringLiteral(" TipoOriDocumento, IdOriDocumento ") + QStringLiteral(" FROM ") +
-                                        NomeTabDocumento + QStringLiteral(" WHERE IdDocumento = ") + NumeroSQL(mIdDocumento));
-        if (!linha) return false;
-        const doctypes::LeitorRegisto r(*linha);
-        const QDate emissao = r.Data(QStringLiteral("DataEmiDocumento"));
-        const int idTipoDoc = r.Longo(QStringLiteral("IdTipoDoc"));
-        const short comissao = r.Inteiro(QStringLiteral("EstadoComissaoDoc"));
-        const platform::Money totDoc = r.Valor(QStringLiteral("TotDoc"));
-        const short tipoOrigem = r.Inteiro(QStringLiteral("TipoOriDocumento"));
-        const int idOrigem = r.Longo(QStringLiteral("IdOriDocumento"));
+        // The header its posting just read, when this change follows the posting; else read now.
+        std::optional<CabecalhoEstado> cab;
+        cab.swap(cabecalhoPostado_);
+        if (!cab || cab->id != mIdDocumento) {
+            const auto linha = cn.selectOne(QStringLiteral(" SELECT IdTipoDoc, DataEmiDocumento, EstadoComissaoDoc, TotDoc, ") +
+                                            QStringLiteral(" TipoOriDocumento, IdOriDocumento ") + QStringLiteral(" FROM ") +
+                                            NomeTabDocumento + QStringLiteral(" WHERE IdDocumento = ") + NumeroSQL(mIdDocumento));
+            if (!linha) return false;
+            const doctypes::LeitorRegisto r(*linha);
+            cab = CabecalhoEstado{mIdDocumento,
+                                  r.Longo(QStringLiteral("IdTipoDoc")),
+                                  r.Data(QStringLiteral("DataEmiDocumento")),
+                                  r.Inteiro(QStringLiteral("EstadoComissaoDoc")),
+                                  r.Valor(QStringLiteral("TotDoc")),
+                                  r.Inteiro(QStringLiteral("TipoOriDocumento")),
+                                  r.Longo(QStringLiteral("IdOriDocumento"))};
+        }
+        const QDate emissao = cab->emissao;
+        const int idTipoDoc = cab->idTipoDoc;
+        const short comissao = cab->comissao;
+        const platform::Money totDoc = cab->totDoc;
+        const short tipoOrigem = cab->tipoOrigem;
+        const int idOrigem = cab->idOrigem;
 
         if (comissao != 0) {
             DescErro = QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!");
@@ -55,19 +68,42 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
 
         // Changes only a row still in the expected state: of two changes from the same state one
         // wins, and a document the caller already moved is refused without a message.
-        const long long mudadas = cn.execute(QStringLiteral(" UPDATE ") + NomeTabDocumento +
-                                             QStringLiteral(" SET ExportDoc = 0, PrintDoc = 0, Facturado = ") +
-                                             NumeroSQL(iNovoEstado) + QStringLiteral(" WHERE IdDocumento = ") +
-                                             NumeroSQL(mIdDocumento) + QStringLiteral(" AND Facturado = ") +
-                                             NumeroSQL(iEstadoAnterior) + QStringLiteral(" "));
-        if (mudadas == 0) return false;
-
+        const QString mudanca = QStringLiteral(" UPDATE ") + NomeTabDocumento +
+                                QStringLiteral(" SET ExportDoc = 0, PrintDoc = 0, Facturado = ") + NumeroSQL(iNovoEstado) +
+                                QStringLiteral(" WHERE IdDocumento = ") + NumeroSQL(mIdDocumento) +
+                                QStringLiteral(" AND Facturado = ") + NumeroSQL(iEstadoAnterior) + QStringLiteral(" ");
         clsControloLog log;
         log.AdoCn = AdoDoc;
-        if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, totDoc,
-                                  Livre ? QStringLiteral("ESTADO(*)") : QStringLiteral("ESTADO"))) {
-            DescErro = log.Message;
-            return false;
+        const QString descricao = Livre ? QStringLiteral("ESTADO(*)") : QStringLiteral("ESTADO");
+
+        // The change and its audit row in one statement where the server writes inside a query;
+        // should it fail, the two steps run one by one (a failed statement undoes only itself),
+        // so that each fails, or recovers a missing log table, as it does alone.
+        bool registado = false;
+        if (cn.engine() == platform::Engine::PostgreSQL) {
+            std::optional<platform::Record> contagem;
+            try {
+                contagem = cn.selectOne(QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "
+                                                       "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
+                                            .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao,
+                                                                                    QStringLiteral("Mudado"))));
+            } catch (const platform::Failure&) {
+            }
+            if (contagem) {
+                if (contagem->value(0).toLongLong() == 0) return false;
+                if (contagem->value(1).toLongLong() != 1) {
+                    DescErro = QStringLiteral("Falha ao inserir registo(002).");
+                    return false;
+                }
+                registado = true;
+            }
+        }
+        if (!registado) {
+            if (cn.execute(mudanca) == 0) return false;
+            if (!log.LogDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao)) {
+                DescErro = log.Message;
+                return false;
+            }
         }
 
         // A document made from a web order carries the order along: reopened, confirmed or

@@ -85,8 +85,6 @@ bool clsControloLog::LogOrdemProducao(short Operacao, int ID, Money valor, const
 
 bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, const QString& DescST, Money ValorST,
                                     const QString& ObsST) {
-    using KV2004RotinasBase::NumeroSQL;
-    using KV2004RotinasBase::TextoSQL;
     Status = true;
     if (AdoCn && !AdoCn->isOpen()) {
         Status = false;
@@ -98,13 +96,8 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
     QString falha;
     try {
         if (!AdoCn) throw Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-        // The date and time are the server's, as every post's clock may differ.
-        const cls2004MotorSQL& motor = MotorSQL(*AdoCn);
-        sql = QStringLiteral("INSERT INTO InfoBase (DataST, HoraST, UserST, LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST) "
-                             "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-                  .arg(motor.DataServidor(), motor.HoraServidor(), TextoSQL(std::as_const(UserFact().CODIGO)), QString::number(LocalST),
-                       QString::number(IdRefST), QString::number(EstadoST), TextoSQL(DescST), NumeroSQL(ValorST),
-                       TextoSQL(ObsST));
+        sql = QStringLiteral("INSERT INTO InfoBase (%1) VALUES (%2)")
+                  .arg(ColunasRegisto(), ValoresRegisto(LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST));
         if (executaProtegido(sql) != 1) {
             Status = false;
             Message = QStringLiteral("Falha ao inserir registo(002).");
@@ -130,6 +123,28 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
     Status = false;
     Message = QStringLiteral("INFO(001):") + falha;
     return Status;
+}
+
+QString clsControloLog::ColunasRegisto() {
+    return QStringLiteral("DataST, HoraST, UserST, LocalST, IdRefST, EstadoST, DescST, ValorST, ObsST");
+}
+
+QString clsControloLog::ValoresRegisto(short LocalST, int IdRefST, short EstadoST, const QString& DescST, Money ValorST,
+                                       const QString& ObsST) const {
+    using KV2004RotinasBase::NumeroSQL;
+    using KV2004RotinasBase::TextoSQL;
+    if (!AdoCn) throw Failure(platform::ErrObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
+    // The date and time are the server's, as every post's clock may differ.
+    const cls2004MotorSQL& motor = MotorSQL(*AdoCn);
+    return QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9")
+        .arg(motor.DataServidor(), motor.HoraServidor(), TextoSQL(std::as_const(UserFact().CODIGO)), QString::number(LocalST),
+             QString::number(IdRefST), QString::number(EstadoST), TextoSQL(DescST), NumeroSQL(ValorST), TextoSQL(ObsST));
+}
+
+QString clsControloLog::InsercaoDocFacturacao(short NewEstado, int ID, Money valor, const QString& DESCRICAO,
+                                              const QString& origem) const {
+    return QStringLiteral("INSERT INTO InfoBase (%1) SELECT %2 FROM %3")
+        .arg(ColunasRegisto(), ValoresRegisto(LocalDocFacturacao, ID, NewEstado, DESCRICAO, valor, QString()), origem);
 }
 
 clsControloLog::EstadoTabela clsControloLog::CriarTabelaInfoBase() {

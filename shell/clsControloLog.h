@@ -27,12 +27,22 @@ public:
     bool LogFTecnica(short Operacao, int ID, platform::Money valor, const QString& Notas, const QString& Observacoes);
     bool LogOrdemProducao(short Operacao, int ID, platform::Money valor, const QString& Notas, const QString& Observacoes);
 
+    // The INSERT of LogDocFacturacao's row taking one row for each row of `origem` (a query or
+    // the name of a WITH item), to be written in the same statement as the change it records.
+    // Nothing is run; the value the caller gets back is the text.
+    QString InsercaoDocFacturacao(short NewEstado, int ID, platform::Money valor, const QString& DESCRICAO,
+                                  const QString& origem) const;
+
 private:
     enum class EstadoTabela { Existia, Criada, Falhou };
 
     bool InserirRegisto(short LocalST, int IdRefST, short EstadoST, const QString& DescST, platform::Money ValorST,
                         const QString& ObsST);
     EstadoTabela CriarTabelaInfoBase();
+    // The column list and the VALUES items of a row, the server's date and time among them.
+    static QString ColunasRegisto();
+    QString ValoresRegisto(short LocalST, int IdRefST, short EstadoST, const QString& DescST, platform::Money ValorST,
+                           const QString& ObsST) const;
     // Runs the INSERT; inside the caller's transaction it is fenced by a savepoint, so a
     // failure undoes only this statement and leaves the caller's work usable.
     long long executaProtegido(const QString& sql);
