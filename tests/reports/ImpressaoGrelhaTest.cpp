@@ -244,7 +244,8 @@ TEST_F(GrelhaClientes, LinhasDeGrelhaComoAGrelhaAsTem) {
         SCOPED_TRACE(c.gridLines);
         modelo.Layout().GridLines = c.gridLines;
         int h = 0, v = 0;
-        for (const ItemPagina& i : paginas().Item(0)->Items) {
+        const Paginas ps = paginas();
+        for (const ItemPagina& i : ps.Item(0)->Items) {
             if (i.Kind != ItemPagina::Linha) continue;
             if (i.Y1 == i.Y2) ++h;
             else if (i.X1 == i.X2) ++v;
