@@ -103,6 +103,9 @@ public:
     void setTag(const QString& tag) { modelo_->Layout().Tag = tag; }
     // The screen's logical dots per inch, by which twips become pixels.
     double Dpi() const;
+    // Fits a column's width (index 1..n) to its caption and to what it shows in the rows read
+    // so far (a large list is not read to the end for it); nothing outside the columns.
+    void AutoSizeColumn(int colIndex);
 
     // ----- the grid's own printout
     // The print settings (paper, margins, header and footer texts, options), kept in the layout.
