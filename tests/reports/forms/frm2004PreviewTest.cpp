@@ -286,8 +286,10 @@ TEST_F(PrevisaoGrelha, LinhasDeGrelhaTiradasEDevolvidas) {
         f->GridLines->click();
         f->btRever->click();
         EXPECT_EQ(grelha.GridLines(), c.depoisDeVoltarAMarcar);
-        f->close();
+        // The preview's own close command closes the window, which gives the style back.
+        f->grPrev->Botao("FECHAR")->trigger();
         QApplication::processEvents();
+        EXPECT_TRUE(f.isNull());
         EXPECT_EQ(grelha.GridLines(), c.daGrelha);
     }
 }
