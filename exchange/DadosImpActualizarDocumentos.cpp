@@ -1,6 +1,7 @@
 // The posting of the imported documents: each document this run copied, type by type in the
 // order of the types to import and within a type in the post's order, either set annulled or
-// posted through the document engine in a transaction of its own, with its outcome written back.
+// posted through the document engine in a transaction of its own, with its outcome written back
+// (a posted document's in the last statement of its transaction).
 #include "exchange/DadosImp.h"
 
 #include "accounts/clsDadTesouraria.h"
@@ -13,6 +14,7 @@
 #include "shell/KV2004RotinasBase.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace exchange {
 
@@ -77,6 +79,18 @@ QString DocumentosActualizar(const QString& posto) {
                           "(DT.PodeImportar = 2 AND D.Facturado = 0 AND D.IdTipoDoc = DT.IdTipoDoc "
                           "AND D.NumDocumento = DT.NumDocumento))")
         .arg(posto);
+}
+
+// The documents whose staged payment movements are read together, ahead of their posting.
+constexpr size_t LoteTesouraria = 250;
+
+// Several statements sent as one, in one round trip: the last one's, with the others as its
+// data-modifying steps (each on a table of its own; they see the rows as they were before it).
+QString Juntas(const QStringList& instrucoes) {
+    if (instrucoes.size() == 1) return instrucoes.first();
+    QStringList passos;
+    for (int i = 0; i + 1 < instrucoes.size(); ++i) passos << QStringLiteral("P%1 AS ( %2 )").arg(i + 1).arg(instrucoes[i]);
+    return QStringLiteral("WITH ") + passos.join(QStringLiteral(", ")) + QLatin1Char(' ') + instrucoes.last();
 }
 
 }  // namespace
@@ -239,19 +253,51 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         int feitos = 0;
 
         // Each statement is written once: the text that runs is the text the error log shows.
-        const auto codigoImportacao = [&](int idPosto, int codigoImp) {
-            sql = QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = %1 WHERE IdDocumento = %2")
-                      .arg(KV2004RotinasBase::NumeroSQL(codigoImp), KV2004RotinasBase::NumeroSQL(idPosto));
-            AdoImp.execute(sql);
-        };
-        const auto resultado = [&](int idPosto, const QString& texto) {
-            sql = InstrucaoResultado(idPosto, texto);
+        const auto correr = [&](const QString& instrucao) {
+            sql = instrucao;
             AdoImp.execute(sql);
         };
         const auto estado = [&](int idCentral, int novo) {
-            sql = QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
-                      .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral));
-            AdoImp.execute(sql);
+            correr(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
+                       .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral)));
+        };
+        // Statements that go together, outside a document's transaction, sent as one; when that
+        // fails nothing of it was done, and each runs alone in order at its own step, so that the
+        // anomaly names the statement and the step that fail alone.
+        const auto juntas = [&](const std::vector<std::pair<QString, int>>& instrucoes) {
+            QStringList textos;
+            for (const auto& i : instrucoes) textos << i.first;
+            try {
+                correr(Juntas(textos));
+                return;
+            } catch (const std::exception&) {
+            }
+            for (const auto& [instrucao, p] : instrucoes) {
+                passo = p;
+                correr(instrucao);
+            }
+        };
+        // A document's outcome: its row in Tmp_Erros and its import code.
+        const auto resultado = [&](int idPosto, const QString& texto, int passoTexto, int codigoImp, int passoCodigo) {
+            juntas({{InstrucaoResultado(idPosto, texto), passoTexto}, {InstrucaoCodigo(idPosto, codigoImp), passoCodigo}});
+        };
+        // The staged payment movements of the documents from the i-th on, read when the walk
+        // reaches the first of them that makes treasury movements.
+        std::unordered_map<int, platform::Record> movimentos;
+        size_t movimentosAte = 0;
+        const auto infoTesouraria = [&](size_t i, clsDadTesouraria& dadosTes) {
+            if (i >= movimentosAte) {
+                movimentosAte = std::min(documentos.size(), i + LoteTesouraria);
+                std::vector<int> ids;
+                for (size_t j = i; j < movimentosAte; ++j)
+                    if (documentos[j].fazTesouraria) ids.push_back(documentos[j].posto);
+                sql = InstrucaoInfoTesouraria(ids);
+                LerInfoTesouraria(sql, movimentos);
+            }
+            const auto it = movimentos.find(documentos[i].posto);
+            if (it == movimentos.end()) return false;
+            PreencherInfoTesouraria(it->second, dadosTes);
+            return true;
         };
         // The treasury data of a document whose posting failed, held for a later posting: one
         // row per document, a failed retry replacing what an earlier failure held.
@@ -269,7 +315,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             estado(idCentral, 0);
         };
 
-        for (const DocumentoActualizar& d : documentos) {
+        for (size_t i = 0; i < documentos.size(); ++i) {
+            const DocumentoActualizar& d = documentos[i];
             ++progresso;
             passo = 1;
             const int idCentral = d.central;
@@ -296,75 +343,97 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                     passo = 5;
                     if (d.fazTesouraria) {
                         clsDadTesouraria dadosTes;
-                        if (CarregarInfoTesouraria(idPosto, dadosTes)) guardarSaco(idCentral, dadosTes);
+                        if (infoTesouraria(i, dadosTes)) guardarSaco(idCentral, dadosTes);
                     }
                     EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
-                    resultado(idPosto, motivo);
+                    resultado(idPosto, motivo, 5, 3, 6);
                     ++falhas;
-                    passo = 6;
-                    codigoImportacao(idPosto, 3);
                 } else {
-                    // State 0 is the document's first statement inside its transaction: a process
-                    // that dies before the commit leaves it unfinished (negative), for the clean-up
-                    // and a later run, never open and unposted.
-                    transaccao.emplace(AdoImp);
-                    estado(idCentral, 0);
-                    auto dadosTes = std::make_unique<clsDadTesouraria>();
-                    // A type without treasury movements posts with the cleared record.
-                    const bool carregado = !d.fazTesouraria || CarregarInfoTesouraria(idPosto, *dadosTes);
-                    if (!carregado) {
+                    const QString sucesso = QStringLiteral("Importado Com Sucesso");
+                    std::unique_ptr<clsDadTesouraria> dadosTes;
+                    // Posts the document in its transaction, left open on a refusal. With its
+                    // outcome, the last statement before the commit writes that too, so that a
+                    // posted document is never without it; when that statement fails, the
+                    // transaction is rolled back (SemResultado).
+                    enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
+                    const auto postar = [&](bool comResultado) {
+                        // State 0 is the document's first statement inside its transaction: a
+                        // process that dies before the commit leaves it unfinished (negative),
+                        // for the clean-up and a later run, never open and unposted.
+                        transaccao.emplace(AdoImp);
+                        passo = 4;
+                        estado(idCentral, 0);
+                        dadosTes = std::make_unique<clsDadTesouraria>();
+                        // A type without treasury movements posts with the cleared record.
+                        if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
+                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) return Fim::Recusado;
+                        if (!documento.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
+                        passo = 9;
+                        // The state change cleared the print mark: the post's goes back, in the
+                        // document's own transaction, so that a run dying right after the commit
+                        // never leaves a posted document with its mark cleared.
+                        const QString marca =
+                            QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
+                                .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
+                                     KV2004RotinasBase::NumeroSQL(idCentral));
+                        if (!comResultado) {
+                            correr(marca);
+                        } else {
+                            try {
+                                correr(Juntas({InstrucaoResultado(idPosto, sucesso), InstrucaoCodigo(idPosto, 2), marca}));
+                            } catch (const std::exception&) {
+                                transaccao->rollback();
+                                transaccao.reset();
+                                return Fim::SemResultado;
+                            }
+                        }
+                        passo = 7;
+                        transaccao->commit();
+                        transaccao.reset();
+                        return Fim::Postado;
+                    };
+                    Fim fim = postar(true);
+                    // Its outcome could not be written with it: posted again, the outcome after.
+                    const bool semResultado = fim == Fim::SemResultado;
+                    if (semResultado) fim = postar(false);
+                    if (fim == Fim::SemTesouraria) {
                         passo = 50;
                         desfazer(idCentral);
                         EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
-                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"));
+                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"), 50, 3, 6);
                         ++falhas;
-                        passo = 6;
-                        codigoImportacao(idPosto, 3);
-                    } else if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) {
+                    } else if (fim == Fim::Recusado) {
                         passo = 5;
                         desfazer(idCentral);
                         // Kept for a later posting of the document, which reads it from there.
                         if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
                         EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento.DescErro + QStringLiteral("»"));
-                        resultado(idPosto, documento.DescErro);
+                        resultado(idPosto, documento.DescErro, 5, 3, 6);
                         ++falhas;
-                        passo = 6;
-                        codigoImportacao(idPosto, 3);
-                    } else if (!documento.MudarEstado(idCentral, 0, 1, false)) {
+                    } else if (fim == Fim::EstadoRecusado) {
                         passo = 10;
                         // The posting goes with it.
                         desfazer(idCentral);
                         EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento.DescErro + QStringLiteral("»"));
-                        resultado(idPosto, documento.DescErro);
                         if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
+                        resultado(idPosto, documento.DescErro, 10, 4, 11);
                         ++falhas;
-                        passo = 11;
-                        codigoImportacao(idPosto, 4);
                     } else {
-                        passo = 9;
-                        // The state change cleared the print mark: the post's goes back, in the
-                        // document's own transaction, so that a run dying right after the commit
-                        // never leaves a posted document with its mark cleared.
-                        sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
-                                       KV2004RotinasBase::NumeroSQL(idCentral));
-                        AdoImp.execute(sql);
-                        passo = 7;
-                        transaccao->commit();
-                        transaccao.reset();
                         EscreverLog(QStringLiteral("»Importado com Sucesso«"));
-                        resultado(idPosto, QStringLiteral("Importado Com Sucesso"));
-                        passo = 8;
-                        codigoImportacao(idPosto, 2);
+                        if (semResultado) {
+                            correr(InstrucaoResultado(idPosto, sucesso));
+                            passo = 8;
+                            correr(InstrucaoCodigo(idPosto, 2));
+                        }
                         ++actualizados;
                     }
                 }
             } else if (estadoPosto == 2) {
                 EscreverLog(QStringLiteral("Documento veio anulado"));
                 passo = 12;
-                codigoImportacao(idPosto, 5);
-                passo = 13;
-                estado(idCentral, 2);
+                juntas({{InstrucaoCodigo(idPosto, 5), 12},
+                        {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(idCentral)),
+                         13}});
                 ++actualizados;
             }
             passo = 11;
