@@ -62,6 +62,20 @@ void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
     if (cn.execute(sql) != 1) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("cartão inexistente"));
 }
 
+platform::Money valorCartao(platform::Connection& cn, const char* coluna, int idProduto, int idArmazem) {
+    const QString c = QString::fromLatin1(coluna);
+    const QVariant v = idArmazem == 0
+                           ? cn.scalar(QStringLiteral("SELECT %1 FROM Produto WHERE IdProduto = ?").arg(c), {idProduto})
+                           : cn.scalar(QStringLiteral("SELECT %1 FROM ArmProd WHERE IdProduto = ? AND IdArmazem = ?").arg(c),
+                                       {idProduto, idArmazem});
+    return platform::Money::parse(v.toString());
+}
+
+std::pair<platform::Money, platform::Money> valoresCartoes(platform::Connection& cn, const char* coluna, int idProduto,
+                                                           int idArmazem) {
+    return {valorCartao(cn, coluna, idProduto), valorCartao(cn, coluna, idProduto, idArmazem)};
+}
+
 void gravaAlertaStock(platform::Connection& cn, int idProduto, int idArmazem, int idLinha, int idDocumento) {
     cn.execute(QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, Registo, "
                               "ControloUser, ControloData) VALUES (?, ?, ?, ?, CURRENT_DATE, 'SYS', CURRENT_DATE)"),

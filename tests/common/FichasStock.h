@@ -49,6 +49,12 @@ void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
 void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
                         const std::vector<std::pair<QString, platform::Money>>& valores);
 
+// A numeric column as stored: on the product card when idArmazem is 0, else on the warehouse card.
+platform::Money valorCartao(platform::Connection& cn, const char* coluna, int idProduto, int idArmazem = 0);
+// The column on the product card and on the warehouse card of idArmazem.
+std::pair<platform::Money, platform::Money> valoresCartoes(platform::Connection& cn, const char* coluna, int idProduto,
+                                                           int idArmazem);
+
 // A reorder alert (EncomendaProduto) raised by line idLinha of document idDocumento when the
 // product fell to its reorder point in idArmazem (0: the product card). Raises platform::Failure.
 void gravaAlertaStock(platform::Connection& cn, int idProduto, int idArmazem, int idLinha, int idDocumento);

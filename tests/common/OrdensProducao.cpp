@@ -186,4 +186,17 @@ void gravaTiposValorizacao(platform::Connection& cn) {
             .grava(cn);
 }
 
+void gravaTipoProducao(platform::Connection& cn, int id, const QString& codigo, int movimento, int quantidade, int valor,
+                       int preco) {
+    LinhaTipoDocumento(id, codigo)
+        .com(QStringLiteral("DestTipoDoc"), 4)
+        .com(QStringLiteral("MovStockDoc"), 1)
+        .com(QStringLiteral("TipoMovDoc"), movimento)
+        .com(QStringLiteral("TipoStockDoc"), 0)
+        .com(QStringLiteral("ActQuantDoc"), quantidade)
+        .com(QStringLiteral("ActValorDoc"), valor)
+        .com(QStringLiteral("TpPvpTipoDoc"), preco)
+        .grava(cn);
+}
+
 }  // namespace testsupport

@@ -25,6 +25,10 @@ int gravaProdutoProducao(platform::Connection& cn, const char* ref, int armazem)
 // (consumption, an exit) and 54 "VPR" (production, an entry), both of production entities,
 // moving stock value and no quantity.
 void gravaTiposValorizacao(platform::Connection& cn);
+// A document type of production entities that moves stock: an exit (movimento 1) or an entry (0),
+// updating quantities and/or value (quantidade, valor: 1 or 0), its lines priced by TpPvpTipoDoc preco.
+void gravaTipoProducao(platform::Connection& cn, int id, const QString& codigo, int movimento, int quantidade, int valor,
+                       int preco = 0);
 
 // A production order in that state (coded CodOrdem, described DescOrdem); answers its IdOrdem.
 int gravaOrdem(platform::Connection& cn, short estadoOrdem, const QString& codOrdem = QStringLiteral("OP-0001"),

@@ -9,7 +9,6 @@
 #include "common/Dinheiro.h"
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
-#include "common/LinhasTipoDocumento.h"
 #include "common/OrdensProducao.h"
 #include "common/Repor.h"
 #include "common/RetratoStock.h"
@@ -75,8 +74,8 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        tipo(Consumo, "CPR", 1);
-        tipo(Entrada, "EPR", 0);
+        gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
+        gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
         gravaTiposValorizacao(cn);
         farinha = produto("FARINHA-T65", MateriasPrimas, "500", "0.6");
         fermento = produto("FERMENTO", MateriasPrimas, "20", "3.9");
@@ -103,16 +102,6 @@ protected:
         PgTest::TearDown();
     }
 
-    void tipo(int id, const char* codigo, int movimento) {
-        LinhaTipoDocumento(id, QString::fromLatin1(codigo))
-            .com(QStringLiteral("DestTipoDoc"), 4)
-            .com(QStringLiteral("MovStockDoc"), 1)
-            .com(QStringLiteral("TipoMovDoc"), movimento)
-            .com(QStringLiteral("TipoStockDoc"), 0)
-            .com(QStringLiteral("ActQuantDoc"), 1)
-            .com(QStringLiteral("ActValorDoc"), 0)
-            .grava(cn);
-    }
     // A product of the production fixture, holding `stock` at the average cost `pmc`.
     int produto(const char* ref, int armazem, const char* stock, const char* pmc) {
         const int id = gravaProdutoProducao(cn, ref, armazem);
@@ -146,17 +135,10 @@ protected:
         return id;
     }
 
-    Money cartao(const char* coluna, int idProduto, int armazem = 0) {
-        const QString c = QString::fromLatin1(coluna);
-        const QVariant v = armazem == 0
-                               ? cn.scalar(QStringLiteral("SELECT %1 FROM Produto WHERE IdProduto = ?").arg(c), {idProduto})
-                               : cn.scalar(QStringLiteral("SELECT %1 FROM ArmProd WHERE IdProduto = ? AND IdArmazem = ?").arg(c),
-                                           {idProduto, armazem});
-        return Money::parse(v.toString());
-    }
+    Money cartao(const char* coluna, int idProduto, int armazem = 0) { return valorCartao(cn, coluna, idProduto, armazem); }
     // The column on the product card and on its warehouse card.
     std::pair<Money, Money> cartoes(const char* coluna, int idProduto, int armazem) {
-        return {cartao(coluna, idProduto), cartao(coluna, idProduto, armazem)};
+        return valoresCartoes(cn, coluna, idProduto, armazem);
     }
     static std::pair<Money, Money> ambos(const char* q) { return {M(q), M(q)}; }
 

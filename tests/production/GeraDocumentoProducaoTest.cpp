@@ -53,13 +53,13 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        tipo(Consumo, "CPR", 1, 1, 0);
-        tipo(ValorConsumo, "VCP", 1, 0, 1, 6);
-        tipo(ValorProducao, "VPR", 0, 0, 1, 5);
-        tipo(Entrada, "EPR", 0, 1, 0);
+        gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
+        gravaTipoProducao(cn, ValorConsumo, QStringLiteral("VCP"), 1, 0, 1, 6);
+        gravaTipoProducao(cn, ValorProducao, QStringLiteral("VPR"), 0, 0, 1, 5);
+        gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
         LinhaTipoDocumento(Interno, QStringLiteral("INT")).grava(cn);
-        tipo(ConsumoSemQt, "CSQ", 1, 0, 0);
-        tipo(EntradaSemQt, "ESQ", 0, 0, 0);
+        gravaTipoProducao(cn, ConsumoSemQt, QStringLiteral("CSQ"), 1, 0, 0);
+        gravaTipoProducao(cn, EntradaSemQt, QStringLiteral("ESQ"), 0, 0, 0);
 
         farinha = produto("FAR-T65", "500", "0.62", "0.60", ArmazemMateriasPrimas);
         fermento = produto("FERM-FR", "20", "4", "3.9", ArmazemMateriasPrimas);
@@ -88,17 +88,6 @@ protected:
         PgTest::TearDown();
     }
 
-    void tipo(int id, const QString& codigo, int movimento, int quantidade, int valor, int preco = 0) {
-        LinhaTipoDocumento(id, codigo)
-            .com(QStringLiteral("DestTipoDoc"), 4)
-            .com(QStringLiteral("MovStockDoc"), 1)
-            .com(QStringLiteral("TipoMovDoc"), movimento)
-            .com(QStringLiteral("TipoStockDoc"), 0)
-            .com(QStringLiteral("ActQuantDoc"), quantidade)
-            .com(QStringLiteral("ActValorDoc"), valor)
-            .com(QStringLiteral("TpPvpTipoDoc"), preco)
-            .grava(cn);
-    }
 
     // A product kept in a warehouse (the production warehouse unless said otherwise).
     int produto(const char* ref, const char* stock, const char* puc, const char* pmc, int armazem = ArmazemFabrico) {
@@ -485,7 +474,7 @@ TEST_P(GeraDocumentoProducao, TheConsumptionIsValuedAtTheTypesPriceSlot) {
                           Caso{0, "0.6"}, Caso{7, "0.6"}}) {
         SCOPED_TRACE(c.guardado);
         ++id;
-        tipo(id, QStringLiteral("VL%1").arg(c.guardado), 1, 0, 1, c.guardado);
+        gravaTipoProducao(cn, id, QStringLiteral("VL%1").arg(c.guardado), 1, 0, 1, c.guardado);
         // Each valuation is undone for the next one.
         platform::Transaction tr(cn);
         ClsAutoDocProd g;

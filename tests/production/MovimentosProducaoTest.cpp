@@ -140,14 +140,7 @@ protected:
         return ok;
     }
 
-    Money cartao(const char* coluna, int idProduto, int armazem = 0) {
-        const QString c = QString::fromLatin1(coluna);
-        const QVariant v = armazem == 0
-                               ? cn.scalar(QStringLiteral("SELECT %1 FROM Produto WHERE IdProduto = ?").arg(c), {idProduto})
-                               : cn.scalar(QStringLiteral("SELECT %1 FROM ArmProd WHERE IdProduto = ? AND IdArmazem = ?").arg(c),
-                                           {idProduto, armazem});
-        return Money::parse(v.toString());
-    }
+    Money cartao(const char* coluna, int idProduto, int armazem = 0) { return valorCartao(cn, coluna, idProduto, armazem); }
     std::optional<platform::Record> movimento(int tipoOp) {
         return cn.selectOne(QStringLiteral("SELECT * FROM Movimento WHERE TipoOpMov = ?"), {tipoOp});
     }

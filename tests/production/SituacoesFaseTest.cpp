@@ -63,11 +63,7 @@ protected:
     void situacao(int fase, short s) { cn.execute(QStringLiteral("UPDATE OrdemFase SET SituacaoFase = ? WHERE IdFase = ?"), {s, fase}); }
     void estado(short e) { cn.execute(QStringLiteral("UPDATE OrdemProducao SET EstadoOrdem = ? WHERE IdOrdem = ?"), {e, ordem}); }
     std::pair<Money, Money> cartoes(const char* coluna, int idProduto, int armazem) {
-        const QString c = QString::fromLatin1(coluna);
-        return {Money::parse(cn.scalar(QStringLiteral("SELECT %1 FROM Produto WHERE IdProduto = ?").arg(c), {idProduto}).toString()),
-                Money::parse(cn.scalar(QStringLiteral("SELECT %1 FROM ArmProd WHERE IdProduto = ? AND IdArmazem = ?").arg(c),
-                                       {idProduto, armazem})
-                                 .toString())};
+        return valoresCartoes(cn, coluna, idProduto, armazem);
     }
     std::pair<Money, Money> reservado(int idProduto) { return cartoes("QtResProdProduto", idProduto, MateriasPrimas); }
     std::pair<Money, Money> esperado(int idProduto) { return cartoes("QtEmProdProduto", idProduto, ArmazemProducao); }

@@ -4,7 +4,6 @@
 // closed either way. A bakery: phase 1 kneads flour into loaves.
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
-#include "common/LinhasTipoDocumento.h"
 #include "common/OrdensProducao.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
@@ -41,10 +40,10 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        tipo(Consumo, "CPR", 1, 1, 0);
-        tipo(Entrada, "EPR", 0, 1, 0);
-        tipo(ValorConsumo, "VCP", 1, 0, 1, 6);
-        tipo(ValorProducao, "VPR", 0, 0, 1, 5);
+        gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
+        gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
+        gravaTipoProducao(cn, ValorConsumo, QStringLiteral("VCP"), 1, 0, 1, 6);
+        gravaTipoProducao(cn, ValorProducao, QStringLiteral("VPR"), 0, 0, 1, 5);
         farinha = produto("FARINHA", "500", "0.6", MateriasPrimas);
         pao = produto("PAO", "0", "0", Fabrico);
         ordem = gravaOrdem(cn, estado_ordem::EmProducao, QStringLiteral("OP-2026/006"), QStringLiteral("Pão de forma"));
@@ -58,17 +57,6 @@ protected:
     void TearDown() override {
         stock::setProducao(nullptr);
         PgTest::TearDown();
-    }
-    void tipo(int id, const char* codigo, int movimento, int quantidade, int valor, int preco = 0) {
-        LinhaTipoDocumento(id, QString::fromLatin1(codigo))
-            .com(QStringLiteral("DestTipoDoc"), 4)
-            .com(QStringLiteral("MovStockDoc"), 1)
-            .com(QStringLiteral("TipoMovDoc"), movimento)
-            .com(QStringLiteral("TipoStockDoc"), 0)
-            .com(QStringLiteral("ActQuantDoc"), quantidade)
-            .com(QStringLiteral("ActValorDoc"), valor)
-            .com(QStringLiteral("TpPvpTipoDoc"), preco)
-            .grava(cn);
     }
     int produto(const char* ref, const char* stock, const char* pmc, int armazem) {
         ProdutoTeste p;

@@ -1,6 +1,7 @@
 // The export filters: a sales listing written to each kind of file and read back; which pages an
 // export takes; the HTML file's folder and base name; a file that cannot be written.
 #include "Listagem.h"
+#include "common/LeituraPdf.h"
 #include "platform/Failure.h"
 #include "reports/FiltrosExportacao.h"
 #include "reports/Relatorio.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -20,16 +20,10 @@
 
 using namespace reports;
 using namespace listagem;
+using testsupport::corre;
+using testsupport::paginasPdf;
 
 namespace {
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 falhou: %2>").arg(programa, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString le(const QString& ficheiro) {
     QFile f(ficheiro);
@@ -73,11 +67,6 @@ QString parteXlsx(const QString& ficheiro, const QString& parte) {
     QuaZipFile f(ficheiro, parte);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<sem %1>").arg(parte);
     return QString::fromUtf8(f.readAll());
-}
-
-int paginasPdf(const QString& ficheiro) {
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {ficheiro}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // Ten pages of two detail lines each: "Linha 1" .. "Linha 20".

@@ -1,6 +1,7 @@
 // Printing and PDF files: the pages written, read back with poppler's pdfinfo and pdftotext; the
 // print dialog's page range; no printer.
 #include "Listagem.h"
+#include "common/LeituraPdf.h"
 #include "common/QtPrinters.h"
 #include "reports/Pintura.h"
 #include "reports/Relatorio.h"
@@ -9,34 +10,14 @@
 
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace reports;
 using namespace listagem;
+using testsupport::paginasPdf;
+using testsupport::textoPdf;
 
 namespace {
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 falhou: %2>").arg(programa, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int paginasPdf(const QString& ficheiro) {
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {ficheiro}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of one page (1..n), blanks run together.
-QString textoPdf(const QString& ficheiro, int pagina) {
-    const QString t = corre("pdftotext", {"-layout", "-f", QString::number(pagina), "-l", QString::number(pagina),
-                                          ficheiro, "-"});
-    return t.simplified();
-}
 
 // Six pages of two lines each.
 void seisPaginas(Relatorio& r) {

@@ -1,6 +1,7 @@
 // The import window's list of staged documents on the list grid: the status texts, the card
 // view, grouping by status, and the list handed to the listing report for preview and print.
 #include "common/Importacao.h"
+#include "common/LeituraPdf.h"
 #include "common/RecordingPresenter.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
@@ -24,9 +25,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -47,14 +46,6 @@ const std::vector<DocumentoEstagiado> Documentos = {
     {13, "FT 2024/3", 1, QDate(2024, 3, 10)}, {14, "FT 2024/4", 2, QDate(2024, 3, 11)},
     {16, "FT 2024/6", 4, QDate(2024, 3, 13)}, {18, "FT 2024/8", 9, QDate(2024, 3, 15)},
 };
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 falhou: %2>").arg(programa, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Answers the grouping dialog the window shows modal: `passo` sets its rows and clicks.
 void respondeAgrupar(std::function<void(views::frmAgrupar*)> passo, bool& respondido) {
@@ -316,9 +307,8 @@ TEST_P(ListaDocumentos, PrintedGroupedByStatusToAPdfPrinter) {
                                  "Situação : (Não Autorizado)", "Stock insuficiente no armazém 1"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     for (const auto& d : Documentos) EXPECT_TRUE(texto.contains(d.TxtNumDocumento)) << d.TxtNumDocumento.toStdString();
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {pdf}));
-    ASSERT_TRUE(m.hasMatch());
-    const int paginas = m.captured(1).toInt();
+    const int paginas = paginasPdf(pdf);
+    ASSERT_NE(paginas, -1);
     EXPECT_GE(paginas, 1);
 
     // The preview of the same list opens offscreen with as many pages.

@@ -3,6 +3,7 @@
 // way from the preview's export menu.
 #include "Dialogos.h"
 #include "DialogoFicheiro.h"
+#include "common/LeituraPdf.h"
 #include "common/RecordingPresenter.h"
 #include "common/ServidorSmtp.h"
 #include "config/ConfigBase.h"
@@ -26,11 +27,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -42,21 +41,10 @@
 using namespace reports;
 using namespace reports::forms;
 using namespace listagem;
+using testsupport::paginasPdf;
 using testsupport::ServidorSmtp;
 
 namespace {
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int paginasPdf(const QString& ficheiro) {
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {ficheiro}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // The entries of an archive and the bytes of one of them.
 QStringList entradas(const QString& arquivo) {

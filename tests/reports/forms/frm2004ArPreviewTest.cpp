@@ -1,5 +1,6 @@
 // The preview window of a listing, driven offscreen in the main window: its size and place, the
 // zoom list and buttons, the page box and buttons, the keys, the export hand-off and printing.
+#include "common/LeituraPdf.h"
 #include "common/QtPrinters.h"
 #include "common/RecordingPresenter.h"
 #include "reports/Listagem.h"
@@ -18,14 +19,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace reports;
 using namespace reports::forms;
 using namespace listagem;
+using testsupport::paginasPdf;
+using testsupport::textoPdf;
 
 namespace {
 
@@ -245,14 +246,8 @@ TEST_F(Previsao, ImprimirTudoNumaImpressoraPdfSemDialogo) {
     setDialogoImpressao([&](QPrinter&, int, int&, int&) { return ++dialogos, true; });
     f->Botao("IMPRIMIR")->trigger();
     EXPECT_EQ(dialogos, 0);
-    QProcess info;
-    info.start("pdfinfo", {dir.filePath("previsao.pdf")});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+5\\b")));
-    QProcess texto;
-    texto.start("pdftotext", {"-f", "2", "-l", "2", "-layout", dir.filePath("previsao.pdf"), "-"});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+    EXPECT_EQ(paginasPdf(dir.filePath("previsao.pdf")), 5);
+    const QString t = textoPdf(dir.filePath("previsao.pdf"), 2);
     EXPECT_TRUE(t.contains("Vendas por zona")) << t.toStdString();
     EXPECT_TRUE(t.contains("Pág. 2 de 5")) << t.toStdString();
     // PRINT and F5 show the print dialog first.

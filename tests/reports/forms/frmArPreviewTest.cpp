@@ -1,6 +1,7 @@
 // The older preview: its toolbar and export menu, and each kind of file written through the save
 // dialog answered as the user would, read back.
 #include "DialogoFicheiro.h"
+#include "common/LeituraPdf.h"
 #include "common/RecordingPresenter.h"
 #include "reports/Listagem.h"
 #include "reports/Relatorio.h"
@@ -16,8 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -27,6 +26,8 @@
 using namespace reports;
 using namespace reports::forms;
 using namespace listagem;
+using testsupport::corre;
+using testsupport::paginasPdf;
 
 namespace {
 
@@ -55,13 +56,6 @@ protected:
     QTemporaryDir dir;
     QPointer<frmArPreview> f;
 };
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString le(const QString& ficheiro) {
     QFile q(ficheiro);
@@ -128,8 +122,7 @@ TEST_F(PrevisaoAntiga, CadaEntradaGravaOSeuFicheiroPeloDialogo) {
     EXPECT_EQ(escritos.join(' ').toStdString(), esperados.join(' ').toStdString());
     EXPECT_TRUE(presenter.entries.isEmpty());
     // Each file read back.
-    const auto paginas = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {dir.filePath("Mapa.pdf")}));
-    EXPECT_EQ(paginas.captured(1), "5");
+    EXPECT_EQ(paginasPdf(dir.filePath("Mapa.pdf")), 5);
     EXPECT_TRUE(corre("pdftotext", {dir.filePath("Mapa.pdf"), "-"}).contains("Café {x}"));
     QuaZipFile textos(dir.filePath("Mapa.xlsx"), "xl/sharedStrings.xml");
     ASSERT_TRUE(textos.open(QIODevice::ReadOnly));
