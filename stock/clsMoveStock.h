@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class clsProcessa;
@@ -426,6 +427,21 @@ protected:
     // Records the current movement: builds its ledger row and inserts it, or, for a line that
     // processes an earlier line (not on a requisition or service type), values that line's row.
     bool RegistarMovimentoStock();
+    // The ledger row of the current movement, as RegistarMovimentoStock writes it. Raises Failure
+    // on a quantity or value beyond the ledger's columns.
+    RegistoMovimento MovimentoDaLinha() const;
+    // The insert of InserirMovimento's rows (the row, and the mirror row of a transfer) taking
+    // one set for each row of `origem` (a query or a WITH item); linhas gets the rows of a set.
+    QString InsercaoMovimento(const RegistoMovimento& mov, const QString& origem, int& linhas) const;
+    // InserirMovimento's refusal when a row was not written.
+    QString FalhaInserirMovimento() const;
+    // ActualizarValorMovimento's UPDATE of the row whose id is the SQL expression idMov, and its
+    // refusal; ValorizarMovimentoOrigem's refusal when the source line's row is not found, and
+    // its lookup as one query taking the row it takes.
+    QString ValorizacaoMovimento(const RegistoMovimento& mov, const QString& idMov) const;
+    QString FalhaValorizarMovimento() const;
+    static QString FalhaOrigemMovimento();
+    QString ConsultaMovimentoOrigem(const RegistoMovimento& mov) const;
     // Inserts the row, with its mirror row for a transfer between warehouses (entity type 3),
     // then the linear units of a line in linear units.
     bool InserirMovimento(const RegistoMovimento& mov);
@@ -625,6 +641,10 @@ private:
     // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
     // batch operation opLote.
     bool GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    // GravaFichas' product card, ledger row (inserted, or the source line's row valued) and
+    // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
+    // apply or the statement failed (undone alone), for the steps to run one by one.
+    std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
     // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
     // only when its statement will run, so that a line without a warehouse is still tested.
     bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }
