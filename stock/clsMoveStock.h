@@ -281,9 +281,19 @@ protected:
     // Writes the Processa row of the current link (DocProc, LinProc, qtProc to DocActual,
     // LinActual); TipoDocProc 1 when it released the order line's reservation.
     bool InserirLigacaoProcessa(short TipoDocProc);
-    // One link after its source line was consumed: the Processa row and, for an order source,
-    // the relief of the accumulators, the reservation and the open-order row.
-    bool ProcessarLigacaoOrigem();
+    // InserirLigacaoProcessa's INSERT, with VALUES, or taking one row for each row of `origem`
+    // (a query, or a WITH item with its condition); and its refusal.
+    QString InsercaoLigacaoProcessa(short TipoDocProc, const QString& origem) const;
+    QString FalhaLigacaoProcessa() const;
+    // ProcessarLinhasOrigem's steps of one link on its source line (consumed, its document's date
+    // checked, closed when used up) with the link's Processa row, as one statement: the source
+    // lines consumed, whether the source document is dated after DATA, the links written; none
+    // when the statement failed (undone alone). qs, linhaOrigem and data are SQL literals.
+    std::optional<platform::Record> ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem, const QString& data);
+    // One link after its source line was consumed: the Processa row (unless written with the
+    // consumption: `ligacoes` is then the rows it wrote) and, for an order source, the relief
+    // of the accumulators, the reservation and the open-order row.
+    bool ProcessarLigacaoOrigem(std::optional<long long> ligacoes = std::nullopt);
 
     // ---- Undo of orders and supplier-product accumulators (clsMoveStockAnularEncomendas.cpp)
     // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
