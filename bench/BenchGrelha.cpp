@@ -5,11 +5,16 @@
 // find of the last row, to grouping by two columns with footers, opening and closing every
 // group and to the card view, with the process's peak resident memory. Each time is
 // set beside its floor: the same query read to its end through the database layer's cursor.
+// The grid's own printout follows over the first 10,000 documents: its pages made and previewed,
+// paged to the last one and written as PDF, beside its own floor, with the memory the pages hold.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
 #include "app/TabelasEmpresa.h"
+#include "bench/BenchGrelhaListagem.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "platform/Db.h"
+#include "reports/Pintura.h"
+#include "reports/forms/PrevisaoGrelha.h"
 #include "views/ProcuraGrelha.h"
 #include "views/forms/GrelhaLista.h"
 
@@ -18,8 +23,11 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -44,6 +52,74 @@ double mede(const std::function<void()>& f) {
 
 void linha(const char* fase, int n, double segundos, double chao) {
     std::printf("%-44s %9d %10.3f %8.2f %14.1f\n", fase, n, segundos, chao > 0 ? segundos / chao : 0.0, picoMemoriaMB());
+    std::fflush(stdout);
+}
+
+// The resident size now (the peak above keeps what earlier phases took).
+double memoriaActualMB() {
+    std::ifstream statm("/proc/self/statm");
+    long total = 0, residente = 0;
+    statm >> total >> residente;
+    return static_cast<double>(residente) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The grid's own printout over the first documents of the list (at most 10,000): the pages made
+// and shown in the preview control, paged one by one to the last (the viewer keeps the painted
+// form of only a few), and written as PDF. The last column is the resident size's growth since
+// the printout began: the pages' display lists and the painted pages in sight.
+void correImpressao(platform::Connection& cn, int n) {
+    const int linhas = std::min(n, 10000);
+    const QString sql = QStringLiteral(
+        "SELECT IdDoc, TxtNumDocumento, DataEmissao, Total, ImportDoc, Cliente, Linhas FROM ListaDocs "
+        "WHERE IdDoc <= %1 ORDER BY IdDoc").arg(linhas);
+    const double chao = mede([&] {
+        platform::Cursor c = cn.cursor(sql);
+        platform::Record r;
+        while (c.next(r)) {
+        }
+    });
+    const auto linhaImpressao = [&](const char* fase, double segundos, double base) {
+        std::printf("%-44s %9d %10.3f %8.2f %14.1f\n", fase, linhas, segundos, segundos / chao, memoriaActualMB() - base);
+        std::fflush(stdout);
+    };
+    std::printf("%-44s %9d %10.3f %8.2f %14s\n", "Impressão — chão: o cursor lido até ao fim", linhas, chao, 1.0, "(+MB)");
+    const double base = memoriaActualMB();
+    auto grelha = std::make_unique<views::GrelhaLista>();
+    grelha->resize(1000, 600);
+    auto previsao = std::make_unique<reports::forms::PrevisaoGrelha>();
+    previsao->resize(1000, 800);
+    previsao->show();
+    QApplication::processEvents();
+    views::PropriedadesImpressao& p = grelha->PrinterProperties();
+    p.setHeaderString(1, QStringLiteral("\rDocumentos\rListagem de teste"));
+    p.setHeaderString(2, QStringLiteral("Empresa de teste"));
+    p.setFooterString(1, QStringLiteral("Emitido : 05-03-2010"));
+    p.RepeatHeaders = true;
+    p.FitColumns = true;
+    linhaImpressao("Impressão: páginas feitas e mostradas", mede([&] {
+                       grelha->SetRecordset(cn, sql);
+                       grelha->PrintPreview(*previsao);
+                       previsao->grab();
+                   }),
+                   base);
+    const int paginas = previsao->Visor->Pages().Count();
+    int emCache = 0;
+    linhaImpressao("Impressão: página a página até à última", mede([&] {
+                       for (int i = 0; i < paginas; ++i) {
+                           previsao->Visor->setCurrentPage(i);
+                           emCache = std::max(emCache, previsao->Visor->PaginasEmCache());
+                       }
+                       previsao->grab();
+                   }),
+                   base);
+    QTemporaryDir dir;
+    QString erro;
+    linhaImpressao("Impressão: PDF de todas as páginas", mede([&] {
+                       if (!reports::EscrevePdf(previsao->Visor->Pages(), dir.filePath("grelha.pdf"), erro))
+                           std::fprintf(stderr, "PDF: %s\n", qPrintable(erro));
+                   }),
+                   base);
+    std::printf("  (%d páginas; no máximo %d pintadas de cada vez)\n", paginas, emCache);
     std::fflush(stdout);
 }
 
@@ -158,6 +234,7 @@ void corre(int n) {
           }),
           chao);
     grelha.reset();
+    correImpressao(cn, n);
     cn.close();
 }
 
@@ -169,6 +246,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registaTabelasEmpresa();
+    // --listagem: the listing of a grid instead (BenchGrelhaListagem.cpp).
+    if (benchlistagem::Pedida(argc, argv)) return benchlistagem::Corre(argc, argv);
     std::vector<int> tamanhos;
     for (int i = 1; i < argc; ++i)
         for (const QString& t : QString::fromLocal8Bit(argv[i]).split(QLatin1Char(','), Qt::SkipEmptyParts)) {

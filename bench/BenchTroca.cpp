@@ -2,7 +2,8 @@
 // server, times each phase of the exchange at several sizes next to its floor (the same rows
 // written by the barest code the engine allows) and prints the time, the ratio to the floor and
 // the statements sent per document of the import and the process's peak resident memory. Not a
-// test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-p N_PRODUTOS,...].
+// test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...]
+// [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
 #include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
@@ -103,18 +104,24 @@ struct BancadaImportacao {
         tipos.write("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n");
         tipos.close();
 
+        const testsupport::PostoSintetico p = postoSintetico(QStringLiteral("P01"), 67);
+        ficheiro = pasta.filePath(QStringLiteral("DadosPosto.mdb"));
+        resumo = testsupport::escrevePostoSintetico(ficheiro, empresa, p);
+        posto = p.posto;
+        dados.FicheiroPosto = ficheiro;
+    }
+    // The file of a post of n documents (a week of a busy shop).
+    testsupport::PostoSintetico postoSintetico(const QString& codigo, unsigned semente) const {
         testsupport::PostoSintetico p;
+        p.posto = codigo;
         p.documentos = n;
-        p.semente = 67;
+        p.semente = semente;
         p.clientesNovos = qMax(1, n / 20);
         p.entidadesNovas = qMax(1, n / 100);
         p.lotes = qMax(1, n / 20);
         p.sessoes = qMax(5, n / 200);
         p.movimentosLivres = qMax(1, n / 20);
-        ficheiro = pasta.filePath(QStringLiteral("DadosPosto.mdb"));
-        resumo = testsupport::escrevePostoSintetico(ficheiro, empresa, p);
-        posto = p.posto;
-        dados.FicheiroPosto = ficheiro;
+        return p;
     }
     int n;
     testsupport::ScratchDb db;
@@ -602,6 +609,58 @@ const char* const ChaoPostagem = "postar em bruto (chão)";
 const char* const ChaoMassa = "inserir em massa (chão)";
 const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
 
+// Three posts' files imported in a row into the same company, each loaded and imported as the
+// window does it (the first post's file is the bench's own, the others are written first, not
+// timed): the head office's morning after a week. Every closed document of each file must post.
+const char* const TresPostos = "3 postos seguidos";
+Resultado importaTresPostos(BancadaImportacao& b) {
+    std::vector<std::pair<QString, testsupport::ResumoPosto>> ficheiros{{b.ficheiro, b.resumo}};
+    for (int k = 2; k <= 3; ++k) {
+        const testsupport::PostoSintetico p = b.postoSintetico(QStringLiteral("P0%1").arg(k), 67 + k);
+        const QString f = b.pasta.filePath(QStringLiteral("DadosPosto%1.mdb").arg(k));
+        ficheiros.emplace_back(f, testsupport::escrevePostoSintetico(f, b.empresa, p));
+        // Each post numbers its documents in a series of its own: a type and number the head
+        // office already has is a document imported before.
+        Connection posto;
+        posto.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + f);
+        posto.execute(QStringLiteral("UPDATE Documento SET NumDocumento = NumDocumento + %1").arg((k - 1) * 1000000));
+    }
+    const long long antes = platform::statementsSent();
+    const long long voltasAntes = gIdasVoltas.load();
+    qint64 ms = 0;
+    long long linhas = 0;
+    for (size_t k = 0; k < ficheiros.size(); ++k) {
+        const QString posto = QStringLiteral("P0%1").arg(k + 1);
+        exchange::DadosImp& d = b.dados;
+        d.FicheiroPosto = ficheiros[k].first;
+        QElapsedTimer relogio;
+        relogio.start();
+        d.CarregarFicheiroPosto();
+        if (d.CodigoPosto != posto) throw std::runtime_error("o ficheiro do posto não foi carregado: " + d.TextoFase.toStdString());
+        const bool ok = d.ImportarDados();
+        ms += relogio.elapsed();
+        if (!ok) throw std::runtime_error("a importação do posto falhou: " + d.TextoFase.toStdString());
+        const auto conta = [&](const QString& sql) { return b.cn.scalar(sql).toLongLong(); };
+        const long long docs = conta(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE CodPosto = '%1'").arg(posto));
+        const long long postados = conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 2"));
+        const long long falhados = conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)"));
+        std::fprintf(stderr, "  posto %s: %lld documentos centrais, %lld postados, %lld não postados\n", qPrintable(posto), docs,
+                     postados, falhados);
+        if (docs != ficheiros[k].second.documentosFechados || falhados > 0 || postados == 0)
+            throw std::runtime_error(QStringLiteral("o posto %1 não lançou o que devia: %2 documentos centrais de %3, %4 postados, "
+                                                    "%5 não postados")
+                                         .arg(posto).arg(docs).arg(ficheiros[k].second.documentosFechados).arg(postados).arg(falhados)
+                                         .toStdString());
+        linhas += ficheiros[k].second.documentos + ficheiros[k].second.linhas;
+    }
+    return {linhas, ms, platform::statementsSent() - antes, gIdasVoltas.load() - voltasAntes};
+}
+
+const std::vector<Fase<BancadaImportacao>>& FasesTresPostos() {
+    static const std::vector<Fase<BancadaImportacao>> fases = {{TresPostos, "", importaTresPostos}};
+    return fases;
+}
+
 const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
     // The posting and the treasury are timed by the insertion's phase, which runs the whole
     // import; their phases hand over what it measured.
@@ -693,7 +752,9 @@ void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std:
         std::fprintf(stderr, "  %s...\n", f.nome);
         const long long voltas = gIdasVoltas.load();
         const Resultado r = f.correr(b);
-        medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, b.n, r.linhas, r.ms / 1000.0,
+        // The three posts' run counts the documents of the three files.
+        const int n = QString::fromUtf8(f.nome) == QString::fromUtf8(TresPostos) ? 3 * b.n : b.n;
+        medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, n, r.linhas, r.ms / 1000.0,
                            picoMemoriaMB(), r.instrucoes, r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas});
     }
 }
@@ -763,7 +824,7 @@ int main(int argc, char** argv) {
     registaTabelasEmpresa();
     // Bare numbers (or -p N) are sizes of the export in products, -d N sizes of the import in
     // documents; with neither, both at their default sizes.
-    std::vector<int> produtos, documentos;
+    std::vector<int> produtos, documentos, postos;
     // Each figure is the median of this many runs, each on a company and a file of its own.
     int corridas = 3;
     bool ok = true;
@@ -771,6 +832,8 @@ int main(int argc, char** argv) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if ((a == QLatin1String("-p") || a == QLatin1String("-d")) && i + 1 < argc)
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), a == QLatin1String("-p") ? produtos : documentos);
+        else if (a == QLatin1String("-t") && i + 1 < argc)
+            ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), postos);
         else if (a == QLatin1String("-r") && i + 1 < argc)
             corridas = QString::fromLocal8Bit(argv[++i]).toInt(&ok), ok = ok && corridas > 0;
         else
@@ -778,12 +841,13 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
         std::fprintf(stderr,
-                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-r CORRIDAS]\n"
-                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos, 3 corridas)\n",
+                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]] [-r CORRIDAS]\n"
+                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos, 3 corridas;\n"
+                     "  -t: três ficheiros de postos de N documentos cada, importados em seguida na mesma empresa)\n",
                      argv[0]);
         return 2;
     }
-    if (produtos.empty() && documentos.empty()) {
+    if (produtos.empty() && documentos.empty() && postos.empty()) {
         produtos = {10000, 100000};
         documentos = {1000, 10000};
     }
@@ -801,6 +865,20 @@ int main(int argc, char** argv) {
                              b.resumo.linhas, b.resumo.linhasFechadas, picoMemoriaMB());
                 if (comPerfil) platform::setStatementObserver(observaInstrucao);
                 corre(FasesImportacao(), b, QStringLiteral("documentos"), medidas);
+                if (comPerfil) {
+                    platform::setStatementObserver(nullptr);
+                    escrevePerfil();
+                }
+                if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
+            }
+        }
+        for (int n : postos) {
+            for (int corrida = 1; corrida <= corridas; ++corrida) {
+                std::fprintf(stderr, "A preparar a empresa e três ficheiros de postos de %d documentos (corrida %d de %d; carga %s)...\n",
+                             n, corrida, corridas, qPrintable(cargaMaquina()));
+                BancadaImportacao b(n);
+                if (comPerfil) platform::setStatementObserver(observaInstrucao);
+                corre(FasesTresPostos(), b, QStringLiteral("documentos"), medidas);
                 if (comPerfil) {
                     platform::setStatementObserver(nullptr);
                     escrevePerfil();

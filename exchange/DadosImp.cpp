@@ -7,7 +7,9 @@
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 namespace exchange {
 
@@ -26,21 +28,58 @@ void DadosImp::ActivarImportacao(bool activar) {
     if (Vista.ActivarItemImportar) Vista.ActivarItemImportar(activar);
 }
 
+DadosImp::DadosImp() = default;
+DadosImp::~DadosImp() = default;
+
 void DadosImp::EscreverLog(const QString& linha) {
-    TextoLog += linha + QStringLiteral("\r\n");
+    const QString texto = linha + QStringLiteral("\r\n");
+    if (!FicheiroLog && !SemFicheiroLog) {
+        FicheiroLog = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("velmora_log_imp_XXXXXX.txt")));
+        if (!FicheiroLog->open()) {
+            FicheiroLog.reset();
+            SemFicheiroLog = true;
+        }
+    }
+    if (FicheiroLog) {
+        const QByteArray bytes = texto.toUtf8();
+        if (FicheiroLog->write(bytes) != bytes.size()) {
+            // The file cannot hold the log: the log is the text kept here from now on, which
+            // then holds every line written since the start, when it still does.
+            FicheiroLog.reset();
+            SemFicheiroLog = true;
+        }
+    }
+    TextoLog += texto;
+    // Cut at a line's end, with room for a quarter of the limit before the next cut.
+    if (FicheiroLog && TextoLog.size() > LimiteTextoLog) {
+        const qsizetype fim = TextoLog.indexOf(QLatin1Char('\n'), TextoLog.size() - LimiteTextoLog * 3 / 4 - 1);
+        TextoLog.remove(0, fim < 0 ? TextoLog.size() : fim + 1);
+    }
     if (Vista.EscreverLog) Vista.EscreverLog(linha);
 }
 
 void DadosImp::LimparLog() {
     TextoLog.clear();
+    if (FicheiroLog && !(FicheiroLog->resize(0) && FicheiroLog->seek(0))) FicheiroLog.reset();
+    SemFicheiroLog = false;
     if (Vista.LimparLog) Vista.LimparLog();
 }
 
 bool DadosImp::GravarLog(const QString& ficheiro) const {
     QFile f(platform::inProgramFolder(ficheiro));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray bytes = TextoLog.toUtf8();
-    return f.write(bytes) == bytes.size() && f.flush();
+    if (!FicheiroLog) {
+        const QByteArray bytes = TextoLog.toUtf8();
+        return f.write(bytes) == bytes.size() && f.flush();
+    }
+    if (!FicheiroLog->flush()) return false;
+    QFile log(FicheiroLog->fileName());
+    if (!log.open(QIODevice::ReadOnly)) return false;
+    while (!log.atEnd()) {
+        const QByteArray bloco = log.read(64 * 1024);
+        if (bloco.isEmpty() || f.write(bloco) != bloco.size()) return false;
+    }
+    return f.flush();
 }
 
 void DadosImp::GuardarLog() { GravarLog(QStringLiteral("LOG_IMP.txt")); }
@@ -55,7 +94,7 @@ void DadosImp::MostrarEstado(int painel, const QString& texto) const {
 
 QString DadosImp::SqlListaDocumentos() {
     return QStringLiteral("SELECT ImportDoc, TXTNUMDOCUMENTO, DataEmiDocumento, DescErro ") +
-           QStringLiteral(" FROM tmp_Documento as D LEFT JOIN Tmp_Erros AS Erros ON D.IdDocumento = Erros.ID ") +
+           QStringLiteral(" FROM Tmp_Documento as D LEFT JOIN Tmp_Erros AS Erros ON D.IdDocumento = Erros.ID ") +
            QStringLiteral(" ORDER BY TxtNumDocumento");
 }
 

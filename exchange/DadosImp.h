@@ -11,11 +11,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class clsDadTesouraria;
+class QTemporaryFile;
 
 namespace exchange {
 
@@ -64,7 +67,8 @@ struct DocumentoImportar {
 
 class DadosImp {
 public:
-    DadosImp() = default;
+    DadosImp();
+    ~DadosImp();
     DadosImp(const DadosImp&) = delete;
     DadosImp& operator=(const DadosImp&) = delete;
 
@@ -111,13 +115,18 @@ public:
     // line and marks the import button "Importar(???)".
     void ActivarImportacao(bool activar);
 
-    // The log: each line is kept, ended by CR LF, and shown through the window's callback.
+    // The log: each line, ended by CR LF, is written at once to the log's file (a temporary
+    // file of this object, so a run of many documents keeps its memory flat) and shown through
+    // the window's callback.
     void EscreverLog(const QString& linha);
     // Empties the log and its box.
     void LimparLog();
-    // The log as it is saved.
+    // The log's newest lines as they are saved: the whole log while it holds no more than
+    // LimiteTextoLog characters (or when the log's file cannot be written), else its last
+    // whole lines, between three quarters of that and that.
     QString TextoLog;
-    // Saves the log to a file of the program's folder, replacing it; false when it cannot.
+    static constexpr qsizetype LimiteTextoLog = 256 * 1024;
+    // Saves the whole log to a file of the program's folder, replacing it; false when it cannot.
     bool GravarLog(const QString& ficheiro) const;
     // Saves the log to LOG_IMP.txt; every failure is ignored.
     void GuardarLog();
@@ -295,11 +304,22 @@ public:
     // and ImportadoID = the post's movement id, so the movement the posting writes carries it.
     // False, r untouched, when the post has none. Raises platform::Failure.
     bool CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r);
+    // The same for several documents in one query: the statement that reads the staged
+    // movements of the documents of the given post ids, in the post's order within each
+    // document, and the reading itself, which keeps the first movement of each document by
+    // its post id (movimentos is emptied first). Raises platform::Failure.
+    static QString InstrucaoInfoTesouraria(const std::vector<int>& idsPosto);
+    void LerInfoTesouraria(const QString& instrucao, std::unordered_map<int, platform::Record>& movimentos);
+    // Fills r from such a staged movement, as CarregarInfoTesouraria does.
+    static void PreencherInfoTesouraria(const platform::Record& movimento, clsDadTesouraria& r);
     // The outcome row of the document of post id idPosto in Tmp_Erros: the text with "´" for
     // each apostrophe, cut to the column's 100 characters. Raises platform::Failure.
     void RegistarResultadoDocumento(int idPosto, const QString& texto);
     // The statement that writes that row: the one that runs is the one the error log shows.
     static QString InstrucaoResultado(int idPosto, const QString& texto);
+    // The statement that writes the import code of the document of post id idPosto in
+    // Tmp_Documento.
+    static QString InstrucaoCodigo(int idPosto, int codigo);
     // Indexes the staged headers by the post's id, their lines by their header and the staged
     // movements by the document they pay, and takes the staged tables' statistics, for the
     // load's checks; a failure is ignored.
@@ -398,6 +418,12 @@ public:
     // point it at the new central line.
     void LimparDocumentosErros();
     // ---- end of the run and the clean-up
+
+private:
+    // The log's file: opened by the first line, emptied with the log; null when it cannot be
+    // opened, and then TextoLog keeps the whole log.
+    std::unique_ptr<QTemporaryFile> FicheiroLog;
+    bool SemFicheiroLog = false;
 };
 
 }  // namespace exchange

@@ -38,16 +38,36 @@ bool DadosImp::CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r) {
                              MotorSQL(AdoImp).Limite(1),
                          {idPosto});
     if (!linha) return false;
-    const doctypes::LeitorRegisto l(*linha);
+    PreencherInfoTesouraria(*linha, r);
+    return true;
+}
+
+QString DadosImp::InstrucaoInfoTesouraria(const std::vector<int>& idsPosto) {
+    QStringList ids;
+    for (int id : idsPosto) ids << KV2004RotinasBase::NumeroSQL(id);
+    if (ids.isEmpty()) ids << QStringLiteral("NULL");
+    return QStringLiteral("SELECT * FROM Tmp_MovimentoContaB WHERE IdMovCC IN (") + ids.join(QStringLiteral(", ")) +
+           QStringLiteral(") ORDER BY IdMovCC, IdMovBanco");
+}
+
+void DadosImp::LerInfoTesouraria(const QString& instrucao, std::unordered_map<int, platform::Record>& movimentos) {
+    movimentos.clear();
+    // The first of each document's movements, as CarregarInfoTesouraria takes it.
+    for (platform::Record& r : AdoImp.select(instrucao))
+        movimentos.try_emplace(r.value(QStringLiteral("IdMovCC")).toInt(), std::move(r));
+}
+
+void DadosImp::PreencherInfoTesouraria(const platform::Record& linha, clsDadTesouraria& r) {
+    const doctypes::LeitorRegisto l(linha);
     r.MovConta = l.Longo(QStringLiteral("IdMovConta"));
     r.MovInterno = l.Longo(QStringLiteral("IdTipoMovInterno"));
     r.TxtNumDoc = l.TextoLimpo(QStringLiteral("NumDocInterno"));
     r.DescMovInterno = l.TextoLimpo(QStringLiteral("DescMovInterno"));
     r.Banco = l.TextoLimpo(QStringLiteral("Banco"));
     r.Balcao = l.TextoLimpo(QStringLiteral("Balcao"));
-    r.DataLancamento = Data(*linha, QStringLiteral("DtMovConta"));
-    r.DataVencimento = Data(*linha, QStringLiteral("DtVencInterno"));
-    r.DataValor = Data(*linha, QStringLiteral("DtValorConta"));
+    r.DataLancamento = Data(linha, QStringLiteral("DtMovConta"));
+    r.DataVencimento = Data(linha, QStringLiteral("DtVencInterno"));
+    r.DataValor = Data(linha, QStringLiteral("DtValorConta"));
     r.Categoria = l.Longo(QStringLiteral("IdCategoria"));
     r.CentroCusto = l.Longo(QStringLiteral("IdCCusto"));
     r.Observacoes = l.TextoLimpo(QStringLiteral("ObsMovConta"));
@@ -58,12 +78,16 @@ bool DadosImp::CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r) {
     // The central session: the sessions' step rewrote the staged value.
     r.Sessao = l.Longo(QStringLiteral("IdSessao"));
     r.ImportadoID = l.Longo(QStringLiteral("IdMovBanco"));
-    return true;
 }
 
 QString DadosImp::InstrucaoResultado(int idPosto, const QString& texto) {
     return QStringLiteral("INSERT INTO Tmp_Erros ( Id, DescErro ) VALUES ( %1, %2 )")
         .arg(KV2004RotinasBase::NumeroSQL(idPosto), KV2004RotinasBase::TextoSQLTam(texto, TamanhoDescErro()));
+}
+
+QString DadosImp::InstrucaoCodigo(int idPosto, int codigo) {
+    return QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = %1 WHERE IdDocumento = %2")
+        .arg(KV2004RotinasBase::NumeroSQL(codigo), KV2004RotinasBase::NumeroSQL(idPosto));
 }
 
 void DadosImp::RegistarResultadoDocumento(int idPosto, const QString& texto) {

@@ -1,6 +1,7 @@
 // The posting of the imported documents: each document this run copied, type by type in the
 // order of the types to import and within a type in the post's order, either set annulled or
-// posted through the document engine in a transaction of its own, with its outcome written back.
+// posted through the document engine in a transaction of its own, with its outcome written back
+// (a posted document's in the last statement of its transaction).
 #include "exchange/DadosImp.h"
 
 #include "accounts/clsDadTesouraria.h"
@@ -13,6 +14,7 @@
 #include "shell/KV2004RotinasBase.h"
 
 #include <optional>
+#include <unordered_map>
 
 namespace exchange {
 
@@ -34,7 +36,38 @@ struct DocumentoActualizar {
     QVariant printDoc;
     // A line of it is made from a line of a document of the file that is not central yet.
     bool semOrigem = false;
+    // Its entry would go to an entity of another kind than the document's own (below).
+    bool outraEntidade = false;
+    int tipoDestino = 0;
+    int tipoEntidadeTipo = 0;
+    QString codEntidade;
+    int idEntidade = 0;
+    QString codTipo;
 };
+
+// An entity kind as the refusal names it: one of the document, or those a type posts to.
+QString NomeTipoEntidade(int tipo, bool plural) {
+    switch (tipo) {
+    case 0: return plural ? QStringLiteral("ENTIDADES INTERNAS") : QStringLiteral("ENTIDADE INTERNA");
+    case 1: return plural ? QStringLiteral("CLIENTES") : QStringLiteral("CLIENTE");
+    case 2: return plural ? QStringLiteral("FORNECEDORES") : QStringLiteral("FORNECEDOR");
+    case 3: return plural ? QStringLiteral("ARMAZÉNS") : QStringLiteral("ARMAZÉM");
+    case 4: return plural ? QStringLiteral("ORDENS DE PRODUÇÃO") : QStringLiteral("ORDEM DE PRODUÇÃO");
+    case 5: return plural ? QStringLiteral("OBRAS") : QStringLiteral("OBRA");
+    default: return QStringLiteral("ENTIDADE DO TIPO %1").arg(tipo);
+    }
+}
+
+// Why the document is not posted; empty when nothing stands in the way of its posting.
+QString MotivoRecusa(const DocumentoActualizar& d) {
+    if (d.outraEntidade) {
+        const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : d.codEntidade;
+        return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 LANÇA EM CONTA CORRENTE DE %4")
+            .arg(NomeTipoEntidade(d.tipoDestino, false), quem, d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
+    }
+    if (d.semOrigem) return QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
+    return {};
+}
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
 // this run copied (still unfinished), and those an earlier run of the post left open, its
@@ -46,6 +79,18 @@ QString DocumentosActualizar(const QString& posto) {
                           "(DT.PodeImportar = 2 AND D.Facturado = 0 AND D.IdTipoDoc = DT.IdTipoDoc "
                           "AND D.NumDocumento = DT.NumDocumento))")
         .arg(posto);
+}
+
+// The documents whose staged payment movements are read together, ahead of their posting.
+constexpr size_t LoteTesouraria = 250;
+
+// Several statements sent as one, in one round trip: the last one's, with the others as its
+// data-modifying steps (each on a table of its own; they see the rows as they were before it).
+QString Juntas(const QStringList& instrucoes) {
+    if (instrucoes.size() == 1) return instrucoes.first();
+    QStringList passos;
+    for (int i = 0; i + 1 < instrucoes.size(); ++i) passos << QStringLiteral("P%1 AS ( %2 )").arg(i + 1).arg(instrucoes[i]);
+    return QStringLiteral("WITH ") + passos.join(QStringLiteral(", ")) + QLatin1Char(' ') + instrucoes.last();
 }
 
 }  // namespace
@@ -159,7 +204,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         sql = QStringLiteral("SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                              "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem ") +
+                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
+                             // The current-account entry takes its entity's kind from the type: a
+                             // document whose own kind differs (an invoice a post issued to an
+                             // internal entity) would charge the customer or supplier that happens to
+                             // have the same id.
+                             "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
+                             "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
+                             "COALESCE(D.TipoDestDocumento, 0), COALESCE(T.DestTipoDoc, 0), TRIM(CAST(DT.CodEntidade AS text)), "
+                             "COALESCE(D.IdEntidade, 0), TRIM(CAST(T.CodTipoDoc AS text)) ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
               QStringLiteral(" AND %1 = CAST(%2 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
@@ -176,6 +229,12 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 d.facturado = r.value(4).toInt();
                 d.printDoc = r.value(5);
                 d.semOrigem = r.value(6).toBool();
+                d.outraEntidade = r.value(7).toBool();
+                d.tipoDestino = r.value(8).toInt();
+                d.tipoEntidadeTipo = r.value(9).toInt();
+                d.codEntidade = r.value(10).toString();
+                d.idEntidade = r.value(11).toInt();
+                d.codTipo = r.value(12).toString();
                 documentos.push_back(d);
             }
         }
@@ -194,19 +253,51 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         int feitos = 0;
 
         // Each statement is written once: the text that runs is the text the error log shows.
-        const auto codigoImportacao = [&](int idPosto, int codigoImp) {
-            sql = QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = %1 WHERE IdDocumento = %2")
-                      .arg(KV2004RotinasBase::NumeroSQL(codigoImp), KV2004RotinasBase::NumeroSQL(idPosto));
-            AdoImp.execute(sql);
-        };
-        const auto resultado = [&](int idPosto, const QString& texto) {
-            sql = InstrucaoResultado(idPosto, texto);
+        const auto correr = [&](const QString& instrucao) {
+            sql = instrucao;
             AdoImp.execute(sql);
         };
         const auto estado = [&](int idCentral, int novo) {
-            sql = QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
-                      .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral));
-            AdoImp.execute(sql);
+            correr(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
+                       .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral)));
+        };
+        // Statements that go together, outside a document's transaction, sent as one; when that
+        // fails nothing of it was done, and each runs alone in order at its own step, so that the
+        // anomaly names the statement and the step that fail alone.
+        const auto juntas = [&](const std::vector<std::pair<QString, int>>& instrucoes) {
+            QStringList textos;
+            for (const auto& i : instrucoes) textos << i.first;
+            try {
+                correr(Juntas(textos));
+                return;
+            } catch (const std::exception&) {
+            }
+            for (const auto& [instrucao, p] : instrucoes) {
+                passo = p;
+                correr(instrucao);
+            }
+        };
+        // A document's outcome: its row in Tmp_Erros and its import code.
+        const auto resultado = [&](int idPosto, const QString& texto, int passoTexto, int codigoImp, int passoCodigo) {
+            juntas({{InstrucaoResultado(idPosto, texto), passoTexto}, {InstrucaoCodigo(idPosto, codigoImp), passoCodigo}});
+        };
+        // The staged payment movements of the documents from the i-th on, read when the walk
+        // reaches the first of them that makes treasury movements.
+        std::unordered_map<int, platform::Record> movimentos;
+        size_t movimentosAte = 0;
+        const auto infoTesouraria = [&](size_t i, clsDadTesouraria& dadosTes) {
+            if (i >= movimentosAte) {
+                movimentosAte = std::min(documentos.size(), i + LoteTesouraria);
+                std::vector<int> ids;
+                for (size_t j = i; j < movimentosAte; ++j)
+                    if (documentos[j].fazTesouraria) ids.push_back(documentos[j].posto);
+                sql = InstrucaoInfoTesouraria(ids);
+                LerInfoTesouraria(sql, movimentos);
+            }
+            const auto it = movimentos.find(documentos[i].posto);
+            if (it == movimentos.end()) return false;
+            PreencherInfoTesouraria(it->second, dadosTes);
+            return true;
         };
         // The treasury data of a document whose posting failed, held for a later posting: one
         // row per document, a failed retry replacing what an earlier failure held.
@@ -224,7 +315,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             estado(idCentral, 0);
         };
 
-        for (const DocumentoActualizar& d : documentos) {
+        for (size_t i = 0; i < documentos.size(); ++i) {
+            const DocumentoActualizar& d = documentos[i];
             ++progresso;
             passo = 1;
             const int idCentral = d.central;
@@ -241,84 +333,107 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 EscreverLog(QStringLiteral("-Documento veio fechado"));
                 if (deNovo) EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
                 passo = 4;
-                if (d.semOrigem) {
+                if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
                     // Made from a document of the file not imported (of a type not listed): its
-                    // line still holds the post's ids of its source, which name no central line.
-                    // It stays open, listed, for the import that brings the source to post it.
+                    // line still holds the post's ids of its source, which name no central line;
+                    // it stays open, listed, for the import that brings the source to post it.
+                    // Issued to an entity of another kind than its type posts to: it stays open,
+                    // listed, for the head office to settle; nothing of it is posted.
                     estado(idCentral, 0);
                     passo = 5;
                     if (d.fazTesouraria) {
                         clsDadTesouraria dadosTes;
-                        if (CarregarInfoTesouraria(idPosto, dadosTes)) guardarSaco(idCentral, dadosTes);
+                        if (infoTesouraria(i, dadosTes)) guardarSaco(idCentral, dadosTes);
                     }
-                    const QString motivo = QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
                     EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
-                    resultado(idPosto, motivo);
+                    resultado(idPosto, motivo, 5, 3, 6);
                     ++falhas;
-                    passo = 6;
-                    codigoImportacao(idPosto, 3);
                 } else {
-                    // State 0 is the document's first statement inside its transaction: a process
-                    // that dies before the commit leaves it unfinished (negative), for the clean-up
-                    // and a later run, never open and unposted.
-                    transaccao.emplace(AdoImp);
-                    estado(idCentral, 0);
-                    auto dadosTes = std::make_unique<clsDadTesouraria>();
-                    // A type without treasury movements posts with the cleared record.
-                    const bool carregado = !d.fazTesouraria || CarregarInfoTesouraria(idPosto, *dadosTes);
-                    if (!carregado) {
+                    const QString sucesso = QStringLiteral("Importado Com Sucesso");
+                    std::unique_ptr<clsDadTesouraria> dadosTes;
+                    // Posts the document in its transaction, left open on a refusal. With its
+                    // outcome, the last statement before the commit writes that too, so that a
+                    // posted document is never without it; when that statement fails, the
+                    // transaction is rolled back (SemResultado).
+                    enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
+                    const auto postar = [&](bool comResultado) {
+                        // State 0 is the document's first statement inside its transaction: a
+                        // process that dies before the commit leaves it unfinished (negative),
+                        // for the clean-up and a later run, never open and unposted.
+                        transaccao.emplace(AdoImp);
+                        passo = 4;
+                        estado(idCentral, 0);
+                        dadosTes = std::make_unique<clsDadTesouraria>();
+                        // A type without treasury movements posts with the cleared record.
+                        if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
+                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) return Fim::Recusado;
+                        if (!documento.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
+                        passo = 9;
+                        // The state change cleared the print mark: the post's goes back, in the
+                        // document's own transaction, so that a run dying right after the commit
+                        // never leaves a posted document with its mark cleared.
+                        const QString marca =
+                            QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
+                                .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
+                                     KV2004RotinasBase::NumeroSQL(idCentral));
+                        if (!comResultado) {
+                            correr(marca);
+                        } else {
+                            try {
+                                correr(Juntas({InstrucaoResultado(idPosto, sucesso), InstrucaoCodigo(idPosto, 2), marca}));
+                            } catch (const std::exception&) {
+                                transaccao->rollback();
+                                transaccao.reset();
+                                return Fim::SemResultado;
+                            }
+                        }
+                        passo = 7;
+                        transaccao->commit();
+                        transaccao.reset();
+                        return Fim::Postado;
+                    };
+                    Fim fim = postar(true);
+                    // Its outcome could not be written with it: posted again, the outcome after.
+                    const bool semResultado = fim == Fim::SemResultado;
+                    if (semResultado) fim = postar(false);
+                    if (fim == Fim::SemTesouraria) {
                         passo = 50;
                         desfazer(idCentral);
                         EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
-                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"));
+                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"), 50, 3, 6);
                         ++falhas;
-                        passo = 6;
-                        codigoImportacao(idPosto, 3);
-                    } else if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) {
+                    } else if (fim == Fim::Recusado) {
                         passo = 5;
                         desfazer(idCentral);
                         // Kept for a later posting of the document, which reads it from there.
                         if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
                         EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento.DescErro + QStringLiteral("»"));
-                        resultado(idPosto, documento.DescErro);
+                        resultado(idPosto, documento.DescErro, 5, 3, 6);
                         ++falhas;
-                        passo = 6;
-                        codigoImportacao(idPosto, 3);
-                    } else if (!documento.MudarEstado(idCentral, 0, 1, false)) {
+                    } else if (fim == Fim::EstadoRecusado) {
                         passo = 10;
                         // The posting goes with it.
                         desfazer(idCentral);
                         EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento.DescErro + QStringLiteral("»"));
-                        resultado(idPosto, documento.DescErro);
                         if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
+                        resultado(idPosto, documento.DescErro, 10, 4, 11);
                         ++falhas;
-                        passo = 11;
-                        codigoImportacao(idPosto, 4);
                     } else {
-                        passo = 9;
-                        // The state change cleared the print mark: the post's goes back, in the
-                        // document's own transaction, so that a run dying right after the commit
-                        // never leaves a posted document with its mark cleared.
-                        sql = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
-                                       KV2004RotinasBase::NumeroSQL(idCentral));
-                        AdoImp.execute(sql);
-                        passo = 7;
-                        transaccao->commit();
-                        transaccao.reset();
                         EscreverLog(QStringLiteral("»Importado com Sucesso«"));
-                        resultado(idPosto, QStringLiteral("Importado Com Sucesso"));
-                        passo = 8;
-                        codigoImportacao(idPosto, 2);
+                        if (semResultado) {
+                            correr(InstrucaoResultado(idPosto, sucesso));
+                            passo = 8;
+                            correr(InstrucaoCodigo(idPosto, 2));
+                        }
                         ++actualizados;
                     }
                 }
             } else if (estadoPosto == 2) {
                 EscreverLog(QStringLiteral("Documento veio anulado"));
                 passo = 12;
-                codigoImportacao(idPosto, 5);
-                passo = 13;
-                estado(idCentral, 2);
+                juntas({{InstrucaoCodigo(idPosto, 5), 12},
+                        {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(idCentral)),
+                         13}});
                 ++actualizados;
             }
             passo = 11;

@@ -1,6 +1,9 @@
 // The report's printer.
 #include "reports/Impressora.h"
 
+#include "reports/Pagina.h"
+#include "reports/Pintura.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -44,6 +47,26 @@ void Impressora::setPaperSize(int largura, int altura) {
 
 QString TextoSemImpressora() {
     return QStringLiteral("Não existe nenhuma impressora instalada: o relatório não pode ser impresso.");
+}
+
+bool ImprimeEm(const Impressora& imp, const Paginas& paginas, const QString& documento, bool prompt, QString& erro) {
+    erro.clear();
+    QPrinter impressora(QPrinter::HighResolution);
+    if (!imp.OutputFile.isEmpty()) {
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(imp.OutputFile);
+    } else if (!imp.Exists()) {
+        erro = TextoSemImpressora();
+        return false;
+    } else {
+        impressora.setPrinterName(imp.DeviceName);
+    }
+    impressora.setDocName(documento);
+    int de = 1, ate = paginas.Count();
+    if (prompt && dialogoImpressao()) {
+        if (!dialogoImpressao()(impressora, paginas.Count(), de, ate)) return false;
+    }
+    return ImprimePaginas(paginas, impressora, erro, de - 1, ate - 1);
 }
 
 void setDialogoImpressao(DialogoImpressao d) { dialogo() = std::move(d); }

@@ -11,6 +11,8 @@ class QPrinter;
 
 namespace reports {
 
+class Paginas;
+
 class Impressora {
 public:
     // The system's default printer, or the A4 stand-in.
@@ -48,6 +50,13 @@ private:
 
 // What a print request tells when the system has no printer.
 QString TextoSemImpressora();
+
+// Prints pages on a report's printer: its output file as PDF when it has one, else its device;
+// with prompt the program's print dialog comes first (printer and pages). False with the reason
+// in erro; false with erro empty when the dialog was cancelled. Without a printer (and no output
+// file) it fails saying so.
+bool ImprimeEm(const Impressora& impressora, const Paginas& paginas, const QString& documento, bool prompt,
+               QString& erro);
 
 // The print dialog the program shows before printing with a prompt: it sets up the printer,
 // may narrow the pages to print (1..n, both ends included) and answers false when the user

@@ -567,24 +567,9 @@ bool Relatorio::PrintReport(bool prompt) {
         return false;
     }
     if (!ErrorText.isEmpty() && Pages.Count() == 0) return false;
-    QPrinter impressora(QPrinter::HighResolution);
-    if (!Printer.OutputFile.isEmpty()) {
-        impressora.setOutputFormat(QPrinter::PdfFormat);
-        impressora.setOutputFileName(Printer.OutputFile);
-    } else if (!Printer.Exists()) {
-        ErrorText = TextoSemImpressora();
-        return false;
-    } else {
-        impressora.setPrinterName(Printer.DeviceName);
-    }
-    impressora.setDocName(Caption);
-    int de = 1, ate = Pages.Count();
-    if (prompt && dialogoImpressao()) {
-        if (!dialogoImpressao()(impressora, Pages.Count(), de, ate)) return false;
-    }
     QString erro;
-    if (!ImprimePaginas(Pages, impressora, erro, de - 1, ate - 1)) {
-        ErrorText = erro;
+    if (!ImprimeEm(Printer, Pages, Caption, prompt, erro)) {
+        if (!erro.isEmpty()) ErrorText = erro;
         return false;
     }
     return true;

@@ -244,9 +244,10 @@ std::unique_ptr<ar2004Mapas> PedeListagem(const QString& sql, const QString& lay
     return std::make_unique<ar2004Mapas>();
 }
 
-bool ImprimeListagem(const QString& sql, const QString& layout) {
+bool ImprimeListagem(const QString& sql, const QString& layout, const Impressora* impressora) {
     try {
         std::unique_ptr<ar2004Mapas> rpt = PedeListagem(sql, layout);
+        if (impressora) rpt->Printer = *impressora;
         Ampulheta ampulheta;
         if (rpt->PrintReport(false)) return true;
         if (!rpt->ErrorText.isEmpty())

@@ -88,7 +88,8 @@ private:
 // listing comes back for the preview window, which runs it. Shows the hourglass meanwhile.
 // A layout text the scratch layout refuses raises a failure.
 std::unique_ptr<ar2004Mapas> PedeListagem(const QString& sql, const QString& layout);
-// The same, printed at once on the default printer; a failure is shown in the error window.
-bool ImprimeListagem(const QString& sql, const QString& layout);
+// The same, printed at once on the default printer (or on the printer given, such as a PDF
+// file standing in for it); a failure is shown in the error window.
+bool ImprimeListagem(const QString& sql, const QString& layout, const Impressora* impressora = nullptr);
 
 }  // namespace reports

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the list grid's benchmark on a throw-away PostgreSQL
-# server of its own: bash scripts/bench-grelha.sh [N_LINHAS[,...]] (by default 100000 rows).
+# server of its own: bash scripts/bench-grelha.sh [N_LINHAS[,...]] (by default 100000 rows); the
+# listing of a grid: bash scripts/bench-grelha.sh --listagem [N_LINHAS[,...]] [-r REPETIÇÕES].
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -19,9 +19,11 @@ bool vazio(const QVariant& v) { return v.isNull() || (v.metaType().id() == QMeta
 }  // namespace
 
 QString TextoGrupo(const ColunaGrelha& coluna, const QVariant& valor) {
-    if (vazio(valor)) return coluna.GroupPrefix;
-    if (coluna.HasValueList)
+    if (coluna.HasValueList) {
         if (const ItemValor* i = coluna.ItemDeValor(valor)) return coluna.GroupPrefix + i->Caption;
+        if (!coluna.InvalidValueText.isEmpty()) return coluna.GroupPrefix + coluna.InvalidValueText;
+    }
+    if (vazio(valor)) return coluna.GroupPrefix;
     return coluna.GroupPrefix + shell::FormatoValor(valor, coluna.GroupValueFormat);
 }
 

@@ -64,8 +64,9 @@ private:
     std::vector<int> raiz_;
 };
 
-// The text a group row shows for a value: the prefix, then the value-list caption or the value
-// through the group-value format; an empty value shows the prefix alone.
+// The text a group row shows for a value: the prefix, then the value-list caption (or the
+// column's text for a value its list lacks, when it has one) or the value through the
+// group-value format; an empty value otherwise shows the prefix alone.
 QString TextoGrupo(const ColunaGrelha& coluna, const QVariant& valor);
 
 // A column's total over values of one kind (aggregate-function codes of the grid: 1 count, 2

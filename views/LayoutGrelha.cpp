@@ -47,8 +47,10 @@ const ItemValor* ColunaGrelha::ItemDeValor(const QVariant& valor) const {
 }
 
 QString ColunaGrelha::TextoValor(const QVariant& valor, const QLocale& local) const {
-    if (HasValueList)
+    if (HasValueList) {
         if (const ItemValor* i = ItemDeValor(valor)) return i->Caption;
+        if (!InvalidValueText.isEmpty()) return InvalidValueText;
+    }
     return shell::FormatoValor(valor, Format, local);
 }
 

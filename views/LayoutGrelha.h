@@ -48,6 +48,9 @@ public:
     int EditType = 0;           // 0 read-only, 1 text, 3 drop-down list
     QList<ItemValor> ValueList;
     bool HasValueList = false;
+    // What a column with a value list shows for a value its list lacks (NULL included); empty:
+    // the value itself, through the column's format.
+    QString InvalidValueText;
     QString FilterText;    // the column's filter definition
     QString SQLQualifier;  // table or alias of the field, an expression in parentheses, or "-"
     int ValueKind = 0;     // how a filter value is written into SQL
@@ -63,7 +66,8 @@ public:
     // values as their text; nullptr when the list has none.
     const ItemValor* ItemDeValor(const QVariant& valor) const;
     // What the column shows for a value: the caption of its value-list item when the column
-    // uses its value list and the value is there, else the value through the column's format.
+    // uses its value list and the value is there, else its text for a value the list lacks
+    // when it has one, else the value through the column's format.
     QString TextoValor(const QVariant& valor, const QLocale& local = QLocale()) const;
 
     bool operator==(const ColunaGrelha&) const = default;

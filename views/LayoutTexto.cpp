@@ -232,6 +232,7 @@ void leColuna(Leitor& l, const QJsonObject& o, ColunaGrelha& c) {
     l.inteiro(o, "ColumnType", c.ColumnType);
     l.inteiro(o, "EditType", c.EditType);
     l.logico(o, "HasValueList", c.HasValueList);
+    l.texto(o, "InvalidValueText", c.InvalidValueText);
     l.texto(o, "FilterText", c.FilterText);
     l.texto(o, "SQLQualifier", c.SQLQualifier);
     l.inteiro(o, "ValueKind", c.ValueKind);
@@ -377,6 +378,7 @@ QString LayoutGrelha::LayoutString() const {
             {QStringLiteral("EditType"), c.EditType},
             {QStringLiteral("ValueList"), itens},
             {QStringLiteral("HasValueList"), c.HasValueList},
+            {QStringLiteral("InvalidValueText"), c.InvalidValueText},
             {QStringLiteral("FilterText"), c.FilterText},
             {QStringLiteral("SQLQualifier"), c.SQLQualifier},
             {QStringLiteral("ValueKind"), c.ValueKind},

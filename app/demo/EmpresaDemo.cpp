@@ -127,6 +127,8 @@ PostoSintetico postoDemo() {
     p.linhasMax = 8;
     p.clientesNovos = 4;
     p.entidadesNovas = 0;
+    // Every document names a customer, so that the demo's import posts them all: an invoice a
+    // post issued to an internal entity is refused and left open for the head office.
     p.pctEntidades = 0;
     p.lotes = 8;
     p.sessoes = 7;

@@ -16,6 +16,9 @@
 #include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/ProgressoWidgets.h"
 #include "shell/forms/frmMain.h"
+#include "reports/forms/PedidoListagem.h"
+#include "views/forms/GrelhaLista.h"
+#include "views/forms/frmAgrupar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +43,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -249,16 +251,21 @@ void frmDadosImp::CriarControlos() {
     connect(btSave, &QPushButton::clicked, this, &frmDadosImp::btSave_Click);
     connect(btOpen, &QPushButton::clicked, this, &frmDadosImp::btOpen_Click);
 
-    // The staged documents.
-    GridEX1 = new QTableWidget(0, 4, FrDados[1]);
+    // The staged documents: a read-only list grid, empty until the first load.
+    GridEX1 = new views::GrelhaLista(FrDados[1]);
     GridEX1->setObjectName(QStringLiteral("GridEX1"));
-    GridEX1->setHorizontalHeaderLabels({QStringLiteral("Situação"), QStringLiteral("Documento"),
-                                        QStringLiteral("Dt.Emissão"), QStringLiteral("Ocorrência")});
-    GridEX1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridEX1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridEX1->verticalHeader()->hide();
-    GridEX1->setColumnWidth(0, px(1500));
-    GridEX1->horizontalHeader()->setStretchLastSection(true);
+    GridEX1->setTag(QStringLiteral("LISTA DE DOCUMENTOS"));
+    GridEX1->setAllowEdit(false);
+    GridEX1->setGroupByBoxInfoText(
+        QStringLiteral("Arraste para este local a coluna pela qual pretende agrupar a informação."));
+    GridEX1->setGroupByBoxVisible(false);
+    {
+        views::LayoutGrelha& l = GridEX1->Layout();
+        l.Font = QFont(QStringLiteral("Arial"));
+        l.HeaderFont = QFont(QStringLiteral("Arial"));
+        l.HeaderFont.setBold(true);
+        GridEX1->Refresh();
+    }
     FrDados[1]->hide();
 
     StBar = new QStatusBar(this);
@@ -317,6 +324,9 @@ void frmDadosImp::CriarControlos() {
     janela->addWidget(TBar);
     janela->addLayout(corpo, 1);
     janela->addWidget(StBar);
+
+    // Nothing to print or to show as cards before the first load.
+    LimparLista();
 
     barra_ = std::make_unique<ProgressoBarra>(Barra);
     dBar_ = std::make_unique<ProgressoBarra>(DBar);
@@ -566,24 +576,140 @@ void frmDadosImp::btOpen_Click() {
                                       0);
 }
 
+const QStringList& frmDadosImp::TextosSituacao() {
+    // Padded as the operators know them: the texts line up in the centred column.
+    static const QStringList textos = {
+        QStringLiteral("(Não Autorizado)"),  QStringLiteral("-----------------"), QStringLiteral("Já Importado     "),
+        QStringLiteral("Imp. e Processado"), QStringLiteral("Não Processado   "), QStringLiteral("Não mudou Estado "),
+        QStringLiteral("Imp. mas Anulado "),
+    };
+    return textos;
+}
+
+void frmDadosImp::LimparLista() {
+    GridEX1->SetTabela(nullptr);
+    listaCarregada_ = false;
+    for (const char* chave : {"PREVIEW", "IMPRIMIR"})
+        if (auto* a = TBar->findChild<QAction*>(QLatin1String(chave))) a->setEnabled(false);
+    if (QToolButton* b = BTBar->botao(QStringLiteral("CARTAO"))) b->setEnabled(false);
+}
+
 void frmDadosImp::CarregarListaDocumentos() {
-    std::vector<exchange::DocumentoImportar> lista;
+    // Nothing staged by this window yet (or the work tables gone): an empty list.
+    bool estagiados = false;
     try {
-        lista = Dados.ListaDocumentos();
+        estagiados = Dados.AdoImp.isOpen() && Dados.AdoImp.tableExists(QStringLiteral("Tmp_Documento")) &&
+                     Dados.AdoImp.tableExists(QStringLiteral("Tmp_Erros"));
     } catch (const platform::Failure& f) {
         EscreverLog(QStringLiteral("«Falha ao carregar a lista de documentos:") + f.Description + QStringLiteral("»"));
     }
-    GridEX1->setRowCount(0);
-    GridEX1->setRowCount(static_cast<int>(lista.size()));
-    for (int i = 0; i < static_cast<int>(lista.size()); ++i) {
-        const auto& d = lista[static_cast<size_t>(i)];
-        const QDate data = d.DataEmiDocumento.toDate();
-        const QString textos[] = {QString::number(d.ImportDoc), d.TxtNumDocumento,
-                                  data.isValid() ? data.toString(QStringLiteral("dd-MM-yyyy")) : QString(), d.DescErro};
-        for (int c = 0; c < 4; ++c) GridEX1->setItem(i, c, new QTableWidgetItem(textos[c]));
+    if (!estagiados) {
+        LimparLista();
+        return;
     }
-    GridEX1->resizeColumnsToContents();
-    GridEX1->setColumnWidth(0, std::max(GridEX1->columnWidth(0), px(1500)));
+    if (!GridEX1->SetRecordset(Dados.AdoImp, exchange::DadosImp::SqlListaDocumentos())) {
+        EscreverLog(QStringLiteral("«Falha ao carregar a lista de documentos:") + GridEX1->DescErro() + QStringLiteral("»"));
+        LimparLista();
+        return;
+    }
+    views::ColunasGrelha& colunas = GridEX1->Columns();
+    if (views::ColunaGrelha* c = colunas.Item(QStringLiteral("ImportDoc"))) {
+        c->Caption = QStringLiteral("Situação");
+        c->Width = 1800;
+        GridEX1->AutoSizeColumn(c->Index());
+        ConfigurarColunaSituacao();
+    }
+    const struct {
+        const char* chave;
+        const char* titulo;
+        int largura;
+        const char* mascara;
+    } outras[] = {{"TxtNumDocumento", "Documento", 4000, ""},
+                  {"DataEmiDocumento", "Dt.Emissão", 900, "dd-MM-yyyy"},
+                  {"DescErro", "Ocorrência", 4000, ""}};
+    for (const auto& o : outras) {
+        views::ColunaGrelha* c = colunas.Item(QLatin1String(o.chave));
+        if (!c) continue;
+        c->Caption = QString::fromUtf8(o.titulo);
+        c->Width = o.largura;
+        c->Format = QLatin1String(o.mascara);
+        GridEX1->AutoSizeColumn(c->Index());
+    }
+    views::PropriedadesImpressao& impressao = GridEX1->Layout().PrinterProperties;
+    impressao.setHeaderString(3, QStringLiteral("IMPORTAÇÕES"));
+    impressao.setHeaderString(1, QStringLiteral("Documentos importados em ") +
+                                     Relogio().date().toString(QStringLiteral("dd-MM-yyyy")));
+    GridEX1->Refresh();
+    listaCarregada_ = true;
+    for (const char* chave : {"PREVIEW", "IMPRIMIR"})
+        if (auto* a = TBar->findChild<QAction*>(QLatin1String(chave))) a->setEnabled(true);
+    if (QToolButton* b = BTBar->botao(QStringLiteral("CARTAO"))) b->setEnabled(true);
+}
+
+void frmDadosImp::ConfigurarColunaSituacao() {
+    views::ColunaGrelha* c = GridEX1->Columns().Item(QStringLiteral("ImportDoc"));
+    if (!c) return;
+    c->HasValueList = true;
+    c->Caption = QStringLiteral("Situação");
+    c->HeaderToolTip = QStringLiteral("Situação Importação");
+    c->ColumnType = 0;
+    c->EditType = 0;
+    c->InvalidValueText = QStringLiteral("(N/ Definido)");
+    c->GroupPrefix = QStringLiteral("Situação : ");
+    c->HeaderAlignment = 1;
+    c->TextAlignment = 1;
+    c->Width = 1500;
+    c->Visible = true;
+    c->ValueList.clear();
+    const QStringList& textos = TextosSituacao();
+    for (int codigo = -1; codigo <= 5; ++codigo)
+        c->ValueList.append({QVariant(codigo), textos.at(codigo + 1), 0});
+    GridEX1->Refresh();
+}
+
+QVariant frmDadosImp::ValorColuna(const QString& chave) {
+    const std::optional<QVariant> v = GridEX1->Value(chave);
+    return v ? *v : QVariant();
+}
+
+void frmDadosImp::ImprimirLista(bool imprimir) {
+    // Before the first load there is no list to print (the toolbar's buttons are off then).
+    if (!listaCarregada_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The listing reads the rows again through its own connection with the list's SQL, laid
+    // out by a copy of the grid's layout (columns, captions, widths, groups, sort, headers).
+    const reports::Impressora impressora = ImpressoraLista();
+    reports::forms::PedeListagem(GridEX1->Modelo().SQL(), GridEX1->LayoutString(), !imprimir, &impressora);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmDadosImp::Cartao() {
+    views::ColunaGrelha* numero = GridEX1->Columns().Item(QStringLiteral("TxtNumDocumento"));
+    if (GridEX1->View() == 1) {
+        // Back to the table: the number is an ordinary column again.
+        GridEX1->setCardCaption(0);
+        if (numero) numero->Visible = true;
+        GridEX1->setView(0);
+        GridEX1->Refresh();
+        return;
+    }
+    if (!listaCarregada_ || !numero) return;
+    // Each card headed by its document's number; two cards side by side.
+    GridEX1->setCardCaption(numero->Index());
+    GridEX1->setCardWidth((TwipsDePixels(GridEX1->width(), GridEX1->Dpi()) - 500) / 2);
+    GridEX1->setView(1);
+}
+
+void frmDadosImp::Agrupar() {
+    views::frmAgrupar d(this);
+    d.grid = &GridEX1->Columns();
+    d.myGroup = &GridEX1->Groups();
+    d.exec();
+    if (!d.Ok) return;
+    if (d.Grupos)
+        GridEX1->CollapseAll();
+    else
+        GridEX1->ExpandAll();
 }
 
 void frmDadosImp::CarregarFicheiroPosto() {
@@ -594,7 +720,8 @@ void frmDadosImp::CarregarFicheiroPosto() {
     nCli->clear();
     nEnt->clear();
     botao[0]->setText(QStringLiteral("&Importar"));
-    GridEX1->setRowCount(0);
+    // The list is bound to AdoImp, which the load opens again: it is bound again at the end.
+    LimparLista();
     Dados.FicheiroPosto = EcrMdb->text();
     Dados.ComZip = chkZip->isChecked();
     Dados.CarregarFicheiroPosto();
@@ -614,13 +741,18 @@ void frmDadosImp::EliminarDocumentos() {
 void frmDadosImp::CorrerSemInterrupcao(const std::function<void()>& trabalho) {
     emCurso_ = true;
     fechoPedido_ = false;
+    // The run closes and reopens AdoImp: the list lets go of it and is loaded again when the
+    // run has changed the work tables (or, when the run stopped before, at its end).
+    LimparLista();
     try {
         trabalho();
     } catch (...) {
         emCurso_ = false;
+        if (!listaCarregada_) CarregarListaDocumentos();
         throw;
     }
     emCurso_ = false;
+    if (!listaCarregada_) CarregarListaDocumentos();
     // A close asked for while the work ran takes effect now that it is whole.
     if (fechoPedido_) {
         fechoPedido_ = false;
@@ -641,8 +773,10 @@ void frmDadosImp::botao_Click(int index) {
 }
 
 void frmDadosImp::TBar_ButtonClick(const QString& chave) {
-    // Printing and previewing the document list come with the list's report.
-    Q_UNUSED(chave);
+    if (chave == QLatin1String("IMPRIMIR"))
+        ImprimirLista(true);
+    else if (chave == QLatin1String("PREVIEW"))
+        ImprimirLista(false);
 }
 
 void frmDadosImp::BTBar_ItemClick(const QString& chave) {
@@ -655,8 +789,15 @@ void frmDadosImp::BTBar_ItemClick(const QString& chave) {
         CarregarFicheiroPosto();
     } else if (chave == QLatin1String("ELIMINAR")) {
         EliminarDocumentos();
+    } else if (chave == QLatin1String("CARTAO")) {
+        Cartao();
+    } else if (chave == QLatin1String("GRUPO")) {
+        Agrupar();
+    } else if (chave == QLatin1String("ABRIR")) {
+        GridEX1->ExpandAll();
+    } else if (chave == QLatin1String("FECHAR")) {
+        GridEX1->CollapseAll();
     }
-    // CARTAO, GRUPO, ABRIR and FECHAR act on the list grid, which comes later.
 }
 
 void frmDadosImp::BTBar_GroupClick(const QString& chave) {

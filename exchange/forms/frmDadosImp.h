@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exchange/DadosImp.h"
+#include "reports/Impressora.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -24,11 +25,14 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
-class QTableWidget;
 class QTimer;
 class QToolBar;
 class ProgressoBarra;
 class ProgressoTexto;
+
+namespace views {
+class GrelhaLista;
+}
 
 class frmDadosImp : public QWidget {
     Q_OBJECT
@@ -63,7 +67,7 @@ public:
     QProgressBar* DBar;
     QVector<QFrame*> frBt;         // the pages' button frames
     QVector<QPushButton*> botao;   // 0-2 the import page's, 3-5 the list page's
-    QTableWidget* GridEX1;
+    views::GrelhaLista* GridEX1;   // the list of staged documents
     QStatusBar* StBar;
     QVector<QLabel*> Panels;       // the status bar's three panels (index 0 is panel 1)
     QTimer* Timer1;
@@ -97,8 +101,22 @@ public:
     // Saves the log to LOG_IMP.txt in the program's folder; every failure is ignored.
     void GuardarLog();
 
-    // Fills the document list from the work tables.
+    // Binds the document list to the work tables as they are now (on AdoImp); before anything
+    // was staged the list stays empty and printing, previewing and the card view stay off.
     void CarregarListaDocumentos();
+    // The status column: the import codes shown by their texts, centred, read-only.
+    void ConfigurarColunaSituacao();
+    // The current row's value in the list's column of that key (letter case aside); NULL when
+    // the list has no such column or no current row.
+    QVariant ValorColuna(const QString& chave);
+    // Hands the list to the listing report: printed at once on the default printer (true) or
+    // shown in a new preview window (false). Nothing before the list was first loaded.
+    void ImprimirLista(bool imprimir);
+    // Whether the list is bound to the staged documents.
+    bool ListaCarregada() const { return listaCarregada_; }
+
+    // The texts of the import codes -1 to 5, as the status column shows them.
+    static const QStringList& TextosSituacao();
     // The load of the post's file.
     void CarregarFicheiroPosto();
 
@@ -119,6 +137,8 @@ public:
     // The clock of the dated log copies and the opener of the text editor (tests replace them).
     std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
     std::function<bool(const QString& ficheiro)> AbrirEditor;
+    // The printer the list prints on: the system's default (tests give a PDF file in its place).
+    std::function<reports::Impressora()> ImpressoraLista = [] { return reports::Impressora(); };
 
     // Events of the controls.
     void botao_Click(int index);
@@ -144,6 +164,11 @@ private:
     void Importar();
     // Deletes the documents an unfinished import left behind.
     void EliminarDocumentos();
+    // The list shows no rows and is bound to nothing; printing, previewing and the card view off.
+    void LimparLista();
+    // The button bar's items of the list.
+    void Cartao();
+    void Agrupar();
     // The window as the main window's area places it: its sub-window when it has one.
     QWidget* Janela();
 
@@ -160,4 +185,5 @@ private:
     bool ticker_ = false;
     bool mostrada_ = false;
     bool descarregada_ = false;
+    bool listaCarregada_ = false;
 };

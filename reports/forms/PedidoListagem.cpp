@@ -11,9 +11,9 @@
 
 namespace reports::forms {
 
-frm2004ArPreview* PedeListagem(const QString& sql, const QString& layout, bool visualizar) {
+frm2004ArPreview* PedeListagem(const QString& sql, const QString& layout, bool visualizar, const Impressora* impressora) {
     if (!visualizar) {
-        ImprimeListagem(sql, layout);
+        ImprimeListagem(sql, layout, impressora);
         return nullptr;
     }
     try {

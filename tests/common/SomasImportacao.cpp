@@ -103,6 +103,13 @@ QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& post
                          "FROM Cliente AS C FULL JOIN Esperado AS E ON E.IdEntidade = C.IdEntidade "
                          "WHERE COALESCE(E.Saldo, 0) <> COALESCE(C.AcDebitoEntidade - C.AcCreditoEntidade, 0) ORDER BY 1")
               .arg(postados(posto), valor(QStringLiteral("D.TotDoc"))));
+    // An entry is the document's own entity's: a customer's or entity's with the same id is
+    // someone else.
+    junta(d, cn, "entrada de outra entidade",
+          QStringLiteral("SELECT D.TxtNumDocumento, D.TipoDestDocumento, C.TipoEntidadeCC, C.IdEntidade FROM %1 "
+                         "INNER JOIN CCorrente AS C ON C.IdDocumento = D.IdDocumento "
+                         "WHERE C.TipoEntidadeCC <> D.TipoDestDocumento OR C.IdEntidade <> D.IdEntidade ORDER BY 1")
+              .arg(postados(posto)));
     return d.join(QLatin1Char('\n'));
 }
 

@@ -30,7 +30,8 @@ QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
 
 // Per customer, the balance (debits less credits) against the file's totals of its posted
 // documents that post to the current account (a debit entry adds the document's total, a
-// credit entry takes it off), for customers that held no balance before the file.
+// credit entry takes it off), for customers that held no balance before the file; and every
+// entry of a posted document on the document's own entity (its kind and id).
 QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
 
 // Per bank or cash account, the effective amounts of the file's movements that arrived (the

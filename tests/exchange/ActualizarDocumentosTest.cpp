@@ -95,6 +95,39 @@ TEST_P(ActualizarDocumentos, DocumentWithoutMovementLeavesTheRecordAsItWas) {
     EXPECT_EQ(r.ImportadoID, 0);
 }
 
+TEST_P(ActualizarDocumentos, MovementsReadTogetherGiveEachDocumentItsFirstMovement) {
+    carrega({
+        // Two movements pay document 5: the post's first (by its id) builds the record.
+        {{"IdMovBanco", 9}, {"IdMovCC", 5}, {"IdMovConta", 40}, {"TotalMov", "9"}},
+        {{"IdMovBanco", 7}, {"IdMovCC", 5}, {"IdMovConta", 4}, {"TotalMov", "20.5"}, {"NumDocInterno", " FT 5 "}},
+        {{"IdMovBanco", 3}, {"IdMovCC", 6}, {"IdMovConta", 98}},
+        // Of a document not asked for.
+        {{"IdMovBanco", 4}, {"IdMovCC", 8}, {"IdMovConta", 97}},
+    });
+    std::unordered_map<int, platform::Record> movimentos;
+    dados.LerInfoTesouraria(exchange::DadosImp::InstrucaoInfoTesouraria({5, 6, 11}), movimentos);
+    ASSERT_EQ(movimentos.size(), 2u);
+    ASSERT_EQ(movimentos.count(11), 0u);
+    // Each record the same as the one read alone.
+    for (int id : {5, 6}) {
+        clsDadTesouraria junto, so;
+        exchange::DadosImp::PreencherInfoTesouraria(movimentos.at(id), junto);
+        ASSERT_TRUE(dados.CarregarInfoTesouraria(id, so));
+        EXPECT_EQ(junto.MovConta, so.MovConta) << id;
+        EXPECT_EQ(junto.TxtNumDoc, so.TxtNumDoc) << id;
+        EXPECT_EQ(junto.ValorEntregue.toText(4), so.ValorEntregue.toText(4)) << id;
+        EXPECT_EQ(junto.ImportadoID, so.ImportadoID) << id;
+    }
+    clsDadTesouraria r;
+    exchange::DadosImp::PreencherInfoTesouraria(movimentos.at(5), r);
+    EXPECT_EQ(r.MovConta, 4);
+    EXPECT_EQ(r.TxtNumDoc, "FT 5");
+    EXPECT_EQ(r.ImportadoID, 7);
+    // No document asked: nothing read.
+    dados.LerInfoTesouraria(exchange::DadosImp::InstrucaoInfoTesouraria({}), movimentos);
+    EXPECT_TRUE(movimentos.empty());
+}
+
 TEST_P(ActualizarDocumentos, OutcomeRowsKeepTheirTextWithinTheColumn) {
     carrega({});
     const QString longo = QStringLiteral("Cliente d'A") + QString(139, QLatin1Char('x'));

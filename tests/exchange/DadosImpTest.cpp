@@ -1,9 +1,12 @@
 // The import's state without its window: the rule of the post's file name, the enabling of the
-// import controls, the reopening of its connection and the list of staged documents.
+// import controls, its log, the reopening of its connection and the list of staged documents.
 #include "common/Importacao.h"
 #include "common/TestDb.h"
 #include "exchange/DadosImp.h"
+#include "platform/TextFiles.h"
 #include "shell/Globais.h"
+
+#include <QFile>
 
 using namespace testsupport;
 using exchange::DadosImp;
@@ -58,6 +61,53 @@ TEST(DadosImpEstado, DisablingSaysSoInTheFileLineAndTheImportButton) {
     DadosImp semJanela;
     semJanela.ActivarImportacao(false);
     semJanela.EscreverLog("linha");
+}
+
+// A run of many documents writes a long log: the text kept here is its newest lines, bounded,
+// while the window is shown every line and the saved log holds them all.
+TEST(DadosImpEstado, LongLogKeepsItsNewestLinesAndSavesThemAll) {
+    DadosImp d;
+    QStringList mostradas;
+    d.Vista.EscreverLog = [&](const QString& l) { mostradas << l; };
+    QString completo;
+    int n = 0;
+    const auto documento = [&] {
+        ++n;
+        for (const QString& l : {QStringLiteral(">Actualizar : FT %1/P01").arg(n), QStringLiteral("-Documento veio fechado"),
+                                 QStringLiteral("»Importado com Sucesso«")}) {
+            d.EscreverLog(l);
+            completo += l + QStringLiteral("\r\n");
+        }
+    };
+    documento();
+    EXPECT_EQ(d.TextoLog, completo);
+    while (completo.size() <= 3 * DadosImp::LimiteTextoLog) documento();
+
+    EXPECT_LE(d.TextoLog.size(), DadosImp::LimiteTextoLog);
+    EXPECT_GE(d.TextoLog.size(), DadosImp::LimiteTextoLog / 2);
+    // Whole lines, the newest ones.
+    EXPECT_TRUE(completo.endsWith(d.TextoLog));
+    EXPECT_TRUE(d.TextoLog.startsWith(QLatin1Char('>')) || d.TextoLog.startsWith(QLatin1Char('-')) ||
+                d.TextoLog.startsWith(QStringLiteral("»")));
+    EXPECT_EQ(mostradas.size(), 3 * n);
+    EXPECT_EQ(mostradas.first(), ">Actualizar : FT 1/P01");
+
+    const QString nome = QStringLiteral("LOG_teste_longo.txt");
+    const auto guardado = [&] {
+        QFile f(platform::inProgramFolder(nome));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(sem ficheiro)");
+    };
+    ASSERT_TRUE(d.GravarLog(nome));
+    EXPECT_TRUE(guardado() == completo);
+
+    // Emptied, the log starts again from its next line.
+    d.LimparLog();
+    EXPECT_TRUE(d.TextoLog.isEmpty());
+    d.EscreverLog(QStringLiteral("> Nova importação"));
+    ASSERT_TRUE(d.GravarLog(nome));
+    EXPECT_EQ(guardado(), QStringLiteral("> Nova importação\r\n"));
+    EXPECT_EQ(d.TextoLog, guardado());
+    QFile::remove(platform::inProgramFolder(nome));
 }
 
 class DadosImpLista : public PgTest {};

@@ -20,6 +20,9 @@ protected:
         posto.linhasMax = 4;
         posto.clientesNovos = 0;
         posto.entidadesNovas = 0;
+        // Every document names a customer: one of a customer's type issued to an internal entity
+        // is refused, which is another suite's subject.
+        posto.pctEntidades = 0;
         posto.lotes = 0;
         posto.sessoes = 1;
         posto.movimentosLivres = 1;

@@ -232,6 +232,32 @@ TEST_P(PostarDocumentos, DocumentsComeInThePostsOrderWithTheirProgressCodes) {
     EXPECT_EQ(listas, 1);
 }
 
+TEST_P(PostarDocumentos, AnAnnulledDocumentWhoseStateCannotBeWrittenStopsThePhaseWithItsCode) {
+    copia({{1, "GT", 1, 2}, {2, "GT", 2, 2}, {3, "GT", 3, 1}});
+    // The second annulled document's state cannot be written.
+    const int segundo = central(2);
+    gatilho("Documento", "UPDATE",
+            QStringLiteral("IF NEW.IdDocumento = %1 AND NEW.Facturado = 2 THEN RAISE EXCEPTION 'recusado'; END IF;").arg(segundo));
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 0);
+
+    // The first one annulled, with its code; the second with its code only; the phase stopped
+    // before the third.
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 2);
+    EXPECT_EQ(codigo(1), 5);
+    EXPECT_EQ(coluna(2, "Facturado").toInt(), -1);
+    EXPECT_EQ(codigo(2), 5);
+    EXPECT_EQ(coluna(3, "Facturado").toInt(), -2);
+    EXPECT_EQ(codigo(3), 1);
+    EXPECT_EQ(log.filter(">Actualizar : "), QStringList({">Actualizar : GT 1", ">Actualizar : GT 2"}));
+    // The anomaly names the statement that failed alone, at its step.
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.texts("erro")[0], QStringLiteral("ANOMALIA Nº[D-102/13] No Processo de Actualização de Documentos.\r"
+                                                         "(UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1)")
+                                              .arg(segundo));
+    EXPECT_EQ(listas, 1);
+}
+
 TEST_P(PostarDocumentos, EmptyListRecreatesTheOutcomesAndPostsNothing) {
     copia({{1, "GT", 1, 1}});
     cn.execute("INSERT INTO Tmp_Erros (ID, DescErro) VALUES (99, 'antigo')");

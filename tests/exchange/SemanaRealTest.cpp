@@ -37,9 +37,9 @@ PostoSintetico semanaBase() {
     p.movimentosLivres = 8;
     p.dias = 7;
     p.fechosSessao = true;
-    // The documents of customer types name customers: the posting takes the kind of the
-    // current-account entry from the document's type.
-    p.pctEntidades = 0;
+    // Some documents name an internal entity: delivery notes post with it, invoices and credit
+    // notes (customer types) are refused and left open, listed.
+    p.pctEntidades = 15;
     return p;
 }
 
@@ -78,6 +78,13 @@ protected:
             EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0 AND CodPosto = ?", {posto.posto}), 0);
             EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE IdSessao > 0 AND Facturado = 1"), 0);
             if (s.contaCorrente) EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
+            // Documents to internal entities: those of types without entries posted, those of
+            // customer types refused, listed with the reason.
+            EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 0 AND IdEntidade > 0 AND Facturado = 1"), 0);
+            if (s.contaCorrente)
+                EXPECT_GT(conta("SELECT COUNT(*) FROM Documento D INNER JOIN Tmp_Erros E ON E.Id = D.IdDocumentoOld "
+                                "WHERE D.Facturado = 0 AND D.TipoDestDocumento = 0 AND E.DescErro LIKE 'DOCUMENTO DE ENTIDADE INTERNA %'"),
+                          0);
             // Every closed document of the file posted or annulled, or left open with its reason
             // listed.
             EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento D LEFT JOIN Tmp_Erros E ON E.Id = D.IdDocumentoOld "

@@ -4,7 +4,7 @@
 // time booked, then the order concluded or closed, which values each phase's consumption and
 // production in two generated documents. The stock cards, the ledger, the phase's lines and the
 // order's audit trail are checked after each step. A bakery: the kneading phase makes loaves of
-// flour and yeast; a second phase makes corn bread.
+// flour and yeast; a second phase makes corn bread, or bakes the kneading's dough into cakes.
 #include "accounts/clsDadTesouraria.h"
 #include "common/Dinheiro.h"
 #include "common/Documentos.h"
@@ -413,6 +413,97 @@ TEST_P(CicloOrdemProducao, EndingTheOrderValuesItsPhasesInProductionAndSuspended
         EXPECT_EQ(auditoria(), (std::vector<int>{estado_ordem::Confirmada, novo}));
         tr.rollback();
     }
+}
+
+TEST_P(CicloOrdemProducao, ALaterPhaseTakesAnEarlierPhasesOutputAtWhatItCost) {
+    // The kneading makes 12 kg of dough, which the baking phase takes whole into 10 cakes.
+    const int massa = produto("MASSA", Fabrico, "0", "0");
+    const int bolo = produto("BOLO", Fabrico, "0", "0");
+    cn.execute(QStringLiteral("DELETE FROM OrdemFase_Out WHERE IdFase = ?"), {amassadura});
+    gravaSaidaFase(cn, amassadura, {.IdProduto = massa, .IdArmazem = Fabrico, .Qt = M("12")});
+    const int cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
+    gravaEntradaFase(cn, cozedura, {.IdProduto = massa, .IdArmazem = Fabrico, .Qt = M("12"), .Origem = 1});
+    gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = Fabrico, .Qt = M("10")});
+
+    // The order delivers the cakes only: its dough is consumed inside it.
+    ASSERT_TRUE(mudaEstado(estado_ordem::Nova, estado_ordem::Confirmada)) << msg();
+    const auto finais = cn.select(QStringLiteral("SELECT IdProduto, Qt FROM OrdemSaidas_Finais WHERE IdOrdem = ?"), {ordem});
+    ASSERT_EQ(finais.size(), 1u);
+    EXPECT_EQ(finais[0].value(QStringLiteral("IdProduto")).toInt(), bolo);
+    EXPECT_EQ(dinheiro(finais[0], "Qt"), M("10"));
+
+    ASSERT_TRUE(mudaSituacao(amassadura, 1, situacao_fase::Agendada)) << msg();
+    ASSERT_TRUE(mudaSituacao(cozedura, 2, situacao_fase::Agendada)) << msg();
+    const int cpr1 =
+        posta(Consumo, 1, amassadura, {{farinha, "FARINHA-T65", MateriasPrimas, "50"}, {fermento, "FERMENTO", MateriasPrimas, "1"}});
+    const int epr1 = posta(Entrada, 1, amassadura, {{massa, "MASSA", Fabrico, "12"}});
+    const int cpr2 = posta(Consumo, 2, cozedura, {{massa, "MASSA", Fabrico, "12"}});
+    const int epr2 = posta(Entrada, 2, cozedura, {{bolo, "BOLO", Fabrico, "10"}});
+    // The dough came in and went out again, taken from the kneading's output.
+    EXPECT_EQ(cartoes("AcQtInProduto", massa, Fabrico), ambos("12"));
+    EXPECT_EQ(cartoes("QtStockProduto", massa, Fabrico), ambos("0"));
+    EXPECT_EQ(saidasDaFase(cn, amassadura).at(0).QtInterna, M("12"));
+    EXPECT_EQ(entradasDaFase(cn, cozedura).at(0).QtReal, M("12"));
+    EXPECT_EQ(cartoes("QtStockProduto", bolo, Fabrico), ambos("10"));
+
+    ASSERT_TRUE(mudaEstado(estado_ordem::EmProducao, estado_ordem::Terminada)) << msg();
+    // The kneading is valued first: 33.90 of materials, 2.825 a kg of dough. The baking takes the
+    // dough at that cost, and the cakes cost the same 33.90.
+    const auto docs = documentosDepois(epr2);
+    ASSERT_EQ(docs.size(), 4u);
+    EXPECT_EQ(linhas(std::get<0>(docs[0])), (std::vector<Linha>{{QStringLiteral("FARINHA-T65"), M("50"), M("0.6"), M("30")},
+                                                                {QStringLiteral("FERMENTO"), M("1"), M("3.9"), M("3.9")}}));
+    EXPECT_EQ(linhas(std::get<0>(docs[1])), (std::vector<Linha>{{QStringLiteral("MASSA"), M("12"), M("2.83"), M("33.9")}}));
+    EXPECT_EQ(linhas(std::get<0>(docs[2])), (std::vector<Linha>{{QStringLiteral("MASSA"), M("12"), M("2.825"), M("33.9")}}));
+    EXPECT_EQ(linhas(std::get<0>(docs[3])), (std::vector<Linha>{{QStringLiteral("BOLO"), M("10"), M("3.39"), M("33.9")}}));
+    EXPECT_EQ(razao(), (std::vector<Movimento>{
+                           {farinha, 5, Money(), M("50"), Money(), M("30"), cpr1, std::get<0>(docs[0])},
+                           {fermento, 5, Money(), M("1"), Money(), M("3.9"), cpr1, std::get<0>(docs[0])},
+                           {massa, 2, M("12"), Money(), M("33.9"), Money(), epr1, std::get<0>(docs[1])},
+                           {massa, 5, Money(), M("12"), Money(), M("33.9"), cpr2, std::get<0>(docs[2])},
+                           {bolo, 2, M("10"), Money(), M("33.9"), Money(), epr2, std::get<0>(docs[3])},
+                       }));
+    EXPECT_EQ(cartao("PMCProduto", massa), M("2.825"));
+    EXPECT_EQ(cartao("PMCProduto", bolo), M("3.39"));
+    EXPECT_EQ(cartoes("QtEmProdProduto", bolo, Fabrico), ambos("0"));
+    EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::Terminada);
+}
+
+TEST_P(CicloOrdemProducao, AConclusionThatFailsIsUndoneByTheCallersRollback) {
+    ASSERT_TRUE(mudaEstado(estado_ordem::Nova, estado_ordem::Confirmada)) << msg();
+    ASSERT_TRUE(mudaSituacao(amassadura, 1, situacao_fase::Agendada)) << msg();
+    posta(Consumo, 1, amassadura, {{farinha, "FARINHA-T65", MateriasPrimas, "48"}, {fermento, "FERMENTO", MateriasPrimas, "1"}});
+    const int epr = posta(Entrada, 1, amassadura, {{pao, "PAO-F500", Fabrico, "96"}});
+    const auto antes = retratoStock(cn);
+    const auto auditoriaAntes = auditoria();
+    ASSERT_EQ(auditoriaAntes, std::vector<int>{estado_ordem::Confirmada});
+
+    // The company's production valuation names a type it does not have.
+    Config().DocInVal = QStringLiteral("VPX");
+    {
+        platform::Transaction tr(cn);
+        EXPECT_FALSE(mudaEstado(estado_ordem::EmProducao, estado_ordem::Terminada));
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("Tipo de Documento não existe."));
+        // Written before the failure: the order's new state, its audit row, the consumption's
+        // valuation on the ledger.
+        EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::Terminada);
+        EXPECT_EQ(auditoria(), (std::vector<int>{estado_ordem::Confirmada, estado_ordem::Terminada}));
+        ASSERT_EQ(documentosDepois(epr).size(), 1u);
+        EXPECT_EQ(cartoes("ValAcOutProdProduto", farinha, MateriasPrimas), ambos("28.8"));
+        EXPECT_EQ(cartoes("QtEmProdProduto", pao, Fabrico), ambos("0"));
+        tr.rollback();
+    }
+    EXPECT_EQ(diferencasRetrato(antes, retratoStock(cn)), QString());
+    EXPECT_TRUE(documentosDepois(epr).empty());
+    EXPECT_EQ(auditoria(), auditoriaAntes);
+    EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::EmProducao);
+    EXPECT_EQ(faseGravada(cn, amassadura).SituacaoFase, situacao_fase::EmProducao);
+    EXPECT_EQ(cartoes("QtEmProdProduto", pao, Fabrico), ambos("4"));
+
+    // Put right, the conclusion goes through.
+    Config().DocInVal = QStringLiteral("VPR");
+    ASSERT_TRUE(mudaEstado(estado_ordem::EmProducao, estado_ordem::Terminada)) << msg();
+    EXPECT_EQ(documentosDepois(epr).size(), 2u);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ inline views::LayoutGrelha layoutCompleto() {
                      {QVariant(true), QStringLiteral("Sim"), 0},
                      {QVariant(), QStringLiteral("Nada"), 0}};
     doc.HasValueList = true;
+    doc.InvalidValueText = QStringLiteral("(Outro)");
     doc.FilterText = QStringLiteral("(1\r5\r10\r\r0)");
     doc.SQLQualifier = QStringLiteral("D");
     doc.ValueKind = 2;
@@ -203,6 +204,7 @@ inline std::vector<Membro> membros(int colunas) {
         {"EditType", [](const C& c) { return mostra(c.EditType); }},
         {"ValueList", [](const C& c) { return mostra(c.ValueList); }},
         {"HasValueList", [](const C& c) { return mostra(c.HasValueList); }},
+        {"InvalidValueText", [](const C& c) { return c.InvalidValueText; }},
         {"FilterText", [](const C& c) { return c.FilterText; }},
         {"SQLQualifier", [](const C& c) { return c.SQLQualifier; }},
         {"ValueKind", [](const C& c) { return mostra(c.ValueKind); }},

@@ -2,6 +2,7 @@
 // or the caption and the picture of its value list.
 #include "LayoutCompleto.h"
 #include "platform/Money.h"
+#include "views/GruposGrelha.h"
 #include "views/LayoutGrelha.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,31 @@ TEST(ValorColuna, ImagemDoItemDaLista) {
     l.Images.removeLast();
     EXPECT_TRUE(l.ImagemValor(estado, 1).isNull());  // it names a picture the layout lacks
     for (int fora : {0, -1, 2}) EXPECT_TRUE(l.Imagem(fora).isNull()) << fora;
+}
+
+TEST(ValorColuna, TextoDoValorQueAListaNaoTem) {
+    ColunaGrelha col;
+    col.ValueList = {{QVariant(-1), QStringLiteral("(Não Autorizado)"), 0}, {QVariant(2), QStringLiteral("Imp. e Processado"), 0}};
+    col.HasValueList = true;
+    col.InvalidValueText = QStringLiteral("(N/ Definido)");
+    col.GroupPrefix = QStringLiteral("Situação : ");
+    const struct {
+        QVariant valor;
+        const char* celula;
+        const char* grupo;
+    } casos[] = {
+        {-1, "(Não Autorizado)", "Situação : (Não Autorizado)"},
+        {QStringLiteral("2"), "Imp. e Processado", "Situação : Imp. e Processado"},
+        {7, "(N/ Definido)", "Situação : (N/ Definido)"},
+        {QStringLiteral("x"), "(N/ Definido)", "Situação : (N/ Definido)"},
+        {QVariant(), "(N/ Definido)", "Situação : (N/ Definido)"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(col.TextoValor(c.valor, QLocale::c()), QString::fromUtf8(c.celula)) << c.valor.toString().toStdString();
+        EXPECT_EQ(views::TextoGrupo(col, c.valor), QString::fromUtf8(c.grupo)) << c.valor.toString().toStdString();
+    }
+    // A column that does not use its list shows the value itself.
+    col.HasValueList = false;
+    EXPECT_EQ(col.TextoValor(7, QLocale::c()), QStringLiteral("7"));
+    EXPECT_EQ(views::TextoGrupo(col, 7), QStringLiteral("Situação : 7"));
 }

@@ -1,6 +1,7 @@
 // The list grid widget.
 #include "views/forms/GrelhaLista.h"
 
+#include "reports/ImpressaoGrelha.h"
 #include "shell/forms/Imagens.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -303,6 +306,25 @@ GrelhaLista::GrelhaLista(QWidget* parent)
 
 double GrelhaLista::Dpi() const { return vista_->logicalDpiX(); }
 
+void GrelhaLista::AutoSizeColumn(int colIndex) {
+    if (colIndex < 1 || colIndex > Columns().Count()) return;
+    ColunaGrelha& c = Columns().Item(colIndex);
+    const LayoutGrelha& l = modelo_->Layout();
+    const QFontMetrics cabecalho(l.HeaderFont);
+    const QFontMetrics linhas(l.Font);
+    // The header's and the cells' own margins and the sort arrow.
+    const int margem = 2 * vista_->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, vista_) +
+                       vista_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, vista_);
+    int pixels = cabecalho.horizontalAdvance(c.Caption) + margem;
+    const int lidas = modelo_->LinhasLidas();
+    for (int r = 0; r < lidas; ++r) {
+        const QString texto = modelo_->data(modelo_->index(r, colIndex - 1), Qt::DisplayRole).toString();
+        pixels = std::max(pixels, linhas.horizontalAdvance(texto) + margem);
+    }
+    c.Width = TwipsDePixels(pixels, Dpi());
+    modelo_->LayoutAlterado();
+}
+
 bool GrelhaLista::LoadLayoutString(const QString& texto) { return modelo_->LoadLayoutString(texto); }
 
 bool GrelhaLista::LoadLayoutFile(const QString& caminho) {
@@ -470,6 +492,15 @@ void GrelhaLista::reagrupado() {
                 pendentes.push_back(grupos_->index(static_cast<int>(k), 0, g));
         }
     }
+}
+
+reports::Paginas GrelhaLista::PaginasImpressao() {
+    reports::ImpressaoGrelha impressao(*modelo_);
+    if (vista_->model() == grupos_) {
+        impressao.Grupos = grupos_;
+        impressao.GrupoAberto = [this](int no) { return vista_->isExpanded(grupos_->IndiceDe(no)); };
+    }
+    return impressao.Paginar();
 }
 
 void GrelhaLista::ExpandAll() {

@@ -6,6 +6,7 @@
 // the user's changes (widths, order, visibility) back into the layout.
 #pragma once
 
+#include "reports/Pagina.h"
 #include "views/GruposGrelha.h"
 #include "views/ModeloGrelha.h"
 
@@ -22,6 +23,14 @@ class QToolButton;
 namespace views {
 
 class GrelhaLista;
+
+// A preview control that the grid's print preview renders its pages into; it is told the grid,
+// so that it can make the pages again from the grid's settings when it prints.
+class ControloPrevisao {
+public:
+    virtual ~ControloPrevisao() = default;
+    virtual void MostraPaginas(const reports::Paginas& paginas, GrelhaLista* grelha) = 0;
+};
 
 // The tree view inside the grid; it lets the grid end the cell edit in progress.
 class VistaGrelha : public QTreeView {
@@ -94,6 +103,18 @@ public:
     void setTag(const QString& tag) { modelo_->Layout().Tag = tag; }
     // The screen's logical dots per inch, by which twips become pixels.
     double Dpi() const;
+    // Fits a column's width (index 1..n) to its caption and to what it shows in the rows read
+    // so far (a large list is not read to the end for it); nothing outside the columns.
+    void AutoSizeColumn(int colIndex);
+
+    // ----- the grid's own printout
+    // The print settings (paper, margins, header and footer texts, options), kept in the layout.
+    PropriedadesImpressao& PrinterProperties() { return modelo_->Layout().PrinterProperties; }
+    // The printout's pages, made from the rows as the grid shows them now (display order,
+    // visible columns, formats and captions, open and closed groups).
+    reports::Paginas PaginasImpressao();
+    // Renders the printout into a preview control.
+    void PrintPreview(ControloPrevisao& previsao) { previsao.MostraPaginas(PaginasImpressao(), this); }
 
     // ----- rows
     bool SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds = {});

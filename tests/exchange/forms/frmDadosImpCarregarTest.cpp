@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include "views/forms/GrelhaLista.h"
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -68,9 +68,9 @@ TEST_P(JanelaCarregar, ZippedFileLoadsFromTheButtonBar) {
     ASSERT_EQ(f.lstVer[0]->count(), 1);
     EXPECT_EQ(f.lstVer[0]->item(0)->text(), "FT");
     EXPECT_EQ(f.Panels[0]->text(), "ZIP-->Fim  da descompressão de dados...");
-    ASSERT_EQ(f.GridEX1->rowCount(), 2);
-    EXPECT_EQ(f.GridEX1->item(0, 1)->text(), "FT 1");
-    EXPECT_EQ(f.GridEX1->item(1, 1)->text(), "FT 2");
+    ASSERT_EQ(f.GridEX1->RowCount(), 2);
+    EXPECT_EQ(f.GridEX1->Modelo().Value(1, 2).toString(), "FT 1");
+    EXPECT_EQ(f.GridEX1->Modelo().Value(2, 2).toString(), "FT 2");
     QFile extraido(pasta + "/Loja.mdb");
     ASSERT_TRUE(extraido.open(QIODevice::ReadOnly));
     EXPECT_TRUE(extraido.read(16).startsWith("SQLite format 3"));

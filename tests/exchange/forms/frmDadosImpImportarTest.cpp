@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include "views/forms/GrelhaLista.h"
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,9 +60,10 @@ TEST_P(JanelaImportar, ImportButtonRunsTheImportAndLeavesItOffUntilTheNextLoad) 
     for (int i : {1, 2, 3, 5}) EXPECT_TRUE(f.botao[i]->isEnabled()) << i;
     EXPECT_EQ(f.lstVer[1]->count(), 1);
     EXPECT_EQ(f.lstVer[2]->item(0)->text(), "1");
-    ASSERT_EQ(f.GridEX1->rowCount(), 1);
-    EXPECT_EQ(f.GridEX1->item(0, 0)->text(), "2");
-    EXPECT_EQ(f.GridEX1->item(0, 3)->text(), "Importado Com Sucesso");
+    ASSERT_EQ(f.GridEX1->RowCount(), 1);
+    const views::ModeloGrelha& m = f.GridEX1->Modelo();
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), "Imp. e Processado");
+    EXPECT_EQ(m.data(m.index(0, 3)).toString(), "Importado Com Sucesso");
     EXPECT_TRUE(f.TextoLog().endsWith(QStringLiteral("» IMPORTAÇÃO CONCLUÍDA «\r\n")));
     EXPECT_EQ(presenter.texts("msgbox"), QStringList({"FIM DE IMPORTAÇÃO DE DOCUMENTOS"}));
     EXPECT_FALSE(f.Barra->isVisible());

@@ -1,5 +1,5 @@
 // The import window driven headless: opening from the main window, pages, keys, sizing, the
-// settings of the post's file, the log and its files, and the plain list of staged documents.
+// settings of the post's file, the log and its files, and the list of staged documents.
 #include "common/Importacao.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
@@ -24,7 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include "views/forms/GrelhaLista.h"
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
@@ -118,9 +118,9 @@ TEST_F(JanelaImportacao, EscOnTheImportPageFocusesClose) {
     EXPECT_EQ(f->window()->focusWidget(), f->botao[1]);
     // On the list page the key is only swallowed.
     f->MostrarPainel(1);
-    f->GridEX1->setFocus();
-    QTest::keyClick(f->GridEX1, Qt::Key_Escape);
-    EXPECT_EQ(f->window()->focusWidget(), f->GridEX1);
+    f->GridEX1->Vista().setFocus();
+    QTest::keyClick(&f->GridEX1->Vista(), Qt::Key_Escape);
+    EXPECT_EQ(f->window()->focusWidget(), &f->GridEX1->Vista());
     EXPECT_EQ(principal->mdiArea->subWindowList().size(), 1);
 }
 
@@ -322,16 +322,17 @@ TEST_P(ListaImportacao, ShowsTheStagedDocumentsInNumberOrderWithTheirOutcome) {
     frmDadosImp f;
     f.Dados.AbrirLigacao();
     f.CarregarListaDocumentos();
-    ASSERT_EQ(f.GridEX1->rowCount(), 2);
-    const auto celula = [&](int l, int c) { return f.GridEX1->item(l, c)->text(); };
-    EXPECT_EQ(celula(0, 0), "1");
+    views::ModeloGrelha& m = f.GridEX1->Modelo();
+    ASSERT_EQ(f.GridEX1->RowCount(), 2);
+    const auto celula = [&](int l, int c) { return m.data(m.index(l, c)).toString(); };
+    EXPECT_EQ(celula(0, 0), "Já Importado     ");
     EXPECT_EQ(celula(0, 1), "FT 2024/1");
     EXPECT_EQ(celula(0, 2), "08-03-2024");
     EXPECT_EQ(celula(0, 3), "");
     EXPECT_EQ(celula(1, 1), "FT 2024/2");
     EXPECT_EQ(celula(1, 3), "Stock insuficiente");
-    EXPECT_EQ(f.GridEX1->horizontalHeaderItem(3)->text(), "Ocorrência");
-    EXPECT_EQ(f.GridEX1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(m.headerData(3, Qt::Horizontal).toString(), "Ocorrência");
+    for (int c = 0; c < 4; ++c) EXPECT_FALSE(m.flags(m.index(0, c)) & Qt::ItemIsEditable) << c;
 }
 
 }  // namespace
