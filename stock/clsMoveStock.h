@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class clsProcessa;
@@ -280,9 +281,19 @@ protected:
     // Writes the Processa row of the current link (DocProc, LinProc, qtProc to DocActual,
     // LinActual); TipoDocProc 1 when it released the order line's reservation.
     bool InserirLigacaoProcessa(short TipoDocProc);
-    // One link after its source line was consumed: the Processa row and, for an order source,
-    // the relief of the accumulators, the reservation and the open-order row.
-    bool ProcessarLigacaoOrigem();
+    // InserirLigacaoProcessa's INSERT, with VALUES, or taking one row for each row of `origem`
+    // (a query, or a WITH item with its condition); and its refusal.
+    QString InsercaoLigacaoProcessa(short TipoDocProc, const QString& origem) const;
+    QString FalhaLigacaoProcessa() const;
+    // ProcessarLinhasOrigem's steps of one link on its source line (consumed, its document's date
+    // checked, closed when used up) with the link's Processa row, as one statement: the source
+    // lines consumed, whether the source document is dated after DATA, the links written; none
+    // when the statement failed (undone alone). qs, linhaOrigem and data are SQL literals.
+    std::optional<platform::Record> ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem, const QString& data);
+    // One link after its source line was consumed: the Processa row (unless written with the
+    // consumption: `ligacoes` is then the rows it wrote) and, for an order source, the relief
+    // of the accumulators, the reservation and the open-order row.
+    bool ProcessarLigacaoOrigem(std::optional<long long> ligacoes = std::nullopt);
 
     // ---- Undo of orders and supplier-product accumulators (clsMoveStockAnularEncomendas.cpp)
     // Each returns True on success and leaves a refusal's text in MsgErro; an unexpected failure
@@ -426,6 +437,21 @@ protected:
     // Records the current movement: builds its ledger row and inserts it, or, for a line that
     // processes an earlier line (not on a requisition or service type), values that line's row.
     bool RegistarMovimentoStock();
+    // The ledger row of the current movement, as RegistarMovimentoStock writes it. Raises Failure
+    // on a quantity or value beyond the ledger's columns.
+    RegistoMovimento MovimentoDaLinha() const;
+    // The insert of InserirMovimento's rows (the row, and the mirror row of a transfer) taking
+    // one set for each row of `origem` (a query or a WITH item); linhas gets the rows of a set.
+    QString InsercaoMovimento(const RegistoMovimento& mov, const QString& origem, int& linhas) const;
+    // InserirMovimento's refusal when a row was not written.
+    QString FalhaInserirMovimento() const;
+    // ActualizarValorMovimento's UPDATE of the row whose id is the SQL expression idMov, and its
+    // refusal; ValorizarMovimentoOrigem's refusal when the source line's row is not found, and
+    // its lookup as one query taking the row it takes.
+    QString ValorizacaoMovimento(const RegistoMovimento& mov, const QString& idMov) const;
+    QString FalhaValorizarMovimento() const;
+    static QString FalhaOrigemMovimento();
+    QString ConsultaMovimentoOrigem(const RegistoMovimento& mov) const;
     // Inserts the row, with its mirror row for a transfer between warehouses (entity type 3),
     // then the linear units of a line in linear units.
     bool InserirMovimento(const RegistoMovimento& mov);
@@ -625,6 +651,10 @@ private:
     // cost, ledger row, warehouse card, the supplier's return (devolucaoFornecedor) and the
     // batch operation opLote.
     bool GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFornecedor = false);
+    // GravaFichas' product card, ledger row (inserted, or the source line's row valued) and
+    // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
+    // apply or the statement failed (undone alone), for the steps to run one by one.
+    std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
     // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
     // only when its statement will run, so that a line without a warehouse is still tested.
     bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }

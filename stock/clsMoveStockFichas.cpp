@@ -10,6 +10,7 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
+#include <optional>
 #include <vector>
 
 using KV2004RotinasBase::NumeroSQL;
@@ -187,6 +188,13 @@ struct clsMoveStock::FichasLancamento {
     // it also recomputes the average cost from the values the statement leaves, each one as
     // the column will hold it.
     QString SqlProduto(int idProduto, const QString& tipoValor = QString()) const {
+        // The alert's insert reads the cards as they are before the update, whether or not the
+        // update's guard lets it through.
+        const QString alerta = aviso.isEmpty() ? QString() : QStringLiteral("WITH Aviso AS (%1) ").arg(aviso);
+        return alerta + UpdateProduto(idProduto, tipoValor);
+    }
+    // The product card's UPDATE alone, its guards included.
+    QString UpdateProduto(int idProduto, const QString& tipoValor) const {
         QStringList termos = produto;
         if (!tipoValor.isEmpty())
             termos << clsMoveStock::TermoPMC([&](const QString& coluna) {
@@ -194,10 +202,7 @@ struct clsMoveStock::FichasLancamento {
                     if (c.compare(coluna, Qt::CaseInsensitive) == 0) return QStringLiteral("CAST(%1 AS %2)").arg(novo, tipoValor);
                 return coluna;
             });
-        // The alert's insert reads the cards as they are before the update, whether or not the
-        // update's guard lets it through.
-        const QString alerta = aviso.isEmpty() ? QString() : QStringLiteral("WITH Aviso AS (%1) ").arg(aviso);
-        return alerta + QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
+        return QStringLiteral("UPDATE %1 SET %2 WHERE IdProduto = %3")
                             .arg(NomeTabProduto, termos.join(QStringLiteral(", ")), NumeroSQL(idProduto)) +
                guardaProduto;
     }
@@ -232,21 +237,100 @@ bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFo
         }
         f.aviso.clear();
     }
-    // No row: a guard refused, or the product does not exist; nothing more is written. A line
-    // that posts value recomputes the average cost in the same statement.
-    if (AdoST_->execute(f.SqlProduto(Produto, ActValor ? MotorSQL(*AdoST_).TypeDouble : QString())) < 1) {
-        MsgErro_ = f.falhaProduto;
-        return false;
-    }
-    if (!RegistarMovimentoStock()) return false;
-    // A refused warehouse card leaves the product card and the ledger row to the caller's rollback.
-    if (FazMovArmazem && AdoST_->execute(f.SqlArmazem(Produto, ArmazemID)) < 1) {
-        MsgErro_ = f.falhaArmazem;
-        return false;
+    const QString tipoValor = ActValor ? MotorSQL(*AdoST_).TypeDouble : QString();
+    if (const std::optional<bool> feito = GravaFichasNumaInstrucao(f, tipoValor)) {
+        if (!*feito) return false;
+    } else {
+        // No row: a guard refused, or the product does not exist; nothing more is written. A
+        // line that posts value recomputes the average cost in the same statement.
+        if (AdoST_->execute(f.SqlProduto(Produto, tipoValor)) < 1) {
+            MsgErro_ = f.falhaProduto;
+            return false;
+        }
+        if (!RegistarMovimentoStock()) return false;
+        // A refused warehouse card leaves the product card and the ledger row to the caller's rollback.
+        if (FazMovArmazem && AdoST_->execute(f.SqlArmazem(Produto, ArmazemID)) < 1) {
+            MsgErro_ = f.falhaArmazem;
+            return false;
+        }
     }
     if (devolucaoFornecedor && !RegistarDevolucaoFornecedor()) return false;
     // A line that only processes stock an earlier document moved moves no batch of its own.
     if (ActQt && !ProcStock && LoteID != 0) return FazMovimentoLote(opLote);
+    return true;
+}
+
+std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) {
+    if (AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
+    // A line that processes an earlier line values that line's row; when the row is not there,
+    // a line that processes an order inserts its own, which is left to the steps one by one.
+    const bool insere = UsaRequisicao() || !FazProc;
+    if (!insere && ProcEncomenda) return std::nullopt;
+    RegistoMovimento mov;
+    try {
+        mov = MovimentoDaLinha();
+    } catch (const Failure&) {
+        // Reported by the ledger step, after the product card, as the steps one by one do.
+        return std::nullopt;
+    }
+    // Each step runs only when the one before wrote what it must: the ledger row(s) only after
+    // the product card, the warehouse card only after all the ledger rows.
+    int linhasMov = 1;
+    QStringList passos;
+    if (!f.aviso.isEmpty()) passos << QStringLiteral("Aviso AS (%1)").arg(f.aviso);
+    passos << QStringLiteral("Ficha AS (%1 RETURNING 1)").arg(f.UpdateProduto(Produto, tipoValor));
+    if (insere) {
+        passos << QStringLiteral("Mov AS (%1 RETURNING 1)").arg(InsercaoMovimento(mov, QStringLiteral("Ficha"), linhasMov));
+    } else {
+        passos << QStringLiteral("Origem AS (%1)").arg(ConsultaMovimentoOrigem(mov));
+        passos << QStringLiteral("Mov AS (%1 AND EXISTS (SELECT 1 FROM Ficha) RETURNING 1)")
+                      .arg(ValorizacaoMovimento(mov, QStringLiteral("(SELECT IdMov FROM Origem)")));
+    }
+    // The linear units of inserted rows are written after them and before the warehouse card:
+    // with them, the warehouse card stays a statement of its own.
+    const bool comArmazem = FazMovArmazem && !(insere && UniLinear);
+    QString armazem = QStringLiteral("0");
+    if (comArmazem) {
+        passos << QStringLiteral("Arm AS (%1 AND (SELECT COUNT(*) FROM Mov) = %2 RETURNING 1)")
+                      .arg(f.SqlArmazem(Produto, ArmazemID))
+                      .arg(linhasMov);
+        armazem = QStringLiteral("(SELECT COUNT(*) FROM Arm)");
+    }
+    std::optional<platform::Record> contagem;
+    try {
+        contagem = AdoST_->selectOne(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
+                                         .arg(passos.join(QStringLiteral(", ")), armazem,
+                                              insere ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM Origem)")));
+    } catch (const Failure&) {
+        // Undone alone: the steps one by one fail, each with its own report, or go through.
+        return std::nullopt;
+    }
+    if (!contagem) return std::nullopt;
+    if (contagem->value(0).toLongLong() < 1) {
+        MsgErro_ = f.falhaProduto;
+        return false;
+    }
+    if (insere) {
+        if (contagem->value(1).toLongLong() != linhasMov) {
+            MsgErro_ = FalhaInserirMovimento();
+            return false;
+        }
+        if (UniLinear && !InsereMovUnidadeLinear()) return false;
+    } else if (contagem->value(3).toLongLong() == 0) {
+        MsgErro_ = FalhaOrigemMovimento();
+        return false;
+    } else if (contagem->value(1).toLongLong() < 1) {
+        MsgErro_ = FalhaValorizarMovimento();
+        return false;
+    }
+    const long long cartaoArmazem = !FazMovArmazem ? 1
+                                    : comArmazem   ? contagem->value(2).toLongLong()
+                                                   : AdoST_->execute(f.SqlArmazem(Produto, ArmazemID));
+    if (cartaoArmazem < 1) {
+        // A refused warehouse card leaves the product card and the ledger row to the caller's rollback.
+        MsgErro_ = f.falhaArmazem;
+        return false;
+    }
     return true;
 }
 

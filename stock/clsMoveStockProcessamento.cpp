@@ -13,6 +13,7 @@
 #include "stock/NumerosErroStock.h"
 
 #include <QDate>
+#include <optional>
 #include <utility>
 
 using KV2004RotinasBase::DataSQL;
@@ -61,9 +62,32 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
             const QString qs = NumeroSQL(platform::Money::fromDouble(qtProc));
             const QString linhaOrigem = NumeroSQL(LinProc);
 
+            // On PostgreSQL the source line's steps and the link go as one statement; the steps
+            // run one by one when it fails (undone alone), each failing as it does alone.
+            std::optional<long long> ligacoes;
+            bool consumida = false;
+            if (cn.engine() == platform::Engine::PostgreSQL) {
+                const std::optional<platform::Record> r = ConsomeLinhaOrigem(qs, linhaOrigem, data);
+                if (r) {
+                    if (r->value(0).toLongLong() != 1) {
+                        MsgErro_ = QStringLiteral("A linha Nº ") + QString::number(Linha) +
+                                   QStringLiteral(" c/ informação Inválida de Processamento");
+                        return false;
+                    }
+                    if (r->value(1).toBool()) {
+                        MsgErro_ = QStringLiteral("Documento da linha Nº ") + QString::number(Linha) +
+                                   QStringLiteral(" c/ data posterior à data deste documento");
+                        return false;
+                    }
+                    if (!UsaRequisicao()) ligacoes = r->value(2).toLongLong();
+                    consumida = true;
+                }
+            }
+
             // The source line must still have the quantity and be open: exactly one row. Both
             // this refusal and the date's end the line at once.
-            if (cn.execute(QStringLiteral(" UPDATE %1 SET QuantGastaLinhaDoc = QuantGastaLinhaDoc + %2, ProcLinhaDoc = 1 "
+            if (consumida) {
+            } else if (cn.execute(QStringLiteral(" UPDATE %1 SET QuantGastaLinhaDoc = QuantGastaLinhaDoc + %2, ProcLinhaDoc = 1 "
                                           " WHERE IdLinhaDoc = %3 AND QuantLinhaDoc >= QuantGastaLinhaDoc + %2 "
                                           "AND ProcLinhaDoc < 2 ")
                                .arg(NomeTabLinhaDocumento, qs, linhaOrigem)) != 1) {
@@ -71,15 +95,17 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
                            QStringLiteral(" c/ informação Inválida de Processamento");
                 return false;
             }
-            if (cn.execute(QStringLiteral("UPDATE %1 SET Registo = Registo  WHERE IdDocumento = %2 AND DataEmiDocumento > %3")
-                               .arg(NomeTabDocumento, NumeroSQL(DocProc), data)) > 0) {
-                MsgErro_ = QStringLiteral("Documento da linha Nº ") + QString::number(Linha) +
-                           QStringLiteral(" c/ data posterior à data deste documento");
-                return false;
+            if (!consumida) {
+                if (cn.execute(QStringLiteral("UPDATE %1 SET Registo = Registo  WHERE IdDocumento = %2 AND DataEmiDocumento > %3")
+                                   .arg(NomeTabDocumento, NumeroSQL(DocProc), data)) > 0) {
+                    MsgErro_ = QStringLiteral("Documento da linha Nº ") + QString::number(Linha) +
+                               QStringLiteral(" c/ data posterior à data deste documento");
+                    return false;
+                }
+                cn.execute(QStringLiteral(" UPDATE %1 SET ProcLinhaDoc = 2,  DtFimEncLinhaDoc = %2 WHERE IdLinhaDoc = %3 "
+                                          "AND QuantLinhaDoc = QuantGastaLinhaDoc ")
+                               .arg(NomeTabLinhaDocumento, data, linhaOrigem));
             }
-            cn.execute(QStringLiteral(" UPDATE %1 SET ProcLinhaDoc = 2,  DtFimEncLinhaDoc = %2 WHERE IdLinhaDoc = %3 "
-                                      "AND QuantLinhaDoc = QuantGastaLinhaDoc ")
-                           .arg(NomeTabLinhaDocumento, data, linhaOrigem));
             AddProcessamento(DocProc);
 
             // The service circuit records the link in its own tables: no Processa row, no order.
@@ -87,7 +113,7 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
                 if (!RegistarProcessamentoRequisicao()) resultado = false;
                 continue;
             }
-            if (!ProcessarLigacaoOrigem()) resultado = false;
+            if (!ProcessarLigacaoOrigem(ligacoes)) resultado = false;
         }
         return resultado;
     } catch (const Failure& f) {
@@ -96,12 +122,70 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
     }
 }
 
-bool clsMoveStock::ProcessarLigacaoOrigem() {
+std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem,
+                                                                 const QString& data) {
+    // The source line consumed and, when used up and its document not dated after this one,
+    // closed; the link written only when both went through. Answers the source lines consumed,
+    // whether the source document is dated after this one and the links written; none when the
+    // statement failed.
+    const QString posterior = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE IdDocumento = %2 AND DataEmiDocumento > %3)")
+                                  .arg(NomeTabDocumento, NumeroSQL(DocProc), data);
+    const QString fecha = QStringLiteral("QuantLinhaDoc = QuantGastaLinhaDoc + %1 AND NOT %2").arg(qs, posterior);
+    QString sql = QStringLiteral("WITH Consumo AS (UPDATE %1 SET QuantGastaLinhaDoc = QuantGastaLinhaDoc + %2, "
+                                 "ProcLinhaDoc = CASE WHEN %3 THEN 2 ELSE 1 END, "
+                                 "DtFimEncLinhaDoc = CASE WHEN %3 THEN %4 ELSE DtFimEncLinhaDoc END "
+                                 "WHERE IdLinhaDoc = %5 AND QuantLinhaDoc >= QuantGastaLinhaDoc + %2 AND ProcLinhaDoc < 2 "
+                                 "RETURNING %6 AS Posterior)")
+                      .arg(NomeTabLinhaDocumento, qs, fecha, data, linhaOrigem, posterior);
+    QString ligacoes = QStringLiteral("0");
+    if (!UsaRequisicao()) {
+        // As ProcessarLigacaoOrigem writes it.
+        const bool reserva = ProcEncomenda && ReservaProc;
+        sql += QStringLiteral(", Ligacao AS (%1 RETURNING 1)")
+                   .arg(InsercaoLigacaoProcessa(reserva ? 1 : 0, QStringLiteral("Consumo WHERE NOT Posterior")));
+        ligacoes = QStringLiteral("(SELECT COUNT(*) FROM Ligacao)");
+    }
+    sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Consumo), COALESCE((SELECT BOOL_OR(Posterior) FROM Consumo), FALSE), %1")
+               .arg(ligacoes);
+    try {
+        return AdoST_->selectOne(sql);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+QString clsMoveStock::InsercaoLigacaoProcessa(short TipoDocProc, const QString& origem) const {
+    const QString hoje = DataSQL(QDate::currentDate());
+    const QString valores = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %7, 1, %8")
+                                .arg(NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
+                                     NumeroSQL(platform::Money::fromDouble(qtProc)),
+                                     TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
+                                     NumeroSQL(static_cast<int>(TipoDocProc)));
+    return QStringLiteral("INSERT INTO %1 ( IdDocOrigem, IdDocDestino, IdLinOrigem, IdLinDestino,  QtProc, ControloUser, "
+                          "ControloData, Registo, StatusProc, TipoDocProc ) ")
+               .arg(NomeTabProcessa) +
+           (origem.isEmpty() ? QStringLiteral(" VALUES (%1)").arg(valores)
+                             : QStringLiteral("SELECT %1 FROM %2").arg(valores, origem));
+}
+
+QString clsMoveStock::FalhaLigacaoProcessa() const {
+    return QStringLiteral("(I32)-Falha ao adiccionar processamento referente à Linha nº ") + QString::number(LinActual);
+}
+
+bool clsMoveStock::ProcessarLigacaoOrigem(std::optional<long long> ligacoes) {
     platform::Connection& cn = *AdoST_;
     // The link releases the order line's reservation when a reserved order line is processed.
     const bool reserva = ProcEncomenda && ReservaProc;
     ProcReserva = reserva;
-    if (!InserirLigacaoProcessa(reserva ? 1 : 0)) return false;
+    if (ligacoes) {
+        // Written with the source line's consumption.
+        if (*ligacoes != 1) {
+            MsgErro_ = FalhaLigacaoProcessa();
+            return false;
+        }
+    } else if (!InserirLigacaoProcessa(reserva ? 1 : 0)) {
+        return false;
+    }
     if (!ProcEncomenda) return true;
 
     const QString q = NumeroSQL(platform::Money::fromDouble(qtProc));
@@ -178,15 +262,9 @@ bool clsMoveStock::ProcessarLigacaoOrigem() {
 bool clsMoveStock::InserirLigacaoProcessa(short TipoDocProc) {
     try {
         if (!AdoST_) stock::SemLigacao();
-        const QString hoje = DataSQL(QDate::currentDate());
-        const long long n = AdoST_->execute(
-            QStringLiteral("INSERT INTO %1 ( IdDocOrigem, IdDocDestino, IdLinOrigem, IdLinDestino,  QtProc, ControloUser, "
-                           "ControloData, Registo, StatusProc, TipoDocProc )  VALUES (%2, %3, %4, %5, %6, %7, %8, %8, 1, %9)")
-                .arg(NomeTabProcessa, NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
-                     NumeroSQL(platform::Money::fromDouble(qtProc)), TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
-                     NumeroSQL(static_cast<int>(TipoDocProc))));
+        const long long n = AdoST_->execute(InsercaoLigacaoProcessa(TipoDocProc, QString()));
         if (n == 1) return true;
-        MsgErro_ = QStringLiteral("(I32)-Falha ao adiccionar processamento referente à Linha nº ") + QString::number(LinActual);
+        MsgErro_ = FalhaLigacaoProcessa();
         return false;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::InserirLigacaoProcessa, f.Description);

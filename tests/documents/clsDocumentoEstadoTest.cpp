@@ -1,6 +1,7 @@
 // The state change of a stored document on PostgreSQL: the guarded state update with its flags
 // and audit row, the refusals in their order, the web order that follows the document and the
 // treasury data discarded on annulment.
+#include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
 #include "common/Documentos.h"
 #include "common/EncomendasWeb.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -191,6 +193,43 @@ TEST_P(MudaEstado, HeldTreasuryDataGoesOnlyWhenATreasuryTypesDocumentIsAnnulled)
         EXPECT_EQ(saco(id), c.ficam) << c.fazTesouraria << " " << c.novo;
         EXPECT_EQ(saco(outro), 1);
     }
+}
+
+TEST_P(MudaEstado, AChangeAfterAPostingChecksTheHeaderOfTheDocumentItChanges) {
+    const int postado = documento(0);
+    DocumentoTeste comissao;
+    comissao.EstadoComissaoDoc = 1;
+    const int outro = documento(0, {}, comissao);
+    std::unique_ptr<clsDadTesouraria> tes;
+    ASSERT_TRUE(d.ActualizarDoc(postado, tes, false, false)) << d.DescErro.toStdString();
+    // Another document than the one posted: its own header refuses it.
+    EXPECT_FALSE(d.MudarEstado(outro, 0, 1, false));
+    EXPECT_EQ(d.DescErro, QStringLiteral("Documento já processou comissão. Não pode efectuar alteração!"));
+    EXPECT_EQ(coluna(outro, "Facturado"), 0);
+
+    // The posted one changes, its audit row with the total its header holds.
+    d.DescErro = kIntacta;
+    ASSERT_TRUE(d.ActualizarDoc(postado, tes, false, false)) << d.DescErro.toStdString();
+    ASSERT_TRUE(d.MudarEstado(postado, 0, 1, false)) << d.DescErro.toStdString();
+    EXPECT_EQ(coluna(postado, "Facturado"), 1);
+    EXPECT_EQ(auditoria(postado), (std::vector<std::pair<int, QString>>{{1, QStringLiteral("ESTADO")}}));
+    EXPECT_EQ(d.DescErro, kIntacta);
+    // The posting's header served one change: the next one reads the document again.
+    EXPECT_TRUE(d.MudarEstado(postado, 1, 2, false)) << d.DescErro.toStdString();
+    EXPECT_EQ(coluna(postado, "Facturado"), 2);
+}
+
+TEST_P(MudaEstado, AMissingAuditTableInsideTheCallersTransactionIsMadeAndTheChangeGoesOn) {
+    const int id = documento(0);
+    cn.execute(QStringLiteral("DROP TABLE InfoBase"));
+    {
+        platform::Transaction tr(cn);
+        ASSERT_TRUE(d.MudarEstado(id, 0, 1, false)) << d.DescErro.toStdString();
+        tr.commit();
+    }
+    EXPECT_EQ(coluna(id, "Facturado"), 1);
+    EXPECT_EQ(auditoria(id), (std::vector<std::pair<int, QString>>{{1, QStringLiteral("ESTADO")}}));
+    EXPECT_EQ(d.DescErro, kIntacta);
 }
 
 TEST_P(MudaEstado, AnUnexpectedFailureIsShownAndLeftInDescErro) {

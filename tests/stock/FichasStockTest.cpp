@@ -703,6 +703,47 @@ TEST_P(FichasStock, ASaleBelowTheMinimumPriceIsRefusedBeforeAnyCardIsWritten) {
     EXPECT_EQ(contagem("Movimento"), 0);
 }
 
+TEST_P(FichasStock, AFailingLedgerOrWarehouseStepIsReportedByItsOwnStepAfterTheStepsBeforeIt) {
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$");
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        short numero;
+        const char* produto;
+        int movimentos;
+    };
+    // The ledger insert has its own number; the warehouse card's failure is the sale's.
+    for (const Caso c : {Caso{"Movimento", "INSERT", 1020, "15", 0}, Caso{"ArmProd", "UPDATE", 1010, "15", 1}}) {
+        SCOPED_TRACE(c.tabela);
+        cartoes({{QStringLiteral("QtStockProduto"), M("20")}});
+        cn.execute("DELETE FROM Movimento");
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.evento), QLatin1String(c.tabela)));
+        Cartoes r;
+        prepara(r, MovimentoTeste::Venda);
+        EXPECT_FALSE(r.LancaVenda());
+        EXPECT_EQ(r.Erro, c.numero);
+        EXPECT_TRUE(r.CancelarTudo);
+        EXPECT_TRUE(r.MsgErro().startsWith(QStringLiteral("Falha ao processar Stock."))) << r.MsgErro().toStdString();
+        EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("recusado"))) << r.MsgErro().toStdString();
+        // Without a transaction of the caller's, what ran before the failing step stays.
+        EXPECT_EQ(produtoValor("QtStockProduto"), M(c.produto));
+        EXPECT_EQ(armazemValor("QtStockProduto"), M("20"));
+        EXPECT_EQ(contagem("Movimento"), c.movimentos);
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+    }
+
+    // Refused by nothing, the same sale writes both cards and its ledger row.
+    cartoes({{QStringLiteral("QtStockProduto"), M("20")}});
+    cn.execute("DELETE FROM Movimento");
+    Cartoes r;
+    prepara(r, MovimentoTeste::Venda);
+    ASSERT_TRUE(r.LancaVenda()) << r.MsgErro().toStdString();
+    EXPECT_EQ(produtoValor("QtStockProduto"), M("15"));
+    EXPECT_EQ(armazemValor("QtStockProduto"), M("15"));
+    EXPECT_EQ(contagem("Movimento"), 1);
+}
+
 TEST_P(FichasStock, AnUnexpectedFailureIsRecordedWithThePostingsNumber) {
     struct Caso {
         MovimentoTeste tipo;

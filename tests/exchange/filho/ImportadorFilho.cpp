@@ -91,8 +91,10 @@ void instrucao(const QString& sql) {
     if (vigia.armado) morrer();
     static const QRegularExpression linhas(QStringLiteral("^\\s*INSERT\\s+INTO\\s+LinhaDocumento\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression razao(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+(Movimento|CCorrente)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    // A write of its own, or one step of a statement that writes several tables (WITH ... AS (...)).
+    static const QRegularExpression razao(
+        QStringLiteral("^\\s*(WITH\\b.*\\b)?(INSERT\\s+INTO|UPDATE)\\s+(Movimento|CCorrente)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tesouraria(
         QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+(MovimentoContaB|Contabanco)\\b"), QRegularExpression::CaseInsensitiveOption);
     if (vigia.ponto == "insercao" && vigia.emLinhas && !vigia.emLancamento && linhas.match(sql).hasMatch()) vigia.armado = true;
