@@ -266,7 +266,20 @@ Paginas ImpressaoGrelha::Paginar() {
                             itens.push_back(std::move(i));
                             continue;
                         }
-                        ItemPagina& i = texto(r, modelo_.data(ix, Qt::DisplayRole).toString(), fonte,
+                        // A value-list picture prints at the cell's left, the text beside it.
+                        QRect rTexto = r;
+                        const QVariant imagem = c.coluna->HasValueList ? modelo_.data(ix, Qt::DecorationRole) : QVariant();
+                        if (imagem.canConvert<QImage>() && !imagem.value<QImage>().isNull() && c.largura > alturaLinha) {
+                            ItemPagina fig;
+                            fig.Kind = ItemPagina::Imagem;
+                            fig.Rect = QRect(c.x, y, alturaLinha, alturaLinha);
+                            fig.Picture = imagem.value<QImage>();
+                            fig.SizeMode = 2;
+                            fig.BackColor = fundoDe(corFundo);
+                            itens.push_back(std::move(fig));
+                            rTexto.setLeft(c.x + alturaLinha);
+                        }
+                        ItemPagina& i = texto(rTexto, modelo_.data(ix, Qt::DisplayRole).toString(), fonte,
                                               alinhamento(c.coluna->TextAlignment));
                         i.ForeColor = frente(corFrente);
                         i.BackColor = fundoDe(corFundo);

@@ -184,8 +184,24 @@ void VisorRelatorio::pintaJanela(QPrinter* impressora) {
 
 void VisorRelatorio::mostraJanela(bool forcar) {
     const int total = Pages().Count();
-    const int inicio = std::clamp(actual_ - JanelaPaginas / 2, 0, std::max(0, total - JanelaPaginas));
-    const int quantas = std::min(JanelaPaginas, total - inicio);
+    int inicio = std::clamp(actual_ - JanelaPaginas / 2, 0, std::max(0, total - JanelaPaginas));
+    int quantas = std::min(JanelaPaginas, total - inicio);
+    if (!forcar && paginasJanela_ == std::min(JanelaPaginas, total) && paginasJanela_ > 0) {
+        // A full window is kept while the page shown is inside it and not on an edge with pages
+        // beyond: its pages stay painted. Reaching an edge moves the window on ahead of the page,
+        // so paging on one page at a time paints a new window only every few pages.
+        const int fim = inicioJanela_ + paginasJanela_ - 1;
+        const bool bordaAntes = actual_ == inicioJanela_ && inicioJanela_ > 0;
+        const bool bordaDepois = actual_ == fim && fim < total - 1;
+        if (actual_ >= inicioJanela_ && actual_ <= fim && !bordaAntes && !bordaDepois) {
+            inicio = inicioJanela_;
+        } else if (bordaDepois) {
+            inicio = std::clamp(actual_ - 1, 0, std::max(0, total - JanelaPaginas));
+        } else if (bordaAntes) {
+            inicio = std::clamp(actual_ - (JanelaPaginas - 2), 0, std::max(0, total - JanelaPaginas));
+        }
+        quantas = std::min(JanelaPaginas, total - inicio);
+    }
     if (forcar || inicio != inicioJanela_ || quantas != paginasJanela_) {
         inicioJanela_ = inicio;
         paginasJanela_ = quantas;

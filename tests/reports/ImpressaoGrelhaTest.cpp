@@ -107,6 +107,27 @@ TEST_F(GrelhaClientes, CelulasComoAGrelhaAsMostra) {
     EXPECT_FALSE(temTexto(*ps.Item(0), "nota 1"));
 }
 
+TEST_F(GrelhaClientes, ImagemDaListaDeValoresAoLadoDoTexto) {
+    clientes(3);
+    QImage verde(16, 16, QImage::Format_ARGB32);
+    verde.fill(Qt::green);
+    modelo.Layout().Images = {verde};
+    views::ColunaGrelha& situacao = *modelo.Columns().Item(QStringLiteral("Situacao"));
+    situacao.ValueList[0].ImageIndex = 1;  // active customers show the green picture
+    const Paginas ps = paginas();
+    std::vector<const ItemPagina*> imagens;
+    for (const ItemPagina& i : ps.Item(0)->Items)
+        if (i.Kind == ItemPagina::Imagem) imagens.push_back(&i);
+    // Customers 1 and 2 are active, 3 is not.
+    ASSERT_EQ(imagens.size(), 2u);
+    const ItemPagina* activo = textosEm(*ps.Item(0), Topo + 300).at(3);
+    EXPECT_EQ(activo->Text, QStringLiteral("Activo"));
+    EXPECT_EQ(imagens[0]->Rect, QRect(activo->Rect.left() - 255, Topo + 300, 255, 255));
+    EXPECT_EQ(imagens[0]->Picture.pixelColor(0, 0), QColor(Qt::green));
+    const ItemPagina* inactivo = textosEm(*ps.Item(0), Topo + 300 + 2 * 255).at(3);
+    EXPECT_EQ(inactivo->Rect.left(), imagens[0]->Rect.left());
+}
+
 TEST_F(GrelhaClientes, AjustarColunasGuardaTodasNaLarguraImprimivel) {
     clientes(2);
     struct Caso {
@@ -223,7 +244,8 @@ TEST_F(GrelhaClientes, LinhasDeGrelhaComoAGrelhaAsTem) {
         SCOPED_TRACE(c.gridLines);
         modelo.Layout().GridLines = c.gridLines;
         int h = 0, v = 0;
-        for (const ItemPagina& i : paginas().Item(0)->Items) {
+        const Paginas ps = paginas();
+        for (const ItemPagina& i : ps.Item(0)->Items) {
             if (i.Kind != ItemPagina::Linha) continue;
             if (i.Y1 == i.Y2) ++h;
             else if (i.X1 == i.X2) ++v;

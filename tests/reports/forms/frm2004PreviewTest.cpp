@@ -269,8 +269,10 @@ TEST_F(PrevisaoGrelha, LinhasDeGrelhaTiradasEDevolvidas) {
         f->GridLines->click();
         f->btRever->click();
         EXPECT_EQ(grelha.GridLines(), c.depoisDeVoltarAMarcar);
-        f->close();
+        // The preview's own close command closes the window, which gives the style back.
+        f->grPrev->Botao("FECHAR")->trigger();
         QApplication::processEvents();
+        EXPECT_TRUE(f.isNull());
         EXPECT_EQ(grelha.GridLines(), c.daGrelha);
     }
 }
@@ -358,6 +360,29 @@ TEST_F(PrevisaoGrelha, ConfigurarPaginaDeitadaRefazAsPaginas) {
     EXPECT_EQ(f->grPrev->Printer.Orientation, 2);
     EXPECT_EQ(p.PaperWidth, 16838);
     f->close();
+}
+
+TEST_F(PrevisaoGrelha, GrelhaAgrupadaImprimeOsGruposComoEstaoAbertos) {
+    grelha.resize(800, 400);
+    grelha.show();
+    views::ColunaGrelha& localidade = *grelha.Columns().Item(QStringLiteral("Localidade"));
+    localidade.GroupPrefix = QStringLiteral("Localidade: ");
+    grelha.Groups().Add(localidade.Index(), 1);
+    QApplication::processEvents();
+    grelha.CollapseAll();
+    reports::Paginas ps = grelha.PaginasImpressao();
+    ASSERT_EQ(ps.Count(), 1);
+    QString t = ps.Item(0)->TextoPagina();
+    EXPECT_TRUE(t.contains("Localidade: Braga")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Localidade: Porto")) << t.toStdString();
+    EXPECT_FALSE(t.contains("Cliente 001")) << t.toStdString();
+    // Opened, the groups print their rows under them.
+    grelha.ExpandAll();
+    ps = grelha.PaginasImpressao();
+    t = ps.Item(0)->TextoPagina();
+    EXPECT_LT(t.indexOf("Localidade: Braga"), t.indexOf("Cliente 001"));
+    EXPECT_LT(t.indexOf("Cliente 011"), t.indexOf("Localidade: Porto"));
+    EXPECT_LT(t.indexOf("Localidade: Porto"), t.indexOf("Cliente 002"));
 }
 
 TEST_F(PrevisaoGrelha, SemGrelhaNadaAbre) {
