@@ -436,13 +436,10 @@ void frmDadosImp::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (mostrada_) return;
     mostrada_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (auto* sub = KV2004RotinasForms::AoActivar(this, [this] { Form_Activate(); })) {
         // The main window's arrangements (tile, cascade) and the operator's resizing stop at the
         // window's minimum size.
         sub->setMinimumSize(px(LarguraMinima), px(AlturaMinima));
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-            if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive)) Form_Activate();
-        });
         if (sub->isActiveWindow()) Form_Activate();
     }
     DimensionarJanela(false);

@@ -9,6 +9,7 @@
 #include "shell/Presenter.h"
 #include "shell/forms/EnterComoTab.h"
 #include "shell/forms/Imagens.h"
+#include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/frmMain.h"
 
 #include <QApplication>
@@ -387,11 +388,8 @@ void frm2004ArPreview::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (mostrada_) return;
     mostrada_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (auto* sub = KV2004RotinasForms::AoActivar(this, [this] { Form_Activate(); })) {
         sub->setMinimumSize(px(LarguraMinima), px(AlturaMinima));
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-            if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive)) Form_Activate();
-        });
     } else {
         setMinimumSize(px(LarguraMinima), px(AlturaMinima));
     }

@@ -7,6 +7,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/forms/EnterComoTab.h"
 #include "shell/forms/Imagens.h"
+#include "shell/forms/KV2004RotinasForms.h"
 #include "shell/forms/frmMain.h"
 #include "views/forms/GrelhaLista.h"
 
@@ -247,11 +248,7 @@ void frm2004Preview::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (mostrada_) return;
     mostrada_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates antes, Qt::WindowStates agora) {
-            if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive)) Form_Activate();
-        });
-    }
+    KV2004RotinasForms::AoActivar(this, [this] { Form_Activate(); });
     Form_Activate();
     if (!Form_Load()) {
         // Nothing opens without a grid.

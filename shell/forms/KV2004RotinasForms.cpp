@@ -1,6 +1,7 @@
 // Routines shared by the forms.
 #include "shell/forms/KV2004RotinasForms.h"
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace KV2004RotinasForms {
@@ -33,5 +34,15 @@ void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra) {
 }
 
 void setImagensBarra(const ListaImagens* imagens) { gImagensBarra = imagens; }
+
+QMdiSubWindow* AoActivar(QWidget* janela, std::function<void()> activar) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
+    if (!sub) return nullptr;
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, janela,
+                     [activar = std::move(activar)](Qt::WindowStates antes, Qt::WindowStates agora) {
+                         if ((agora & Qt::WindowActive) && !(antes & Qt::WindowActive)) activar();
+                     });
+    return sub;
+}
 
 }  // namespace KV2004RotinasForms

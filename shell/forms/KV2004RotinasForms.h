@@ -1,8 +1,12 @@
-// Routines shared by the forms: the main window's pictures on a window's button bar.
+// Routines shared by the forms: the main window's pictures on a window's button bar, and a
+// window told when the operator brings it to the front in the main window.
 #pragma once
 
 #include "shell/forms/BarraBotoes.h"
 
+#include <functional>
+
+class QMdiSubWindow;
 class QWidget;
 
 namespace KV2004RotinasForms {
@@ -19,5 +23,10 @@ void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra = nullptr);
 
 // The main window's button-bar pictures (not owned; nullptr when it goes).
 void setImagensBarra(const ListaImagens* imagens);
+
+// When the window sits in a subwindow of the main window's area, runs activar (for as long as the
+// window lives) each time that subwindow becomes the active one, and answers the subwindow;
+// otherwise does nothing and answers nullptr.
+QMdiSubWindow* AoActivar(QWidget* janela, std::function<void()> activar);
 
 }  // namespace KV2004RotinasForms

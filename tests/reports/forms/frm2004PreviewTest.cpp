@@ -2,6 +2,7 @@
 // print settings it writes (margins, emission date, company, application), its apply button,
 // the Enter key, the grid's settings given back on closing, printing to a PDF printer
 // stand-in, and a window opened without a grid.
+#include "common/LeituraPdf.h"
 #include "common/QtPrinters.h"
 #include "common/RecordingPresenter.h"
 #include "common/Repor.h"
@@ -26,33 +27,15 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using reports::forms::frm2004Preview;
+using testsupport::paginasPdf;
+using testsupport::textoPdf;
 
 namespace {
-
-QString corre(const QString& programa, const QStringList& args) {
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 falhou: %2>").arg(programa, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int paginasPdf(const QString& ficheiro) {
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(corre("pdfinfo", {ficheiro}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-QString textoPdf(const QString& ficheiro, int pagina) {
-    return corre("pdftotext", {"-layout", "-f", QString::number(pagina), "-l", QString::number(pagina), ficheiro, "-"})
-        .simplified();
-}
 
 // A head office's customers' list: code, name, town, balance; the user's margins of 500 twips,
 // the company and working date of the session; no printer, so the A4 page stands in.
