@@ -121,6 +121,8 @@ struct BancadaImportacao {
         p.lotes = qMax(1, n / 20);
         p.sessoes = qMax(5, n / 200);
         p.movimentosLivres = qMax(1, n / 20);
+        // Every closed document must post: the benchmark fails on one left open.
+        p.facturasEntidades = false;
         return p;
     }
     int n;

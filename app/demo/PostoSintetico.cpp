@@ -277,7 +277,11 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
         const int sessao = p.sessoes > 0 && s.em(70) ? s.entre(1, p.sessoes) : 0;
         const QDate data = inicio.addDays((d - 1) * p.dias / qMax(1, p.documentos));
         int armazem = empresa.IdArmazens[static_cast<size_t>(s.entre(0, nArmazens - 1))];
-        const bool daGuia = pp == Papel::Factura && guiaId > 0 && s.em(30);
+        if (!cliente && !p.facturasEntidades && (pp == Papel::Factura || pp == Papel::NotaCredito)) {
+            cliente = true;
+            codEntidade = codigo("C", s.entre(1, empresa.clientes));
+        }
+        const bool daGuia = pp == Papel::Factura && guiaId > 0 && s.em(30) && (guiaCliente || p.facturasEntidades);
         if (daGuia) {
             cliente = guiaCliente;
             codEntidade = guiaEntidade;

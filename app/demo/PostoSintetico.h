@@ -72,6 +72,10 @@ struct PostoSintetico {
     int dias = 60;
     // Documents of customer types that name an entity instead, in percent.
     int pctEntidades = 10;
+    // Whether invoices and credit notes (customer types) may name an entity too. The import
+    // refuses them and leaves them open; a post that never issues them keeps every closed
+    // document postable, which is what a measure of the posting wants.
+    bool facturasEntidades = true;
     // Each closed session ends with a closing movement that takes its cash to the bank.
     bool fechosSessao = false;
 };
