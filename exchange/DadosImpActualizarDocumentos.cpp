@@ -362,11 +362,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         // for the clean-up and a later run, never open and unposted.
                         transaccao.emplace(AdoImp);
                         passo = 4;
-                        estado(idCentral, 0);
+                        // The header as it now stands comes back with it: the posting reads
+                        // it from there.
+                        sql = QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
+                                  .arg(KV2004RotinasBase::NumeroSQL(idCentral));
+                        const std::optional<platform::Record> cabecalho = AdoImp.selectOne(sql);
                         dadosTes = std::make_unique<clsDadTesouraria>();
                         // A type without treasury movements posts with the cleared record.
                         if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
-                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false)) return Fim::Recusado;
+                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
                         if (!documento.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
                         passo = 9;
                         // The state change cleared the print mark: the post's goes back, in the
