@@ -4,18 +4,53 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
 
 namespace accounts {
+
+// A value as a statement of literals writes it, and as a statement with markers takes it: the
+// marker ("?", or the expression that types it) and the value bound to it.
+struct ValorSQL {
+    QString literal;
+    QString marcador;
+    QVariant ligado;
+};
 
 class Insercao {
 public:
     void add(const char* coluna, const QString& valor) {
         colunas_ << QString::fromLatin1(coluna);
         valores_ << valor;
+        ligados_.emplace_back(std::nullopt);
+    }
+    // A value the statement with markers binds; the statement of literals writes its literal.
+    void add(const char* coluna, const ValorSQL& valor) {
+        colunas_ << QString::fromLatin1(coluna);
+        valores_ << valor.literal;
+        ligados_.emplace_back(std::pair{valor.marcador, valor.ligado});
     }
     QString sql(const QString& tabela) const {
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(tabela, colunas_.join(QStringLiteral(", ")), valores_.join(QStringLiteral(", ")));
+    }
+    // The same INSERT with a marker for each bound value (the others as literals), its text the
+    // same for every row of the same columns; ligados() gives the values, in order.
+    QString sqlComMarcadores(const QString& tabela) const {
+        QStringList v;
+        for (std::size_t i = 0; i < ligados_.size(); ++i)
+            v << (ligados_[i] ? ligados_[i]->first : valores_[static_cast<qsizetype>(i)]);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabela, colunas_.join(QStringLiteral(", ")), v.join(QStringLiteral(", ")));
+    }
+    QVariantList ligados() const {
+        QVariantList l;
+        for (const auto& v : ligados_)
+            if (v) l << v->second;
+        return l;
     }
     // UPDATE tabela SET coluna = valor, ... followed by the condition given (" WHERE ...").
     QString actualizacao(const QString& tabela, const QString& condicao) const {
@@ -26,6 +61,7 @@ public:
 
 private:
     QStringList colunas_, valores_;
+    std::vector<std::optional<std::pair<QString, QVariant>>> ligados_;
 };
 
 }  // namespace accounts
