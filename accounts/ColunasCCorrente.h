@@ -29,15 +29,6 @@ struct EntradaCC {
     platform::Money Cambio;
 };
 
-// The values of an entry's columns in both forms: a whole number; an amount, exact and typed as
-// an amount's literal is; the first `maximo` characters of a text (all of it when maximo is
-// negative) with its apostrophes turned as every literal text turns them; a date, NULL for the
-// zero date.
-ValorSQL numeroSQL(long long valor);
-ValorSQL valorSQL(platform::Money valor);
-ValorSQL textoSQL(const QString& texto, int maximo = -1);
-ValorSQL dataSQL(const QDate& data);
-
 // Adds the entry's entity (with the card's name and address), document, state, amounts in both
 // currencies, dates, references, currency, class, seller, cost centre and withholding. The
 // state is 2 (nothing left to settle) for an entry settled on the spot or of value 0.

@@ -2,6 +2,9 @@
 // side so that a column and its value are always added together.
 #pragma once
 
+#include "platform/Money.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -18,6 +21,32 @@ struct ValorSQL {
     QString literal;
     QString marcador;
     QVariant ligado;
+};
+
+// The values of the accounts' columns in both forms: a whole number; an amount, exact and typed
+// as an amount's literal is; the first `maximo` characters of a text (all of it when maximo is
+// negative) with its apostrophes turned as every literal text turns them; a date, NULL for the
+// zero date.
+ValorSQL numeroSQL(long long valor);
+ValorSQL valorSQL(platform::Money valor);
+ValorSQL textoSQL(const QString& texto, int maximo = -1);
+ValorSQL dataSQL(const QDate& data);
+
+// Writes values into a statement one after another, in the order the statement's text holds
+// them: as their literals, or as markers with the values bound to them (ligados()).
+class EscritaSQL {
+public:
+    explicit EscritaSQL(bool comMarcadores) : marcadores_(comMarcadores) {}
+    QString operator()(const ValorSQL& v) {
+        if (!marcadores_) return v.literal;
+        ligados_ << v.ligado;
+        return v.marcador;
+    }
+    const QVariantList& ligados() const { return ligados_; }
+
+private:
+    bool marcadores_;
+    QVariantList ligados_;
 };
 
 class Insercao {
