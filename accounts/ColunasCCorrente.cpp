@@ -7,49 +7,46 @@
 
 namespace accounts {
 
-using KV2004RotinasBase::DataSQLNula;
-using KV2004RotinasBase::NumeroSQL;
-using KV2004RotinasBase::TextoSQLTam;
 using platform::Money;
 
 void colunasEntradaCC(Insercao& c, const EntradaCC& e, const clsFichaEntidade& ficha, const clsDadTesouraria& dados) {
     const bool aPronto = e.TipoLanc == 3 || e.TipoLanc == 4;
     const bool debito = e.TipoLanc == 1 || aPronto;
     const bool credito = e.TipoLanc == 2 || aPronto;
-    const QString zero = NumeroSQL(Money());
-    const QString v = NumeroSQL(e.Valor), vMd = NumeroSQL(e.ValorMd);
-    c.add("IdEntidade", NumeroSQL(e.IdEntidade));
-    c.add("TipoEntidadeCC", NumeroSQL(static_cast<int>(e.TipoEntidade)));
-    c.add("ObsDocCC", TextoSQLTam(e.Obs, 50));
-    c.add("IdDocumento", NumeroSQL(e.IdDocumento));
-    c.add("SituacaoCC", NumeroSQL(aPronto || e.Valor == Money() ? 2 : 0));
+    const ValorSQL zero = valorSQL(Money());
+    const ValorSQL v = valorSQL(e.Valor), vMd = valorSQL(e.ValorMd);
+    c.add("IdEntidade", numeroSQL(e.IdEntidade));
+    c.add("TipoEntidadeCC", numeroSQL(e.TipoEntidade));
+    c.add("ObsDocCC", textoSQL(e.Obs, 50));
+    c.add("IdDocumento", numeroSQL(e.IdDocumento));
+    c.add("SituacaoCC", numeroSQL(aPronto || e.Valor == Money() ? 2 : 0));
     c.add("PagoDebCC", aPronto ? v : zero);
     c.add("PagoCreCC", aPronto ? v : zero);
     c.add("ValorDebCC", debito ? v : zero);
     c.add("ValorCreCC", credito ? v : zero);
-    c.add("DatEmiDocCC", DataSQLNula(e.DatEmi));
-    c.add("DatVencDocCC", DataSQLNula(e.DataVenc));
-    c.add("TipoLancCC", NumeroSQL(static_cast<int>(e.TipoLanc)));
-    c.add("IdRef", NumeroSQL(e.IdRef));
-    c.add("NomeEntidade", TextoSQLTam(ficha.mNomeEntidade, 50));
-    c.add("MoraEntidade", TextoSQLTam(ficha.mMoraEntidade, 50));
-    c.add("LocaEntidade", TextoSQLTam(ficha.mLocaEntidade, 50));
-    c.add("CPostalEntidade", TextoSQLTam(ficha.mCPostalEntidade, 50));
-    c.add("NCtrEntidade", TextoSQLTam(ficha.mNCtrEntidade, 15));
-    c.add("RefInternaCC", TextoSQLTam(e.RefInt, 50));
-    c.add("RefExternaCC", TextoSQLTam(e.RefExt, 50));
+    c.add("DatEmiDocCC", dataSQL(e.DatEmi));
+    c.add("DatVencDocCC", dataSQL(e.DataVenc));
+    c.add("TipoLancCC", numeroSQL(e.TipoLanc));
+    c.add("IdRef", numeroSQL(e.IdRef));
+    c.add("NomeEntidade", textoSQL(ficha.mNomeEntidade, 50));
+    c.add("MoraEntidade", textoSQL(ficha.mMoraEntidade, 50));
+    c.add("LocaEntidade", textoSQL(ficha.mLocaEntidade, 50));
+    c.add("CPostalEntidade", textoSQL(ficha.mCPostalEntidade, 50));
+    c.add("NCtrEntidade", textoSQL(ficha.mNCtrEntidade, 15));
+    c.add("RefInternaCC", textoSQL(e.RefInt, 50));
+    c.add("RefExternaCC", textoSQL(e.RefExt, 50));
     c.add("DescDebCC", zero);
     c.add("DescCreCC", zero);
-    c.add("MoedaDocumento", NumeroSQL(static_cast<int>(e.MoedaDoc)));
-    c.add("IdMoedaDocumento", NumeroSQL(e.IdMoedaDoc));
-    c.add("CambioDocumento", NumeroSQL(e.Cambio));
+    c.add("MoedaDocumento", numeroSQL(e.MoedaDoc));
+    c.add("IdMoedaDocumento", numeroSQL(e.IdMoedaDoc));
+    c.add("CambioDocumento", valorSQL(e.Cambio));
     c.add("ValorDebCCMd", debito ? vMd : zero);
     c.add("ValorCreCCMd", credito ? vMd : zero);
-    c.add("IdClasseCC", NumeroSQL(dados.IdClasseCC));
-    c.add("IdVendedorCC", NumeroSQL(ficha.mIdVendedor));
-    c.add("IdCCustoCC", NumeroSQL(ficha.mCCusto));
-    c.add("ValorRetidoCC", NumeroSQL(dados.ValorReter));
-    c.add("IdTipoRetencaoCC", NumeroSQL(dados.TipoRetencao));
+    c.add("IdClasseCC", numeroSQL(dados.IdClasseCC));
+    c.add("IdVendedorCC", numeroSQL(ficha.mIdVendedor));
+    c.add("IdCCustoCC", numeroSQL(ficha.mCCusto));
+    c.add("ValorRetidoCC", valorSQL(dados.ValorReter));
+    c.add("IdTipoRetencaoCC", numeroSQL(dados.TipoRetencao));
 }
 
 }  // namespace accounts

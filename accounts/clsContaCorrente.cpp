@@ -14,12 +14,7 @@ using platform::Money;
 
 namespace {
 
-using KV2004RotinasBase::DataSQLNula;
 using KV2004RotinasBase::NumeroSQL;
-using KV2004RotinasBase::TextoSQL;
-using KV2004RotinasBase::TextoSQLTam;
-
-QString texto(const QString& t, int max = 50) { return TextoSQLTam(t, max); }
 
 }  // namespace
 
@@ -70,7 +65,6 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
 
         const Money valorMd = iValorDocMd;
         const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
-        const QString zero = NumeroSQL(Money());
 
         accounts::EntradaCC e;
         e.IdEntidade = iIdEntidade;
@@ -90,33 +84,47 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         e.Cambio = CambioDoc;
         accounts::Insercao ins;
         accounts::colunasEntradaCC(ins, e, mFicha, DadosTesouraria);
-        ins.add("IdTipoDocCC", NumeroSQL(mIdTipoDoc));
-        ins.add("CodDocCC", texto(mCodDoc));
-        ins.add("DescDocCC", texto(mDescDoc));
-        ins.add("NumDocCC", NumeroSQL(iNumDoc));
+        ins.add("IdTipoDocCC", accounts::numeroSQL(mIdTipoDoc));
+        ins.add("CodDocCC", accounts::textoSQL(mCodDoc, 50));
+        ins.add("DescDocCC", accounts::textoSQL(mDescDoc, 50));
+        ins.add("NumDocCC", accounts::numeroSQL(iNumDoc));
         // A debit is paid only when it is settled: it has no payment date yet.
-        if (iTipoMovCC != 1) ins.add("DataPagCC", DataSQLNula(mDataVenc));
-        ins.add("TxtNumDocCC", texto(mTxtNumDoc));
-        ins.add("ControloData", DataSQLNula(Globais::DataTrabalho));
-        ins.add("ControloUser", TextoSQL(UserFact().CODIGO));
-        ins.add("Registo", DataSQLNula(Globais::DataTrabalho));
-        ins.add("PagoDebCCMd", aPronto ? NumeroSQL(valorMd) : zero);
-        ins.add("PagoCreCCMd", aPronto ? NumeroSQL(valorMd) : zero);
-        ins.add("TipoMovCC", NumeroSQL(static_cast<int>(pendente)));
-        ins.add("TotalComiCC", NumeroSQL(mComi));
-        ins.add("PagasComiCC", NumeroSQL(mComiPaga));
+        if (iTipoMovCC != 1) ins.add("DataPagCC", accounts::dataSQL(mDataVenc));
+        ins.add("TxtNumDocCC", accounts::textoSQL(mTxtNumDoc, 50));
+        ins.add("ControloData", accounts::dataSQL(Globais::DataTrabalho));
+        ins.add("ControloUser", accounts::textoSQL(UserFact().CODIGO));
+        ins.add("Registo", accounts::dataSQL(Globais::DataTrabalho));
+        const accounts::ValorSQL zero = accounts::valorSQL(Money());
+        ins.add("PagoDebCCMd", aPronto ? accounts::valorSQL(valorMd) : zero);
+        ins.add("PagoCreCCMd", aPronto ? accounts::valorSQL(valorMd) : zero);
+        ins.add("TipoMovCC", accounts::numeroSQL(pendente));
+        ins.add("TotalComiCC", accounts::valorSQL(mComi));
+        ins.add("PagasComiCC", accounts::valorSQL(mComiPaga));
 
-        // The new row's id comes back from its own INSERT: a lookup by document type and
-        // number could find an older entry of the same number.
-        const auto linhas = cn.select(ins.sql(NomeTabCCorrente) + QStringLiteral(" RETURNING IdCC"));
-        if (linhas.size() != 1) {
-            const char* codigo = iTipoMovCC == 1 ? "[CC-204]" : iTipoMovCC == 2 ? "[CC-203]" : "[CC-202]";
-            DescErro = QString::fromLatin1(codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente");
-            return recusa();
+        const char* codigo = iTipoMovCC == 1 ? "[CC-204]" : iTipoMovCC == 2 ? "[CC-203]" : "[CC-202]";
+        const QString falhaEntrada = QString::fromLatin1(codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente");
+        int novoId = 0;
+        if (const auto junto = EntradaESaldoNumaInstrucao(ins, iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) {
+            if (!junto->entrada) {
+                DescErro = falhaEntrada;
+                return recusa();
+            }
+            novoId = junto->IdCC;
+            if (!junto->saldo) {
+                DescErro = EntidadeNaoEncontrada();
+                return recusa();
+            }
+        } else {
+            // The new row's id comes back from its own INSERT: a lookup by document type and
+            // number could find an older entry of the same number.
+            const auto linhas = cn.select(ins.sql(NomeTabCCorrente) + QStringLiteral(" RETURNING IdCC"));
+            if (linhas.size() != 1) {
+                DescErro = falhaEntrada;
+                return recusa();
+            }
+            novoId = linhas.front().value(0).toInt();
+            if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return recusa();
         }
-        const int novoId = linhas.front().value(0).toInt();
-
-        if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return recusa();
         IDCC = novoId;
 
         if (bLancaTesouraria) {

@@ -11,6 +11,12 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
+namespace accounts {
+class Insercao;
+}
+
 class clsContaCorrente {
 public:
     // Creates the owned treasury object; opens and reads nothing.
@@ -135,6 +141,21 @@ public:
                              short MovDeResponsabilidade, int mIdCC, short Imprimir);
 
 private:
+    // What the statement of an entry with its balances wrote: the row (and its id) and the
+    // entity's balances.
+    struct EntradaESaldo {
+        bool entrada = false;
+        int IdCC = 0;
+        bool saldo = false;
+    };
+    // On a server, the entry's row (the INSERT entrada) and its entity's balances in one
+    // statement, the balances only once the row is written. Nothing when the balances refuse
+    // the kind of entry or the statement fails: the steps one by one then run and report.
+    std::optional<EntradaESaldo> EntradaESaldoNumaInstrucao(const accounts::Insercao& entrada, short TipoEntidade,
+                                                            int IdEntidade, platform::Money valor, short iTipoMovCC,
+                                                            short MovDeResponsabilidade);
+    // The refusal of balances whose entity row is not there.
+    static QString EntidadeNaoEncontrada();
     // Removes every settlement of entry IdDoc (types 1 and 2 only) and reverses the discounts
     // they gave on the entity. False with DescErro.
     bool EliminarLiquidacoes(int IdDoc, short TipoEntidade, int IDEntidade, short TipoDoc);

@@ -2,6 +2,8 @@
 // recomputing the balances from the entries.
 #include "accounts/clsContaCorrente.h"
 
+#include "accounts/ColunasCCorrente.h"
+
 #include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
@@ -43,6 +45,21 @@ constexpr Sinais kSinais[2][2][4] = {
     {{{{+1, +1, 0, 0, 0}}, {{-1, 0, +1, 0, 0}}, {{0, +1, +1, 0, 0}}, {{0, -1, -1, 0, 0}}},
      {{{}, kPendenteCliente}, {{-1, 0, +1, +1, +1}}, {{0, +1, +1, +1, +1}}, {{}, kPendenteCliente}}},
 };
+
+// The SET terms that apply an amount (written as valor: its literal, or a marker) to the
+// balances by the signs s, every sign reversed under estorno. Each change is relative to the
+// row's own value: nothing is read first.
+QStringList atribuicoesSaldo(const Sinais& s, bool estorno, const QString& valor) {
+    const int reverso = estorno ? -1 : 1;
+    QStringList atribuicoes;
+    for (std::size_t i = 0; i < kColunasSaldo.size(); ++i) {
+        if (s.sinal[i] == 0) continue;
+        atribuicoes << QStringLiteral("%1 = %1 %2 %3")
+                           .arg(QString::fromLatin1(kColunasSaldo[i]),
+                                s.sinal[i] * reverso > 0 ? QStringLiteral("+") : QStringLiteral("-"), valor);
+    }
+    return atribuicoes;
+}
 
 // The row of the balances: Cliente for a customer, Fornecedor for every other entity type.
 const QString& tabelaEntidade(short TipoEntidade) { return TipoEntidade == 1 ? NomeTabCliente : NomeTabFornecedor; }
@@ -89,23 +106,13 @@ bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidad
             DescErro = QString::fromUtf8(s.recusa);
             return false;
         }
-        const Money v = myValorDoc;
-        const int reverso = Estorno ? -1 : 1;
-        QStringList atribuicoes;
-        for (std::size_t i = 0; i < kColunasSaldo.size(); ++i) {
-            if (s.sinal[i] == 0) continue;
-            const QString c = QString::fromLatin1(kColunasSaldo[i]);
-            // Each change is relative to the row's own value: nothing is read first.
-            atribuicoes << QStringLiteral("%1 = %1 %2 %3")
-                               .arg(c, s.sinal[i] * reverso > 0 ? QStringLiteral("+") : QStringLiteral("-"),
-                                    NumeroSQL(v));
-        }
         const QString sql = QStringLiteral("UPDATE %1 SET %2, ExportEntidade = 0 WHERE IdEntidade = %3")
-                                .arg(tabelaEntidade(TipoEntidade), atribuicoes.join(QStringLiteral(", ")),
+                                .arg(tabelaEntidade(TipoEntidade),
+                                     atribuicoesSaldo(s, Estorno, NumeroSQL(myValorDoc)).join(QStringLiteral(", ")),
                                      NumeroSQL(myIdEntidade));
         if (ligacao().execute(sql) == 1) return true;
         Erro = 3;
-        DescErro = QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. ");
+        DescErro = EntidadeNaoEncontrada();
         return false;
     } catch (const Failure& e) {
         Erro = 1;
@@ -113,6 +120,48 @@ bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidad
                    e.Description + QStringLiteral(")");
         return false;
     }
+}
+
+QString clsContaCorrente::EntidadeNaoEncontrada() {
+    return QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. ");
+}
+
+std::optional<clsContaCorrente::EntradaESaldo> clsContaCorrente::EntradaESaldoNumaInstrucao(
+    const accounts::Insercao& entrada, short TipoEntidade, int IdEntidade, Money valor, short iTipoMovCC,
+    short MovDeResponsabilidade) {
+    platform::Connection& cn = ligacao();
+    if (cn.engine() != platform::Engine::PostgreSQL || iTipoMovCC < 1 || iTipoMovCC > 4) return std::nullopt;
+    const Sinais& s = kSinais[TipoEntidade == 1 ? 1 : 0][MovDeResponsabilidade == 1 ? 1 : 0][iTipoMovCC - 1];
+    // A kind of entry the balances refuse: the steps write the row and then refuse it.
+    if (s.recusa) return std::nullopt;
+    const accounts::ValorSQL v = accounts::valorSQL(valor);
+    const accounts::ValorSQL id = accounts::numeroSQL(IdEntidade);
+    const QStringList termos = atribuicoesSaldo(s, Estorno, v.marcador);
+    QVariantList ligados = entrada.ligados();
+    for (qsizetype i = 0; i < termos.size(); ++i) ligados << v.ligado;
+    ligados << id.ligado;
+    // The balances move only once the row is written, as the steps one by one do.
+    const QString sql =
+        QStringLiteral("WITH Entrada AS (%1 RETURNING IdCC), "
+                       "Saldo AS (UPDATE %2 SET %3, ExportEntidade = 0 WHERE IdEntidade = %4 "
+                       "AND EXISTS (SELECT 1 FROM Entrada) RETURNING 1) "
+                       "SELECT IdCC, (SELECT COUNT(*) FROM Saldo) FROM Entrada")
+            .arg(entrada.sqlComMarcadores(NomeTabCCorrente), tabelaEntidade(TipoEntidade),
+                 termos.join(QStringLiteral(", ")), id.marcador);
+    std::vector<platform::Record> linhas;
+    try {
+        linhas = cn.select(sql, ligados);
+    } catch (const Failure&) {
+        // Undone alone: the steps one by one then fail, each with its own report, or go through.
+        return std::nullopt;
+    }
+    EntradaESaldo r;
+    r.entrada = linhas.size() == 1;
+    if (r.entrada) {
+        r.IdCC = linhas.front().value(0).toInt();
+        r.saldo = linhas.front().value(1).toLongLong() == 1;
+    }
+    return r;
 }
 
 bool clsContaCorrente::ReactualizaCreditosEntidade(short TipoEntidade, int myIdEntidade) {

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 using platform::Failure;
 using platform::Money;
 
@@ -41,6 +43,77 @@ const QString kSaldo = QStringLiteral("((AcumDebContaB + AcumDebPendente) - (Acu
 
 using accounts::Insercao;
 
+// The account's statement of a new movement: its amounts added to the totals, effective or
+// pending, and the last movement recorded. The limits are part of the WHERE of the one UPDATE:
+// the test and the change are one statement, judged on the row's values before the change.
+// The values are written by e in the order of the text.
+QString ContaINSERT(accounts::EscritaSQL& e, int IdConta, Money deb, Money cre, const QDate& DtUltmov, Money valUltMov,
+                    short PendMov) {
+    using accounts::valorSQL;
+    QString sql = QStringLiteral("UPDATE %1 SET UValMovContaB = ").arg(NomeTabContabanco);
+    sql += e(valorSQL(valUltMov));
+    sql += QStringLiteral(", DtUltMovContaB = ");
+    sql += e(accounts::dataSQL(DtUltmov));
+    if (PendMov == 0) {
+        sql += QStringLiteral(", AcumDebContaB = AcumDebContaB + ");
+        sql += e(valorSQL(deb));
+        sql += QStringLiteral(", AcumCreContaB = AcumCreContaB + ");
+        sql += e(valorSQL(cre));
+        sql += QStringLiteral(" WHERE idContaB = ");
+        sql += e(accounts::numeroSQL(IdConta));
+        // A movement without a credit takes nothing out: it is never refused for the balance.
+        if (cre > Money()) {
+            sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= ").arg(kSaldo);
+            sql += e(valorSQL(cre));
+            sql += QStringLiteral(" OR CtrSaldoContaB = 0)");
+        }
+        return sql;
+    }
+    sql += QStringLiteral(", AcumDebPendente = AcumDebPendente + ");
+    sql += e(valorSQL(deb));
+    sql += QStringLiteral(", AcumCrePendente = AcumCrePendente + ");
+    sql += e(valorSQL(cre));
+    sql += QStringLiteral(" WHERE idContaB = ");
+    sql += e(accounts::numeroSQL(IdConta));
+    sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= AcumCrePendente + ").arg(kSaldo);
+    sql += e(valorSQL(cre));
+    sql += QStringLiteral(" OR CtrSaldoContaB = 0) AND (CtrPendContaB = 0 OR AcumDebPendente + ");
+    sql += e(valorSQL(deb));
+    sql += QStringLiteral(" <= MaxPendContaB OR (AcumCrePendente + ");
+    sql += e(valorSQL(cre));
+    sql += QStringLiteral(" <= MaxPendContaB AND CtrCreContaB = 1))");
+    return sql;
+}
+
+// The text the account's step leaves before it runs, and after it when it takes the movement.
+QString ContaNaoEncontrada() { return QStringLiteral("(INS-AC) Conta não encontrada."); }
+
+// The refusal of an account whose limits do not take a new movement.
+QString ContaSemSaldo(short PendMov) {
+    return PendMov == 0 ? QStringLiteral("Conta sem saldo efectivo para registo do movimento")
+                        : QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
+}
+
+// A cash session's totals with a new movement: an open session only adds up; a closed one's
+// closing value follows its new totals (the ELSE reads the totals before this statement). The
+// values are written by e in the order of the text.
+QString SessaoINSERT(accounts::EscritaSQL& e, Money deb, Money cre, int IdSessao) {
+    using accounts::valorSQL;
+    QString sql = QStringLiteral("UPDATE %1 SET FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0) "
+                                 "ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + (")
+                      .arg(kTabSessao);
+    sql += e(valorSQL(deb));
+    sql += QStringLiteral(" - ");
+    sql += e(valorSQL(cre));
+    sql += QStringLiteral(") END, CreditoSessao = COALESCE(CreditoSessao, 0) + ");
+    sql += e(valorSQL(cre));
+    sql += QStringLiteral(", DebitoSessao = COALESCE(DebitoSessao, 0) + ");
+    sql += e(valorSQL(deb));
+    sql += QStringLiteral(" WHERE IdSessao = ");
+    sql += e(accounts::numeroSQL(IdSessao));
+    return sql;
+}
+
 }  // namespace
 
 clsTesouraria::clsTesouraria() = default;
@@ -57,32 +130,13 @@ platform::Connection& clsTesouraria::ligacao() const {
 
 bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, const QDate& DtUltmov, double ValUltMov,
                                          short PendMov) {
-    MsgErro = QStringLiteral("(INS-AC) Conta não encontrada.");
+    MsgErro = ContaNaoEncontrada();
     try {
-        const Money deb = Money::fromDouble(Deb);
-        const Money cre = Money::fromDouble(Cre);
-        // The limits are part of the WHERE of the one UPDATE: the test and the change are one
-        // statement, judged on the row's values before the change.
-        QString sql = QStringLiteral("UPDATE %1 SET UValMovContaB = %2, DtUltMovContaB = %3, ")
-                          .arg(NomeTabContabanco, NumeroSQL(Money::fromDouble(ValUltMov)), DataSQLNula(DtUltmov));
-        if (PendMov == 0) {
-            sql += QStringLiteral("AcumDebContaB = AcumDebContaB + %1, AcumCreContaB = AcumCreContaB + %2 WHERE idContaB = %3")
-                       .arg(NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(IdConta));
-            // A movement without a credit takes nothing out: it is never refused for the balance.
-            if (cre > Money()) {
-                sql += QStringLiteral(" AND (%1 + MaxSaldoContaB >= %2 OR CtrSaldoContaB = 0)").arg(kSaldo, NumeroSQL(cre));
-            }
-            if (ligacao().execute(sql) == 1) return true;
-            MsgErro = QStringLiteral("Conta sem saldo efectivo para registo do movimento");
-            return false;
-        }
-        sql += QStringLiteral("AcumDebPendente = AcumDebPendente + %1, AcumCrePendente = AcumCrePendente + %2 "
-                              "WHERE idContaB = %3 AND (%4 + MaxSaldoContaB >= AcumCrePendente + %2 OR CtrSaldoContaB = 0) "
-                              "AND (CtrPendContaB = 0 OR AcumDebPendente + %1 <= MaxPendContaB "
-                              "OR (AcumCrePendente + %2 <= MaxPendContaB AND CtrCreContaB = 1))")
-                   .arg(NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(IdConta), kSaldo);
+        accounts::EscritaSQL literais(false);
+        const QString sql = ContaINSERT(literais, IdConta, Money::fromDouble(Deb), Money::fromDouble(Cre), DtUltmov,
+                                        Money::fromDouble(ValUltMov), PendMov);
         if (ligacao().execute(sql) == 1) return true;
-        MsgErro = QStringLiteral("Conta sem saldo efectivo ou em pendentes para registo do movimento");
+        MsgErro = ContaSemSaldo(PendMov);
         return false;
     } catch (const Failure&) {
         MsgErro = QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
@@ -165,52 +219,58 @@ bool clsTesouraria::InserirMov(const ArgumentosMov& a) {
 }
 
 bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
+    using accounts::dataSQL;
+    using accounts::numeroSQL;
+    using accounts::textoSQL;
+    using accounts::valorSQL;
     try {
         Insercao ins;
-        ins.add("IdMovConta", NumeroSQL(a.IdConta));
-        ins.add("IdTipoMovInterno", NumeroSQL(a.TipoCodMov));
-        ins.add("NumDocInterno", TextoSQLTam(a.NumMov, 20));
-        ins.add("DescMovInterno", TextoSQLTam(a.DescMov, 50));
-        ins.add("Banco", TextoSQLTam(a.Banco, 20));
-        ins.add("Balcao", TextoSQLTam(a.Balcao, 30));
-        ins.add("DtMovConta", DataSQLNula(a.dtLanc));
-        ins.add("DtBaseMov", DataSQLNula(a.DtVenc));
-        ins.add("DtVencInterno", DataSQLNula(a.DtVenc));
-        ins.add("DtValorConta", DataSQLNula(a.DtValor));
-        ins.add("TipoEntMovConta", NumeroSQL(a.TipoEnt));
-        ins.add("IdEntidade", NumeroSQL(a.IdEnt));
-        ins.add("DebMovConta", NumeroSQL(Money::fromDouble(a.Debito)));
-        ins.add("CreMovConta", NumeroSQL(Money::fromDouble(a.Credito)));
-        ins.add("ObsMovConta", TextoSQL(a.ObsMov));
-        ins.add("IdTipoMovBanco", NumeroSQL(a.TipoMovBanco));
-        ins.add("DescMovBanco", TextoSQLTam(a.DescMovBanco, 50));
-        ins.add("NExtrConta", TextoSQL(a.Extracto));
-        ins.add("DtConsConta", TextoSQL(a.DtReconciliacao));
-        ins.add("VerificadoMov", NumeroSQL(a.verificado));
-        ins.add("ActualizadoMov", NumeroSQL(a.Actualizado));
-        ins.add("BloqueadoMov", NumeroSQL(a.Bloqueado));
+        ins.add("IdMovConta", numeroSQL(a.IdConta));
+        ins.add("IdTipoMovInterno", numeroSQL(a.TipoCodMov));
+        ins.add("NumDocInterno", textoSQL(a.NumMov, 20));
+        ins.add("DescMovInterno", textoSQL(a.DescMov, 50));
+        ins.add("Banco", textoSQL(a.Banco, 20));
+        ins.add("Balcao", textoSQL(a.Balcao, 30));
+        ins.add("DtMovConta", dataSQL(a.dtLanc));
+        ins.add("DtBaseMov", dataSQL(a.DtVenc));
+        ins.add("DtVencInterno", dataSQL(a.DtVenc));
+        ins.add("DtValorConta", dataSQL(a.DtValor));
+        ins.add("TipoEntMovConta", numeroSQL(a.TipoEnt));
+        ins.add("IdEntidade", numeroSQL(a.IdEnt));
+        ins.add("DebMovConta", valorSQL(Money::fromDouble(a.Debito)));
+        ins.add("CreMovConta", valorSQL(Money::fromDouble(a.Credito)));
+        ins.add("ObsMovConta", textoSQL(a.ObsMov));
+        ins.add("IdTipoMovBanco", numeroSQL(a.TipoMovBanco));
+        ins.add("DescMovBanco", textoSQL(a.DescMovBanco, 50));
+        ins.add("NExtrConta", textoSQL(a.Extracto));
+        ins.add("DtConsConta", textoSQL(a.DtReconciliacao));
+        ins.add("VerificadoMov", numeroSQL(a.verificado));
+        ins.add("ActualizadoMov", numeroSQL(a.Actualizado));
+        ins.add("BloqueadoMov", numeroSQL(a.Bloqueado));
         // A simple movement is associated with nothing and taken by no deposit yet.
         ins.add("IdMovAss", QStringLiteral("0"));
         ins.add("IdMovRef", QStringLiteral("0"));
-        ins.add("IdMovCC", NumeroSQL(a.MovCC));
-        ins.add("IdCCusto", NumeroSQL(a.IDCC));
-        ins.add("IdCategoria", NumeroSQL(a.IdCat));
-        ins.add("ControloData", DataSQLNula(a.ControloData));
-        ins.add("ControloUser", TextoSQL(a.ControloUser));
-        ins.add("PendenteMov", NumeroSQL(a.PendMov));
-        ins.add("StatusLetraMov", NumeroSQL(a.LetraMov));
-        ins.add("IdLetra", NumeroSQL(a.IdLetra));
-        ins.add("SituacaoMov", NumeroSQL(a.Situacao));
-        if (a.nSessao > 0) ins.add("IdSessao", NumeroSQL(a.nSessao));
-        ins.add("TotalMov", NumeroSQL(a.vEntregue));
-        ins.add("TrocoMov", NumeroSQL(a.vTroco));
-        ins.add("FlagImpMov", a.OldMov > 0 ? QStringLiteral("1") : QStringLiteral("0"));
-        ins.add("IdMovOld", NumeroSQL(a.OldMov));
-        ins.add("OriTesMov", NumeroSQL(a.OrigemMov));
-        ins.add("IdDocTes", NumeroSQL(a.DocTesID));
-        ins.add("IdLinDocTes", NumeroSQL(a.LinDocTesID));
-        ins.add("RefIntMov", TextoSQLTam(a.RefInterna, 50));
-        ins.add("RefExtMov", TextoSQLTam(a.RefExterna, 50));
+        ins.add("IdMovCC", numeroSQL(a.MovCC));
+        ins.add("IdCCusto", numeroSQL(a.IDCC));
+        ins.add("IdCategoria", numeroSQL(a.IdCat));
+        ins.add("ControloData", dataSQL(a.ControloData));
+        ins.add("ControloUser", textoSQL(a.ControloUser));
+        ins.add("PendenteMov", numeroSQL(a.PendMov));
+        ins.add("StatusLetraMov", numeroSQL(a.LetraMov));
+        ins.add("IdLetra", numeroSQL(a.IdLetra));
+        ins.add("SituacaoMov", numeroSQL(a.Situacao));
+        if (a.nSessao > 0) ins.add("IdSessao", numeroSQL(a.nSessao));
+        ins.add("TotalMov", valorSQL(a.vEntregue));
+        ins.add("TrocoMov", valorSQL(a.vTroco));
+        ins.add("FlagImpMov", numeroSQL(a.OldMov > 0 ? 1 : 0));
+        ins.add("IdMovOld", numeroSQL(a.OldMov));
+        ins.add("OriTesMov", numeroSQL(a.OrigemMov));
+        ins.add("IdDocTes", numeroSQL(a.DocTesID));
+        ins.add("IdLinDocTes", numeroSQL(a.LinDocTesID));
+        ins.add("RefIntMov", textoSQL(a.RefInterna, 50));
+        ins.add("RefExtMov", textoSQL(a.RefExterna, 50));
+        if (const std::optional<bool> feito = InserirMovNumaInstrucao(ins, a)) return *feito;
+
         if (ligacao().execute(ins.sql(NomeTabMovimentoContaB)) != 1) {
             MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
             return false;
@@ -219,23 +279,56 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
         // A refusal leaves the row for the caller's transaction to undo.
         if (!ActualizaContaINSERT(a.IdConta, a.Debito, a.Credito, a.DtUltmov, a.ValUltMov, a.PendMov)) return false;
 
+        // A missing session is no failure.
         if (a.nSessao > 0) {
-            // An open session only adds up; a closed one's closing value follows its new totals
-            // (the ELSE reads the totals before this statement). A missing session is no failure.
-            const Money deb = Money::fromDouble(a.Debito);
-            const Money cre = Money::fromDouble(a.Credito);
-            ligacao().execute(
-                QStringLiteral("UPDATE %1 SET FechoSessao = CASE WHEN COALESCE(StatusSessao, 0) = 0 THEN COALESCE(FechoSessao, 0) "
-                               "ELSE COALESCE(DebitoSessao, 0) - COALESCE(CreditoSessao, 0) + (%2 - %3) END, "
-                               "CreditoSessao = COALESCE(CreditoSessao, 0) + %3, DebitoSessao = COALESCE(DebitoSessao, 0) + %2 "
-                               "WHERE IdSessao = %4")
-                    .arg(kTabSessao, NumeroSQL(deb), NumeroSQL(cre), NumeroSQL(a.nSessao)));
+            accounts::EscritaSQL literais(false);
+            ligacao().execute(SessaoINSERT(literais, Money::fromDouble(a.Debito), Money::fromDouble(a.Credito), a.nSessao));
         }
         return true;
     } catch (const Failure& f) {
         MsgErro = QStringLiteral("(INS-MOV):") + f.Description;
         return false;
     }
+}
+
+std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a) {
+    platform::Connection& cn = ligacao();
+    if (cn.engine() != platform::Engine::PostgreSQL) return std::nullopt;
+    const Money deb = Money::fromDouble(a.Debito);
+    const Money cre = Money::fromDouble(a.Credito);
+    // Each step runs only when the one before wrote its row: the account after the movement,
+    // the session after the account.
+    accounts::EscritaSQL e(true);
+    QString sql = QStringLiteral("WITH Mov AS (%1 RETURNING 1), Conta AS (")
+                      .arg(movimento.sqlComMarcadores(NomeTabMovimentoContaB));
+    sql += ContaINSERT(e, a.IdConta, deb, cre, a.DtUltmov, Money::fromDouble(a.ValUltMov), a.PendMov);
+    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Mov) RETURNING 1)");
+    if (a.nSessao > 0) {
+        sql += QStringLiteral(", Sessao AS (");
+        sql += SessaoINSERT(e, deb, cre, a.nSessao);
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Conta))");
+    }
+    sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Mov), (SELECT COUNT(*) FROM Conta)");
+    std::optional<platform::Record> contagem;
+    try {
+        contagem = cn.selectOne(sql, movimento.ligados() + e.ligados());
+    } catch (const Failure&) {
+        // Undone alone: the steps one by one then fail, each with its own report, or go through.
+        return std::nullopt;
+    }
+    if (!contagem) return std::nullopt;
+    if (contagem->value(0).toLongLong() != 1) {
+        MsgErro = QStringLiteral("(INS-MOV)Movimento não pode ser Gravado.");
+        return false;
+    }
+    // The account's step leaves its text as it does one by one, also when it takes the movement.
+    MsgErro = ContaNaoEncontrada();
+    // A refusal leaves the row for the caller's transaction to undo.
+    if (contagem->value(1).toLongLong() != 1) {
+        MsgErro = ContaSemSaldo(a.PendMov);
+        return false;
+    }
+    return true;
 }
 
 int clsTesouraria::ProcuraIDMovimento(int IdConta) {

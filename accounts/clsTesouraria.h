@@ -11,8 +11,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ClsTesListaDep;
+namespace accounts {
+class Insercao;
+}
 
 class clsTesouraria {
 public:
@@ -199,6 +203,11 @@ public:
     bool ConsultaMovimento(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
 
 private:
+    // On a server, a simple movement's row (the INSERT movimento), its account's totals and its
+    // session's in one statement, each only once the one before wrote its row: True, or False
+    // with MsgErro as the steps one by one give it. Nothing when the statement fails: the steps
+    // one by one then run and report.
+    std::optional<bool> InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a);
     // Marks one movement of account ContaID as deposited by MovRefID (a pending one in
     // situation 8 when the deposit stays pending, else 4), guarded so that a movement already
     // deposited or in a transfer is refused unless the company allows it.

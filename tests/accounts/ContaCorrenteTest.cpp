@@ -1,7 +1,9 @@
 // Current-account entries and entity balances: what each form of entry writes, the sign table
-// of the balances with and without reversal, the refusals, and the recomputations.
+// of the balances with and without reversal, the refusals (each failing step reported by its own
+// step), and the recomputations.
 #include "ContaCorrenteTeste.h"
 #include "common/Dinheiro.h"
+#include "platform/Transaction.h"
 
 #include <array>
 #include <utility>
@@ -175,6 +177,62 @@ TEST_P(ContaCorrente, ARefusalOfTheBalancesRefusesThePostingAndLeavesTheRowForTh
     EXPECT_FALSE(lanca(semEntidade));
     EXPECT_EQ(cc.Erro, 1);
     EXPECT_EQ(cc.DescErro, QStringLiteral("[CC-101] Entidade não encontrada. Débito/Crédito não actualizado. "));
+}
+
+TEST_P(ContaCorrente, AFailingEntryOrBalanceIsReportedByItsOwnStepAfterTheStepsBeforeIt) {
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$");
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        short tipoEntidade;
+        short tipoMov;
+        short erro;
+        const char* mensagem;
+        int entradas;  // what is left for the caller's rollback
+    };
+    const Caso casos[] = {
+        {"CCorrente", "INSERT", 1, 1, 2, "[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE", 0},
+        {"Cliente", "UPDATE", 1, 1, 1, "[CC-100] Falha ao Registar Dados Na Entidade.", 1},
+        {"Fornecedor", "UPDATE", 2, 2, 1, "[CC-100] Falha ao Registar Dados Na Entidade.", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.evento), QLatin1String(c.tabela)));
+        {
+            // Inside the caller's transaction, as a document's posting runs: the failed step
+            // leaves it usable, and the caller rolls back.
+            platform::Transaction tr(cn);
+            Lancamento l;
+            l.tipoEntidade = c.tipoEntidade;
+            l.tipoMov = c.tipoMov;
+            EXPECT_FALSE(lanca(l));
+            EXPECT_EQ(cc.Erro, c.erro);
+            EXPECT_EQ(cc.IDCC, 0);
+            EXPECT_TRUE(cc.DescErro.startsWith(QString::fromUtf8(c.mensagem) + QChar(13) + QStringLiteral("(")))
+                << qPrintable(cc.DescErro);
+            EXPECT_TRUE(cc.DescErro.contains(QStringLiteral("recusado"))) << qPrintable(cc.DescErro);
+            EXPECT_EQ(entradas(), c.entradas);
+            tr.rollback();
+        }
+        EXPECT_EQ(entradas(), 0);
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+    }
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), SaldosEntidade{});
+    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor), SaldosEntidade{});
+
+    // Refused by nothing, the same postings write their rows and move both balances.
+    Lancamento debito;
+    ASSERT_TRUE(lanca(debito)) << qPrintable(cc.DescErro);
+    EXPECT_EQ(dinheiro(entrada(cc.IDCC), "ValorDebCC"), M("100"));
+    Lancamento credito;
+    credito.tipoEntidade = 2;
+    credito.tipoMov = 2;
+    ASSERT_TRUE(lanca(credito)) << qPrintable(cc.DescErro);
+    EXPECT_EQ(dinheiro(entrada(cc.IDCC), "ValorCreCC"), M("100"));
+    EXPECT_EQ(entradas(), 2);
+    EXPECT_EQ(leSaldos(cn, NomeTabCliente, cliente), (SaldosEntidade{M("100"), M("100"), M("0"), M("0"), M("0")}));
+    EXPECT_EQ(leSaldos(cn, NomeTabFornecedor, fornecedor), (SaldosEntidade{M("100"), M("0"), M("100"), M("0"), M("0")}));
 }
 
 TEST_P(ContaCorrente, ATreasurySideWithoutAccountOrMovementTypeIsIncompleteAfterTheEntryIsWritten) {

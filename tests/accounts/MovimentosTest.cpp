@@ -1,5 +1,6 @@
 // Simple movements: what a row stores, the account and session totals it moves, the choice
-// between a simple movement and a transfer, the typed wrapper and the failures.
+// between a simple movement and a transfer, the typed wrapper and the failures (each failing step
+// reported by its own step).
 #include "TesourariaTeste.h"
 
 #include "common/Dinheiro.h"
@@ -207,6 +208,58 @@ TEST_P(Movimentos, DatabaseFailureIsReportedWithItsDescription) {
     EXPECT_FALSE(sem.InserirMovSimples(movimento()));
     EXPECT_EQ(sem.MsgErro, QStringLiteral("(INS-MOV):Ligação à Base dados não estabelecida."));
     EXPECT_THROW(sem.ProcuraIDMovimento(1), platform::Failure);
+}
+
+TEST_P(Movimentos, AFailingMovementAccountOrSessionIsReportedByItsOwnStepAfterTheStepsBeforeIt) {
+    criaConta(cn, {});
+    const int sessao = criaSessao(cn, 0, Money(), Money(), Money());
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$");
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        const char* mensagem;
+        bool comDescricao;
+        int movimentos;    // what is left for the caller's rollback
+        const char* acumDeb;
+    };
+    const Caso casos[] = {
+        {"MovimentoContaB", "INSERT", "(INS-MOV):", true, 0, "0"},
+        {"Contabanco", "UPDATE", "(INS-AC)Contas em Uso por Outro Utilizador.", false, 1, "0"},
+        {"Sessao", "UPDATE", "(INS-MOV):", true, 1, "30"},
+    };
+    clsTesouraria::ArgumentosMov a = movimento();
+    a.Debito = 30;
+    a.nSessao = sessao;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.evento), QLatin1String(c.tabela)));
+        {
+            // Inside the caller's transaction, as a document's posting runs: the failed step
+            // leaves it usable, and the caller rolls back.
+            platform::Transaction tr(cn);
+            EXPECT_FALSE(t.InserirMovSimples(a));
+            if (c.comDescricao) {
+                EXPECT_TRUE(t.MsgErro.startsWith(QString::fromUtf8(c.mensagem))) << t.MsgErro.toStdString();
+                EXPECT_TRUE(t.MsgErro.contains(QStringLiteral("recusado"))) << t.MsgErro.toStdString();
+            } else {
+                EXPECT_EQ(t.MsgErro, QString::fromUtf8(c.mensagem));
+            }
+            EXPECT_EQ(conta(), c.movimentos);
+            EXPECT_EQ(leConta(cn, 1).acumDeb, M(c.acumDeb));
+            EXPECT_EQ(leSessao(cn, sessao), TotaisSessao{});
+            tr.rollback();
+        }
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+    }
+    EXPECT_EQ(conta(), 0);
+
+    // Refused by nothing, the same movement writes its row and moves the account and the session.
+    ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
+    EXPECT_EQ(conta(), 1);
+    EXPECT_EQ(dinheiro(linha(ultimoId()), "DebMovConta"), M("30"));
+    EXPECT_EQ(leConta(cn, 1).acumDeb, M("30"));
+    EXPECT_EQ(leSessao(cn, sessao), (TotaisSessao{M("30"), Money(), Money()}));
 }
 
 TEST_P(Movimentos, DispatchBetweenSimpleMovementAndTransfer) {
