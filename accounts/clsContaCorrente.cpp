@@ -72,22 +72,9 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
         const QString zero = NumeroSQL(Money());
 
-        accounts::EntradaCC e;
-        e.IdEntidade = iIdEntidade;
-        e.TipoEntidade = iTipoEntidade;
-        e.IdDocumento = iIdDocumento;
-        e.Obs = mObs;
-        e.DatEmi = mDatEmi;
-        e.DataVenc = mDataVenc;
-        e.TipoLanc = iTipoMovCC;
-        e.Valor = iValorDoc;
-        e.ValorMd = valorMd;
-        e.IdRef = iIdRef;
-        e.RefInt = mRefInt;
-        e.RefExt = mRefExt;
-        e.MoedaDoc = MoedaDoc;
-        e.IdMoedaDoc = IdMoedaDoc;
-        e.Cambio = CambioDoc;
+        const accounts::EntradaCC e = accounts::entradaCC(iIdDocumento, iTipoEntidade, iIdEntidade, mObs, mDatEmi, mDataVenc,
+                                                          iValorDoc, iTipoMovCC, iIdRef, mRefInt, mRefExt, MoedaDoc, IdMoedaDoc,
+                                                          CambioDoc, valorMd);
         accounts::Insercao ins;
         accounts::colunasEntradaCC(ins, e, mFicha, DadosTesouraria);
         ins.add("IdTipoDocCC", NumeroSQL(mIdTipoDoc));

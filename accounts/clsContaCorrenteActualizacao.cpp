@@ -39,22 +39,9 @@ bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipo
 
         bool ok = false;
         if (iTipoMovCC >= 1 && iTipoMovCC <= 4) {
-            accounts::EntradaCC e;
-            e.IdEntidade = iIdEntidade;
-            e.TipoEntidade = iTipoEntidade;
-            e.IdDocumento = iIdDocumento;
-            e.Obs = mObs;
-            e.DatEmi = mDatEmi;
-            e.DataVenc = mDataVenc;
-            e.TipoLanc = iTipoMovCC;
-            e.Valor = iValorDoc;
-            e.ValorMd = iValorDocMd;
-            e.IdRef = iIdRef;
-            e.RefInt = mRefInt;
-            e.RefExt = mRefExt;
-            e.MoedaDoc = MoedaDoc;
-            e.IdMoedaDoc = IdMoedaDoc;
-            e.Cambio = CambioDoc;
+            const accounts::EntradaCC e =
+                accounts::entradaCC(iIdDocumento, iTipoEntidade, iIdEntidade, mObs, mDatEmi, mDataVenc, iValorDoc, iTipoMovCC,
+                                    iIdRef, mRefInt, mRefExt, MoedaDoc, IdMoedaDoc, CambioDoc, iValorDocMd);
             accounts::Insercao a;
             accounts::colunasEntradaCC(a, e, mFicha, DadosTesouraria);
             // The nature as given: the balance routine treats anything but 1 as effective.
