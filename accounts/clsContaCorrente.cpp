@@ -42,6 +42,18 @@ platform::Connection& clsContaCorrente::ligacao() const {
     return *adoCC_;
 }
 
+void clsContaCorrente::IniciaLancamento() {
+    Erro = 0;
+    DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
+    Estorno = false;
+}
+
+bool clsContaCorrente::Recusa() {
+    Erro = 1;
+    IDCC = 0;
+    return false;
+}
+
 bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
                                            const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
                                            const QString& mObs, int iNumDoc, const QDate& mDatEmi,
@@ -51,20 +63,13 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
                                            clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
                                            Money CambioDoc, Money iValorDocMd, short MovDeResponsabilidade,
                                            Money mComi, Money mComiPaga) {
-    const auto recusa = [this] {
-        Erro = 1;
-        IDCC = 0;
-        return false;
-    };
     try {
-        Erro = 0;
-        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
-        Estorno = false;
+        IniciaLancamento();
         const short pendente = MovDeResponsabilidade != 0 ? 1 : 0;
 
         if (iTipoMovCC < 1 || iTipoMovCC > 4) {
             DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
-            return recusa();
+            return Recusa();
         }
         platform::Connection& cn = ligacao();
 
@@ -99,17 +104,17 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         if (linhas.size() != 1) {
             const char* codigo = iTipoMovCC == 1 ? "[CC-204]" : iTipoMovCC == 2 ? "[CC-203]" : "[CC-202]";
             DescErro = QString::fromLatin1(codigo) + QStringLiteral(" Falha ao Inserir Movimento na Conta Corrente");
-            return recusa();
+            return Recusa();
         }
         const int novoId = linhas.front().value(0).toInt();
 
-        if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return recusa();
+        if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return Recusa();
         IDCC = novoId;
 
         if (bLancaTesouraria) {
             if (DadosTesouraria.MovConta < 1 || DadosTesouraria.MovInterno < 1) {
                 DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
-                return recusa();
+                return Recusa();
             }
             // The holding row of the treasury data belongs to the document, or to the entry
             // itself when there is no document.
@@ -122,12 +127,12 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
             }
             if (!LancarTesouraria(DadosTesouraria, IDCC, iIdEntidade, iTipoMovCC, iValorDoc, iTipoEntidade)) {
                 DescErro = tes_.MsgErro;
-                return recusa();
+                return Recusa();
             }
             // A pending entry settled on the spot was paid by a pending payment.
             if (pendente == 1 && aPronto &&
                 !ActualizaPagamentosCC(IDCC, iValorDoc, iValorDoc, iValorDocMd, iValorDocMd, 2)) {
-                return recusa();
+                return Recusa();
             }
         }
         Erro = 0;
