@@ -2,6 +2,7 @@
 #include "platform/Db.h"
 
 #include "platform/ConnectString.h"
+#include "platform/NumberedStatement.h"
 #include "platform/StatementWatchFicheiro.h"
 
 #include <QAtomicInt>
@@ -40,6 +41,7 @@ namespace {
 
 QAtomicInt gConnectionCounter;
 QAtomicInt gCursorCounter;
+QAtomicInt gShapeCounter;
 
 void countStatement() { gStatementsSent.fetch_add(1, std::memory_order_relaxed); }
 
@@ -413,7 +415,9 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 
 void Connection::close() {
     // Prepared statements go first: the SQLite driver keeps a connection open while one is held.
+    // The server's own go with the session.
     clearPrepared();
+    shapes_.clear();
     if (socket_) {
         socket_->fd = -1;  // cursors left over bound nothing more
         if (void* spare = interruptStatement(socket_.get())) {
@@ -470,12 +474,13 @@ bool changesSchema(const QString& sql) {
 
 }  // namespace
 
-std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds, QString* cacheKey) {
+std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds, QString* cacheKey,
+                                           const QString* shownAs) {
     ensureOpen();
     const bool cached = cacheKey && !binds.isEmpty() && engine_ == Engine::PostgreSQL;
     std::unique_ptr<QSqlQuery> q;
     bool ok = true;
-    observe(sql);
+    observe(shownAs ? *shownAs : sql);
     CallDeadline deadline(socket_.get());
     countStatement();
     if (cached) {
@@ -556,6 +561,46 @@ std::optional<Record> Connection::selectOne(const QString& sql, const QVariantLi
     keep(key, std::move(c.q_));
     if (found) return r;
     return std::nullopt;
+}
+
+std::optional<Record> Connection::selectOneByShape(const QString& sql) {
+    ensureOpen();
+    if (engine_ != Engine::PostgreSQL) return selectOne(sql);
+    const NumberedStatement numbered = numberedStatement(sql);
+    if (numbered.values.isEmpty()) return selectOne(sql);
+    const QString key = numbered.types.join(QLatin1Char(',')) + QChar(0) + numbered.shape;
+    for (int attempt = 0;; ++attempt) {
+        auto it = shapes_.find(key);
+        if (it == shapes_.end()) {
+            if (shapes_.size() >= kPreparedKept) {
+                auto oldest = shapes_.begin();
+                for (auto s = shapes_.begin(); s != shapes_.end(); ++s)
+                    if (s->second.lastUse < oldest->second.lastUse) oldest = s;
+                const QString name = oldest->second.name;
+                shapes_.erase(oldest);
+                execute(QStringLiteral("DEALLOCATE ") + name);
+            }
+            const QString name = QStringLiteral("velmora_forma_%1").arg(gShapeCounter.fetchAndAddRelaxed(1) + 1);
+            execute(QStringLiteral("PREPARE %1 (%2) AS %3").arg(name, numbered.types.join(QStringLiteral(", ")), numbered.shape));
+            it = shapes_.emplace(key, PreparedShape{name, 0}).first;
+        }
+        it->second.lastUse = ++useClock_;
+        const QString name = it->second.name;
+        try {
+            Cursor c(run(QStringLiteral("EXECUTE %1 (%2)").arg(name, numbered.values.join(QStringLiteral(", "))), {}, nullptr, &sql));
+            Record r;
+            if (c.next(r)) return r;
+            return std::nullopt;
+        } catch (const Failure& f) {
+            // Prepared in a transaction since undone, or its table's columns changed by another
+            // connection: prepared again once.
+            const bool gone = f.Description.contains(name) && f.Description.contains(QLatin1String("does not exist"));
+            const bool changed = f.Description.contains(QLatin1String("cached plan must not change result type"));
+            if (attempt > 0 || !(gone || changed)) throw;
+            shapes_.erase(key);
+            if (changed) execute(QStringLiteral("DEALLOCATE ") + name);
+        }
+    }
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {

@@ -124,6 +124,12 @@ public:
     std::vector<Record> select(const QString& sql, const QVariantList& binds = {});
     // The first row of a query, if any.
     std::optional<Record> selectOne(const QString& sql, const QVariantList& binds = {});
+    // The first row of a statement this program wrote with its numbers in the text and runs
+    // again and again with other numbers (a stock line's statement). On a server its shape (the
+    // text without its numbers) is prepared once per connection and each run executes that with
+    // its numbers: planned once, one round trip a run, the statement observed as written. Elsewhere
+    // it runs as written. Raises Failure as selectOne.
+    std::optional<Record> selectOneByShape(const QString& sql);
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     Cursor cursor(const QString& sql, const QVariantList& binds = {});
@@ -156,7 +162,9 @@ private:
     // Runs sql. A statement with values for its markers on a server is taken from the cache of
     // prepared statements (prepared on first use); cacheKey then names its entry, to be given
     // back with keep() once its result has been read. Raises Failure.
-    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr);
+    // shownAs, when given, is the text the observer is told of in place of sql.
+    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr,
+                                   const QString* shownAs = nullptr);
     // Gives back a statement run() took from the cache, its result let go.
     void keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q);
     void clearPrepared();
@@ -176,6 +184,13 @@ private:
         quint64 lastUse = 0;
     };
     std::unordered_map<QString, PreparedEntry> prepared_;
+    // Shapes of statements prepared on the server by name (selectOneByShape), by their shape and
+    // the types of their numbers.
+    struct PreparedShape {
+        QString name;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, PreparedShape> shapes_;
     quint64 useClock_ = 0;
 };
 

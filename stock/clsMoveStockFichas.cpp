@@ -298,7 +298,8 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
     }
     std::optional<platform::Record> contagem;
     try {
-        contagem = AdoST_->selectOne(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
+        // Run once per stock line: the server keeps a plan per shape of it.
+        contagem = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
                                          .arg(passos.join(QStringLiteral(", ")), armazem,
                                               insere ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM Origem)")));
     } catch (const Failure&) {

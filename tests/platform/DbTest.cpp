@@ -138,6 +138,35 @@ TEST_P(Layer, ABoundReadOfAllColumnsSeesATableChangedSinceItRan) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
 }
 
+// A statement run again and again with other numbers in its text: each run sees its own numbers,
+// also after a transaction that prepared its shape was undone, and a refusal is the statement's.
+TEST_P(Layer, AStatementRunByItsShapeTakesItsOwnNumbers) {
+    if (!isPg()) return;  // a file's engine runs it as written
+    cn.execute("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('A', 10), ('B', 20)");
+    const auto tirar = [&](const char* cod, const char* quanto) {
+        return cn.selectOneByShape(QStringLiteral("WITH M AS (UPDATE Users SET MarginLeft = MarginLeft - %2 WHERE CodUsr = '%1' "
+                                                  "AND MarginLeft >= %2 RETURNING 1) SELECT COUNT(*), 7 FROM M")
+                                       .arg(QLatin1String(cod), QLatin1String(quanto)));
+    };
+    cn.begin();
+    EXPECT_EQ(tirar("A", "2.5")->value(0).toInt(), 1);
+    cn.rollback();
+    EXPECT_EQ(tirar("A", "2.5")->value(0).toInt(), 1);
+    EXPECT_EQ(tirar("B", "20.0000")->value(0).toInt(), 1);
+    EXPECT_EQ(tirar("B", "0.0001")->value(0).toInt(), 0);  // the guard refuses
+    const auto r = tirar("A", "1");
+    EXPECT_EQ(r->value(1).toInt(), 7);
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'A'").toDouble(), 6.5);
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'B'").toDouble(), 0.0);
+    cn.begin();
+    cn.savepoint("sp1");
+    EXPECT_THROW(cn.selectOneByShape("SELECT 1 / 0 FROM Users"), Failure);
+    cn.rollbackToSavepoint("sp1");
+    EXPECT_EQ(tirar("A", "0.5")->value(0).toInt(), 1);
+    cn.commit();
+    EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'A'").toDouble(), 6.0);
+}
+
 TEST_P(Layer, FailedStatementCarriesNumberAndDescription) {
     try {
         cn.execute("SELECT * FROM TabelaQueNaoExiste");
