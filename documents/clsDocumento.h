@@ -82,9 +82,11 @@ public:
     // given otherwise; LancaTes False posts no treasury movement; SemControlo posts the stock
     // without its controls. A missing document answers True and touches nothing. An unexpected
     // failure (the database, an unreadable emission date) shows the error window and leaves
-    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro.
+    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro. Given
+    // cabecalho, the document's row as the caller has just written it (nullopt: there is none),
+    // the posting takes it for the row it would read.
     bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
-                       bool SemControlo);
+                       bool SemControlo, const std::optional<platform::Record>* cabecalho = nullptr);
     // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;
     // Livre marks the audit text "(*)". False with DescErro untouched when the document is not
     // in the expected state.

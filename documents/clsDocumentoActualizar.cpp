@@ -45,7 +45,7 @@ QString Observacao(const QString& refInt, const QString& refExt) {
 }  // namespace
 
 bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
-                                 bool SemControlo) {
+                                 bool SemControlo, const std::optional<platform::Record>* cabecalho) {
     try {
         if (!AdoDoc) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Ligação não estabelecida."));
         Cls2004Numeracao tipo;
@@ -60,8 +60,10 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
         cabecalhoPostado_.reset();
         bool resultado = true;
 
-        const std::optional<platform::Record> linha = AdoDoc->selectOne(
-            QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = %2").arg(NomeTabDocumento, NumeroSQL(mIdDocumento)));
+        const std::optional<platform::Record> linha =
+            cabecalho ? *cabecalho
+                      : AdoDoc->selectOne(QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = %2")
+                                              .arg(NomeTabDocumento, NumeroSQL(mIdDocumento)));
         if (!linha) return true;
         const LeitorRegisto doc(*linha);
         const short facturado = doc.Inteiro(QStringLiteral("Facturado"));
