@@ -8,6 +8,28 @@ namespace accounts {
 
 using platform::Money;
 
+EntradaCC entradaCC(int idDocumento, short tipoEntidade, int idEntidade, const QString& obs, const QDate& datEmi,
+                    const QDate& dataVenc, const Money& valor, short tipoLanc, int idRef, const QString& refInt,
+                    const QString& refExt, short moedaDoc, int idMoedaDoc, const Money& cambio, const Money& valorMd) {
+    EntradaCC e;
+    e.IdEntidade = idEntidade;
+    e.TipoEntidade = tipoEntidade;
+    e.IdDocumento = idDocumento;
+    e.Obs = obs;
+    e.DatEmi = datEmi;
+    e.DataVenc = dataVenc;
+    e.TipoLanc = tipoLanc;
+    e.Valor = valor;
+    e.ValorMd = valorMd;
+    e.IdRef = idRef;
+    e.RefInt = refInt;
+    e.RefExt = refExt;
+    e.MoedaDoc = moedaDoc;
+    e.IdMoedaDoc = idMoedaDoc;
+    e.Cambio = cambio;
+    return e;
+}
+
 void colunasEntradaCC(Insercao& c, const EntradaCC& e, const clsFichaEntidade& ficha, const clsDadTesouraria& dados) {
     const bool aPronto = e.TipoLanc == 3 || e.TipoLanc == 4;
     const bool debito = e.TipoLanc == 1 || aPronto;

@@ -29,6 +29,13 @@ struct EntradaCC {
     platform::Money Cambio;
 };
 
+// The entry of a posting or of a rewrite in place, from the arguments both take, in the order
+// they take them.
+EntradaCC entradaCC(int idDocumento, short tipoEntidade, int idEntidade, const QString& obs, const QDate& datEmi,
+                    const QDate& dataVenc, const platform::Money& valor, short tipoLanc, int idRef, const QString& refInt,
+                    const QString& refExt, short moedaDoc, int idMoedaDoc, const platform::Money& cambio,
+                    const platform::Money& valorMd);
+
 // Adds the entry's entity (with the card's name and address), document, state, amounts in both
 // currencies, dates, references, currency, class, seller, cost centre and withholding. The
 // state is 2 (nothing left to settle) for an entry settled on the spot or of value 0.

@@ -37,6 +37,18 @@ platform::Connection& clsContaCorrente::ligacao() const {
     return *adoCC_;
 }
 
+void clsContaCorrente::IniciaLancamento() {
+    Erro = 0;
+    DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
+    Estorno = false;
+}
+
+bool clsContaCorrente::Recusa() {
+    Erro = 1;
+    IDCC = 0;
+    return false;
+}
+
 bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade, int iIdEntidade, int mIdTipoDoc,
                                            const QString& mCodDoc, const QString& mTxtNumDoc, const QString& mDescDoc,
                                            const QString& mObs, int iNumDoc, const QDate& mDatEmi,
@@ -46,42 +58,22 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
                                            clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
                                            Money CambioDoc, Money iValorDocMd, short MovDeResponsabilidade,
                                            Money mComi, Money mComiPaga) {
-    const auto recusa = [this] {
-        Erro = 1;
-        IDCC = 0;
-        return false;
-    };
     try {
-        Erro = 0;
-        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
-        Estorno = false;
+        IniciaLancamento();
         const short pendente = MovDeResponsabilidade != 0 ? 1 : 0;
 
         if (iTipoMovCC < 1 || iTipoMovCC > 4) {
             DescErro = QStringLiteral("[CC-104] Tipo de Entidade a movimentar é inválida.");
-            return recusa();
+            return Recusa();
         }
         platform::Connection& cn = ligacao();
 
         const Money valorMd = iValorDocMd;
         const bool aPronto = iTipoMovCC == 3 || iTipoMovCC == 4;
 
-        accounts::EntradaCC e;
-        e.IdEntidade = iIdEntidade;
-        e.TipoEntidade = iTipoEntidade;
-        e.IdDocumento = iIdDocumento;
-        e.Obs = mObs;
-        e.DatEmi = mDatEmi;
-        e.DataVenc = mDataVenc;
-        e.TipoLanc = iTipoMovCC;
-        e.Valor = iValorDoc;
-        e.ValorMd = valorMd;
-        e.IdRef = iIdRef;
-        e.RefInt = mRefInt;
-        e.RefExt = mRefExt;
-        e.MoedaDoc = MoedaDoc;
-        e.IdMoedaDoc = IdMoedaDoc;
-        e.Cambio = CambioDoc;
+        const accounts::EntradaCC e = accounts::entradaCC(iIdDocumento, iTipoEntidade, iIdEntidade, mObs, mDatEmi, mDataVenc,
+                                                          iValorDoc, iTipoMovCC, iIdRef, mRefInt, mRefExt, MoedaDoc, IdMoedaDoc,
+                                                          CambioDoc, valorMd);
         accounts::Insercao ins;
         accounts::colunasEntradaCC(ins, e, mFicha, DadosTesouraria);
         ins.add("IdTipoDocCC", accounts::numeroSQL(mIdTipoDoc));
@@ -107,12 +99,12 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
         if (const auto junto = EntradaESaldoNumaInstrucao(ins, iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) {
             if (!junto->entrada) {
                 DescErro = falhaEntrada;
-                return recusa();
+                return Recusa();
             }
             novoId = junto->IdCC;
             if (!junto->saldo) {
                 DescErro = EntidadeNaoEncontrada();
-                return recusa();
+                return Recusa();
             }
         } else {
             // The new row's id comes back from its own INSERT: a lookup by document type and
@@ -120,17 +112,17 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
             const auto linhas = cn.select(ins.sql(NomeTabCCorrente) + QStringLiteral(" RETURNING IdCC"));
             if (linhas.size() != 1) {
                 DescErro = falhaEntrada;
-                return recusa();
+                return Recusa();
             }
             novoId = linhas.front().value(0).toInt();
-            if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return recusa();
+            if (!GravarCreditoEntidade(iTipoEntidade, iIdEntidade, iValorDoc, iTipoMovCC, pendente)) return Recusa();
         }
         IDCC = novoId;
 
         if (bLancaTesouraria) {
             if (DadosTesouraria.MovConta < 1 || DadosTesouraria.MovInterno < 1) {
                 DescErro = QStringLiteral("[CC-201] Dados incompletos para movimento de TESOURARIA.");
-                return recusa();
+                return Recusa();
             }
             // The holding row of the treasury data belongs to the document, or to the entry
             // itself when there is no document.
@@ -143,12 +135,12 @@ bool clsContaCorrente::LancarContaCorrente(int iIdDocumento, short iTipoEntidade
             }
             if (!LancarTesouraria(DadosTesouraria, IDCC, iIdEntidade, iTipoMovCC, iValorDoc, iTipoEntidade)) {
                 DescErro = tes_.MsgErro;
-                return recusa();
+                return Recusa();
             }
             // A pending entry settled on the spot was paid by a pending payment.
             if (pendente == 1 && aPronto &&
                 !ActualizaPagamentosCC(IDCC, iValorDoc, iValorDoc, iValorDocMd, iValorDocMd, 2)) {
-                return recusa();
+                return Recusa();
             }
         }
         Erro = 0;

@@ -156,6 +156,11 @@ private:
                                                             short MovDeResponsabilidade);
     // The refusal of balances whose entity row is not there.
     static QString EntidadeNaoEncontrada();
+    // The start of a posting or a rewrite in place: no error, the step under way named, no
+    // reversal.
+    void IniciaLancamento();
+    // A refused posting or rewrite: Erro 1, no entry (IDCC 0); answers false.
+    bool Recusa();
     // Removes every settlement of entry IdDoc (types 1 and 2 only) and reverses the discounts
     // they gave on the entity. False with DescErro.
     bool EliminarLiquidacoes(int IdDoc, short TipoEntidade, int IDEntidade, short TipoDoc);

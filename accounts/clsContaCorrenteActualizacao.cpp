@@ -27,34 +27,14 @@ bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipo
                                            clsDadTesouraria& DadosTesouraria, short MoedaDoc, int IdMoedaDoc,
                                            Money CambioDoc, Money iValorDocMd, short MovDeResponsabilidade,
                                            int mIdCC, short Imprimir) {
-    const auto recusa = [this] {
-        Erro = 1;
-        IDCC = 0;
-        return false;
-    };
     try {
-        Erro = 0;
-        DescErro = QStringLiteral("Vai actualizar Conta Corrente e Crédito/Débito.");
-        Estorno = false;
+        IniciaLancamento();
 
         bool ok = false;
         if (iTipoMovCC >= 1 && iTipoMovCC <= 4) {
-            accounts::EntradaCC e;
-            e.IdEntidade = iIdEntidade;
-            e.TipoEntidade = iTipoEntidade;
-            e.IdDocumento = iIdDocumento;
-            e.Obs = mObs;
-            e.DatEmi = mDatEmi;
-            e.DataVenc = mDataVenc;
-            e.TipoLanc = iTipoMovCC;
-            e.Valor = iValorDoc;
-            e.ValorMd = iValorDocMd;
-            e.IdRef = iIdRef;
-            e.RefInt = mRefInt;
-            e.RefExt = mRefExt;
-            e.MoedaDoc = MoedaDoc;
-            e.IdMoedaDoc = IdMoedaDoc;
-            e.Cambio = CambioDoc;
+            const accounts::EntradaCC e =
+                accounts::entradaCC(iIdDocumento, iTipoEntidade, iIdEntidade, mObs, mDatEmi, mDataVenc, iValorDoc, iTipoMovCC,
+                                    iIdRef, mRefInt, mRefExt, MoedaDoc, IdMoedaDoc, CambioDoc, iValorDocMd);
             accounts::Insercao a;
             accounts::colunasEntradaCC(a, e, mFicha, DadosTesouraria);
             // The nature as given: the balance routine treats anything but 1 as effective.
@@ -68,19 +48,19 @@ bool clsContaCorrente::UpdateContaCorrente(int iIdDocumento, unsigned char iTipo
         }
         if (!ok) {
             DescErro = QStringLiteral("(CC) - Documento de CC não pode ser actualizado.");
-            return recusa();
+            return Recusa();
         }
 
         if (bLancaTesouraria) {
             if (DadosTesouraria.MovConta < 1 || DadosTesouraria.MovInterno < 1) {
                 DescErro = QStringLiteral("(CC) - Dados insuficientes para actualizar movimento de tesouraria.");
-                return recusa();
+                return Recusa();
             }
             // The record's owner fields are used as the caller left them.
             if (!LancarTesouraria(DadosTesouraria, mIdCC, iIdEntidade, iTipoMovCC, iValorDoc,
                                   static_cast<short>(iTipoEntidade))) {
                 DescErro = tes_.MsgErro;
-                return recusa();
+                return Recusa();
             }
         }
         Erro = 0;

@@ -82,11 +82,12 @@ public:
     // given otherwise; LancaTes False posts no treasury movement; SemControlo posts the stock
     // without its controls. A missing document answers True and touches nothing. An unexpected
     // failure (the database, an unreadable emission date) shows the error window and leaves
-    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro. Given
-    // cabecalho, the document's row as the caller has just written it (nullopt: there is none),
-    // the posting takes it for the row it would read.
+    // "(ACTDOC) - TABELAS BLOQUEADAS" with the failure's description in DescErro.
+    // Cabecalho, when given, is the header as the caller has just read it in this transaction
+    // (the import reads it with the statement that reopens the document), so that it is not
+    // read again; no row in it is a missing document.
     bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
-                       bool SemControlo, const std::optional<platform::Record>* cabecalho = nullptr);
+                       bool SemControlo, const std::optional<platform::Record>* Cabecalho = nullptr);
     // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;
     // Livre marks the audit text "(*)". False with DescErro untouched when the document is not
     // in the expected state.

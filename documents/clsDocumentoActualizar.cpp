@@ -45,7 +45,7 @@ QString Observacao(const QString& refInt, const QString& refExt) {
 }  // namespace
 
 bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
-                                 bool SemControlo, const std::optional<platform::Record>* cabecalho) {
+                                 bool SemControlo, const std::optional<platform::Record>* Cabecalho) {
     try {
         if (!AdoDoc) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Ligação não estabelecida."));
         Cls2004Numeracao tipo;
@@ -61,9 +61,9 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
         bool resultado = true;
 
         const std::optional<platform::Record> linha =
-            cabecalho ? *cabecalho
-                      : AdoDoc->selectOne(QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = %2")
-                                              .arg(NomeTabDocumento, NumeroSQL(mIdDocumento)));
+            Cabecalho ? *Cabecalho
+                      : AdoDoc->selectOne(QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = ?").arg(NomeTabDocumento),
+                                          {mIdDocumento});
         if (!linha) return true;
         const LeitorRegisto doc(*linha);
         const short facturado = doc.Inteiro(QStringLiteral("Facturado"));

@@ -362,22 +362,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         // for the clean-up and a later run, never open and unposted.
                         transaccao.emplace(AdoImp);
                         passo = 4;
-                        // On a server the same statement gives back the row the posting reads
-                        // (none when the document is not there).
-                        const bool devolve = AdoImp.engine() == platform::Engine::PostgreSQL;
-                        std::optional<platform::Record> cabecalho;
-                        if (devolve) {
-                            sql = QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
-                                      .arg(KV2004RotinasBase::NumeroSQL(idCentral));
-                            cabecalho = AdoImp.selectOne(sql);
-                        } else {
-                            estado(idCentral, 0);
-                        }
+                        // The header as it now stands comes back with it: the posting reads
+                        // it from there.
+                        sql = QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
+                                  .arg(KV2004RotinasBase::NumeroSQL(idCentral));
+                        const std::optional<platform::Record> cabecalho = AdoImp.selectOne(sql);
                         dadosTes = std::make_unique<clsDadTesouraria>();
                         // A type without treasury movements posts with the cleared record.
                         if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
-                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false, devolve ? &cabecalho : nullptr))
-                            return Fim::Recusado;
+                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
                         if (!documento.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
                         passo = 9;
                         // The state change cleared the print mark: the post's goes back, in the

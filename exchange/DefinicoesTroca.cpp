@@ -80,6 +80,12 @@ QString LerLista(const QString& nome) {
     return linhas.join(QLatin1Char('\n'));
 }
 
+QByteArray TextoListaTipos(const QStringList& codigos) {
+    QByteArray texto;
+    for (const QString& c : codigos) texto += "DOC=" + c.toUtf8() + "\r\n";
+    return texto;
+}
+
 bool GravarLista(const QString& nome, const QString& texto) {
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

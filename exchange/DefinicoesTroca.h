@@ -2,6 +2,7 @@
 // options, the wait time) and the lists of document types to import and to export.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ void AplicarTempo(int segundos);
 // The text of a list file of the program folder, its lines separated by "\n"; ListaIlegivel
 // when the file cannot be read.
 QString LerLista(const QString& nome);
+// The contents of a list file naming those document types, as the import and the export read it:
+// a line "DOC=<code>" each, ended by CR LF.
+QByteArray TextoListaTipos(const QStringList& codigos);
 // Replaces the list file with the text as typed, each line ended by CR LF; false on failure.
 bool GravarLista(const QString& nome, const QString& texto);
 

@@ -412,6 +412,8 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    // Prepared statements go first: the SQLite driver keeps a connection open while one is held.
+    clearPrepared();
     if (socket_) {
         socket_->fd = -1;  // cursors left over bound nothing more
         if (void* spare = interruptStatement(socket_.get())) {
@@ -437,22 +439,76 @@ void Connection::ensureOpen() const {
         throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds) {
+namespace {
+
+// How many prepared statements a connection keeps: the import runs a few dozen texts over and
+// over; beyond this the least recently used one is let go.
+constexpr size_t kPreparedKept = 200;
+
+// The cache's key of a statement: its text and the kind of each value. The driver gives the
+// server each marker's type from its value's kind when it prepares, so a text run with values of
+// other kinds (a NULL where a number was, a long text) is another prepared statement.
+QString preparedKey(const QString& sql, const QVariantList& binds) {
+    QString key = sql;
+    key.reserve(sql.size() + binds.size() * 4 + 1);
+    key += QChar(0);
+    for (const QVariant& b : binds) {
+        key += QString::number(b.typeId());
+        if (b.typeId() == QMetaType::QString && b.toString().size() > 254) key += QLatin1Char('L');
+        else if (b.typeId() == QMetaType::QByteArray && b.toByteArray().size() > 254) key += QLatin1Char('L');
+        key += QLatin1Char(',');
+    }
+    return key;
+}
+
+// A statement that changes tables: the plans kept of statements over them may no longer hold.
+bool changesSchema(const QString& sql) {
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("DROP")) ||
+           head.startsWith(QLatin1String("CREATE"));
+}
+
+}  // namespace
+
+std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds, QString* cacheKey) {
     ensureOpen();
-    auto q = std::make_unique<QSqlQuery>(db_);
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
+    const bool cached = cacheKey && !binds.isEmpty() && engine_ == Engine::PostgreSQL;
+    std::unique_ptr<QSqlQuery> q;
+    bool ok = true;
     observe(sql);
     CallDeadline deadline(socket_.get());
     countStatement();
+    if (cached) {
+        *cacheKey = preparedKey(sql, binds);
+        const auto it = prepared_.find(*cacheKey);
+        if (it != prepared_.end()) {
+            q = std::move(it->second.query);
+            prepared_.erase(it);
+        }
+    } else if (cacheKey) {
+        cacheKey->clear();
+    }
+    const auto fresh = [&] {
+        q = std::make_unique<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        return binds.isEmpty() || q->prepare(sql);
+    };
+    const auto runBound = [&] {
+        for (int i = 0; i < binds.size(); ++i) q->bindValue(i, binds.at(i));
+        return q->exec();
+    };
+    if (!q) ok = fresh();
     if (binds.isEmpty()) {
+        if (changesSchema(sql)) clearPrepared();
         ok = q->exec(sql);
-    } else {
-        ok = q->prepare(sql);
-        if (ok) {
-            for (const QVariant& b : binds) q->addBindValue(b);
-            ok = q->exec();
+    } else if (ok) {
+        ok = runBound();
+        if (!ok && cached && q->lastError().databaseText().contains(QLatin1String("cached plan must not change result type"))) {
+            // Another connection changed the table's columns since the statement was prepared:
+            // the server refused it before running it. Prepared anew, it reads the table as it is.
+            clearPrepared();
+            ok = fresh() && runBound();
         }
     }
     if (!ok && deadline.expired()) throw noAnswer(deadline, engine_ == Engine::SQLite);
@@ -460,24 +516,45 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     return q;
 }
 
+void Connection::keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q) {
+    if (cacheKey.isEmpty() || !q || !isOpen()) return;
+    q->finish();
+    if (prepared_.size() >= kPreparedKept) {
+        auto oldest = prepared_.begin();
+        for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        prepared_.erase(oldest);
+    }
+    prepared_[cacheKey] = PreparedEntry{std::move(q), ++useClock_};
+}
+
+void Connection::clearPrepared() { prepared_.clear(); }
+
 long long Connection::execute(const QString& sql, const QVariantList& binds) {
-    auto q = run(sql, binds);
+    QString key;
+    auto q = run(sql, binds, &key);
     int n = q->numRowsAffected();
+    keep(key, std::move(q));
     return n < 0 ? 0 : n;
 }
 
 std::vector<Record> Connection::select(const QString& sql, const QVariantList& binds) {
-    Cursor c(run(sql, binds));
+    QString key;
+    Cursor c(run(sql, binds, &key));
     std::vector<Record> rows;
     Record r;
     while (c.next(r)) rows.push_back(r);
+    keep(key, std::move(c.q_));
     return rows;
 }
 
 std::optional<Record> Connection::selectOne(const QString& sql, const QVariantList& binds) {
-    Cursor c(run(sql, binds));
+    QString key;
+    Cursor c(run(sql, binds, &key));
     Record r;
-    if (c.next(r)) return r;
+    const bool found = c.next(r);
+    keep(key, std::move(c.q_));
+    if (found) return r;
     return std::nullopt;
 }
 

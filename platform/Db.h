@@ -12,6 +12,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -68,6 +69,7 @@ public:
     QStringList columnNames() const;
 
 private:
+    friend class Connection;  // takes back the statement of a read it keeps prepared
     void fetchPage();
     void closeServerCursor() noexcept;
 
@@ -111,6 +113,11 @@ public:
     Engine engine() const { return engine_; }
     QString connectString() const { return connectString_; }
 
+    // Statements with values bound to their "?" markers are kept prepared on a server, by their
+    // text and the kinds of their values (the least used let go beyond a bound, all of them when
+    // the connection closes or changes a table), so a text run once per document or row is
+    // parsed and planned once; a text with its values written in is planned at every run.
+
     // Runs one statement and answers the rows it affected (0 for statements without a count).
     long long execute(const QString& sql, const QVariantList& binds = {});
     // Every row of a query.
@@ -146,7 +153,13 @@ public:
     QSqlDatabase& database() { return db_; }
 
 private:
-    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds);
+    // Runs sql. A statement with values for its markers on a server is taken from the cache of
+    // prepared statements (prepared on first use); cacheKey then names its entry, to be given
+    // back with keep() once its result has been read. Raises Failure.
+    std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr);
+    // Gives back a statement run() took from the cache, its result let go.
+    void keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q);
+    void clearPrepared();
     void ensureOpen() const;
 
     QString name_;
@@ -156,6 +169,14 @@ private:
     // The server connection's socket and command time-out, shared with its cursors.
     std::shared_ptr<WatchedSocket> socket_;
     bool inTransaction_ = false;
+    // Statements prepared on the server, by their text and the kinds of their values: a statement
+    // run once per document or row is planned once per connection rather than at every run.
+    struct PreparedEntry {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, PreparedEntry> prepared_;
+    quint64 useClock_ = 0;
 };
 
 // The ODBC connection string that Qt's driver must be given for a DSN name or a full string

@@ -215,8 +215,7 @@ QStringList preparaPastaDemo(const QString& pasta, const EmpresaSintetica& empre
         escreveTexto(pasta + QStringLiteral("/SedeKV.txt"), "DRIVER=SQLite3\r\n");
         escritos << QStringLiteral("SedeKV.txt");
     }
-    QByteArray lista;
-    for (const auto& [codigo, nome] : TiposDemo()) lista += "DOC=" + codigo.toUtf8() + "\r\n";
+    const QByteArray lista = DefinicoesTroca::TextoListaTipos(empresaDemo().tipos);
     for (const QString& nome : {DefinicoesTroca::FicheiroListaImportar, DefinicoesTroca::FicheiroListaExportar})
         if (falta(nome)) {
             escreveTexto(pasta + QLatin1Char('/') + nome, lista);

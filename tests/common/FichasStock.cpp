@@ -62,6 +62,11 @@ void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
     if (cn.execute(sql) != 1) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("cartão inexistente"));
 }
 
+void gravaValoresCartoes(platform::Connection& cn, int idProduto, int idArmazem,
+                         const std::vector<std::pair<QString, platform::Money>>& valores) {
+    for (int a : {0, idArmazem}) gravaValoresCartao(cn, idProduto, a, valores);
+}
+
 platform::Money valorCartao(platform::Connection& cn, const char* coluna, int idProduto, int idArmazem) {
     const QString c = QString::fromLatin1(coluna);
     const QVariant v = idArmazem == 0

@@ -49,6 +49,11 @@ void gravaArmProd(platform::Connection& cn, const ArmProdTeste& a);
 void gravaValoresCartao(platform::Connection& cn, int idProduto, int idArmazem,
                         const std::vector<std::pair<QString, platform::Money>>& valores);
 
+// The same columns on the product card and on the warehouse card of idArmazem, as the stock
+// routines keep both. Raises platform::Failure.
+void gravaValoresCartoes(platform::Connection& cn, int idProduto, int idArmazem,
+                         const std::vector<std::pair<QString, platform::Money>>& valores);
+
 // A numeric column as stored: on the product card when idArmazem is 0, else on the warehouse card.
 platform::Money valorCartao(platform::Connection& cn, const char* coluna, int idProduto, int idArmazem = 0);
 // The column on the product card and on the warehouse card of idArmazem.

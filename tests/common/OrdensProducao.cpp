@@ -4,8 +4,11 @@
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
+#include "config/ConfigBase.h"
 #include "platform/Failure.h"
+#include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
 
 #include <tuple>
 
@@ -167,12 +170,46 @@ std::vector<TempoFaseGravado> temposEquip(platform::Connection& cn, int idFase) 
     return tempos(cn, QStringLiteral("OrdemFase_Equip"), "TipoEquip", "IdEquip", idFase);
 }
 
-int gravaProdutoProducao(platform::Connection& cn, const char* ref, int armazem) {
+int gravaProdutoProducao(platform::Connection& cn, const char* ref, int armazem, const platform::Money& stock,
+                         const platform::Money& pmc) {
     ProdutoTeste p;
     p.RefProduto = QString::fromLatin1(ref);
+    p.QtStockProduto = stock;
+    p.PMCProduto = pmc;
     const int id = gravaProduto(cn, p);
-    gravaArmProd(cn, {armazem, id, platform::Money(), platform::Money()});
+    gravaArmProd(cn, {armazem, id, stock, platform::Money()});
     return id;
+}
+
+void gravaTiposProducao(platform::Connection& cn, int consumo, int entrada, int valorConsumo, int valorProducao) {
+    gravaTipoProducao(cn, consumo, QStringLiteral("CPR"), 1, 1, 0);
+    gravaTipoProducao(cn, entrada, QStringLiteral("EPR"), 0, 1, 0);
+    gravaTipoProducao(cn, valorConsumo, QStringLiteral("VCP"), 1, 0, 1, 6);
+    gravaTipoProducao(cn, valorProducao, QStringLiteral("VPR"), 0, 0, 1, 5);
+}
+
+SessaoProducao::SessaoProducao(const QDate& dia)
+    : user_(UserFact().CODIGO, QStringLiteral("ANA")), dia_(Globais::DataTrabalho, dia) {}
+
+DefinicoesValorizacao::DefinicoesValorizacao()
+    : docOut_(Config().DocOutVal, QStringLiteral("VCP")), docIn_(Config().DocInVal, QStringLiteral("VPR")) {}
+
+DefinicoesStock::DefinicoesStock()
+    : vendas_(Config().VendasFormato, QStringLiteral("#,##0.00")),
+      precos_(Config().PrFinFormato, QStringLiteral("#,##0.00")),
+      pmc_(Config().PmcData, QStringLiteral("1900-01-01")),
+      armazens_(Config().TemArmazens, true),
+      reservaData_(Config().ReservaData, false),
+      moeda_(Config().MoedaBaseEmpresa, short(2)) {}
+
+void OrdemPadaria::gravaPadaria(platform::Connection& cn, short estadoOrdem, const QString& codOrdem, bool comOvos) {
+    farinha = gravaProdutoProducao(cn, "FARINHA", MateriasPrimas);
+    if (comOvos) ovos = gravaProdutoProducao(cn, "OVOS", MateriasPrimas);
+    massa = gravaProdutoProducao(cn, "MASSA", ArmazemProducao);
+    bolo = gravaProdutoProducao(cn, "BOLO", ArmazemProducao);
+    ordem = gravaOrdem(cn, estadoOrdem, codOrdem);
+    mistura = gravaFase(cn, ordem, 1, situacao_fase::Lancada);
+    cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
 }
 
 void gravaTiposValorizacao(platform::Connection& cn) {

@@ -9,6 +9,7 @@
 #include "common/PostoSintetico.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "exchange/DefinicoesTroca.h"
 
 #include <functional>
 
@@ -48,9 +49,7 @@ protected:
     void corre(const Semana& s) {
         EmpresaSintetica empresa;
         empresa.tipos = s.tipos;
-        QByteArray lista;
-        for (const QString& t : s.tipos) lista += "DOC=" + t.toUtf8() + "\r\n";
-        sede(lista.constData(), empresa.contribuinte);
+        sede(DefinicoesTroca::TextoListaTipos(s.tipos).constData(), empresa.contribuinte);
         presenter.infoAnswer = true;
         gravaEmpresaQuePosta(cn, empresa);
         armazensDaEmpresa();

@@ -74,6 +74,70 @@ TEST_P(Layer, TransactionSurvivesAFailedStatementInsideASavepoint) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
 }
 
+// A statement with bound values is kept prepared by its connection and run again with new ones:
+// each run must see its own values, whatever their kind, and a read left half way must not keep
+// the next run from starting.
+TEST_P(Layer, ABoundStatementRunAgainTakesItsOwnValues) {
+    const QString inserir = QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, MarginLeft) VALUES (?, ?, ?)");
+    EXPECT_EQ(cn.execute(inserir, {QStringLiteral("A"), QStringLiteral("Ana"), 1.25}), 1);
+    EXPECT_EQ(cn.execute(inserir, {QStringLiteral("B"), QVariant(), 2}), 1);
+    EXPECT_EQ(cn.execute(inserir, {QStringLiteral("C"), QString(45, QLatin1Char('c')), QVariant()}), 1);
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM Users WHERE CodUsr = ?");
+    EXPECT_EQ(cn.scalar(contar, {QStringLiteral("A")}).toInt(), 1);
+    EXPECT_EQ(cn.scalar(contar, {QStringLiteral("Z")}).toInt(), 0);
+    EXPECT_EQ(cn.scalar(contar, {QStringLiteral("c")}).toInt(), 1);
+    const QString ler = QStringLiteral("SELECT CodUsr, NomeUsr, MarginLeft FROM Users WHERE CodUsr >= ? ORDER BY CodUsr");
+    auto primeira = cn.selectOne(ler, {QStringLiteral("A")});  // three rows, one read
+    ASSERT_TRUE(primeira.has_value());
+    EXPECT_EQ(primeira->text("NomeUsr"), "Ana");
+    EXPECT_DOUBLE_EQ(primeira->value("MarginLeft").toDouble(), 1.25);
+    const auto resto = cn.select(ler, {QStringLiteral("B")});
+    ASSERT_EQ(resto.size(), 2u);
+    EXPECT_TRUE(resto[0].isNull("NomeUsr"));
+    EXPECT_DOUBLE_EQ(resto[0].value("MarginLeft").toDouble(), 2);
+    EXPECT_EQ(resto[1].text("NomeUsr").size(), 45);
+    EXPECT_TRUE(resto[1].isNull("MarginLeft"));
+}
+
+TEST_P(Layer, ABoundStatementThatFailedRunsAgain) {
+    const QString inserir = QStringLiteral("INSERT INTO InfoBase (DescST) VALUES (?)");
+    cn.begin();
+    cn.savepoint("sp1");
+    EXPECT_THROW(cn.execute(inserir, {QString(51, 'x')}), Failure);
+    cn.rollbackToSavepoint("sp1");
+    EXPECT_EQ(cn.execute(inserir, {QStringLiteral("dentro")}), 1);
+    cn.rollback();
+    // Prepared inside a transaction that was undone, it still runs after it.
+    EXPECT_EQ(cn.execute(inserir, {QStringLiteral("depois")}), 1);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM InfoBase WHERE DescST = ?", {QStringLiteral("dentro")}).toInt(), 0);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM InfoBase WHERE DescST = ?", {QStringLiteral("depois")}).toInt(), 1);
+}
+
+// A table changed after a read of all its columns ran: the next run reads the columns it has
+// now, whether this connection or another one changed it.
+TEST_P(Layer, ABoundReadOfAllColumnsSeesATableChangedSinceItRan) {
+    cn.execute("INSERT INTO Users (CodUsr) VALUES ('A')");
+    const QString ler = QStringLiteral("SELECT * FROM Users WHERE CodUsr = ?");
+    ASSERT_TRUE(cn.selectOne(ler, {QStringLiteral("A")}).has_value());
+    EXPECT_FALSE(cn.selectOne(ler, {QStringLiteral("A")})->contains("Extra1"));
+    cn.execute("ALTER TABLE Users ADD Extra1 INTEGER");
+    EXPECT_TRUE(cn.selectOne(ler, {QStringLiteral("A")})->contains("Extra1"));
+    if (!isPg()) return;  // one connection at a time to a file here
+    platform::Connection outra;
+    outra.open(cn.connectString());
+    outra.execute("ALTER TABLE Users ADD Extra2 INTEGER");
+    outra.close();
+    EXPECT_TRUE(cn.selectOne(ler, {QStringLiteral("A")})->contains("Extra2"));
+    cn.begin();
+    outra.open(cn.connectString());
+    outra.execute("ALTER TABLE Users ADD Extra3 INTEGER");
+    outra.close();
+    EXPECT_TRUE(cn.selectOne(ler, {QStringLiteral("A")})->contains("Extra3"));
+    EXPECT_EQ(cn.execute("INSERT INTO Users (CodUsr) VALUES (?)", {QStringLiteral("B")}), 1);
+    cn.commit();
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Users").toInt(), 2);
+}
+
 TEST_P(Layer, FailedStatementCarriesNumberAndDescription) {
     try {
         cn.execute("SELECT * FROM TabelaQueNaoExiste");

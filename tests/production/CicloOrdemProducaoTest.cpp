@@ -21,8 +21,6 @@
 #include "production/MovimentosProducao.h"
 #include "production/SituacoesFase.h"
 #include "production/TemposProducao.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/ProducaoStock.h"
 #include "stock/clsMoveStock.h"
 
@@ -77,9 +75,9 @@ protected:
         gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
         gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
         gravaTiposValorizacao(cn);
-        farinha = produto("FARINHA-T65", MateriasPrimas, "500", "0.6");
-        fermento = produto("FERMENTO", MateriasPrimas, "20", "3.9");
-        pao = produto("PAO-F500", Fabrico, "0", "0");
+        farinha = gravaProdutoProducao(cn, "FARINHA-T65", MateriasPrimas, M("500"), M("0.6"));
+        fermento = gravaProdutoProducao(cn, "FERMENTO", MateriasPrimas, M("20"), M("3.9"));
+        pao = gravaProdutoProducao(cn, "PAO-F500", Fabrico);
 
         // The baker earns 12 an hour; the oven has no rate of its own and costs what ovens do, 15.
         ana = gravaPessoa(cn, QStringLiteral("Ana Lopes"), gravaTipoPessoa(cn, QStringLiteral("Padeiro"), QStringLiteral("8")),
@@ -100,14 +98,6 @@ protected:
     void TearDown() override {
         stock::setProducao(nullptr);
         PgTest::TearDown();
-    }
-
-    // A product of the production fixture, holding `stock` at the average cost `pmc`.
-    int produto(const char* ref, int armazem, const char* stock, const char* pmc) {
-        const int id = gravaProdutoProducao(cn, ref, armazem);
-        gravaValoresCartao(cn, id, 0, {{QStringLiteral("QtStockProduto"), M(stock)}, {QStringLiteral("PMCProduto"), M(pmc)}});
-        gravaValoresCartao(cn, id, armazem, {{QStringLiteral("QtStockProduto"), M(stock)}});
-        return id;
     }
 
     bool mudaEstado(int antigo, int novo) { return production::MudaEstadoOrdem(r, antigo, novo, ordem, 1, Dia, false, false); }
@@ -198,17 +188,10 @@ protected:
     int farinha = 0, fermento = 0, pao = 0, ana = 0, forno = 0, ordem = 0, amassadura = 0;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> dia_{Globais::DataTrabalho, Dia};
-    Repor<QString> vendas_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> precos_{Config().PrFinFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
+    SessaoProducao sessao_{Dia};
+    DefinicoesStock stock_;
     Repor<bool> pmcCV_{Config().PmcCV, false};
-    Repor<bool> armazens_{Config().TemArmazens, true};
-    Repor<bool> reservaData_{Config().ReservaData, false};
-    Repor<short> moeda_{Config().MoedaBaseEmpresa, short(2)};
-    Repor<QString> docOut_{Config().DocOutVal, QStringLiteral("VCP")};
-    Repor<QString> docIn_{Config().DocInVal, QStringLiteral("VPR")};
+    DefinicoesValorizacao valorizacao_;
     Repor<QString> refInvalida_{Config().RefInvalida, QString()};
 };
 VELMORA_PG_TEST(CicloOrdemProducao);
@@ -338,8 +321,8 @@ TEST_P(CicloOrdemProducao, AnOrderFromConfirmationToItsValuedEnd) {
 TEST_P(CicloOrdemProducao, EndingTheOrderValuesItsPhasesInProductionAndSuspended) {
     // A second phase makes 40 corn breads of 20 kg of corn flour; it is suspended when the order
     // ends.
-    const int milho = produto("FARINHA-MILHO", MateriasPrimas, "200", "0.8");
-    const int broa = produto("BROA", Fabrico, "0", "0");
+    const int milho = gravaProdutoProducao(cn, "FARINHA-MILHO", MateriasPrimas, M("200"), M("0.8"));
+    const int broa = gravaProdutoProducao(cn, "BROA", Fabrico);
     const int broas = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
     gravaEntradaFase(cn, broas, {.IdProduto = milho, .IdArmazem = MateriasPrimas, .Qt = M("20")});
     gravaSaidaFase(cn, broas, {.IdProduto = broa, .IdArmazem = Fabrico, .Qt = M("40")});
@@ -399,8 +382,8 @@ TEST_P(CicloOrdemProducao, EndingTheOrderValuesItsPhasesInProductionAndSuspended
 
 TEST_P(CicloOrdemProducao, ALaterPhaseTakesAnEarlierPhasesOutputAtWhatItCost) {
     // The kneading makes 12 kg of dough, which the baking phase takes whole into 10 cakes.
-    const int massa = produto("MASSA", Fabrico, "0", "0");
-    const int bolo = produto("BOLO", Fabrico, "0", "0");
+    const int massa = gravaProdutoProducao(cn, "MASSA", Fabrico);
+    const int bolo = gravaProdutoProducao(cn, "BOLO", Fabrico);
     cn.execute(QStringLiteral("DELETE FROM OrdemFase_Out WHERE IdFase = ?"), {amassadura});
     gravaSaidaFase(cn, amassadura, {.IdProduto = massa, .IdArmazem = Fabrico, .Qt = M("12")});
     const int cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);

@@ -5,12 +5,12 @@
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/OrdensProducao.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "platform/Transaction.h"
 #include "production/ClsAutoDocProd.h"
-#include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
@@ -141,8 +141,7 @@ protected:
 
     Cls2004Numeracao tipo;
     int farinha = 0, acucar = 0;
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> dia_{Globais::DataTrabalho, DiaDeTrabalho};
+    SessaoProducao sessao_{DiaDeTrabalho};
     Repor<QString> vendas_{Config().VendasFormato, QStringLiteral("#,##0.00")};
     Repor<bool> ivaFinal_{Config().CalculoIvaFinal, true};
     Repor<short> moeda_{Config().MoedaBaseEmpresa, short(2)};

@@ -11,8 +11,6 @@
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "production/EstadosOrdem.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <gtest/gtest.h>
@@ -26,29 +24,21 @@ using platform::Money;
 
 namespace {
 
-constexpr int MateriasPrimas = 1;
-constexpr int ArmazemProducao = 2;
 const QDate Dia(2026, 3, 12);
 const char* const Invalida = "Transição de Estado Inválida na Ordem de Produção.";
 
-class EstadosOrdem : public PgTest {
+class EstadosOrdem : public PgTest, protected OrdemPadaria {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        farinha = produto("FARINHA", MateriasPrimas);
-        massa = produto("MASSA", ArmazemProducao);
-        bolo = produto("BOLO", ArmazemProducao);
-        ordem = gravaOrdem(cn, estado_ordem::Nova, QStringLiteral("OP-2026/012"));
-        mistura = gravaFase(cn, ordem, 1, situacao_fase::Lancada);
+        gravaPadaria(cn, estado_ordem::Nova, QStringLiteral("OP-2026/012"), false);
         gravaEntradaFase(cn, mistura, {.IdProduto = farinha, .IdArmazem = MateriasPrimas, .Qt = M("10")});
         gravaSaidaFase(cn, mistura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("12")});
-        cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
         gravaEntradaFase(cn, cozedura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("12"), .Origem = 1});
         gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = ArmazemProducao, .Qt = M("10")});
         gravaTiposValorizacao(cn);
         r.setAdoST(&cn);
     }
-    int produto(const char* ref, int armazem) { return gravaProdutoProducao(cn, ref, armazem); }
     bool muda(int antigo, int novo, double factor = 1, bool forcar = false, bool especial = false) {
         return production::MudaEstadoOrdem(r, antigo, novo, ordem, factor, Dia, forcar, especial);
     }
@@ -75,13 +65,10 @@ protected:
     std::string msg() const { return r.MsgErro().toStdString(); }
 
     clsMoveStock r;
-    int farinha = 0, massa = 0, bolo = 0, ordem = 0, mistura = 0, cozedura = 0;
 
 private:
-    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> trabalho_{Globais::DataTrabalho, Dia};
-    Repor<QString> docOut_{Config().DocOutVal, QStringLiteral("VCP")};
-    Repor<QString> docIn_{Config().DocInVal, QStringLiteral("VPR")};
+    SessaoProducao sessao_{Dia};
+    DefinicoesValorizacao valorizacao_;
     Repor<QString> refInvalida_{Config().RefInvalida, QString()};
 };
 VELMORA_PG_TEST(EstadosOrdem);
@@ -220,7 +207,7 @@ TEST_P(EstadosOrdem, EndingTheOrderEndsItsPhasesInProduction) {
         for (const auto& [p, armazem, coluna, q] :
              {std::tuple{massa, ArmazemProducao, "QtEmProdProduto", "12"}, std::tuple{bolo, ArmazemProducao, "QtEmProdProduto", "10"},
               std::tuple{farinha, MateriasPrimas, "QtResProdProduto", "10"}})
-            for (int a : {0, armazem}) gravaValoresCartao(cn, p, a, {{QString::fromLatin1(coluna), M(q)}});
+            gravaValoresCartoes(cn, p, armazem, {{QString::fromLatin1(coluna), M(q)}});
         int detalhes = 0;
         r.OnStopDetail = [&] { ++detalhes; };
         // Nothing was moved on the phases: there is nothing to value, which Forcar accepts.

@@ -6,11 +6,8 @@
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/OrdensProducao.h"
-#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "production/FactorOrdem.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +20,11 @@ using platform::Money;
 
 namespace {
 
-constexpr int MateriasPrimas = 1;
-constexpr int ArmazemProducao = 2;
-
-class FactorOrdem : public PgTest {
+class FactorOrdem : public PgTest, protected OrdemPadaria {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        farinha = produto("FARINHA", MateriasPrimas);
-        ovos = produto("OVOS", MateriasPrimas);
-        massa = produto("MASSA", ArmazemProducao);
-        bolo = produto("BOLO", ArmazemProducao);
-        ordem = gravaOrdem(cn, estado_ordem::Nova, QStringLiteral("OP-2026/011"));
-        mistura = gravaFase(cn, ordem, 1, situacao_fase::Lancada);
+        gravaPadaria(cn, estado_ordem::Nova, QStringLiteral("OP-2026/011"), true);
         // Flour scales its unit quantity with the order; the eggs per unit are fixed.
         gravaEntradaFase(cn, mistura, {.IdProduto = farinha, .IdArmazem = MateriasPrimas, .Qt = M("10")});
         gravaEntradaFase(cn, mistura, {.IdProduto = ovos, .IdArmazem = MateriasPrimas, .Qt = M("10")});
@@ -44,12 +33,10 @@ protected:
         gravaSaidaFase(cn, mistura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("25")});
         gravaTempoPessoa(cn, mistura, {.Id = 7, .Tempo = M("2")});
         gravaTempoEquip(cn, mistura, {.Id = 3, .Tempo = M("1.5")});
-        cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
         gravaEntradaFase(cn, cozedura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("10"), .Origem = 1});
         gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = ArmazemProducao, .Qt = M("4")});
         r.setAdoST(&cn);
     }
-    int produto(const char* ref, int armazem) { return gravaProdutoProducao(cn, ref, armazem); }
     Money valor(const QString& sql, const QVariantList& args) { return Money::parse(cn.scalar(sql, args).toString()); }
     // Planned quantity and unit quantity of the phase input of that product.
     std::pair<Money, Money> entrada(int idProduto) {
@@ -78,11 +65,9 @@ protected:
     QString hoje() { return cn.scalar(QStringLiteral("SELECT TO_CHAR(LOCALTIMESTAMP, 'YYYY-MM-DD')")).toString(); }
 
     clsMoveStock r;
-    int farinha = 0, ovos = 0, massa = 0, bolo = 0, ordem = 0, mistura = 0, cozedura = 0;
 
 private:
-    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> trabalho_{Globais::DataTrabalho, QDate(2026, 3, 12)};
+    SessaoProducao sessao_{QDate(2026, 3, 12)};
 };
 VELMORA_PG_TEST(FactorOrdem);
 

@@ -12,8 +12,6 @@
 #include "platform/Transaction.h"
 #include "production/Producao.h"
 #include "shell/Fact2004Rotinas.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +32,10 @@ class FasesProducao : public PgTest {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        farinha = produto("FARINHA", MateriasPrimas, "500");
-        acucar = produto("ACUCAR", MateriasPrimas, "200");
-        massa = produto("MASSA", ArmazemProducao, "0");
-        bolo = produto("BOLO", ArmazemProducao, "0");
+        farinha = gravaProdutoProducao(cn, "FARINHA", MateriasPrimas, M("500"));
+        acucar = gravaProdutoProducao(cn, "ACUCAR", MateriasPrimas, M("200"));
+        massa = gravaProdutoProducao(cn, "MASSA", ArmazemProducao);
+        bolo = gravaProdutoProducao(cn, "BOLO", ArmazemProducao);
         ordem = gravaOrdem(cn, estado_ordem::Confirmada, QStringLiteral("OP-2026/001"), QStringLiteral("Bolos para a semana"));
         // Phase 1 mixes 10 of flour and 4 of sugar into 12 of dough; phase 2 bakes the dough of
         // phase 1 into 10 cakes.
@@ -53,21 +51,11 @@ protected:
         reserva(acucar, MateriasPrimas, "4");
     }
 
-    int produto(const char* ref, int armazem, const char* stock) {
-        ProdutoTeste p;
-        p.RefProduto = QString::fromLatin1(ref);
-        p.QtStockProduto = M(stock);
-        const int id = gravaProduto(cn, p);
-        gravaArmProd(cn, {armazem, id, M(stock), Money()});
-        return id;
-    }
     void reserva(int idProduto, int armazem, const char* q) {
-        gravaValoresCartao(cn, idProduto, 0, {{QStringLiteral("QtResProdProduto"), M(q)}});
-        gravaValoresCartao(cn, idProduto, armazem, {{QStringLiteral("QtResProdProduto"), M(q)}});
+        gravaValoresCartoes(cn, idProduto, armazem, {{QStringLiteral("QtResProdProduto"), M(q)}});
     }
     void emProducao(int idProduto, int armazem, const char* q) {
-        gravaValoresCartao(cn, idProduto, 0, {{QStringLiteral("QtEmProdProduto"), M(q)}});
-        gravaValoresCartao(cn, idProduto, armazem, {{QStringLiteral("QtEmProdProduto"), M(q)}});
+        gravaValoresCartoes(cn, idProduto, armazem, {{QStringLiteral("QtEmProdProduto"), M(q)}});
     }
     void estados(short estadoOrdem, int fase, short situacao) {
         cn.execute(QStringLiteral("UPDATE OrdemProducao SET EstadoOrdem = ? WHERE IdOrdem = ?"), {estadoOrdem, ordem});
@@ -100,8 +88,7 @@ protected:
     int ordem = 0, mistura = 0, cozedura = 0;
 
 private:
-    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> trabalho_{Globais::DataTrabalho, QDate(2026, 3, 9)};
+    SessaoProducao sessao_{QDate(2026, 3, 9)};
 };
 VELMORA_PG_TEST(FasesProducao);
 
@@ -213,7 +200,7 @@ TEST_P(FasesProducao, ReceiptAboveThePlanNeverRaisesWhatIsExpected) {
 
 TEST_P(FasesProducao, UnplannedInputHasALineOfItsOwnUntilAnnulled) {
     estados(estado_ordem::EmProducao, mistura, situacao_fase::EmProducao);
-    const int ovos = produto("OVOS", MateriasPrimas, "60");
+    const int ovos = gravaProdutoProducao(cn, "OVOS", MateriasPrimas, M("60"));
     reserva(ovos, MateriasPrimas, "3");
     for (double qt : {6.0, 2.5}) {
         clsMoveStock r;
@@ -413,7 +400,7 @@ TEST_P(FasesProducao, AnnulmentsRefuseWhatThePhaseDoesNotHold) {
     estados(estado_ordem::EmProducao, mistura, situacao_fase::EmProducao);
     cn.execute(QStringLiteral("UPDATE OrdemFase_In SET QtReal = 3 WHERE IdFase = ?"), {mistura});
     cn.execute(QStringLiteral("UPDATE OrdemFase_Out SET QtReal = 3 WHERE IdFase = ?"), {mistura});
-    const int ovos = produto("OVOS", MateriasPrimas, "60");
+    const int ovos = gravaProdutoProducao(cn, "OVOS", MateriasPrimas, M("60"));
     struct Caso {
         const char* nome;
         bool entrada;  // annulment of an issue (inputs) or of a receipt (outputs)

@@ -8,16 +8,12 @@
 #include "common/LinhasTipoDocumento.h"
 #include "common/MovimentosStock.h"
 #include "common/OrdensProducao.h"
-#include "common/Repor.h"
 #include "common/TemposFase.h"
 #include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "platform/Transaction.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/MovimentosProducao.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 
 #include <QDate>
 #include <tuple>
@@ -53,10 +49,7 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
-        gravaTipoProducao(cn, ValorConsumo, QStringLiteral("VCP"), 1, 0, 1, 6);
-        gravaTipoProducao(cn, ValorProducao, QStringLiteral("VPR"), 0, 0, 1, 5);
-        gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
+        gravaTiposProducao(cn, Consumo, Entrada, ValorConsumo, ValorProducao);
         LinhaTipoDocumento(Interno, QStringLiteral("INT")).grava(cn);
         gravaTipoProducao(cn, ConsumoSemQt, QStringLiteral("CSQ"), 1, 0, 0);
         gravaTipoProducao(cn, EntradaSemQt, QStringLiteral("ESQ"), 0, 0, 0);
@@ -106,7 +99,7 @@ protected:
 
     // Sets a column of both the product card and its warehouse card.
     void cartoes(int produto, int armazem, const char* coluna, const char* valor) {
-        for (int a : {0, armazem}) gravaValoresCartao(cn, produto, a, {{QString::fromLatin1(coluna), M(valor)}});
+        gravaValoresCartoes(cn, produto, armazem, {{QString::fromLatin1(coluna), M(valor)}});
     }
 
     // Generates one document of the kind with the type, on a new object dated Data.
@@ -205,14 +198,8 @@ protected:
     std::vector<std::unique_ptr<Cls2004Numeracao>> tipos_;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> dia_{Globais::DataTrabalho, Data};
-    Repor<QString> vendas_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> precos_{Config().PrFinFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<bool> armazens_{Config().TemArmazens, true};
-    Repor<bool> reservaData_{Config().ReservaData, false};
-    Repor<short> moeda_{Config().MoedaBaseEmpresa, short(2)};
+    SessaoProducao sessao_{Data};
+    DefinicoesStock stock_;
 };
 VELMORA_PG_TEST(GeraDocumentoProducao);
 

@@ -23,8 +23,6 @@
 #include "production/MovimentosProducao.h"
 #include "production/Producao.h"
 #include "shell/Fact2004Rotinas.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/ProducaoStock.h"
 #include "stock/clsMoveStock.h"
 
@@ -150,8 +148,7 @@ protected:
     int farinha = 0, massa = 0, ordem = 0, fase = 0;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> trabalho_{Globais::DataTrabalho, QDate(2026, 3, 9)};
+    SessaoProducao sessao_{QDate(2026, 3, 9)};
     Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
     Repor<QString> formato_{Config().VendasFormato, QStringLiteral("#,##0.00")};
     Repor<bool> armazens_{Config().TemArmazens, true};

@@ -10,12 +10,9 @@
 #include "common/OrdensProducao.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "production/Producao.h"
 #include "production/SituacoesFase.h"
 #include "shell/Fact2004Rotinas.h"
-#include "shell/Globais.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <gtest/gtest.h>
@@ -29,31 +26,22 @@ using platform::Money;
 
 namespace {
 
-constexpr int MateriasPrimas = 1;
-constexpr int ArmazemProducao = 2;
 const QDate Dia(2026, 3, 12);
 
-class SituacoesFase : public PgTest {
+class SituacoesFase : public PgTest, protected OrdemPadaria {
 protected:
     void SetUp() override {
         PgTest::SetUp();
-        farinha = produto("FARINHA", MateriasPrimas);
-        ovos = produto("OVOS", MateriasPrimas);
-        massa = produto("MASSA", ArmazemProducao);
-        bolo = produto("BOLO", ArmazemProducao);
-        ordem = gravaOrdem(cn, estado_ordem::Confirmada, QStringLiteral("OP-2026/004"));
-        mistura = gravaFase(cn, ordem, 1, situacao_fase::Lancada);
+        gravaPadaria(cn, estado_ordem::Confirmada, QStringLiteral("OP-2026/004"), true);
         // 2 of the flour were taken already; the eggs' line is flagged, never reserved.
         gravaEntradaFase(cn, mistura, {.IdProduto = farinha, .IdArmazem = MateriasPrimas, .Qt = M("10"), .QtReal = M("2")});
         gravaEntradaFase(cn, mistura, {.IdProduto = ovos, .IdArmazem = MateriasPrimas, .Qt = M("6"), .OffStFaseIN = 1});
         gravaSaidaFase(cn, mistura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("12")});
-        cozedura = gravaFase(cn, ordem, 2, situacao_fase::Lancada);
         gravaEntradaFase(cn, cozedura, {.IdProduto = massa, .IdArmazem = ArmazemProducao, .Qt = M("12"), .Origem = 1});
         gravaSaidaFase(cn, cozedura, {.IdProduto = bolo, .IdArmazem = ArmazemProducao, .Qt = M("10")});
         gravaTiposValorizacao(cn);
         r.setAdoST(&cn);
     }
-    int produto(const char* ref, int armazem) { return gravaProdutoProducao(cn, ref, armazem); }
     // The order's state as the caller knows it, read from the order.
     bool muda(int fase, int nova, bool forcar = false) {
         const int numFase = fase == mistura ? 1 : 2;
@@ -72,13 +60,10 @@ protected:
     QString fimOrdem() { return cn.scalar(QStringLiteral("SELECT DtFimOrdem FROM OrdemProducao WHERE IdOrdem = ?"), {ordem}).toString(); }
 
     clsMoveStock r;
-    int farinha = 0, ovos = 0, massa = 0, bolo = 0, ordem = 0, mistura = 0, cozedura = 0;
 
 private:
-    Repor<QString> codigo_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> trabalho_{Globais::DataTrabalho, QDate(2026, 3, 12)};
-    Repor<QString> docOut_{Config().DocOutVal, QStringLiteral("VCP")};
-    Repor<QString> docIn_{Config().DocInVal, QStringLiteral("VPR")};
+    SessaoProducao sessao_{Dia};
+    DefinicoesValorizacao valorizacao_;
 };
 VELMORA_PG_TEST(SituacoesFase);
 
@@ -238,8 +223,8 @@ TEST_P(SituacoesFase, EndingTheLastOpenPhaseFinishesTheOrder) {
     // 5 of the 12 of dough came in; 3 of the flour are still reserved for the plan.
     cn.execute(QStringLiteral("UPDATE OrdemFase_Out SET QtReal = 5 WHERE IdFase = ?"), {mistura});
     cn.execute(QStringLiteral("UPDATE OrdemFase_In SET QtReal = 7 WHERE IdFase = ? AND IdProduto = ?"), {mistura, farinha});
-    for (int armazem : {0, ArmazemProducao}) gravaValoresCartao(cn, massa, armazem, {{QStringLiteral("QtEmProdProduto"), M("7")}});
-    for (int armazem : {0, MateriasPrimas}) gravaValoresCartao(cn, farinha, armazem, {{QStringLiteral("QtResProdProduto"), M("3")}});
+    gravaValoresCartoes(cn, massa, ArmazemProducao, {{QStringLiteral("QtEmProdProduto"), M("7")}});
+    gravaValoresCartoes(cn, farinha, MateriasPrimas, {{QStringLiteral("QtResProdProduto"), M("3")}});
 
     // Closing it while phase 2 is still scheduled leaves the order in production.
     ASSERT_TRUE(muda(mistura, situacao_fase::Fechada)) << r.MsgErro().toStdString();
@@ -253,7 +238,7 @@ TEST_P(SituacoesFase, EndingTheLastOpenPhaseFinishesTheOrder) {
 
     // Phase 2, the last open one, is closed: the order is finished today.
     situacao(cozedura, situacao_fase::EmProducao);
-    for (int armazem : {0, ArmazemProducao}) gravaValoresCartao(cn, bolo, armazem, {{QStringLiteral("QtEmProdProduto"), M("10")}});
+    gravaValoresCartoes(cn, bolo, ArmazemProducao, {{QStringLiteral("QtEmProdProduto"), M("10")}});
     ASSERT_TRUE(muda(cozedura, situacao_fase::Fechada)) << r.MsgErro().toStdString();
     EXPECT_EQ(esperado(bolo), ambos("0"));
     EXPECT_EQ(ordemGravada(cn, ordem).EstadoOrdem, estado_ordem::Terminada);

@@ -5,17 +5,13 @@
 #include "common/Dinheiro.h"
 #include "common/FichasStock.h"
 #include "common/OrdensProducao.h"
-#include "common/Repor.h"
 #include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
 #include "platform/Transaction.h"
 #include "production/ClsAutoDocProd.h"
 #include "production/MovimentosProducao.h"
 #include "production/SituacoesFase.h"
-#include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/ProducaoStock.h"
 #include "stock/clsMoveStock.h"
 
@@ -40,32 +36,20 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        gravaTipoProducao(cn, Consumo, QStringLiteral("CPR"), 1, 1, 0);
-        gravaTipoProducao(cn, Entrada, QStringLiteral("EPR"), 0, 1, 0);
-        gravaTipoProducao(cn, ValorConsumo, QStringLiteral("VCP"), 1, 0, 1, 6);
-        gravaTipoProducao(cn, ValorProducao, QStringLiteral("VPR"), 0, 0, 1, 5);
-        farinha = produto("FARINHA", "500", "0.6", MateriasPrimas);
-        pao = produto("PAO", "0", "0", Fabrico);
+        gravaTiposProducao(cn, Consumo, Entrada, ValorConsumo, ValorProducao);
+        farinha = gravaProdutoProducao(cn, "FARINHA", MateriasPrimas, M("500"), M("0.6"));
+        pao = gravaProdutoProducao(cn, "PAO", Fabrico);
         ordem = gravaOrdem(cn, estado_ordem::EmProducao, QStringLiteral("OP-2026/006"), QStringLiteral("Pão de forma"));
         fase = gravaFase(cn, ordem, 1, situacao_fase::EmProducao);
         gravaEntradaFase(cn, fase, {.IdProduto = farinha, .IdArmazem = MateriasPrimas, .Qt = M("50")});
         gravaSaidaFase(cn, fase, {.IdProduto = pao, .IdArmazem = Fabrico, .Qt = M("100")});
-        for (int a : {0, MateriasPrimas}) gravaValoresCartao(cn, farinha, a, {{QStringLiteral("QtResProdProduto"), M("50")}});
-        for (int a : {0, Fabrico}) gravaValoresCartao(cn, pao, a, {{QStringLiteral("QtEmProdProduto"), M("100")}});
+        gravaValoresCartoes(cn, farinha, MateriasPrimas, {{QStringLiteral("QtResProdProduto"), M("50")}});
+        gravaValoresCartoes(cn, pao, Fabrico, {{QStringLiteral("QtEmProdProduto"), M("100")}});
         r.setAdoST(&cn);
     }
     void TearDown() override {
         stock::setProducao(nullptr);
         PgTest::TearDown();
-    }
-    int produto(const char* ref, const char* stock, const char* pmc, int armazem) {
-        ProdutoTeste p;
-        p.RefProduto = QString::fromLatin1(ref);
-        p.QtStockProduto = M(stock);
-        p.PMCProduto = M(pmc);
-        const int id = gravaProduto(cn, p);
-        gravaArmProd(cn, {armazem, id, M(stock), Money()});
-        return id;
     }
     // A generated document of the phase (the flour's consumption, the loaves' entry).
     int gera(int idTipo, int kind) {
@@ -90,16 +74,9 @@ protected:
     int farinha = 0, pao = 0, ordem = 0, fase = 0;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QDate> dia_{Globais::DataTrabalho, Dia};
-    Repor<QString> vendas_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> precos_{Config().PrFinFormato, QStringLiteral("#,##0.00")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<bool> armazens_{Config().TemArmazens, true};
-    Repor<bool> reservaData_{Config().ReservaData, false};
-    Repor<short> moeda_{Config().MoedaBaseEmpresa, short(2)};
-    Repor<QString> docOut_{Config().DocOutVal, QStringLiteral("VCP")};
-    Repor<QString> docIn_{Config().DocInVal, QStringLiteral("VPR")};
+    SessaoProducao sessao_{Dia};
+    DefinicoesStock stock_;
+    DefinicoesValorizacao valorizacao_;
 };
 VELMORA_PG_TEST(ValorizacaoFase);
 

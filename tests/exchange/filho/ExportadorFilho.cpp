@@ -11,20 +11,15 @@
 // folder (SedeKV.txt) and the settings come from the environment (VELMORA_HOME,
 // VELMORA_SETTINGS). Before dying it prints "MORTO <ponto>". Exit status: 0 exported, 1 the
 // export failed, 2 bad arguments, 3 the point was never reached.
-#include "app/TabelasEmpresa.h"
 #include "common/RecordingPresenter.h"
-#include "config/ConfigBase.h"
+#include "common/SessaoFilho.h"
 #include "exchange/clsMasterExport.h"
 #include "platform/Db.h"
-#include "shell/Fact2004Rotinas.h"
-#include "shell/Globais.h"
 #include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -37,12 +32,7 @@ struct Vigia {
 };
 Vigia vigia;
 
-[[noreturn]] void morrer() {
-    std::printf("MORTO %s\n", vigia.ponto.constData());
-    std::fflush(stdout);
-    std::raise(SIGKILL);
-    std::abort();
-}
+[[noreturn]] void morrer() { testsupport::morreFilho(vigia.ponto); }
 
 void instrucao(const QString& sql) {
     if (vigia.armado) morrer();
@@ -66,11 +56,7 @@ int main(int argc, char** argv) {
     if (a.size() > 5) vigia.n = a[5].toInt();
 
     // As the start-up and the login leave the session.
-    registaTabelasEmpresa();
-    Fact2004Rotinas::IniciaNomesTabelas();
-    Globais::LigacaoEmpresa = a[1];
-    Config().ContribuinteEmpresa = a[3];
-    UserFact().CODIGO = QStringLiteral("OPERADOR");
+    testsupport::iniciaSessaoFilho(a[1], a[3]);
     testsupport::RecordingPresenter presenter;
     presenter.infoAnswer = true;
 

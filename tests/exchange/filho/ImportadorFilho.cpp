@@ -16,20 +16,16 @@
 // of no document, before the next statement). Before dying it prints "MORTO <ponto>"; the import's log goes to
 // standard output at the end of a run that was not killed. Exit status: 0 imported, 1 the import
 // failed, 2 bad arguments, 3 the point was never reached.
-#include "app/TabelasEmpresa.h"
 #include "common/RecordingPresenter.h"
+#include "common/SessaoFilho.h"
 #include "config/ConfigBase.h"
 #include "exchange/DadosImp.h"
 #include "platform/Db.h"
-#include "shell/Fact2004Rotinas.h"
-#include "shell/Globais.h"
 #include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -53,12 +49,7 @@ struct Vigia {
 };
 Vigia vigia;
 
-[[noreturn]] void morrer() {
-    std::printf("MORTO %s\n", vigia.ponto.constData());
-    std::fflush(stdout);
-    std::raise(SIGKILL);
-    std::abort();
-}
+[[noreturn]] void morrer() { testsupport::morreFilho(vigia.ponto); }
 
 // The type given is a type code, or a document's number text as the log shows it ("FT 3/P01").
 bool doTipo() {
@@ -133,10 +124,7 @@ int main(int argc, char** argv) {
     if (a.size() > 6) vigia.tipo = a[6];
 
     // As the start-up and the login leave the session.
-    registaTabelasEmpresa();
-    Fact2004Rotinas::IniciaNomesTabelas();
-    Globais::LigacaoEmpresa = a[1];
-    Config().ContribuinteEmpresa = a[3];
+    testsupport::iniciaSessaoFilho(a[1], a[3]);
     {
         // The company's own choice of keeping stock per warehouse, as the login's load of its
         // configuration leaves it.
@@ -144,7 +132,6 @@ int main(int argc, char** argv) {
         c.open(a[1]);
         Config().TemArmazens = c.scalar(QStringLiteral("SELECT COALESCE(MAX(TemArmazens), 0) FROM ConfigBase")).toInt() == 1;
     }
-    UserFact().CODIGO = QStringLiteral("OPERADOR");
     // Every question answered yes, nothing waits for anyone.
     testsupport::RecordingPresenter presenter;
     presenter.infoAnswer = true;

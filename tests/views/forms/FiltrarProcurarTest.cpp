@@ -1,6 +1,7 @@
 // The filter and find dialogs of a list grid, offscreen: the filter rows written into the
 // columns' filter texts and read back on reopening, the row layouts, the keys, the find
 // dialog's searches through the grid, and the older variants' differences.
+#include "common/ColunasTeste.h"
 #include "common/RecordingPresenter.h"
 #include "common/Repor.h"
 #include "shell/Globais.h"
@@ -39,14 +40,16 @@ struct Grelha {
     views::ModeloGrelha m;
     views::TabelaGrelha t;
     Grelha() {
-        m.Columns().Add("Numero", "Número");
-        views::ColunaGrelha& estado = m.Columns().Add("Estado", "Estado");
+        testsupport::adicionaColunas(m.Columns(), {{"Numero", "Número"},
+                                                   {"Estado", "Estado"},
+                                                   {"Interno", "Interno"},
+                                                   {"Oculta", "Oculta", true, 0},
+                                                   {"Cliente", "Cliente"},
+                                                   {"Cliente2", "Cliente"}});
+        views::ColunaGrelha& estado = *m.Columns().Item(QStringLiteral("Estado"));
         estado.HasValueList = true;
         estado.ValueList = {{1, "Aberto", 0}, {2, "Fechado", 0}, {3, "Anulado", 0}};
-        m.Columns().Add("Interno", "Interno").SQLQualifier = "-";
-        m.Columns().Add("Oculta", "Oculta").Width = 0;
-        m.Columns().Add("Cliente", "Cliente");
-        m.Columns().Add("Cliente2", "Cliente");
+        m.Columns().Item(QStringLiteral("Interno"))->SQLQualifier = "-";
         t.AddRow({10, 1, "a", "b", "Lisboa", "zzz"});
         t.AddRow({20, 2, "a", "b", "Porto", "Lisboa"});
         t.AddRow({30, 1, "a", "b", "Faro", "x"});

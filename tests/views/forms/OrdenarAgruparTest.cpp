@@ -1,5 +1,6 @@
 // The sort and group dialogs of a list grid, offscreen, on an unbound grid with a hidden
 // column, a column of no width, a blank caption and two columns of one caption.
+#include "common/ColunasTeste.h"
 #include "shell/Globais.h"
 #include "views/TabelaGrelha.h"
 #include "views/forms/GrelhaLista.h"
@@ -29,18 +30,12 @@ using views::GrelhaLista;
 class DialogosChaves : public ::testing::Test {
 protected:
     void SetUp() override {
-        const struct {
-            const char* key;
-            const char* caption;
-            bool visivel;
-            int largura;
-        } colunas[] = {{"Numero", "Documento", true, 1500}, {"Data", "Data", false, 1000}, {"Zero", "Zero", true, 0},
-                       {"Branco", "  ", true, 900},         {"Total", "Valor", true, 1200}, {"Liquido", "Valor", true, 1200}};
-        for (const auto& c : colunas) {
-            views::ColunaGrelha& col = g.Columns().Add(QString::fromLatin1(c.key), QString::fromUtf8(c.caption));
-            col.Visible = c.visivel;
-            col.Width = c.largura;
-        }
+        testsupport::adicionaColunas(g.Columns(), {{"Numero", "Documento", true, 1500},
+                                                   {"Data", "Data", false, 1000},
+                                                   {"Zero", "Zero", true, 0},
+                                                   {"Branco", "  ", true, 900},
+                                                   {"Total", "Valor", true, 1200},
+                                                   {"Liquido", "Valor", true, 1200}});
         g.Columns().setColPosition(5, 1);
         g.Modelo().ColunasAlteradas();
         t.AddRow({QStringLiteral("FT 3"), QDate(2026, 1, 3), 0, {}, 10, 9});

@@ -1,6 +1,7 @@
 // The configuration dialog of a list grid, offscreen, on an unbound grid: the configuration
 // table as it opens, edits written back, frozen columns, grid lines, totals, the message when
 // no column is selected, and where the older dialog differs.
+#include "common/ColunasTeste.h"
 #include "common/RecordingPresenter.h"
 #include "shell/Globais.h"
 #include "shell/forms/CaixaNumerica.h"
@@ -34,18 +35,12 @@ using views::GrelhaLista;
 class VerColunas : public ::testing::Test {
 protected:
     void SetUp() override {
-        const struct {
-            const char* key;
-            const char* caption;
-            bool visivel;
-            int largura;
-        } colunas[] = {{"Numero", "Documento", true, 1500}, {"Data", "Data", false, 1000}, {"Total", "Valor", true, 1200},
-                       {"Cliente", "Cliente", true, 2000},  {"Zero", "Zero", true, 0},      {"Branco", "  ", true, 900}};
-        for (const auto& c : colunas) {
-            views::ColunaGrelha& col = g.Columns().Add(QString::fromLatin1(c.key), QString::fromUtf8(c.caption));
-            col.Visible = c.visivel;
-            col.Width = c.largura;
-        }
+        testsupport::adicionaColunas(g.Columns(), {{"Numero", "Documento", true, 1500},
+                                                   {"Data", "Data", false, 1000},
+                                                   {"Total", "Valor", true, 1200},
+                                                   {"Cliente", "Cliente", true, 2000},
+                                                   {"Zero", "Zero", true, 0},
+                                                   {"Branco", "  ", true, 900}});
         g.Columns().Item(4).HeaderToolTip = QStringLiteral("Nome do cliente");
         g.Columns().Item(3).Format = QStringLiteral("#,##0.00");
         g.Columns().Item(5).Format = QStringLiteral("0.0");
