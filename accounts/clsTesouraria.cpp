@@ -44,6 +44,11 @@ QString donoSaco(short QuemUsa, int QuemUsaID) {
     return donoSaco(literais, QuemUsa, QuemUsaID);
 }
 
+// A simple movement: no destination, and a situation below 2 or made by a treasury document.
+bool MovimentoSimples(const clsTesouraria::ArgumentosMov& a) {
+    return a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2);
+}
+
 // The balance of an account: debits less credits, effective and pending together.
 const QString kSaldo = QStringLiteral("((AcumDebContaB + AcumDebPendente) - (AcumCreContaB + AcumCrePendente))");
 
@@ -217,7 +222,7 @@ bool clsTesouraria::RegistarMovimento(int ContaID, int ContaDestID, int TipoMovI
 }
 
 bool clsTesouraria::InserirMov(const ArgumentosMov& a) {
-    if (a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2)) return InserirMovSimples(a);
+    if (MovimentoSimples(a)) return InserirMovSimples(a);
     // A transfer carries no bill of exchange and no bill status date.
     if (a.IdContaDest > 0 && a.Situacao >= 2) return InserirMovTransferencia(a, 0, QDate(), a.nSessao);
     MsgErro = QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA.");
@@ -308,7 +313,7 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
 }
 
 bool clsTesouraria::InserirMovGastandoSaco(const ArgumentosMov& a, short QuemUsa, int QuemUsaID) {
-    if (a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2)) {
+    if (MovimentoSimples(a)) {
         std::optional<bool> feito;
         try {
             feito = InserirMovNumaInstrucao(ColunasMovimento(a), a, std::pair{QuemUsa, QuemUsaID});
