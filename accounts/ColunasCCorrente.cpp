@@ -3,7 +3,6 @@
 
 #include "accounts/clsDadTesouraria.h"
 #include "doctypes/clsFichaEntidade.h"
-#include "shell/KV2004RotinasBase.h"
 
 namespace accounts {
 

@@ -2,8 +2,7 @@
 // recomputing the balances from the entries.
 #include "accounts/clsContaCorrente.h"
 
-#include "accounts/ColunasCCorrente.h"
-
+#include "accounts/InsercaoSQL.h"
 #include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"

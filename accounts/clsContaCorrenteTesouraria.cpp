@@ -36,11 +36,15 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         }
     }
 
-    // The treasury data held for this document or entry by an earlier failed posting is spent.
-    if (!tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID)) return false;
+    // The treasury data held for this document or entry by an earlier failed posting is spent
+    // before anything else of the treasury side is written: with the movement, when this side
+    // writes one.
+    const bool liga = d.FazLigacao != 0 && d.MovimentoID > 0;
+    const bool escreve = !liga && (TipoEntidade == 1 || TipoEntidade == 2);
+    if (!escreve && !tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID)) return false;
 
     double debito = 0, credito = 0;
-    if (d.FazLigacao != 0 && d.MovimentoID > 0) {
+    if (liga) {
         if (!tes_.LigarMovimentoCC(d.MovimentoID, IdMovCC, TipoEntidade, IDEntidade)) return false;
         if (IdDocumento > 0 &&
             ligacao().execute(QStringLiteral("UPDATE %1 SET OriTesMov = 1, IdDocTes = %2 WHERE IdMovBanco = %3")
@@ -92,7 +96,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
             a.OrigemMov = 1;
             a.DocTesID = IdDocumento;
         }
-        if (!tes_.InserirMov(a)) return false;
+        if (!tes_.InserirMovGastandoSaco(a, d.QuemUsa, d.QuemUsaID)) return false;
     }
 
     if (d.ProcessaMov > 0) {

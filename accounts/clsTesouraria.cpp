@@ -32,10 +32,21 @@ const QString kColunasSaco = QStringLiteral(
     "IdMovConta, IdContaDest, DtMovConta, IdTipoMovInterno, DescMovInterno, NumDocInterno, Banco, Balcao, TrocoMov, "
     "TotalMov, ObsMovConta, IdCCusto, IdCategoria, SituacaoMov, PendenteMov, IdSessao, IdMovCC, IdDocumento");
 
-// The held rows of an owner: a document (QuemUsa 0) or a current-account entry.
-QString donoSaco(short QuemUsa, int QuemUsaID) {
+// The held rows of an owner: a document (QuemUsa 0) or a current-account entry; the owner's
+// id written by e.
+QString donoSaco(accounts::EscritaSQL& e, short QuemUsa, int QuemUsaID) {
     return (QuemUsa != 0 ? QStringLiteral(" WHERE IdMovCC = ") : QStringLiteral(" WHERE IdDocumento = ")) +
-           NumeroSQL(QuemUsaID);
+           e(accounts::numeroSQL(QuemUsaID));
+}
+
+QString donoSaco(short QuemUsa, int QuemUsaID) {
+    accounts::EscritaSQL literais(false);
+    return donoSaco(literais, QuemUsa, QuemUsaID);
+}
+
+// A simple movement: no destination, and a situation below 2 or made by a treasury document.
+bool MovimentoSimples(const clsTesouraria::ArgumentosMov& a) {
+    return a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2);
 }
 
 // The balance of an account: debits less credits, effective and pending together.
@@ -211,64 +222,74 @@ bool clsTesouraria::RegistarMovimento(int ContaID, int ContaDestID, int TipoMovI
 }
 
 bool clsTesouraria::InserirMov(const ArgumentosMov& a) {
-    if (a.IdContaDest == 0 && (a.OrigemMov == 1 || a.Situacao < 2)) return InserirMovSimples(a);
+    if (MovimentoSimples(a)) return InserirMovSimples(a);
     // A transfer carries no bill of exchange and no bill status date.
     if (a.IdContaDest > 0 && a.Situacao >= 2) return InserirMovTransferencia(a, 0, QDate(), a.nSessao);
     MsgErro = QStringLiteral("SITUACAO DO MOVIMENTO INVÁLIDA.");
     return false;
 }
 
-bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
+namespace {
+
+// The columns of a simple movement's row.
+Insercao ColunasMovimento(const clsTesouraria::ArgumentosMov& a) {
     using accounts::dataSQL;
     using accounts::numeroSQL;
     using accounts::textoSQL;
     using accounts::valorSQL;
+    Insercao ins;
+    ins.add("IdMovConta", numeroSQL(a.IdConta));
+    ins.add("IdTipoMovInterno", numeroSQL(a.TipoCodMov));
+    ins.add("NumDocInterno", textoSQL(a.NumMov, 20));
+    ins.add("DescMovInterno", textoSQL(a.DescMov, 50));
+    ins.add("Banco", textoSQL(a.Banco, 20));
+    ins.add("Balcao", textoSQL(a.Balcao, 30));
+    ins.add("DtMovConta", dataSQL(a.dtLanc));
+    ins.add("DtBaseMov", dataSQL(a.DtVenc));
+    ins.add("DtVencInterno", dataSQL(a.DtVenc));
+    ins.add("DtValorConta", dataSQL(a.DtValor));
+    ins.add("TipoEntMovConta", numeroSQL(a.TipoEnt));
+    ins.add("IdEntidade", numeroSQL(a.IdEnt));
+    ins.add("DebMovConta", valorSQL(Money::fromDouble(a.Debito)));
+    ins.add("CreMovConta", valorSQL(Money::fromDouble(a.Credito)));
+    ins.add("ObsMovConta", textoSQL(a.ObsMov));
+    ins.add("IdTipoMovBanco", numeroSQL(a.TipoMovBanco));
+    ins.add("DescMovBanco", textoSQL(a.DescMovBanco, 50));
+    ins.add("NExtrConta", textoSQL(a.Extracto));
+    ins.add("DtConsConta", textoSQL(a.DtReconciliacao));
+    ins.add("VerificadoMov", numeroSQL(a.verificado));
+    ins.add("ActualizadoMov", numeroSQL(a.Actualizado));
+    ins.add("BloqueadoMov", numeroSQL(a.Bloqueado));
+    // A simple movement is associated with nothing and taken by no deposit yet.
+    ins.add("IdMovAss", QStringLiteral("0"));
+    ins.add("IdMovRef", QStringLiteral("0"));
+    ins.add("IdMovCC", numeroSQL(a.MovCC));
+    ins.add("IdCCusto", numeroSQL(a.IDCC));
+    ins.add("IdCategoria", numeroSQL(a.IdCat));
+    ins.add("ControloData", dataSQL(a.ControloData));
+    ins.add("ControloUser", textoSQL(a.ControloUser));
+    ins.add("PendenteMov", numeroSQL(a.PendMov));
+    ins.add("StatusLetraMov", numeroSQL(a.LetraMov));
+    ins.add("IdLetra", numeroSQL(a.IdLetra));
+    ins.add("SituacaoMov", numeroSQL(a.Situacao));
+    if (a.nSessao > 0) ins.add("IdSessao", numeroSQL(a.nSessao));
+    ins.add("TotalMov", valorSQL(a.vEntregue));
+    ins.add("TrocoMov", valorSQL(a.vTroco));
+    ins.add("FlagImpMov", numeroSQL(a.OldMov > 0 ? 1 : 0));
+    ins.add("IdMovOld", numeroSQL(a.OldMov));
+    ins.add("OriTesMov", numeroSQL(a.OrigemMov));
+    ins.add("IdDocTes", numeroSQL(a.DocTesID));
+    ins.add("IdLinDocTes", numeroSQL(a.LinDocTesID));
+    ins.add("RefIntMov", textoSQL(a.RefInterna, 50));
+    ins.add("RefExtMov", textoSQL(a.RefExterna, 50));
+    return ins;
+}
+
+}  // namespace
+
+bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
     try {
-        Insercao ins;
-        ins.add("IdMovConta", numeroSQL(a.IdConta));
-        ins.add("IdTipoMovInterno", numeroSQL(a.TipoCodMov));
-        ins.add("NumDocInterno", textoSQL(a.NumMov, 20));
-        ins.add("DescMovInterno", textoSQL(a.DescMov, 50));
-        ins.add("Banco", textoSQL(a.Banco, 20));
-        ins.add("Balcao", textoSQL(a.Balcao, 30));
-        ins.add("DtMovConta", dataSQL(a.dtLanc));
-        ins.add("DtBaseMov", dataSQL(a.DtVenc));
-        ins.add("DtVencInterno", dataSQL(a.DtVenc));
-        ins.add("DtValorConta", dataSQL(a.DtValor));
-        ins.add("TipoEntMovConta", numeroSQL(a.TipoEnt));
-        ins.add("IdEntidade", numeroSQL(a.IdEnt));
-        ins.add("DebMovConta", valorSQL(Money::fromDouble(a.Debito)));
-        ins.add("CreMovConta", valorSQL(Money::fromDouble(a.Credito)));
-        ins.add("ObsMovConta", textoSQL(a.ObsMov));
-        ins.add("IdTipoMovBanco", numeroSQL(a.TipoMovBanco));
-        ins.add("DescMovBanco", textoSQL(a.DescMovBanco, 50));
-        ins.add("NExtrConta", textoSQL(a.Extracto));
-        ins.add("DtConsConta", textoSQL(a.DtReconciliacao));
-        ins.add("VerificadoMov", numeroSQL(a.verificado));
-        ins.add("ActualizadoMov", numeroSQL(a.Actualizado));
-        ins.add("BloqueadoMov", numeroSQL(a.Bloqueado));
-        // A simple movement is associated with nothing and taken by no deposit yet.
-        ins.add("IdMovAss", QStringLiteral("0"));
-        ins.add("IdMovRef", QStringLiteral("0"));
-        ins.add("IdMovCC", numeroSQL(a.MovCC));
-        ins.add("IdCCusto", numeroSQL(a.IDCC));
-        ins.add("IdCategoria", numeroSQL(a.IdCat));
-        ins.add("ControloData", dataSQL(a.ControloData));
-        ins.add("ControloUser", textoSQL(a.ControloUser));
-        ins.add("PendenteMov", numeroSQL(a.PendMov));
-        ins.add("StatusLetraMov", numeroSQL(a.LetraMov));
-        ins.add("IdLetra", numeroSQL(a.IdLetra));
-        ins.add("SituacaoMov", numeroSQL(a.Situacao));
-        if (a.nSessao > 0) ins.add("IdSessao", numeroSQL(a.nSessao));
-        ins.add("TotalMov", valorSQL(a.vEntregue));
-        ins.add("TrocoMov", valorSQL(a.vTroco));
-        ins.add("FlagImpMov", numeroSQL(a.OldMov > 0 ? 1 : 0));
-        ins.add("IdMovOld", numeroSQL(a.OldMov));
-        ins.add("OriTesMov", numeroSQL(a.OrigemMov));
-        ins.add("IdDocTes", numeroSQL(a.DocTesID));
-        ins.add("IdLinDocTes", numeroSQL(a.LinDocTesID));
-        ins.add("RefIntMov", textoSQL(a.RefInterna, 50));
-        ins.add("RefExtMov", textoSQL(a.RefExterna, 50));
+        const Insercao ins = ColunasMovimento(a);
         if (const std::optional<bool> feito = InserirMovNumaInstrucao(ins, a)) return *feito;
 
         if (ligacao().execute(ins.sql(NomeTabMovimentoContaB)) != 1) {
@@ -291,27 +312,49 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
     }
 }
 
-std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a) {
+bool clsTesouraria::InserirMovGastandoSaco(const ArgumentosMov& a, short QuemUsa, int QuemUsaID) {
+    if (MovimentoSimples(a)) {
+        std::optional<bool> feito;
+        try {
+            feito = InserirMovNumaInstrucao(ColunasMovimento(a), a, std::pair{QuemUsa, QuemUsaID});
+        } catch (const std::exception&) {
+            // Whatever failed fails again at its own step below, with that step's report.
+        }
+        if (feito) return *feito;
+    }
+    if (!EliminarMovimentoSaco(QuemUsa, QuemUsaID)) return false;
+    return InserirMov(a);
+}
+
+std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a,
+                                                           std::optional<std::pair<short, int>> saco) {
     platform::Connection& cn = ligacao();
     if (cn.engine() != platform::Engine::PostgreSQL) return std::nullopt;
     const Money deb = Money::fromDouble(a.Debito);
     const Money cre = Money::fromDouble(a.Credito);
     // Each step runs only when the one before wrote its row: the account after the movement,
-    // the session after the account.
-    accounts::EscritaSQL e(true);
-    QString sql = QStringLiteral("WITH Mov AS (%1 RETURNING 1), Conta AS (")
-                      .arg(movimento.sqlComMarcadores(NomeTabMovimentoContaB));
-    sql += ContaINSERT(e, a.IdConta, deb, cre, a.DtUltmov, Money::fromDouble(a.ValUltMov), a.PendMov);
+    // the session after the account. The held rows go whatever the rest does, as they go
+    // before it one by one.
+    accounts::EscritaSQL dono(true);
+    QString sql = QStringLiteral("WITH ");
+    if (saco) {
+        sql += QStringLiteral("Saco AS (DELETE FROM ") + kTabSaco;
+        sql += donoSaco(dono, saco->first, saco->second);
+        sql += QStringLiteral("), ");
+    }
+    sql += QStringLiteral("Mov AS (%1 RETURNING 1), Conta AS (").arg(movimento.sqlComMarcadores(NomeTabMovimentoContaB));
+    accounts::EscritaSQL depois(true);
+    sql += ContaINSERT(depois, a.IdConta, deb, cre, a.DtUltmov, Money::fromDouble(a.ValUltMov), a.PendMov);
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Mov) RETURNING 1)");
     if (a.nSessao > 0) {
         sql += QStringLiteral(", Sessao AS (");
-        sql += SessaoINSERT(e, deb, cre, a.nSessao);
+        sql += SessaoINSERT(depois, deb, cre, a.nSessao);
         sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Conta))");
     }
     sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Mov), (SELECT COUNT(*) FROM Conta)");
     std::optional<platform::Record> contagem;
     try {
-        contagem = cn.selectOne(sql, movimento.ligados() + e.ligados());
+        contagem = cn.selectOne(sql, dono.ligados() + movimento.ligados() + depois.ligados());
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.
         return std::nullopt;

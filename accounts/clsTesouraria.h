@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ClsTesListaDep;
 namespace accounts {
@@ -195,6 +196,10 @@ public:
     bool GuardarMovimentoSaco(int DocumentoId, const clsDadTesouraria& Dados);
     // Deletes every held row of the owner. Always true; a database failure reaches the caller.
     bool EliminarMovimentoSaco(short QuemUsa, int QuemUsaID);
+    // EliminarMovimentoSaco and then InserirMov: False with MsgErro as InserirMov gives it; a
+    // database failure of the deletion reaches the caller. On a server, a simple movement and
+    // the deletion go in one statement, step by step again when it fails.
+    bool InserirMovGastandoSaco(const ArgumentosMov& a, short QuemUsa, int QuemUsaID);
     // Fills the record's movement data from the owner's earliest held row. False without a
     // row, the record and MsgErro unchanged.
     bool ConsultaMovimentoSaco(short QuemUsa, int QuemUsaID, clsDadTesouraria& Dados);
@@ -207,7 +212,10 @@ private:
     // session's in one statement, each only once the one before wrote its row: True, or False
     // with MsgErro as the steps one by one give it. Nothing when the statement fails: the steps
     // one by one then run and report.
-    std::optional<bool> InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a);
+    // With saco, the held rows of that owner (QuemUsa, QuemUsaID) are deleted by the same
+    // statement, as EliminarMovimentoSaco does.
+    std::optional<bool> InserirMovNumaInstrucao(const accounts::Insercao& movimento, const ArgumentosMov& a,
+                                                std::optional<std::pair<short, int>> saco = std::nullopt);
     // Marks one movement of account ContaID as deposited by MovRefID (a pending one in
     // situation 8 when the deposit stays pending, else 4), guarded so that a movement already
     // deposited or in a transfer is refused unless the company allows it.

@@ -1,6 +1,7 @@
 // The treasury side of a current-account entry: the movement it writes or links, the side of
 // the account by entity and entry type, bills of exchange, the held treasury data it clears,
-// the pending movement it turns effective, and its failures.
+// the pending movement it turns effective, and its failures (each failing step reported by its
+// own step).
 #include "ContaCorrenteTeste.h"
 
 #include "common/Dinheiro.h"
@@ -280,6 +281,58 @@ TEST_P(TesourariaCC, AMissingPendingMovementIsReported) {
     n.dados.IDCCAss = 9999;
     EXPECT_FALSE(lanca(n));
     EXPECT_EQ(cc.DescErro, QStringLiteral("(CC-P01)MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRAD0"));
+}
+
+TEST_P(TesourariaCC, AFailingStepOfTheTreasurySideIsReportedByItsOwnStepAfterTheStepsBeforeIt) {
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$");
+    guarda(41);
+    struct Caso {
+        const char* tabela;
+        const char* evento;
+        short erro;
+        const char* mensagem;
+        bool comDescricao;
+        long long guardados;   // what is left for the caller's rollback
+        long long movimentos;
+    };
+    const Caso casos[] = {
+        {"SacoTes", "DELETE", 2, "[CC-200] FALHA AO REGISTAR MOVIMENTO EM CONTA CORRENTE\r(", true, 1, 0},
+        {"MovimentoContaB", "INSERT", 1, "(INS-MOV):", true, 0, 0},
+        {"Contabanco", "UPDATE", 1, "(INS-AC)Contas em Uso por Outro Utilizador.", false, 0, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.evento), QLatin1String(c.tabela)));
+        {
+            // Inside the caller's transaction, as a document's posting runs: the failed step
+            // leaves it usable, and the caller rolls back.
+            platform::Transaction tr(cn);
+            Lancamento l = importado();
+            EXPECT_FALSE(lanca(l));
+            EXPECT_EQ(cc.Erro, c.erro);
+            const QString mensagem = QString::fromUtf8(c.mensagem);
+            if (c.comDescricao) {
+                EXPECT_TRUE(cc.DescErro.startsWith(mensagem)) << qPrintable(cc.DescErro);
+                EXPECT_TRUE(cc.DescErro.contains(QStringLiteral("recusado"))) << qPrintable(cc.DescErro);
+            } else {
+                EXPECT_EQ(cc.DescErro, mensagem);
+            }
+            EXPECT_EQ(guardados(41), c.guardados);
+            EXPECT_EQ(movimentos(), c.movimentos);
+            EXPECT_EQ(leConta(cn, 1).acumCre, Money());
+            tr.rollback();
+        }
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+    }
+    EXPECT_EQ(guardados(41), 1);
+
+    // Refused by nothing, the same posting spends the held data and writes its movement.
+    Lancamento l = importado();
+    ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
+    EXPECT_EQ(guardados(41), 0);
+    EXPECT_EQ(dinheiro(movimentoDe(cc.IDCC), "CreMovConta"), M("950"));
+    EXPECT_EQ(leConta(cn, 1).acumCre, M("950"));
 }
 
 TEST_P(TesourariaCC, AnErrorInsideTheTreasurySideIsReportedByThePosting) {
