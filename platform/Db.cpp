@@ -465,6 +465,15 @@ QString preparedKey(const QString& sql, const QVariantList& binds) {
     return key;
 }
 
+// The entry of a non-empty cache (prepared statements or shapes) used least recently.
+template <typename Cache>
+typename Cache::iterator leastUsed(Cache& cache) {
+    auto oldest = cache.begin();
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    return oldest;
+}
+
 // A statement that changes tables: the plans kept of statements over them may no longer hold.
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(8).toUpper();
@@ -525,10 +534,7 @@ void Connection::keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q) {
     if (cacheKey.isEmpty() || !q || !isOpen()) return;
     q->finish();
     if (prepared_.size() >= kPreparedKept) {
-        auto oldest = prepared_.begin();
-        for (auto it = prepared_.begin(); it != prepared_.end(); ++it)
-            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-        prepared_.erase(oldest);
+        prepared_.erase(leastUsed(prepared_));
     }
     prepared_[cacheKey] = PreparedEntry{std::move(q), ++useClock_};
 }
@@ -573,9 +579,7 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
         auto it = shapes_.find(key);
         if (it == shapes_.end()) {
             if (shapes_.size() >= kPreparedKept) {
-                auto oldest = shapes_.begin();
-                for (auto s = shapes_.begin(); s != shapes_.end(); ++s)
-                    if (s->second.lastUse < oldest->second.lastUse) oldest = s;
+                const auto oldest = leastUsed(shapes_);
                 const QString name = oldest->second.name;
                 shapes_.erase(oldest);
                 execute(QStringLiteral("DEALLOCATE ") + name);
