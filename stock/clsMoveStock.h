@@ -702,6 +702,11 @@ private:
     // balance rules a batch row must keep unless negative stock is allowed.
     enum class ColunaLote { Saida, Entrada, Devolucao };
     bool AlteraLote(ColunaLote coluna, bool inverte);
+    static ColunaLote ColunaDaOperacao(int codigo);
+    static QString NomeColunaLote(ColunaLote coluna);
+    // ProcessaMovLote in one statement, on PostgreSQL: its outcome, or none when it does not
+    // apply or a check would refuse (nothing written), for the steps to run one by one.
+    std::optional<bool> ProcessaMovLoteNumaInstrucao();
     QString CondicaoSaldoLote() const;
     QString FiltroArmazemLote() const;
     platform::Connection& LigacaoLote() const;

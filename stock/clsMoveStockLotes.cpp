@@ -12,6 +12,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -39,6 +40,21 @@ QString OperacaoDesconhecida(long long codigo) {
 constexpr int OperacaoTransferencia = 9;
 
 }  // namespace
+
+// The batch's quantity column an operation moves.
+clsMoveStock::ColunaLote clsMoveStock::ColunaDaOperacao(int codigo) {
+    switch (codigo) {
+    case 1: case 2: case 6: return ColunaLote::Saida;
+    case 4: case 7: return ColunaLote::Entrada;
+    default: return ColunaLote::Devolucao;
+    }
+}
+
+QString clsMoveStock::NomeColunaLote(ColunaLote coluna) {
+    return coluna == ColunaLote::Saida     ? QStringLiteral("QtOutLote")
+           : coluna == ColunaLote::Entrada ? QStringLiteral("QtInLote")
+                                           : QStringLiteral("QtDevLote");
+}
 
 // ---- Public entries --------------------------------------------------------------------------
 
@@ -68,6 +84,7 @@ bool clsMoveStock::ProcessaMovLote() {
         MsgErro_ = OperacaoDesconhecida(OpLotes);
         return false;
     }
+    if (const std::optional<bool> feito = ProcessaMovLoteNumaInstrucao()) return *feito;
     if (!InsereMovimentoLote()) return false;
     switch (OpLotes) {
     case 1:
@@ -98,6 +115,103 @@ bool clsMoveStock::LimpaMovLote() {
     case 8: return SomaDevolucaoLote(true);
     default: return TransfereLote(true);
     }
+}
+
+// A line's batch movement is written per line of every document that carries batches: on
+// PostgreSQL the ledger row, the batch and its warehouse row (made when missing) go in one
+// statement instead of six. It writes only when every check the steps make would pass, read
+// from the rows it locks; otherwise it writes nothing and the steps run one by one, so that a
+// refusal keeps its step's message, its number and what that step had written before it.
+std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
+    if (!AdoST_ || AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
+    // A transfer moves two warehouse rows: left to the steps.
+    if (OpLotes == OperacaoTransferencia) return std::nullopt;
+    const ColunaLote coluna = ColunaDaOperacao(OpLotes);
+    const QString nome = NomeColunaLote(coluna);
+    // A customer's return takes back what the sale took out.
+    const QString q = NumeroSQL(platform::Money::fromDouble(OpLotes == 2 ? -qt : qt));
+    platform::Connection& cn = *AdoST_;
+    const QString servidor = MotorSQL(cn).DataServidor();
+
+    // The three quantities after the change, of a row (naLinha) or of a row yet to be made.
+    auto saldos = [&](bool naLinha) {
+        auto valor = [&](const QString& c) {
+            if (c != nome) return naLinha ? c : QStringLiteral("0");
+            return naLinha ? QStringLiteral("(%1 + %2)").arg(c, q) : q;
+        };
+        return std::array<QString, 3>{valor(QStringLiteral("QtInLote")), valor(QStringLiteral("QtOutLote")),
+                                      valor(QStringLiteral("QtDevLote"))};
+    };
+    auto colunas = [](const std::array<QString, 3>& v) {
+        return QStringLiteral("%1 AS QtInLote, %2 AS QtOutLote, %3 AS QtDevLote").arg(v[0], v[1], v[2]);
+    };
+    const std::array<QString, 3> novos = saldos(true);
+    const QString regra = QStringLiteral(" WHERE TRUE") + CondicaoSaldoLote();
+    const QString filtroLote = QStringLiteral(" WHERE IdLote = %1 AND IdProduto = %2").arg(LoteID).arg(Produto);
+    const QString fecho = Config().LotesClose ? QStringLiteral("CASE WHEN (%1 > 0 AND (%1 - %2 - %3) = 0) THEN 1 ELSE 0 END")
+                                                    .arg(novos[0], novos[1], novos[2])
+                                              : QStringLiteral("0");
+    QString entidade;
+    if (coluna == ColunaLote::Entrada)
+        entidade = QStringLiteral(", IdEntidade = %1, TipoEntLote = %2").arg(Entidade).arg(TipoEntidade());
+    const QString passa = QStringLiteral("(SELECT Passa FROM Ok)");
+
+    QStringList passos;
+    // Locked, so that what is checked is what the updates below change.
+    passos << QStringLiteral("Lote AS (SELECT %1 FROM %2%3 FOR UPDATE)").arg(colunas(novos), NomeTabProdutoLote, filtroLote)
+           << QStringLiteral("Arm AS (SELECT %1 FROM %2%3 FOR UPDATE)").arg(colunas(novos), NomeTabArmazemLote, FiltroArmazemLote())
+           << QStringLiteral("Ok AS (SELECT EXISTS (SELECT 1 FROM Lote%1) AND (EXISTS (SELECT 1 FROM Arm%1) OR "
+                             "(NOT EXISTS (SELECT 1 FROM Arm) AND EXISTS (SELECT 1 FROM (SELECT %2) AS Novo%1))) AS Passa)")
+                  .arg(regra, colunas(saldos(false)))
+           << QStringLiteral("Livro AS (INSERT INTO %1 (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, "
+                             "ControloData, Registo, ControloUser) SELECT %2, %3, %4, %5, %6, %7, %8, %8, %9 WHERE %10 RETURNING 1)")
+                  .arg(NomeTabMovimentoLote)
+                  .arg(LinActual)
+                  .arg(LoteID)
+                  .arg(Produto)
+                  .arg(ArmazemID)
+                  .arg(NumeroSQL(platform::Money::fromDouble(qt)))
+                  .arg(static_cast<int>(OpLotes))
+                  .arg(servidor, TextoSQL(UserFact().CODIGO), passa)
+           << QStringLiteral("NoLote AS (UPDATE %1 SET %2 = %3, CloseLote = %4%5%6 AND %7 RETURNING 1)")
+                  .arg(NomeTabProdutoLote, nome, QStringLiteral("%1 + %2").arg(nome, q), fecho, entidade, filtroLote, passa)
+           << QStringLiteral("NoArm AS (UPDATE %1 SET %2 = %2 + %3, ControloData = CAST(%4 AS DATE)%5 AND %6 RETURNING 1)")
+                  .arg(NomeTabArmazemLote, nome, q, servidor, FiltroArmazemLote(), passa)
+           << QStringLiteral("ArmNovo AS (INSERT INTO %1 (IdLote, IdProduto, IdArmazem, Registo, ControloData, ControloUser, %2) "
+                             "SELECT %3, %4, %5, CAST(%6 AS DATE), CAST(%7 AS DATE), 'SYS', %8 "
+                             "WHERE %9 AND NOT EXISTS (SELECT 1 FROM Arm) RETURNING 1)")
+                  .arg(NomeTabArmazemLote, nome)
+                  .arg(LoteID)
+                  .arg(Produto)
+                  .arg(ArmazemID)
+                  .arg(DataSQL(QDate::currentDate()), servidor, q, passa);
+    std::optional<platform::Record> r;
+    try {
+        // Run once per batch line: the server keeps a plan per shape of it.
+        r = cn.selectOneByShape(QStringLiteral("WITH %1 SELECT %2, (SELECT COUNT(*) FROM Livro), (SELECT COUNT(*) FROM NoLote), "
+                                               "(SELECT COUNT(*) FROM NoArm) + (SELECT COUNT(*) FROM ArmNovo)")
+                                    .arg(passos.join(QStringLiteral(", ")), passa));
+    } catch (const Failure&) {
+        // Undone alone: the steps one by one fail, each with its own report, or go through.
+        return std::nullopt;
+    }
+    if (!r || !r->value(0).toBool()) return std::nullopt;
+    // As the warehouse step does, whatever the outcome.
+    FazMovArmazem = true;
+    // With the rows locked and checked, only a row taken away meanwhile leaves a count short.
+    if (r->value(1).toLongLong() != 1) {
+        MsgErro_ = QStringLiteral("Falha ao inserir movimento associado ao lote.");
+        return false;
+    }
+    if (r->value(2).toLongLong() != 1) {
+        MsgErro_ = QStringLiteral("Linha Nº%1: Lote/edição não encontrado.").arg(Linha);
+        return false;
+    }
+    if (r->value(3).toLongLong() != 1) {
+        MsgErro_ = QStringLiteral("Falha ao processar Lote do Produto [") + RefProduto + QStringLiteral("] no armazem Indicado");
+        return false;
+    }
+    return true;
 }
 
 // ---- The batch ledger ------------------------------------------------------------------------
@@ -179,9 +293,7 @@ bool clsMoveStock::AlteraLote(ColunaLote coluna, bool inverte) {
     try {
         platform::Connection& cn = LigacaoLote();
         if (!GarantirArmazemLote()) return false;
-        const QString nome = coluna == ColunaLote::Saida     ? QStringLiteral("QtOutLote")
-                             : coluna == ColunaLote::Entrada ? QStringLiteral("QtInLote")
-                                                             : QStringLiteral("QtDevLote");
+        const QString nome = NomeColunaLote(coluna);
         const QString q = NumeroSQL(platform::Money::fromDouble(inverte ? -qt : qt));
 
         // The entity of an entry is the batch's supplier (or the source of an internal entry).

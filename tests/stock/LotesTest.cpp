@@ -5,6 +5,7 @@
 #include "common/Lotes.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
+#include "platform/Transaction.h"
 #include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
@@ -212,6 +213,16 @@ TEST_P(Lotes, AWarehouseRowThatWouldGoBelowZeroIsRefusedWithItsOwnMessage) {
     EXPECT_FALSE(r.FazMovimentoLote(1));
     EXPECT_EQ(r.MsgErro(), "Falha ao processar Lote do Produto [REF-7] no armazem Indicado");
     EXPECT_EQ(saldoLote(id), "10/3/0/0");
+
+    // A warehouse the batch has no row in: the row is made for the sale, which it refuses.
+    RegistoLote s;
+    prepara(s, id, 3);
+    s.LinActual = 502;
+    s.ArmazemID = 2;
+    EXPECT_FALSE(s.FazMovimentoLote(1));
+    EXPECT_EQ(s.MsgErro(), "Falha ao processar Lote do Produto [REF-7] no armazem Indicado");
+    EXPECT_EQ(saldoLote(id), "10/6/0/0");
+    EXPECT_EQ(saldoArmazem(id, 2), "0/3/0");
 }
 
 TEST_P(Lotes, APurchaseRecordsItsSupplierAndItsUndoTakesTheQuantityBack) {
@@ -430,6 +441,61 @@ TEST_P(Lotes, ADatabaseFailureIsRecordedWithTheRoutinesNumber) {
     EXPECT_FALSE(t.FazMovimentoLote(9));
     EXPECT_EQ(t.Erro, 6005);
     EXPECT_EQ(t.ArmazemID, 1);
+}
+
+TEST_P(Lotes, AFailingStepIsReportedByItsOwnNumberAfterTheStepsBeforeItAndNothingIsWrittenTwice) {
+    cn.execute("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'recusado'; END $$");
+    struct Caso {
+        int operacao;
+        bool comLinhaArmazem;
+        const char* tabela;
+        const char* evento;
+        short numero;
+        int linhasLivro;
+        const char* armazem;
+    };
+    // A purchase into a warehouse the batch has no row in yet, and a sale from one it has.
+    for (const Caso c : {Caso{4, false, "MovimentoLote", "INSERT", 4092, 0, "(none)"},
+                         Caso{4, false, "ArmazemLote", "INSERT", 6005, 1, "(none)"},
+                         Caso{4, false, "ProdutoLote", "UPDATE", 6002, 1, "0/0/0"},
+                         Caso{1, true, "ArmazemLote", "UPDATE", 6005, 1, "10/0/0"}}) {
+        SCOPED_TRACE(testing::Message() << c.tabela << " " << c.evento << " " << c.operacao);
+        cn.execute("DELETE FROM MovimentoLote");
+        cn.execute("DELETE FROM ArmazemLote");
+        cn.execute("DELETE FROM ProdutoLote");
+        const int id = c.comLinhaArmazem ? lote(10, 0) : [&] {
+            LoteTeste l;
+            l.QtInLote = Money::fromInt(10);
+            return gravaLote(cn, produto, l);
+        }();
+        cn.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION recusa()")
+                       .arg(QLatin1String(c.evento), QLatin1String(c.tabela)));
+        {
+            // Inside the caller's transaction, as a posting runs it: what the failed line wrote
+            // before its failing step is there once, for the caller to roll back.
+            platform::Transaction tr(cn);
+            RegistoLote r;
+            prepara(r, id, 2);
+            r.Entidade = 77;
+            EXPECT_FALSE(r.FazMovimentoLote(c.operacao));
+            EXPECT_EQ(r.Erro, c.numero);
+            EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("recusado"))) << r.MsgErro().toStdString();
+            EXPECT_EQ(livro().size(), c.linhasLivro);
+            EXPECT_EQ(saldoLote(id), "10/0/0/0");
+            EXPECT_EQ(saldoArmazem(id, 1), c.armazem);
+        }
+        EXPECT_TRUE(livro().isEmpty());
+        cn.execute(QStringLiteral("DROP TRIGGER recusa ON %1").arg(QLatin1String(c.tabela)));
+
+        // Refused by nothing, the same line moves the batch, its warehouse row and the ledger.
+        RegistoLote s;
+        prepara(s, id, 2);
+        s.Entidade = 77;
+        ASSERT_TRUE(s.FazMovimentoLote(c.operacao)) << s.MsgErro().toStdString();
+        EXPECT_EQ(livro(), QStringList{QStringLiteral("1:%1:2").arg(c.operacao)});
+        EXPECT_EQ(saldoLote(id), c.operacao == 4 ? "12/0/0/0" : "10/2/0/0");
+        EXPECT_EQ(saldoArmazem(id, 1), c.operacao == 4 ? "2/0/0" : "10/2/0");
+    }
 }
 
 TEST_P(Lotes, TheBatchTablesHaveTheirKeysDefaultsAndTypes) {
