@@ -31,6 +31,7 @@
 #include <QTextStream>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -731,10 +732,32 @@ void escrevePerfil() {
     perfil().clear();
 }
 
+// The process's peak so far; kept here, since starting the phases' own peak again
+// (reiniciaPicoMemoria) starts the kernel's figure again too.
 double picoMemoriaMB() {
+    static double maximo = 0;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+    maximo = qMax(maximo, u.ru_maxrss / 1024.0);  // kilobytes on Linux
+    return maximo;
+}
+
+// The phases' own peak: what the preparation of the company and the post's file freed goes
+// back to the system and the kernel's high-water mark starts again from what is resident now,
+// so that the peak after the phases is theirs and not the making of a bigger file.
+void reiniciaPicoMemoria() {
+    picoMemoriaMB();
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+double picoDesdeReinicioMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 struct Medida {
@@ -744,12 +767,14 @@ struct Medida {
     long long linhas = 0;
     double segundos = 0;
     double memoria = 0;
+    double memoriaFases = 0;  // the peak since the run's phases began
     long long instrucoes = -1;
     long long voltas = -1;
 };
 
 template <class B>
 void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std::vector<Medida>& medidas) {
+    reiniciaPicoMemoria();
     for (const Fase<B>& f : fases) {
         std::fprintf(stderr, "  %s...\n", f.nome);
         const long long voltas = gIdasVoltas.load();
@@ -757,7 +782,8 @@ void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std:
         // The three posts' run counts the documents of the three files.
         const int n = QString::fromUtf8(f.nome) == QString::fromUtf8(TresPostos) ? 3 * b.n : b.n;
         medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, n, r.linhas, r.ms / 1000.0,
-                           picoMemoriaMB(), r.instrucoes, r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas});
+                           picoMemoriaMB(), picoDesdeReinicioMB(), r.instrucoes,
+                           r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas});
     }
 }
 
@@ -794,13 +820,14 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
         });
         if (it != r.end()) continue;
         std::vector<double> tempos, voltas, instr;
-        double memoria = 0;
+        double memoria = 0, memoriaFases = 0;
         for (const Medida& o : medidas)
             if (o.fase == m.fase && o.unidade == m.unidade && o.n == m.n) {
                 tempos.push_back(o.segundos);
                 voltas.push_back(double(o.voltas));
                 instr.push_back(double(o.instrucoes));
                 memoria = qMax(memoria, o.memoria);
+                memoriaFases = qMax(memoriaFases, o.memoriaFases);
             }
         const auto mediana = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
@@ -812,6 +839,7 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
         a.m.voltas = static_cast<long long>(mediana(voltas));
         a.m.instrucoes = static_cast<long long>(mediana(instr));
         a.m.memoria = memoria;
+        a.m.memoriaFases = memoriaFases;
         r.push_back(a);
     }
     return r;
@@ -907,9 +935,9 @@ int main(int argc, char** argv) {
     };
     const std::vector<Agregado> agregados = agrega(medidas);
     std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
-    std::printf("%s %s %9s %10s %s %s %11s %11s %14s\n", coluna(QStringLiteral("Fase"), 26).constData(),
+    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s\n", coluna(QStringLiteral("Fase"), 26).constData(),
                 coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
-                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)");
+                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)");
     for (const Agregado& a : agregados) {
         const Medida& m = a.m;
         QString razao = QStringLiteral("-");
@@ -921,10 +949,10 @@ int main(int argc, char** argv) {
         const QString voltasDoc =
             m.voltas < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.voltas) / m.n, 'f', 2);
         const QString intervalo = QStringLiteral("%1-%2").arg(a.minimo, 0, 'f', 3).arg(a.maximo, 0, 'f', 3);
-        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f\n", coluna(m.fase, 26).constData(),
+        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f\n", coluna(m.fase, 26).constData(),
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
                     coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(porDoc, -11).constData(),
-                    coluna(voltasDoc, -11).constData(), m.memoria);
+                    coluna(voltasDoc, -11).constData(), m.memoria, m.memoriaFases);
     }
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
@@ -956,7 +984,9 @@ int main(int argc, char** argv) {
                 "Instr./doc: instruções enviadas às bases de dados por documento do ficheiro (o chão: uma por linha escrita).\n"
                 "Voltas/doc: idas e voltas ao servidor por documento do ficheiro (envios ao servidor que seguem uma resposta;\n"
                 "  nos chãos contam também as leituras que preparam a fase).\n"
-                "Pico RSS: o máximo do processo até ao fim da fase (getrusage).\n",
+                "Pico RSS: o máximo do processo até ao fim da fase (getrusage), com a preparação da empresa e do ficheiro.\n"
+                "Pico fases: o máximo residente desde o início das fases da corrida, depois de devolvido ao sistema o que a\n"
+                "  preparação largou: o da importação na linha \"tesouraria\" (os chãos correm depois dela).\n",
                 ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa);
     return 0;
 }
