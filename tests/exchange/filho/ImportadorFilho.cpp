@@ -87,7 +87,8 @@ void instrucao(const QString& sql) {
         QStringLiteral("^\\s*(WITH\\b.*\\b)?(INSERT\\s+INTO|UPDATE)\\s+(Movimento|CCorrente)\\b"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tesouraria(
-        QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE)\\s+(MovimentoContaB|Contabanco)\\b"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^\\s*(WITH\\b.*\\b)?(INSERT\\s+INTO|UPDATE)\\s+(MovimentoContaB|Contabanco)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (vigia.ponto == "insercao" && vigia.emLinhas && !vigia.emLancamento && linhas.match(sql).hasMatch()) vigia.armado = true;
     if (vigia.ponto == "lancamento" && vigia.emLancamento && !vigia.emTesouraria && !vigia.documentoEscreveu &&
         razao.match(sql).hasMatch()) {
