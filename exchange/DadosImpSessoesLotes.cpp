@@ -38,13 +38,10 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
     // other, and the ledger holds it as the lot's opening entry (an internal entry of no
     // document line), so that the lot's card and its ledger agree. Open until its postings
     // close it. One statement: the lots, their warehouse rows and their ledger go in together
-    // (each part of it runs whole, whether the last one reads it or not).
-    const QString armazem = QStringLiteral(
-        "COALESCE((SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 AND L.IdLote IN "
-        "(SELECT O.IdLote FROM Tmp_ProdutoLote AS O WHERE %1) ORDER BY L.IdLinhaDoc LIMIT 1), "
-        "(SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 "
-        "ORDER BY L.IdLinhaDoc LIMIT 1), 0)")
-                                .arg(chave);
+    // (each part of it runs whole, whether the last one reads it or not). The first line of
+    // every lot is found at once, by the lot's code and product (two post lots of one code and
+    // product are one central lot), so the work grows with the file's lines and lots, not with
+    // their product.
     const QString hoje = MotorSQL(AdoImp).DataServidor();
     AdoImp.execute(
         QStringLiteral(
@@ -57,14 +54,21 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
             "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
             "ORDER BY %2, O.IdProduto, O.IdLote DESC "
             "RETURNING IdLote, IdProduto, CodLote, QtInLote), "
-            "Entradas AS (SELECT D.IdLote, D.IdProduto, D.QtInLote, %3 AS IdArmazem FROM Novos AS D), "
+            "Primeiras AS (SELECT DISTINCT ON (K.CodLote, K.IdProduto) K.CodLote, K.IdProduto, L.IdArmazemLinhaDoc AS IdArmazem "
+            "FROM (SELECT %2 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
+            "INNER JOIN Tmp_LinhaDocumento AS L ON L.IdLote = K.IdLote WHERE L.IdArmazemLinhaDoc > 0 "
+            "ORDER BY K.CodLote, K.IdProduto, L.IdLinhaDoc), "
+            "Entradas AS (SELECT D.IdLote, D.IdProduto, D.QtInLote, COALESCE(P.IdArmazem, "
+            "(SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 "
+            "ORDER BY L.IdLinhaDoc LIMIT 1), 0) AS IdArmazem "
+            "FROM Novos AS D LEFT JOIN Primeiras AS P ON D.CodLote = P.CodLote AND D.IdProduto = P.IdProduto), "
             "Armazens AS (INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, "
             "Registo, ControloData, ControloUser) SELECT IdLote, IdProduto, IdArmazem, QtInLote, 0, 0, "
-            "CAST(%4 AS DATE), CAST(%4 AS DATE), 'SYS' FROM Entradas) "
+            "CAST(%3 AS DATE), CAST(%3 AS DATE), 'SYS' FROM Entradas) "
             "INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, Registo, "
-            "ControloUser) SELECT 0, IdLote, IdProduto, IdArmazem, QtInLote, 7, %4, %4, %5 FROM Entradas "
+            "ControloUser) SELECT 0, IdLote, IdProduto, IdArmazem, QtInLote, 7, %3, %3, %4 FROM Entradas "
             "WHERE QtInLote <> 0")
-            .arg(chave, codigo, armazem, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO)));
+            .arg(chave, codigo, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO)));
 }
 
 void DadosImp::AcertarEntradasLotesPosto() {

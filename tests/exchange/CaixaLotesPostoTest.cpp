@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
+#include <vector>
 
 using namespace testsupport;
 using platform::Money;
@@ -75,6 +77,7 @@ protected:
         QString produto;
         int quant;
         int lote = 0;
+        int armazem = 0;  // 0: the shop's
     };
     void ficheiro(const std::function<void(FicheiroPosto&)>& linhas, DataSessao forma = DataSessao::DataHora) {
         FicheiroPosto::Opcoes o;
@@ -108,7 +111,7 @@ protected:
                                         {"IdProduto", produtos.at(l.produto)}, {"RefProduto", l.produto},
                                         {"QuantLinhaDoc", l.quant}, {"QtRealLinhaDoc", l.quant}, {"FactorLinhaDoc", 1},
                                         {"PvpLinhaDoc", "10"}, {"IliquidoLinhaDoc", l.quant * 10},
-                                        {"LiquidoLinhaDoc", l.quant * 10}, {"IdArmazemLinhaDoc", armazem},
+                                        {"LiquidoLinhaDoc", l.quant * 10}, {"IdArmazemLinhaDoc", l.armazem ? l.armazem : armazem},
                                         {"IdLote", l.lote}});
         }
         QVariantMap extra{{"CodEntidade", codCliente.isEmpty() ? QVariant() : QVariant(codCliente)},
@@ -442,6 +445,46 @@ TEST_P(CaixaLotesPosto, LoteFeitoNoPostoPorUmaEntradaDoFicheiroContaAEntradaUmaV
                   Money::parse("126"));
         esperaLote("L2", "30", "4");
     }
+}
+
+// The shop keeps some of P1 in its back store (A2), where its lots L3 and L4 were made; L4 twice,
+// under two of the shop's lot ids, of which only the second moved. L5 was made but never moved.
+// A lot made at the post is received where the file's first line of that lot (by its code and
+// product) moves it, else where the file's first line does: here the sale of P2 from the shop.
+TEST_P(CaixaLotesPosto, LoteFeitoNoPostoEntraNoArmazemDaSuaPrimeiraLinha) {
+    const int armazem2 = cn.scalar("INSERT INTO Armazem (CodArmazem, DescArmazem) VALUES ('A2', 'Reserva') RETURNING IdArmazem").toInt();
+    cn.execute("UPDATE ArmProd SET QtStockProduto = 60 WHERE IdProduto = ? AND IdArmazem = ?", {produtos.at("P1"), armazem});
+    gravaArmProd(cn, {.IdArmazem = armazem2, .IdProduto = produtos.at("P1"), .QtStockProduto = Money::parse("40")});
+    ficheiro([&](FicheiroPosto& f) {
+        const auto lote = [&](int id, const char* codigo, const char* recebido, const char* saidas) {
+            f.insere("ProdutoLote", {{"IdLote", id}, {"IdProduto", produtos.at("P1")}, {"CodLote", codigo}, {"QtInLote", recebido},
+                                     {"QtOutLote", saidas}, {"QtDevLote", "0"}, {"CloseLote", 0}});
+        };
+        lote(-3, "L3", "20", "2");
+        lote(-4, "L4", "10", "0");
+        lote(-5, "L4", "10", "1");
+        lote(-6, "L5", "5", "0");
+        documento(f, 1, "FT", 1, "C1", 0, {{"P2", 1}});
+        documento(f, 2, "FT", 2, "C1", 0, {{"P1", 2, -3, armazem2}, {"P1", 1, -5, armazem2}});
+    });
+    importa();
+    ASSERT_EQ(falhas(), QString());
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 1"), 2);
+
+    std::vector<std::tuple<QString, int, Money, Money>> linhas;
+    for (const platform::Record& r : cn.select("SELECT P.CodLote, A.IdArmazem, A.QtInLote, A.QtOutLote FROM ArmazemLote AS A "
+                                               "INNER JOIN ProdutoLote AS P ON P.IdLote = A.IdLote ORDER BY P.CodLote, A.IdArmazem"))
+        linhas.emplace_back(r.value(0).toString(), r.value(1).toInt(), dinheiro(r.value(2)), dinheiro(r.value(3)));
+    const std::vector<std::tuple<QString, int, Money, Money>> esperadas{
+        {"L3", armazem2, Money::parse("20"), Money::parse("2")},
+        {"L4", armazem2, Money::parse("10"), Money::parse("1")},
+        {"L5", armazem, Money::parse("5"), Money::parse("0")},
+    };
+    EXPECT_EQ(linhas, esperadas);
+    // Each lot's opening entry in its ledger names the same warehouse.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoLote AS M INNER JOIN ArmazemLote AS A ON A.IdLote = M.IdLote "
+                    "AND A.IdArmazem = M.IdArmazem WHERE M.IdLinhaDoc = 0 AND M.OpMovLT = 7"),
+              3);
 }
 
 }  // namespace
