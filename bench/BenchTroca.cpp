@@ -742,6 +742,16 @@ double picoMemoriaMB() {
     return maximo;
 }
 
+// A figure of /proc/self/status ("VmHWM", "VmRSS"), in MB.
+double estadoMemoriaMB(const char* campo) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray chave = QByteArray(campo) + ':';
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(chave)) return linha.mid(chave.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 // The phases' own peak: what the preparation of the company and the post's file freed goes
 // back to the system and the kernel's high-water mark starts again from what is resident now,
 // so that the peak after the phases is theirs and not the making of a bigger file.
@@ -750,15 +760,11 @@ void reiniciaPicoMemoria() {
     malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
+    // What the phases start from: a peak above it is theirs.
+    std::fprintf(stderr, "  residente no início das fases: %.1f MB\n", estadoMemoriaMB("VmRSS"));
 }
 
-double picoDesdeReinicioMB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:")) return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double picoDesdeReinicioMB() { return estadoMemoriaMB("VmHWM"); }
 
 struct Medida {
     QString fase, chao;
