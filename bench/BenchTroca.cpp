@@ -139,6 +139,7 @@ struct BancadaImportacao {
     qint64 msPostagem = 0, msTesouraria = 0;
     long long instrPostagem = 0, instrTesouraria = 0;
     long long voltasPostagem = 0, voltasTesouraria = 0;
+    long long postados = 0;  // the file's documents the import posted
 };
 
 // ---- Round trips to the server: the process's socket sends that follow a receive (a request
@@ -173,6 +174,7 @@ struct Resultado {
     qint64 ms = 0;
     long long instrucoes = -1;
     long long voltas = -1;  // round trips to the server; -1: those of the whole call
+    long long postados = 0;  // the posting's: the documents it posted
 };
 
 // A phase: its name, the name of its floor ("" for a floor), and its run.
@@ -341,6 +343,7 @@ Resultado importa(BancadaImportacao& b) {
     if (falhados > 0 || postados == 0 || movimentos == 0 || contaCorrente == 0 || bancoDocs == 0)
         throw std::runtime_error(QStringLiteral("a postagem não lançou o que devia: %1 documentos postados, %2 não postados")
                                      .arg(postados).arg(falhados).toStdString());
+    b.postados = postados;
     b.linhasPostagem = movimentos + contaCorrente + bancoDocs;
     b.msPostagem = msTesouraria - msPostar;
     b.instrPostagem = instrTesouraria - instrPostar;
@@ -671,7 +674,9 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
         {Importacao[0], ChaoMassa, estagia},
         {Importacao[1], ChaoImportacao, importa},
         {Importacao[2], ChaoPostagem,
-         [](BancadaImportacao& b) { return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem}; }},
+         [](BancadaImportacao& b) {
+             return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem, b.postados};
+         }},
         {Importacao[3], "",
          [](BancadaImportacao& b) { return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria}; }},
         {ChaoPostagem, "", postaEmBruto},
@@ -776,6 +781,7 @@ struct Medida {
     double memoriaFases = 0;  // the peak since the run's phases began
     long long instrucoes = -1;
     long long voltas = -1;
+    long long postados = 0;  // the posting's: the documents it posted
 };
 
 template <class B>
@@ -789,7 +795,7 @@ void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std:
         const int n = QString::fromUtf8(f.nome) == QString::fromUtf8(TresPostos) ? 3 * b.n : b.n;
         medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, n, r.linhas, r.ms / 1000.0,
                            picoMemoriaMB(), picoDesdeReinicioMB(), r.instrucoes,
-                           r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas});
+                           r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas, r.postados});
     }
 }
 
@@ -972,6 +978,11 @@ int main(int argc, char** argv) {
             if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoMassa)) massa = m.segundos;
         }
+        for (const Agregado& a : agregados)
+            if (a.m.unidade == QLatin1String("documentos") && a.m.n == n && a.m.postados > 0)
+                std::printf("Postagem de %d documentos: %lld postados; %.2f instruções e %.2f voltas por documento postado "
+                            "(objectivo: 12 e 15)\n",
+                            n, a.m.postados, double(a.m.instrucoes) / a.m.postados, double(a.m.voltas) / a.m.postados);
         if (chao > 0 && massa > 0)
             std::printf("Importação de %d documentos (estagiar + inserir + postar + tesouraria, soma das medianas): %.3f s, "
                         "%.2fx o chão \"%s\", %.2fx o chão \"%s\" (objectivo: 3x)\n",
