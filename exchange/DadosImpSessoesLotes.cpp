@@ -8,6 +8,7 @@
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
+#include "stock/clsMoveStock.h"
 
 namespace exchange {
 
@@ -79,10 +80,9 @@ void DadosImp::AcertarEntradasLotesPosto() {
     if (!TemLotes) return;
     const QString chave =
         QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(interno::CodigoGuardado(QStringLiteral("O.CodLote")));
-    const QString fecho = Config().LotesClose
-                              ? QStringLiteral("CASE WHEN (P.QtInLote + T.Devida - T.Abertura) > 0 AND (P.QtInLote + T.Devida - "
-                                               "T.Abertura - P.QtOutLote - P.QtDevLote) = 0 THEN 1 ELSE 0 END")
-                              : QStringLiteral("P.CloseLote");
+    const QString fecho = Config().LotesClose ? clsMoveStock::RegraFechoLote(QStringLiteral("(P.QtInLote + T.Devida - T.Abertura)"),
+                                                                             QStringLiteral("P.QtOutLote"), QStringLiteral("P.QtDevLote"))
+                                              : QStringLiteral("P.CloseLote");
     platform::Transaction t(AdoImp);
     AdoImp.execute(
         QStringLiteral(

@@ -217,6 +217,9 @@ public:
     bool FazMovimentoLote(int OpLT);
     // Sets OpLotes and undoes the line's batch movement of that operation (LimpaMovLote).
     bool AnulaMovimentoLote(int OpLT);
+    // A batch's closed mark under automatic closing, of its three quantities given as SQL
+    // expressions: 1 when it received something and is used up, else 0.
+    static QString RegraFechoLote(const QString& entrada, const QString& saida, const QString& devolucao);
     // Undoes the line's batch movement of |OpLotes|: deletes its batch ledger rows, then takes
     // the quantities back.
     bool LimpaMovLote();

@@ -50,6 +50,10 @@ clsMoveStock::ColunaLote clsMoveStock::ColunaDaOperacao(int codigo) {
     }
 }
 
+QString clsMoveStock::RegraFechoLote(const QString& entrada, const QString& saida, const QString& devolucao) {
+    return QStringLiteral("CASE WHEN (%1 > 0 AND (%1 - %2 - %3) = 0) THEN 1 ELSE 0 END").arg(entrada, saida, devolucao);
+}
+
 QString clsMoveStock::NomeColunaLote(ColunaLote coluna) {
     return coluna == ColunaLote::Saida     ? QStringLiteral("QtOutLote")
            : coluna == ColunaLote::Entrada ? QStringLiteral("QtInLote")
@@ -148,9 +152,7 @@ std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
     const std::array<QString, 3> novos = saldos(true);
     const QString regra = QStringLiteral(" WHERE TRUE") + CondicaoSaldoLote();
     const QString filtroLote = QStringLiteral(" WHERE IdLote = %1 AND IdProduto = %2").arg(LoteID).arg(Produto);
-    const QString fecho = Config().LotesClose ? QStringLiteral("CASE WHEN (%1 > 0 AND (%1 - %2 - %3) = 0) THEN 1 ELSE 0 END")
-                                                    .arg(novos[0], novos[1], novos[2])
-                                              : QStringLiteral("0");
+    const QString fecho = Config().LotesClose ? RegraFechoLote(novos[0], novos[1], novos[2]) : QStringLiteral("0");
     QString entidade;
     if (coluna == ColunaLote::Entrada)
         entidade = QStringLiteral(", IdEntidade = %1, TipoEntLote = %2").arg(Entidade).arg(TipoEntidade());
@@ -329,10 +331,9 @@ bool clsMoveStock::FechaLote() {
     try {
         // A batch that received something and is used up closes (with automatic closing); any
         // other change opens it again.
-        const QString fecho = Config().LotesClose
-                                  ? QStringLiteral("CASE WHEN (QtInLote > 0 AND (QtInLote - QtOutLote - QtDevLote) = 0) "
-                                                   "THEN 1 ELSE 0 END")
-                                  : QStringLiteral("0");
+        const QString fecho = Config().LotesClose ? RegraFechoLote(QStringLiteral("QtInLote"), QStringLiteral("QtOutLote"),
+                                                                   QStringLiteral("QtDevLote"))
+                                                  : QStringLiteral("0");
         const long long n = LigacaoLote().execute(QStringLiteral("UPDATE %1 SET CloseLote = %2 WHERE IdLote = %3 AND IdProduto = %4")
                                                       .arg(NomeTabProdutoLote, fecho)
                                                       .arg(LoteID)
