@@ -11,6 +11,7 @@
 #include "stock/RegistoMovimento.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -658,6 +659,39 @@ private:
     // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
     // apply or the statement failed (undone alone), for the steps to run one by one.
     std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
+    // That statement's parts (its common table expressions, named with `sufixo`) and the test,
+    // on their counts, that the line wrote all it must; none when the steps one by one apply.
+    struct FichasNumaInstrucao {
+        QStringList passos;
+        QString escrita;
+        bool insere = true;
+        bool comArmazem = false;
+        int linhasMov = 1;
+    };
+    std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor,
+                                                                const QString& sufixo) const;
+
+    // A run of a document's lines whose one write is their card statement, gathered by
+    // ActualizarStockDoc and written by one statement (each line's parts named apart).
+    struct FichaAdiada {
+        QString passos;
+        QString escrita;
+    };
+    // Set while a line is posted to join the run: GravaFichas gathers its card statement instead
+    // of sending it, or sets AdiamentoRecusado_ when the line cannot go with the run.
+    bool Adiando_ = false;
+    bool AdiamentoRecusado_ = false;
+    std::vector<FichaAdiada> FichasAdiadas_;
+    // Whether the line loaded can join a run: no source line to process, no batch, no linear
+    // units, no composite or associated product, no price control (its alert is a statement of
+    // its own) and a kind whose posting writes nothing but its cards and ledger row.
+    bool LinhaAdiavel() const;
+    // GravaFichas while gathering a run.
+    bool AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor);
+    // Writes the run: true when every line of it wrote all it must; false when the statement
+    // wrote nothing (a line refused, or the server failed it), for the lines to be posted again
+    // one by one.
+    bool EscreveFichasAdiadas();
     // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
     // only when its statement will run, so that a line without a warehouse is still tested.
     bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }

@@ -15,6 +15,7 @@
 #include "stock/LiteraisStock.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cstdlib>
 
 using KV2004RotinasBase::NumeroSQL;
@@ -90,6 +91,9 @@ private:
     bool activa_;
 };
 
+// The most lines a run writes in one statement.
+constexpr size_t MaxLinhasCorrida = 32;
+
 }  // namespace
 
 bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsProcessa& myProc, short myRecolha,
@@ -119,89 +123,149 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
         PrepararProcessamento();
         setDocProcessados(&myProc);
 
-        int falhas = 0;
-        bool resultado = true;
-        for (const platform::Record& r : linhas) {
+        // The line of record r loaded into the record.
+        const auto carrega = [&](const platform::Record& r) {
             const doctypes::LeitorRegisto l(r);
             Entidade = l.Longo(Q("IdEntidade"));
-            if (l.Longo(Q("Idproduto")) > 0) {
-                const Isencoes isencoes = LerIsencoes(l.Longo(Q("AEspLinhaDoc")));
+            const Isencoes isencoes = LerIsencoes(l.Longo(Q("AEspLinhaDoc")));
 
-                TemArmazens = Config().TemArmazens;
-                ArmazemID = l.Longo(Q("ArmazemOrigem"));
-                Produto = l.Longo(Q("Idproduto"));
-                qt = l.Duplo(Q("QuantLinhaDoc"));
-                LoteID = l.Longo(Q("IdLote"));
-                QtAssociada = l.Duplo(Q("QtAssLinhaDoc"));
-                CustosAssociados = l.Valor(Q("CustosAdicLinhaDoc"));
-                IdAssociado = l.Longo(Q("IdAssLinhaDoc"));
-                ValorLiq = l.Duplo(Q("LiquidoLinhaDoc"));
-                Preco = l.Duplo(Q("PvpLinhaDoc"));
-                Linha = l.Inteiro(Q("NumLinhaDoc"));
-                LinActual = l.Longo(Q("IdLinhaDoc"));
-                RefProduto = l.TextoLimpo(Q("RefProduto"));
-                ValorIli = l.Valor(Q("IliquidoLinhaDoc"));
-                ValorLiqMd = l.Valor(Q("LiquidoLinhaDocMd"));
-                ValorIliMd = l.Valor(Q("IliquidoLinhaDocMd"));
-                PrecoUltCompIVA = l.Sim(Q("IvaIncLinhaDoc"));
-                Desconto1 = l.Valor(Q("Desc1LinhaDoc"));
-                Desconto2 = l.Valor(Q("Desc2LinhaDoc"));
-                PrecoMd = l.Valor(Q("PvpLinhaDocMd"));
-                IdMoeda = l.Longo(Q("IdMoedaDocumento"));
-                CambioMoeda = l.Valor(Q("CambioDocumento"));
-                SiglaMoeda = l.TextoLimpo(Q("CodMoeda"));
-                FazProc = l.Sim(Q("LinProcOrigem"));
-                DocProc = l.Longo(Q("IdDocOrigem"));
-                LinProc = l.Longo(Q("IdLinOrigem"));
-                qtProc = l.Duplo(Q("QtProcOrigem"));
-                ArmazemProc = l.Longo(Q("ArmazemProc"));
-                OpStockProc = l.Inteiro(Q("OpStockProc"));
-                DataEntrega = l.DataTexto(Q("DataEntrega"));
-                ReservaProc = l.Sim(Q("FoiReservada"));
-                PMCVenda = l.Valor(Q("PMCProduto"));
+            TemArmazens = Config().TemArmazens;
+            ArmazemID = l.Longo(Q("ArmazemOrigem"));
+            Produto = l.Longo(Q("Idproduto"));
+            qt = l.Duplo(Q("QuantLinhaDoc"));
+            LoteID = l.Longo(Q("IdLote"));
+            QtAssociada = l.Duplo(Q("QtAssLinhaDoc"));
+            CustosAssociados = l.Valor(Q("CustosAdicLinhaDoc"));
+            IdAssociado = l.Longo(Q("IdAssLinhaDoc"));
+            ValorLiq = l.Duplo(Q("LiquidoLinhaDoc"));
+            Preco = l.Duplo(Q("PvpLinhaDoc"));
+            Linha = l.Inteiro(Q("NumLinhaDoc"));
+            LinActual = l.Longo(Q("IdLinhaDoc"));
+            RefProduto = l.TextoLimpo(Q("RefProduto"));
+            ValorIli = l.Valor(Q("IliquidoLinhaDoc"));
+            ValorLiqMd = l.Valor(Q("LiquidoLinhaDocMd"));
+            ValorIliMd = l.Valor(Q("IliquidoLinhaDocMd"));
+            PrecoUltCompIVA = l.Sim(Q("IvaIncLinhaDoc"));
+            Desconto1 = l.Valor(Q("Desc1LinhaDoc"));
+            Desconto2 = l.Valor(Q("Desc2LinhaDoc"));
+            PrecoMd = l.Valor(Q("PvpLinhaDocMd"));
+            IdMoeda = l.Longo(Q("IdMoedaDocumento"));
+            CambioMoeda = l.Valor(Q("CambioDocumento"));
+            SiglaMoeda = l.TextoLimpo(Q("CodMoeda"));
+            FazProc = l.Sim(Q("LinProcOrigem"));
+            DocProc = l.Longo(Q("IdDocOrigem"));
+            LinProc = l.Longo(Q("IdLinOrigem"));
+            qtProc = l.Duplo(Q("QtProcOrigem"));
+            ArmazemProc = l.Longo(Q("ArmazemProc"));
+            OpStockProc = l.Inteiro(Q("OpStockProc"));
+            DataEntrega = l.DataTexto(Q("DataEntrega"));
+            ReservaProc = l.Sim(Q("FoiReservada"));
+            PMCVenda = l.Valor(Q("PMCProduto"));
 
-                // A line whose sources were not chosen one by one when the document was edited
-                // processes the source it names itself, for the time of its posting.
-                const bool propria = myProc.NumeroDocProcessados(Linha) == 0;
-                if (propria) myProc.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
-                const LigacaoTemporaria ligacao(myProc, Linha, propria);
+            if (SemControlo) {
+                SemControlos();
+            } else {
+                const int fator = std::abs(1 - isencoes.unidades);
+                ControloMargem = platform::cint(platform::val(l.Texto(Q("CtrMargMinProduto"))) * myDoc.ControlaMargemMinima * fator);
+                ControloPVP = platform::cint(platform::val(l.Texto(Q("CtrPVPMinProduto"))) * myDoc.ControlaPvpMinimo * fator);
+                ControloStockMinimo = l.Inteiro(Q("CtrStockProduto"));
+                MargemMinima = l.Valor(Q("MargMinProduto"));
+                ControloCompra = myDoc.ValidarCompra() && isencoes.dezenas == 0 ? 1 : 0;
+                GereStock = l.Sim(Q("ControlaStock"));
+                setExistenciaNegativa(l.Sim(Q("StockNegativo")));
+            }
 
-                if (SemControlo) {
-                    SemControlos();
-                } else {
-                    const int fator = std::abs(1 - isencoes.unidades);
-                    ControloMargem = platform::cint(platform::val(l.Texto(Q("CtrMargMinProduto"))) * myDoc.ControlaMargemMinima * fator);
-                    ControloPVP = platform::cint(platform::val(l.Texto(Q("CtrPVPMinProduto"))) * myDoc.ControlaPvpMinimo * fator);
-                    ControloStockMinimo = l.Inteiro(Q("CtrStockProduto"));
-                    MargemMinima = l.Valor(Q("MargMinProduto"));
-                    ControloCompra = myDoc.ValidarCompra() && isencoes.dezenas == 0 ? 1 : 0;
-                    GereStock = l.Sim(Q("ControlaStock"));
-                    setExistenciaNegativa(l.Sim(Q("StockNegativo")));
+            UniLinear = l.Duplo(Q("NumElemLinhaDoc")) > 0;
+            ElementoQt = l.Duplo(Q("NumElemLinhaDoc"));
+            ElementoDimX = l.Duplo(Q("DimXLinhaDoc"));
+            ElementoDesc = l.TextoLimpo(Q("DescElemLinhaDoc"));
+            Reserva = l.Valor(Q("FoiResLinhaDoc")) != platform::Money();
+            DataEntregaEnc = l.DataTexto(Q("DtLimiteEncLinhaDoc"));
+            Composto = l.Sim(Q("CompostoProduto")) && !l.Sim(Q("UseComposto"));
+            setQtBaseproduto(l.Duplo(Q("QtBaseCompostoProduto")));
+
+            // A line that processes nothing reserves and delivers on the movement's date.
+            if (DataEntrega.size() < 8) DataEntrega = DATA;
+        };
+        // Posts the line of record r; adiar: to join the run of lines written together.
+        const auto posta = [&](const platform::Record& r, bool adiar) {
+            carrega(r);
+            // A line whose sources were not chosen one by one when the document was edited
+            // processes the source it names itself, for the time of its posting.
+            const bool propria = myProc.NumeroDocProcessados(Linha) == 0;
+            if (propria) myProc.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
+            const LigacaoTemporaria ligacao(myProc, Linha, propria);
+            Adiando_ = adiar;
+            AdiamentoRecusado_ = false;
+            const bool ok = ActualizaStock();
+            Adiando_ = false;
+            return ok;
+        };
+
+        int falhas = 0;
+        bool resultado = true;
+        const auto regista = [&](short linha, int idLinha, bool ok) {
+            LoadValoresErros(linha, idLinha, ok ? 0 : 1);
+            if (!ok) ++falhas;
+            resultado = ok;
+        };
+        // Lines whose one write is their card statement are gathered in a run written by one
+        // statement: before any other line, before a second line of one of its products (whose
+        // checks must see the first one's cards), when full, and at the end. A run the server
+        // refuses is posted again line by line, so every refusal keeps its message and number.
+        struct Adiada {
+            const platform::Record* registo;
+            short linha;
+            int idLinha;
+            int produto;
+        };
+        std::vector<Adiada> corrida;
+        FichasAdiadas_.clear();
+        const bool podeAdiar = AdoST_->engine() == platform::Engine::PostgreSQL;
+        const auto escreveCorrida = [&] {
+            if (corrida.empty()) return;
+            const bool escrita = EscreveFichasAdiadas();
+            FichasAdiadas_.clear();
+            const std::vector<Adiada> adiadas = std::move(corrida);
+            corrida.clear();
+            for (const Adiada& a : adiadas) regista(a.linha, a.idLinha, escrita || posta(*a.registo, false));
+        };
+        for (const platform::Record& r : linhas) {
+            if (doctypes::LeitorRegisto(r).Longo(Q("Idproduto")) > 0) {
+                carrega(r);
+                const bool adiar = podeAdiar && LinhaAdiavel();
+                const bool repetido = std::any_of(corrida.begin(), corrida.end(), [&](const Adiada& a) { return a.produto == Produto; });
+                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida) escreveCorrida();
+                bool feito = false;
+                if (adiar) {
+                    const size_t antes = FichasAdiadas_.size();
+                    if (posta(r, true) && !AdiamentoRecusado_ && FichasAdiadas_.size() == antes + 1) {
+                        corrida.push_back({&r, Linha, LinActual, Produto});
+                        feito = true;
+                    } else {
+                        // What it ran so far only read or found its cards: posted again on its
+                        // own, after the run before it.
+                        FichasAdiadas_.resize(antes);
+                        escreveCorrida();
+                    }
                 }
-
-                UniLinear = l.Duplo(Q("NumElemLinhaDoc")) > 0;
-                ElementoQt = l.Duplo(Q("NumElemLinhaDoc"));
-                ElementoDimX = l.Duplo(Q("DimXLinhaDoc"));
-                ElementoDesc = l.TextoLimpo(Q("DescElemLinhaDoc"));
-                Reserva = l.Valor(Q("FoiResLinhaDoc")) != platform::Money();
-                DataEntregaEnc = l.DataTexto(Q("DtLimiteEncLinhaDoc"));
-                Composto = l.Sim(Q("CompostoProduto")) && !l.Sim(Q("UseComposto"));
-                setQtBaseproduto(l.Duplo(Q("QtBaseCompostoProduto")));
-
-                // A line that processes nothing reserves and delivers on the movement's date.
-                if (DataEntrega.size() < 8) DataEntrega = DATA;
-
-                resultado = ActualizaStock();
-                LoadValoresErros(Linha, LinActual, resultado ? 0 : 1);
-                if (!resultado) ++falhas;
+                if (!feito) {
+                    const bool ok = posta(r, false);
+                    regista(Linha, LinActual, ok);
+                }
+            } else {
+                Entidade = doctypes::LeitorRegisto(r).Longo(Q("IdEntidade"));
             }
             AvancaBarra(1);
         }
+        escreveCorrida();
 
         if (falhas > 0) return false;
         if (!FecharProcessamentos()) return false;
         return resultado;
     } catch (const Failure& f) {
+        Adiando_ = false;
+        FichasAdiadas_.clear();
         MsgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + f.Description;
         return false;
     }

@@ -238,6 +238,7 @@ bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFo
         f.aviso.clear();
     }
     const QString tipoValor = ActValor ? MotorSQL(*AdoST_).TypeDouble : QString();
+    if (Adiando_) return AdiaFichas(f, tipoValor, devolucaoFornecedor);
     if (const std::optional<bool> feito = GravaFichasNumaInstrucao(f, tipoValor)) {
         if (!*feito) return false;
     } else {
@@ -260,12 +261,15 @@ bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFo
     return true;
 }
 
-std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) {
+std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaInstrucao(const FichasLancamento& f,
+                                                                                       const QString& tipoValor,
+                                                                                       const QString& sufixo) const {
     if (AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
+    FichasNumaInstrucao m;
     // A line that processes an earlier line values that line's row; when the row is not there,
     // a line that processes an order inserts its own, which is left to the steps one by one.
-    const bool insere = UsaRequisicao() || !FazProc;
-    if (!insere && ProcEncomenda) return std::nullopt;
+    m.insere = UsaRequisicao() || !FazProc;
+    if (!m.insere && ProcEncomenda) return std::nullopt;
     RegistoMovimento mov;
     try {
         mov = MovimentoDaLinha();
@@ -273,29 +277,41 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
         // Reported by the ledger step, after the product card, as the steps one by one do.
         return std::nullopt;
     }
+    const QString ficha = QStringLiteral("Ficha") + sufixo;
+    const QString movimento = QStringLiteral("Mov") + sufixo;
+    const QString origem = QStringLiteral("Origem") + sufixo;
+    const QString armazem = QStringLiteral("Arm") + sufixo;
     // Each step runs only when the one before wrote what it must: the ledger row(s) only after
     // the product card, the warehouse card only after all the ledger rows.
-    int linhasMov = 1;
-    QStringList passos;
-    if (!f.aviso.isEmpty()) passos << QStringLiteral("Aviso AS (%1)").arg(f.aviso);
-    passos << QStringLiteral("Ficha AS (%1 RETURNING 1)").arg(f.UpdateProduto(Produto, tipoValor));
-    if (insere) {
-        passos << QStringLiteral("Mov AS (%1 RETURNING 1)").arg(InsercaoMovimento(mov, QStringLiteral("Ficha"), linhasMov));
+    if (!f.aviso.isEmpty()) m.passos << QStringLiteral("Aviso%1 AS (%2)").arg(sufixo, f.aviso);
+    m.passos << QStringLiteral("%1 AS (%2 RETURNING 1)").arg(ficha, f.UpdateProduto(Produto, tipoValor));
+    if (m.insere) {
+        m.passos << QStringLiteral("%1 AS (%2 RETURNING 1)").arg(movimento, InsercaoMovimento(mov, ficha, m.linhasMov));
     } else {
-        passos << QStringLiteral("Origem AS (%1)").arg(ConsultaMovimentoOrigem(mov));
-        passos << QStringLiteral("Mov AS (%1 AND EXISTS (SELECT 1 FROM Ficha) RETURNING 1)")
-                      .arg(ValorizacaoMovimento(mov, QStringLiteral("(SELECT IdMov FROM Origem)")));
+        m.passos << QStringLiteral("%1 AS (%2)").arg(origem, ConsultaMovimentoOrigem(mov));
+        m.passos << QStringLiteral("%1 AS (%2 AND EXISTS (SELECT 1 FROM %3) RETURNING 1)")
+                        .arg(movimento, ValorizacaoMovimento(mov, QStringLiteral("(SELECT IdMov FROM %1)").arg(origem)), ficha);
     }
     // The linear units of inserted rows are written after them and before the warehouse card:
     // with them, the warehouse card stays a statement of its own.
-    const bool comArmazem = FazMovArmazem && !(insere && UniLinear);
-    QString armazem = QStringLiteral("0");
-    if (comArmazem) {
-        passos << QStringLiteral("Arm AS (%1 AND (SELECT COUNT(*) FROM Mov) = %2 RETURNING 1)")
-                      .arg(f.SqlArmazem(Produto, ArmazemID))
-                      .arg(linhasMov);
-        armazem = QStringLiteral("(SELECT COUNT(*) FROM Arm)");
-    }
+    m.comArmazem = FazMovArmazem && !(m.insere && UniLinear);
+    if (m.comArmazem)
+        m.passos << QStringLiteral("%1 AS (%2 AND (SELECT COUNT(*) FROM %3) = %4 RETURNING 1)")
+                        .arg(armazem, f.SqlArmazem(Produto, ArmazemID), movimento, QString::number(m.linhasMov));
+    m.escrita = QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1 AND (SELECT COUNT(*) FROM %2) = %3")
+                    .arg(ficha, movimento, QString::number(m.insere ? m.linhasMov : 1));
+    if (m.comArmazem) m.escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM %1) >= 1").arg(armazem);
+    return m;
+}
+
+std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) {
+    const std::optional<FichasNumaInstrucao> m = MontaFichasNumaInstrucao(f, tipoValor, QString());
+    if (!m) return std::nullopt;
+    const bool insere = m->insere;
+    const bool comArmazem = m->comArmazem;
+    const int linhasMov = m->linhasMov;
+    const QString armazem = comArmazem ? QStringLiteral("(SELECT COUNT(*) FROM Arm)") : QStringLiteral("0");
+    const QStringList& passos = m->passos;
     std::optional<platform::Record> contagem;
     try {
         // Run once per stock line: the server keeps a plan per shape of it.
@@ -333,6 +349,52 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
         return false;
     }
     return true;
+}
+
+bool clsMoveStock::LinhaAdiavel() const {
+    if (FazProc || LoteID != 0 || UniLinear || Composto || (QtAssociada > 0 && IdAssociado > 0)) return false;
+    switch (TipoMovStock_) {
+    case 4: return ControloPVP != 1 && ControloMargem != 1;
+    case 6: return true;
+    case 2:
+    case 5: return TipoEntidade_ == 0;
+    default: return false;
+    }
+}
+
+bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor) {
+    // The run's lines write their cards and ledger row in the statement and nothing after it.
+    const bool moveLote = ActQt && !ProcStock && LoteID != 0;
+    const std::optional<FichasNumaInstrucao> m =
+        devolucaoFornecedor || moveLote ? std::nullopt
+            : MontaFichasNumaInstrucao(f, tipoValor, QString::number(FichasAdiadas_.size() + 1));
+    if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
+        AdiamentoRecusado_ = true;
+        return false;
+    }
+    FichasAdiadas_.push_back({m->passos.join(QStringLiteral(", ")), m->escrita});
+    return true;
+}
+
+bool clsMoveStock::EscreveFichasAdiadas() {
+    if (FichasAdiadas_.empty()) return true;
+    QStringList passos;
+    QStringList escrita;
+    for (const FichaAdiada& a : FichasAdiadas_) {
+        passos << a.passos;
+        escrita << a.escrita;
+    }
+    try {
+        // A line that wrote less than it must (a guard refused it) stops the whole statement by a
+        // division by zero, and the server undoes everything the statement wrote. Run once per
+        // run of lines: the server keeps a plan per shape of it.
+        return AdoST_
+            ->selectOneByShape(QStringLiteral("WITH %1 SELECT 1 / (CASE WHEN %2 THEN 1 ELSE 0 END)")
+                                   .arg(passos.join(QStringLiteral(", ")), escrita.join(QStringLiteral(" AND "))))
+            .has_value();
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 bool clsMoveStock::LancaVenda() {

@@ -22,6 +22,7 @@
 #include "stock/clsMoveStock.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -365,4 +366,87 @@ TEST_P(ActualizarStockDoc, AnInvoiceMadeFromADeliveryNoteMovesTheGoodsOnceWhoeve
                   "-4.0000/48.0000");
         tr.rollback();
     }
+}
+
+// The product card steps of each card statement run, in order (its preparation left out).
+QStringList gCartoes;
+void observaCartoes(const QString& sql) {
+    if (sql.startsWith(QLatin1String("PREPARE"))) return;
+    static const QRegularExpression passo(QStringLiteral("\\b(Ficha\\d*) AS \\(UPDATE Produto\\b"));
+    QStringList passos;
+    for (const auto& m : passo.globalMatch(sql)) passos << m.captured(1);
+    if (!passos.isEmpty()) gCartoes << passos.join(QLatin1Char(' '));
+}
+
+// Simple lines are written together; a line whose product an earlier line of the run moved is
+// checked against the cards as that line left them, and a refusal keeps its line, its message
+// and the writes of the other lines, each once.
+TEST_P(ActualizarStockDoc, LinesWrittenTogetherKeepEachLinesCheckMessageAndOrder) {
+    const int a = produto("A", true, false, "5"), b = produto("B", true, false, "10"), c = produto("C", true, false, "4");
+    gravaAlertaProduto(cn, b, {.QtStockProduto = M("10"), .StockMinProduto = M("9")});
+    gravaAlertaProduto(cn, c, {.QtStockProduto = M("4"), .StockMinProduto = M("3")});
+    struct Caso {
+        const char* nome;
+        const char* segundaDeA;  // the quantity of the document's second line of A
+        bool postado;
+    };
+    int numero = 0;
+    for (const Caso& k : {Caso{"tudo coberto", "2", true}, Caso{"segunda linha de A sem stock", "3", false}}) {
+        SCOPED_TRACE(k.nome);
+        const int doc = documento(TipoVenda, ++numero, 1, Cliente,
+                                  {linha(a, "A", "3"), linha(b, "B", "2"), linha(a, "A", k.segundaDeA), linha(c, "C", "1")});
+        const auto ids = linhasDoDocumento(cn, doc);
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        gCartoes.clear();
+        platform::setStatementObserver(&observaCartoes);
+        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, proc, 1, Data), k.postado) << r.MsgErro().toStdString();
+        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(stock(b), "8.0000");
+        EXPECT_EQ(stock(c), "3.0000");
+        const QString a2 = QStringLiteral(" %1/%2.0000").arg(ids[2]).arg(QLatin1String(k.segundaDeA));
+        EXPECT_EQ(texto("SELECT string_agg(IdLinDocQtMov::text || '/' || QtOutMov, ' ' ORDER BY IdMov) FROM Movimento"),
+                  QStringLiteral("%1/3.0000 %2/2.0000%3 %4/1.0000").arg(ids[0]).arg(ids[1]).arg(k.postado ? a2 : QString()).arg(ids[3]));
+        // The minimum-stock alerts of B and C, once each.
+        EXPECT_EQ(texto("SELECT string_agg(IdLinha::text, ' ' ORDER BY IdLinha) FROM EncomendaProduto"),
+                  QStringLiteral("%1 %2").arg(ids[1]).arg(ids[3]));
+        if (k.postado) {
+            EXPECT_EQ(stock(a), "0.0000");
+            EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/0").arg(ids[1]),
+                                                  QStringLiteral("3/%1/0").arg(ids[2]), QStringLiteral("4/%1/0").arg(ids[3])}));
+            // Two runs, each one statement: the second line of A starts the second.
+            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha1 Ficha2"), QStringLiteral("Ficha1 Ficha2")}));
+        } else {
+            EXPECT_EQ(stock(a), "2.0000");
+            EXPECT_EQ(r.MsgErro(), QStringLiteral("Quantidade em armazem do produto [A] não é suficiente."));
+            EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/0").arg(ids[1]),
+                                                  QStringLiteral("3/%1/1").arg(ids[2]), QStringLiteral("4/%1/0").arg(ids[3])}));
+            EXPECT_EQ(r.GetLinhaUltimoErro(), 3);
+        }
+    }
+}
+
+// A run the server fails is posted again line by line: the failing line is reported by its own
+// step, with its number, and the lines around it post once.
+TEST_P(ActualizarStockDoc, ARunTheServerFailsIsPostedAgainLineByLine) {
+    const int a = produto("A", true, false, "5"), b = produto("B", true, false, "5"), c = produto("C", true, false, "5");
+    cn.execute(QStringLiteral("CREATE FUNCTION recusa_b() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF NEW.IdProduto = %1 THEN RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$")
+                   .arg(b));
+    cn.execute("CREATE TRIGGER recusa_b BEFORE INSERT ON Movimento FOR EACH ROW EXECUTE FUNCTION recusa_b()");
+    const int doc = documento(TipoVenda, 1, 1, Cliente, {linha(a, "A", "1"), linha(b, "B", "1"), linha(c, "C", "1")});
+    const auto ids = linhasDoDocumento(cn, doc);
+    platform::Transaction tr(cn);
+    clsMoveStock r;
+    r.setAdoST(&cn);
+    EXPECT_FALSE(r.ActualizarStockDoc(doc, venda, proc, 1, Data));
+    EXPECT_EQ(r.Erro, 1020);
+    EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("recusado"))) << r.MsgErro().toStdString();
+    EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/1").arg(ids[1]),
+                                          QStringLiteral("3/%1/0").arg(ids[2])}));
+    EXPECT_EQ(stock(a), "4.0000");
+    EXPECT_EQ(stock(c), "4.0000");
+    EXPECT_EQ(texto("SELECT string_agg(IdLinDocQtMov::text, ' ' ORDER BY IdMov) FROM Movimento"),
+              QStringLiteral("%1 %2").arg(ids[0]).arg(ids[2]));
 }
