@@ -1,6 +1,7 @@
 // The stock posting of a stored document: every product line read in one joined query, copied
-// into the record with its controls, posted by ActualizaStock, its result recorded; then the
-// source documents the document processed are closed.
+// into the record with its controls, posted by ActualizaStock (simple lines gathered in runs
+// whose cards are written by one statement), its result recorded; then the source documents the
+// document processed are closed.
 #include "stock/clsMoveStock.h"
 
 #include "config/ConfigBase.h"
@@ -91,8 +92,11 @@ private:
     bool activa_;
 };
 
-// The most lines a run writes in one statement.
-constexpr size_t MaxLinhasCorrida = 32;
+// The most lines a run writes in one statement. The server plans each new length and mix of
+// lines several times before it keeps one plan: longer runs saved round trips but cost more in
+// planning than they saved (a post's week of 3,000 documents posted 10% slower with 32 lines
+// than with 8).
+constexpr size_t MaxLinhasCorrida = 8;
 
 }  // namespace
 

@@ -386,8 +386,9 @@ bool clsMoveStock::EscreveFichasAdiadas() {
     }
     try {
         // A line that wrote less than it must (a guard refused it) stops the whole statement by a
-        // division by zero, and the server undoes everything the statement wrote. Run once per
-        // run of lines: the server keeps a plan per shape of it.
+        // division by zero, and the server undoes everything the statement wrote. The test reads
+        // each line's steps in line order, so the ledger rows are numbered in line order. Run
+        // once per run of lines: the server keeps a plan per shape of it.
         return AdoST_
             ->selectOneByShape(QStringLiteral("WITH %1 SELECT 1 / (CASE WHEN %2 THEN 1 ELSE 0 END)")
                                    .arg(passos.join(QStringLiteral(", ")), escrita.join(QStringLiteral(" AND "))))
