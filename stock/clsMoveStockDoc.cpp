@@ -199,11 +199,14 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             const bool propria = myProc.NumeroDocProcessados(Linha) == 0;
             if (propria) myProc.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
             const LigacaoTemporaria ligacao(myProc, Linha, propria);
+            // Gathering ends with the line, however it ends: the record's other callers write.
+            struct FimAdiamento {
+                bool& adiando;
+                ~FimAdiamento() { adiando = false; }
+            } fim{Adiando_};
             Adiando_ = adiar;
             AdiamentoRecusado_ = false;
-            const bool ok = ActualizaStock();
-            Adiando_ = false;
-            return ok;
+            return ActualizaStock();
         };
 
         int falhas = 0;
@@ -268,7 +271,6 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
         if (!FecharProcessamentos()) return false;
         return resultado;
     } catch (const Failure& f) {
-        Adiando_ = false;
         FichasAdiadas_.clear();
         MsgErro_ = QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + f.Description;
         return false;
