@@ -659,11 +659,10 @@ private:
     // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
     // apply or the statement failed (undone alone), for the steps to run one by one.
     std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
-    // That statement's parts (its common table expressions, named with `sufixo`) and the test,
-    // on their counts, that the line wrote all it must; none when the steps one by one apply.
+    // That statement's parts (its common table expressions, named with `sufixo`) and what they
+    // write; none when the steps one by one apply.
     struct FichasNumaInstrucao {
         QStringList passos;
-        QString escrita;
         bool insere = true;
         bool comArmazem = false;
         int linhasMov = 1;

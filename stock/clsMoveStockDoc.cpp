@@ -191,9 +191,8 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             // A line that processes nothing reserves and delivers on the movement's date.
             if (DataEntrega.size() < 8) DataEntrega = DATA;
         };
-        // Posts the line of record r; adiar: to join the run of lines written together.
-        const auto posta = [&](const platform::Record& r, bool adiar) {
-            carrega(r);
+        // Posts the line loaded; adiar: to join the run of lines written together.
+        const auto postaCarregada = [&](bool adiar) {
             // A line whose sources were not chosen one by one when the document was edited
             // processes the source it names itself, for the time of its posting.
             const bool propria = myProc.NumeroDocProcessados(Linha) == 0;
@@ -207,6 +206,11 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             Adiando_ = adiar;
             AdiamentoRecusado_ = false;
             return ActualizaStock();
+        };
+        // Loads the line of record r and posts it.
+        const auto posta = [&](const platform::Record& r, bool adiar) {
+            carrega(r);
+            return postaCarregada(adiar);
         };
 
         int falhas = 0;
@@ -242,22 +246,29 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                 carrega(r);
                 const bool adiar = podeAdiar && LinhaAdiavel();
                 const bool repetido = std::any_of(corrida.begin(), corrida.end(), [&](const Adiada& a) { return a.produto == Produto; });
-                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida) escreveCorrida();
+                // Writing a run posts its lines again when refused, which loads them.
+                bool carregada = true;
+                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida) {
+                    carregada = corrida.empty();
+                    escreveCorrida();
+                }
                 bool feito = false;
                 if (adiar) {
                     const size_t antes = FichasAdiadas_.size();
-                    if (posta(r, true) && !AdiamentoRecusado_ && FichasAdiadas_.size() == antes + 1) {
+                    const bool ok = carregada ? postaCarregada(true) : posta(r, true);
+                    if (ok && !AdiamentoRecusado_ && FichasAdiadas_.size() == antes + 1) {
                         corrida.push_back({&r, Linha, LinActual, Produto});
                         feito = true;
                     } else {
                         // What it ran so far only read or found its cards: posted again on its
-                        // own, after the run before it.
+                        // own, after the run before it (the posting changed some of its fields).
                         FichasAdiadas_.resize(antes);
                         escreveCorrida();
+                        carregada = false;
                     }
                 }
                 if (!feito) {
-                    const bool ok = posta(r, false);
+                    const bool ok = carregada ? postaCarregada(false) : posta(r, false);
                     regista(Linha, LinActual, ok);
                 }
             } else {

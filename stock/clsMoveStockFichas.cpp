@@ -298,9 +298,6 @@ std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaIn
     if (m.comArmazem)
         m.passos << QStringLiteral("%1 AS (%2 AND (SELECT COUNT(*) FROM %3) = %4 RETURNING 1)")
                         .arg(armazem, f.SqlArmazem(Produto, ArmazemID), movimento, QString::number(m.linhasMov));
-    m.escrita = QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1 AND (SELECT COUNT(*) FROM %2) = %3")
-                    .arg(ficha, movimento, QString::number(m.insere ? m.linhasMov : 1));
-    if (m.comArmazem) m.escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM %1) >= 1").arg(armazem);
     return m;
 }
 
@@ -365,14 +362,18 @@ bool clsMoveStock::LinhaAdiavel() const {
 bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor) {
     // The run's lines write their cards and ledger row in the statement and nothing after it.
     const bool moveLote = ActQt && !ProcStock && LoteID != 0;
+    const QString sufixo = QString::number(FichasAdiadas_.size() + 1);
     const std::optional<FichasNumaInstrucao> m =
-        devolucaoFornecedor || moveLote ? std::nullopt
-            : MontaFichasNumaInstrucao(f, tipoValor, QString::number(FichasAdiadas_.size() + 1));
+        devolucaoFornecedor || moveLote ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor, sufixo);
     if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
         AdiamentoRecusado_ = true;
         return false;
     }
-    FichasAdiadas_.push_back({m->passos.join(QStringLiteral(", ")), m->escrita});
+    // What the line must have written: its product card, its ledger row(s), its warehouse card.
+    QString escrita = QStringLiteral("(SELECT COUNT(*) FROM Ficha%1) >= 1 AND (SELECT COUNT(*) FROM Mov%1) = %2")
+                          .arg(sufixo, QString::number(m->linhasMov));
+    if (m->comArmazem) escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM Arm%1) >= 1").arg(sufixo);
+    FichasAdiadas_.push_back({m->passos.join(QStringLiteral(", ")), escrita});
     return true;
 }
 
