@@ -13,7 +13,10 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 namespace exchange {
@@ -83,6 +86,11 @@ QString DocumentosActualizar(const QString& posto) {
 
 // The documents whose staged payment movements are read together, ahead of their posting.
 constexpr size_t LoteTesouraria = 250;
+// The documents of the list held at a time by the walk over a type's documents: whole groups
+// of the treasury's reading.
+constexpr size_t DocumentosPorPagina = 4 * LoteTesouraria;
+// The session's own table that holds the list of a type's documents to post while it is walked.
+const QLatin1String ListaActualizar("Tmp_ListaActualizar");
 
 // Several statements sent as one, in one round trip: the last one's, with the others as its
 // data-modifying steps (each on a table of its own; they see the rows as they were before it).
@@ -199,9 +207,16 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         MostrarEstado(1, QStringLiteral("ACTUALIZAR OS DOCUMENTOS DO TIPO :") + codigo);
 
         // The central headers this run copied (still unfinished) of the type, and those an
-        // earlier run left open, in the post's order. The whole list is read first: each
-        // document's transaction ends before the next.
-        sql = QStringLiteral("SELECT T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
+        // earlier run left open, in the post's order. The list is taken whole when the walk
+        // starts (each document as it was then: each document's transaction ends before the
+        // next, and a posting must not change which documents follow it or what the walk knows
+        // of them), into a table of this session on the server; the walk holds a page of it at a
+        // time, so its memory stays the same whatever the file's size.
+        sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
+        AdoImp.execute(sql);
+        sql = QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
+              QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
+                             "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                              "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
@@ -211,41 +226,58 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                              // have the same id.
                              "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
-                             "COALESCE(D.TipoDestDocumento, 0), COALESCE(T.DestTipoDoc, 0), TRIM(CAST(DT.CodEntidade AS text)), "
-                             "COALESCE(D.IdEntidade, 0), TRIM(CAST(T.CodTipoDoc AS text)) ") +
+                             "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
+                             "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
+                             "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
-              QStringLiteral(" AND %1 = CAST(%2 AS citext) ORDER BY DT.CodTipoDoc, DT.IdDocumento")
+              QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
-        std::vector<DocumentoActualizar> documentos;
-        {
-            platform::Cursor c = AdoImp.cursor(sql);
-            platform::Record r;
-            while (c.next(r)) {
-                DocumentoActualizar d;
-                d.fazTesouraria = r.value(0).toInt() == 1;
-                d.central = r.value(1).toInt();
-                d.posto = r.value(2).toInt();
-                d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
-                d.facturado = r.value(4).toInt();
-                d.printDoc = r.value(5);
-                d.semOrigem = r.value(6).toBool();
-                d.outraEntidade = r.value(7).toBool();
-                d.tipoDestino = r.value(8).toInt();
-                d.tipoEntidadeTipo = r.value(9).toInt();
-                d.codEntidade = r.value(10).toString();
-                d.idEntidade = r.value(11).toInt();
-                d.codTipo = r.value(12).toString();
-                documentos.push_back(d);
+        AdoImp.execute(sql);
+        sql = QStringLiteral("SELECT COUNT(*) FROM ") + ListaActualizar;
+        const size_t total = static_cast<size_t>(AdoImp.scalar(sql).toLongLong());
+        // The page of the list that holds the i-th document.
+        std::vector<DocumentoActualizar> pagina;
+        size_t inicioPagina = 0;
+        const auto daLista = [&](size_t i) -> const DocumentoActualizar& {
+            if (i < inicioPagina || i >= inicioPagina + pagina.size()) {
+                pagina.clear();
+                inicioPagina = i - i % DocumentosPorPagina;
+                sql = QStringLiteral("SELECT * FROM %1 WHERE Ordem > %2 ORDER BY Ordem LIMIT %3")
+                          .arg(ListaActualizar)
+                          .arg(inicioPagina)
+                          .arg(DocumentosPorPagina);
+                platform::Cursor c = AdoImp.cursor(sql);
+                platform::Record r;
+                while (c.next(r)) {
+                    DocumentoActualizar d;
+                    d.fazTesouraria = r.value(QStringLiteral("FazMovTesDoc")).toInt() == 1;
+                    d.central = r.value(QStringLiteral("IdDocumento")).toInt();
+                    d.posto = r.value(QStringLiteral("IdDocumentoOld")).toInt();
+                    d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
+                    d.facturado = r.value(QStringLiteral("Facturado")).toInt();
+                    d.printDoc = r.value(QStringLiteral("PrintDoc"));
+                    d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
+                    d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
+                    d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
+                    d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
+                    d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
+                    d.idEntidade = r.value(QStringLiteral("IdEntidadeDoc")).toInt();
+                    d.codTipo = r.value(QStringLiteral("CodTipo")).toString();
+                    pagina.push_back(std::move(d));
+                }
+                if (i >= inicioPagina + pagina.size())
+                    throw std::runtime_error("A lista dos documentos a actualizar perdeu o documento " + std::to_string(i + 1));
             }
-        }
-        if (documentos.empty()) {
+            return pagina[i - inicioPagina];
+        };
+        if (total == 0) {
+            AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar);
             EscreverLog(QStringLiteral("»Sem Documentos para actualizar«"));
             return true;
         }
 
         progresso = 100;
-        const int total = static_cast<int>(documentos.size());
-        MostrarBarra(DBar, total);
+        MostrarBarra(DBar, static_cast<int>(total));
         MostrarEstado(2, QString::number(total));
         MostrarEstado(3, QString());
         EscreverLog(QStringLiteral(">Documentos para Actualizar: %1").arg(total));
@@ -287,14 +319,15 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         size_t movimentosAte = 0;
         const auto infoTesouraria = [&](size_t i, clsDadTesouraria& dadosTes) {
             if (i >= movimentosAte) {
-                movimentosAte = std::min(documentos.size(), i + LoteTesouraria);
+                // Within the page of the i-th document (a page holds whole groups).
+                movimentosAte = std::min({total, i + LoteTesouraria, i - i % DocumentosPorPagina + DocumentosPorPagina});
                 std::vector<int> ids;
                 for (size_t j = i; j < movimentosAte; ++j)
-                    if (documentos[j].fazTesouraria) ids.push_back(documentos[j].posto);
+                    if (daLista(j).fazTesouraria) ids.push_back(daLista(j).posto);
                 sql = InstrucaoInfoTesouraria(ids);
                 LerInfoTesouraria(sql, movimentos);
             }
-            const auto it = movimentos.find(documentos[i].posto);
+            const auto it = movimentos.find(daLista(i).posto);
             if (it == movimentos.end()) return false;
             PreencherInfoTesouraria(it->second, dadosTes);
             return true;
@@ -315,8 +348,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             estado(idCentral, 0);
         };
 
-        for (size_t i = 0; i < documentos.size(); ++i) {
-            const DocumentoActualizar& d = documentos[i];
+        for (size_t i = 0; i < total; ++i) {
+            const DocumentoActualizar d = daLista(i);
             ++progresso;
             passo = 1;
             const int idCentral = d.central;
@@ -446,6 +479,8 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             MostrarEstado(3, QString::number(feitos));
         }
 
+        sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
+        AdoImp.execute(sql);
         EscreverLog(QStringLiteral("»%1 Documento(s) actualizado(s)«").arg(actualizados));
         interno::EsconderBarra(DBar);
         MostrarEstado(3, QString());

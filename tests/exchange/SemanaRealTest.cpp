@@ -11,6 +11,7 @@
 #include "common/SomasImportacao.h"
 #include "exchange/DefinicoesTroca.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace testsupport;
@@ -25,6 +26,8 @@ struct Semana {
     // What the file's types move, so the case shows the work was done before comparing sums.
     bool contaCorrente;
     bool valores;
+    // The documents that must post at least (the walk's pages crossed).
+    long long postadosMinimo = 0;
 };
 
 PostoSintetico semanaBase() {
@@ -67,7 +70,7 @@ protected:
             // The work was done: the file's closed documents came in, most posted, stock and
             // cash moved, sessions hold documents.
             EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = ?", {posto.posto}), resumo.documentosFechados);
-            EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), resumo.documentosFechados / 2);
+            EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), std::max(resumo.documentosFechados / 2, s.postadosMinimo));
             if (s.valores) {
                 EXPECT_EQ(stockParado(cn), QString());
             } else {
@@ -79,7 +82,8 @@ protected:
             if (s.contaCorrente) EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
             // Documents to internal entities: those of types without entries posted, those of
             // customer types refused, listed with the reason.
-            EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 0 AND IdEntidade > 0 AND Facturado = 1"), 0);
+            if (posto.pctEntidades > 0)
+                EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE TipoDestDocumento = 0 AND IdEntidade > 0 AND Facturado = 1"), 0);
             if (s.contaCorrente)
                 EXPECT_GT(conta("SELECT COUNT(*) FROM Documento D INNER JOIN Tmp_Erros E ON E.Id = D.IdDocumentoOld "
                                 "WHERE D.Facturado = 0 AND D.TipoDestDocumento = 0 AND E.DescErro LIKE 'DOCUMENTO DE ENTIDADE INTERNA %'"),
@@ -108,10 +112,23 @@ const Semana Semanas[] = {
     {"a semana de uma loja", {"GT", "FT", "VD", "NC", "RC", "TR", "QB"}, [](PostoSintetico&) {}, true, true},
     // A post that only sends goods out on delivery notes, the invoices made at the head office.
     {"só guias de remessa", {"GT"}, [](PostoSintetico& p) { p.semente = 7; }, false, false},
+    // More cash sales than the posting walks at a time (it holds the list a page at a time and
+    // reads the payments of a group of documents ahead): each document posts once, with its own
+    // payment, across the pages.
+    {"uma semana longa de vendas a dinheiro", {"VD"},
+     [](PostoSintetico& p) {
+         p.documentos = 1300;
+         p.linhasMax = 2;
+         p.semente = 11;
+         p.pctEntidades = 0;
+     },
+     false, true, 1000},
 };
 
 TEST_P(SemanaReal, ASemanaDeUmaLoja) { corre(Semanas[0]); }
 
 TEST_P(SemanaReal, SoGuiasDeRemessa) { corre(Semanas[1]); }
+
+TEST_P(SemanaReal, MaisDocumentosQueUmaPagina) { corre(Semanas[2]); }
 
 }  // namespace
