@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstddef>
+#include <algorithm>
 #include <exception>
 
 namespace exchange::interno {
@@ -21,6 +22,15 @@ inline const QChar CR(13);
 // Rows sent per statement batch: a round trip per batch, and a failing batch is sent again
 // row by row.
 constexpr std::size_t LinhasPorLote = 500;
+// Values sent per batch at most: a batch travels as one text, copied several times on its way to
+// the database, so a wide table's batch holds fewer rows. What a copy holds at a time is then the
+// same for every table, and a long file's many batches leave no more memory taken than a short
+// one's few.
+constexpr std::size_t ValoresPorLote = 12000;
+// The rows of a batch of a table of that many columns.
+constexpr std::size_t LinhasPorLoteDe(std::size_t colunas) {
+    return colunas == 0 ? LinhasPorLote : std::max<std::size_t>(1, std::min(LinhasPorLote, ValoresPorLote / colunas));
+}
 
 // The texts of a side's engine: the dialect of its connection (none set raises ErrDbNotOpen).
 const cls2004MotorSQL& Dialecto(const platform::Connection* cn);

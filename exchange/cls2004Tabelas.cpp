@@ -281,7 +281,8 @@ bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDest
                                   const std::vector<int>& origem, const std::vector<TipoCampo>& tipos, QString& erro) {
     const bool paraFicheiro = TipoBDDest == BDFicheiro;
     std::vector<QVariantList> lote;
-    lote.reserve(LinhasPorLote);
+    const std::size_t porLote = LinhasPorLoteDe(static_cast<std::size_t>(nomes.size()));
+    lote.reserve(porLote);
     long long enviadas = 0;
     const auto enviar = [&] { return EnviarLote(sDestino, nomes, lote, enviadas, erro); };
     try {
@@ -292,7 +293,7 @@ bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDest
             for (size_t j = 0; j < origem.size(); ++j)
                 valores << exchange::ValorParaCampo(linha.value(origem[j]), tipos[j], paraFicheiro);
             lote.push_back(std::move(valores));
-            if (lote.size() >= LinhasPorLote && !enviar()) return false;
+            if (lote.size() >= porLote && !enviar()) return false;
         }
     } catch (const std::exception& e) {
         erro = Descricao(e);

@@ -234,7 +234,8 @@ bool cls2004Tabelas::InserirRegistosLinhas(const QString& sOrigem, const QString
     };
 
     std::vector<QVariantList> lote;
-    lote.reserve(LinhasPorLote);
+    const std::size_t porLote = LinhasPorLoteDe(static_cast<std::size_t>(colunas.size()));
+    lote.reserve(porLote);
     // Each batch is a savepoint inside the caller's transaction: a failing statement is undone
     // alone and the caller's transaction goes on.
     long long enviadas = 0;
@@ -258,7 +259,7 @@ bool cls2004Tabelas::InserirRegistosLinhas(const QString& sOrigem, const QString
                 return false;
             }
             lote.push_back(std::move(v));
-            if (lote.size() >= LinhasPorLote && !enviar()) return false;
+            if (lote.size() >= porLote && !enviar()) return false;
         }
     } catch (const std::exception& e) {
         erro = Descricao(e);
