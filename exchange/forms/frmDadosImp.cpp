@@ -228,6 +228,7 @@ void frmDadosImp::CriarControlos() {
     InfoTxt->setObjectName(QStringLiteral("InfoTxt"));
     InfoTxt->setReadOnly(true);
     InfoTxt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    InfoTxt->setMaximumBlockCount(LinhasCaixaLog);
     log->addWidget(InfoTxt);
     auto* botoesLog = new QHBoxLayout;
     btSave = new QPushButton(QStringLiteral("Guardar Informações"), FrFiltro);

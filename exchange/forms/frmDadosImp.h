@@ -133,6 +133,10 @@ public:
 
     static constexpr int LarguraMinima = 10200;  // twips
     static constexpr int AlturaMinima = 7500;
+    // The log's box keeps its newest lines: an import of tens of thousands of documents writes
+    // several lines for each, and the box would hold them all. The whole log is in the log's
+    // file, which saving copies.
+    static constexpr int LinhasCaixaLog = 5000;
 
     // The clock of the dated log copies and the opener of the text editor (tests replace them).
     std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };

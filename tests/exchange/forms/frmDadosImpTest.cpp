@@ -267,6 +267,21 @@ TEST_F(JanelaImportacao, LogLinesEndInCrLfAndTheAutomaticSaveReplacesLogImp) {
     EXPECT_EQ(conteudo("LOG_IMP.txt"), QByteArray("outra\r\n"));
 }
 
+TEST_F(JanelaImportacao, TheBoxKeepsTheNewestLinesAndTheSavedLogThemAll) {
+    frmDadosImp f;
+    const int linhas = frmDadosImp::LinhasCaixaLog + 2;
+    QByteArray todas;
+    for (int i = 1; i <= linhas; ++i) {
+        f.EscreverLog(QStringLiteral("linha %1").arg(i));
+        todas += "linha " + QByteArray::number(i) + "\r\n";
+    }
+    EXPECT_EQ(f.InfoTxt->blockCount(), frmDadosImp::LinhasCaixaLog);
+    EXPECT_TRUE(f.InfoTxt->toPlainText().startsWith("linha 3\n"));
+    EXPECT_TRUE(f.InfoTxt->toPlainText().endsWith(QStringLiteral("linha %1").arg(linhas)));
+    f.GuardarLog();
+    EXPECT_EQ(conteudo("LOG_IMP.txt"), todas);
+}
+
 TEST_F(JanelaImportacao, TwoDatedSavesInOneMinuteWriteOneFile) {
     frmDadosImp f;
     const QString nome = "LOG_2024-05-01_14h05.txt";
