@@ -125,7 +125,9 @@ public:
     // LimiteTextoLog characters (or when the log's file cannot be written), else its last
     // whole lines, between three quarters of that and that.
     QString TextoLog;
-    static constexpr qsizetype LimiteTextoLog = 256 * 1024;
+    // About 1,500 lines: a run of a few hundred documents already fills it, so the memory it
+    // takes is the same for any longer run.
+    static constexpr qsizetype LimiteTextoLog = 64 * 1024;
     // Saves the whole log to a file of the program's folder, replacing it; false when it cannot.
     bool GravarLog(const QString& ficheiro) const;
     // Saves the log to LOG_IMP.txt; every failure is ignored.
