@@ -212,8 +212,11 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
         // next, and a posting must not change which documents follow it or what the walk knows
         // of them), into a table of this session on the server; the walk holds a page of it at a
         // time, so its memory stays the same whatever the file's size.
-        sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
-        AdoImp.execute(sql);
+        const auto largaLista = [&] {
+            sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
+            AdoImp.execute(sql);
+        };
+        largaLista();
         sql = QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
               QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                              "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
@@ -271,7 +274,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             return pagina[i - inicioPagina];
         };
         if (total == 0) {
-            AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar);
+            largaLista();
             EscreverLog(QStringLiteral("»Sem Documentos para actualizar«"));
             return true;
         }
@@ -479,8 +482,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             MostrarEstado(3, QString::number(feitos));
         }
 
-        sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
-        AdoImp.execute(sql);
+        largaLista();
         EscreverLog(QStringLiteral("»%1 Documento(s) actualizado(s)«").arg(actualizados));
         interno::EsconderBarra(DBar);
         MostrarEstado(3, QString());

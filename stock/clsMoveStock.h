@@ -659,10 +659,12 @@ private:
     // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
     // apply or the statement failed (undone alone), for the steps to run one by one.
     std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
-    // That statement's parts (its common table expressions, named with `sufixo`) and what they
+    // That statement's parts (its common table expressions, named with `sufixo`), the names of
+    // those that write the product card, the ledger row(s) and the warehouse card, and what they
     // write; none when the steps one by one apply.
     struct FichasNumaInstrucao {
         QStringList passos;
+        QString ficha, movimento, armazem;
         bool insere = true;
         bool comArmazem = false;
         int linhasMov = 1;

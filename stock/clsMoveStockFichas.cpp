@@ -277,10 +277,13 @@ std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaIn
         // Reported by the ledger step, after the product card, as the steps one by one do.
         return std::nullopt;
     }
-    const QString ficha = QStringLiteral("Ficha") + sufixo;
-    const QString movimento = QStringLiteral("Mov") + sufixo;
+    m.ficha = QStringLiteral("Ficha") + sufixo;
+    m.movimento = QStringLiteral("Mov") + sufixo;
+    m.armazem = QStringLiteral("Arm") + sufixo;
+    const QString& ficha = m.ficha;
+    const QString& movimento = m.movimento;
+    const QString& armazem = m.armazem;
     const QString origem = QStringLiteral("Origem") + sufixo;
-    const QString armazem = QStringLiteral("Arm") + sufixo;
     // Each step runs only when the one before wrote what it must: the ledger row(s) only after
     // the product card, the warehouse card only after all the ledger rows.
     if (!f.aviso.isEmpty()) m.passos << QStringLiteral("Aviso%1 AS (%2)").arg(sufixo, f.aviso);
@@ -362,17 +365,17 @@ bool clsMoveStock::LinhaAdiavel() const {
 bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor) {
     // The run's lines write their cards and ledger row in the statement and nothing after it.
     const bool moveLote = ActQt && !ProcStock && LoteID != 0;
-    const QString sufixo = QString::number(FichasAdiadas_.size() + 1);
     const std::optional<FichasNumaInstrucao> m =
-        devolucaoFornecedor || moveLote ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor, sufixo);
+        devolucaoFornecedor || moveLote ? std::nullopt
+            : MontaFichasNumaInstrucao(f, tipoValor, QString::number(FichasAdiadas_.size() + 1));
     if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
         AdiamentoRecusado_ = true;
         return false;
     }
     // What the line must have written: its product card, its ledger row(s), its warehouse card.
-    QString escrita = QStringLiteral("(SELECT COUNT(*) FROM Ficha%1) >= 1 AND (SELECT COUNT(*) FROM Mov%1) = %2")
-                          .arg(sufixo, QString::number(m->linhasMov));
-    if (m->comArmazem) escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM Arm%1) >= 1").arg(sufixo);
+    QString escrita = QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1 AND (SELECT COUNT(*) FROM %2) = %3")
+                          .arg(m->ficha, m->movimento, QString::number(m->linhasMov));
+    if (m->comArmazem) escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM %1) >= 1").arg(m->armazem);
     FichasAdiadas_.push_back({m->passos.join(QStringLiteral(", ")), escrita});
     return true;
 }
