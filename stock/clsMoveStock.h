@@ -671,9 +671,19 @@ private:
     };
     std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor,
                                                                 const QString& sufixo) const;
+    // The batch movement's statement (ProcessaMovLote in one statement): its parts named with
+    // `sufixo`, whether its checks pass, the names of the parts that write, and the test that
+    // each wrote its one row; none when the steps one by one apply.
+    struct LoteNumaInstrucao {
+        QStringList passos;
+        QString passa, livro, noLote, noArmazem, armazemNovo;
+        QString escrita() const;
+    };
+    std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(const QString& sufixo) const;
 
-    // A run of a document's lines whose one write is their card statement, gathered by
-    // ActualizarStockDoc and written by one statement (each line's parts named apart).
+    // A run of a document's lines whose only writes are their card statement and batch
+    // movement, gathered by ActualizarStockDoc and written by one statement (each line's parts
+    // named apart).
     struct FichaAdiada {
         QString passos;
         QString escrita;
@@ -683,12 +693,12 @@ private:
     bool Adiando_ = false;
     bool AdiamentoRecusado_ = false;
     std::vector<FichaAdiada> FichasAdiadas_;
-    // Whether the line loaded can join a run: no source line to process, no batch, no linear
-    // units, no composite or associated product, no price control (its alert is a statement of
-    // its own) and a kind whose posting writes nothing but its cards and ledger row.
+    // Whether the line loaded can join a run: no source line to process, no linear units, no
+    // composite or associated product, no price control (its alert is a statement of its own)
+    // and a kind whose posting writes nothing but its cards, ledger row and batch movement.
     bool LinhaAdiavel() const;
     // GravaFichas while gathering a run.
-    bool AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor);
+    bool AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor, int opLote);
     // Writes the run: true when every line of it wrote all it must; false when the statement
     // wrote nothing (a line refused, or the server failed it), for the lines to be posted again
     // one by one.

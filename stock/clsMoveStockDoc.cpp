@@ -1,7 +1,7 @@
 // The stock posting of a stored document: every product line read in one joined query, copied
 // into the record with its controls, posted by ActualizaStock (simple lines gathered in runs
-// whose cards are written by one statement), its result recorded; then the source documents the
-// document processed are closed.
+// whose cards and batch movements are written by one statement), its result recorded; then the
+// source documents the document processed are closed.
 #include "stock/clsMoveStock.h"
 
 #include "config/ConfigBase.h"
@@ -220,10 +220,11 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             if (!ok) ++falhas;
             resultado = ok;
         };
-        // Lines whose one write is their card statement are gathered in a run written by one
-        // statement: before any other line, before a second line of one of its products (whose
-        // checks must see the first one's cards), when full, and at the end. A run the server
-        // refuses is posted again line by line, so every refusal keeps its message and number.
+        // Lines whose only writes are their card statement and batch movement are gathered in a
+        // run written by one statement: before any other line, before a second line of one of
+        // its products (whose checks must see the first one's cards), when full, and at the end.
+        // A run the server refuses is posted again line by line, so every refusal keeps its
+        // message and number.
         struct Adiada {
             const platform::Record* registo;
             short linha;
@@ -231,6 +232,10 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             int produto;
         };
         std::vector<Adiada> corrida;
+        // Whether the run's lines move a batch. A run holds lines of one kind only: the server
+        // keeps a plan per shape of a run's statement, and runs mixing lines with and without a
+        // batch in any order would make hundreds of shapes, each planned anew at its first uses.
+        bool corridaComLote = false;
         FichasAdiadas_.clear();
         const bool podeAdiar = AdoST_->engine() == platform::Engine::PostgreSQL;
         const auto escreveCorrida = [&] {
@@ -246,9 +251,10 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                 carrega(r);
                 const bool adiar = podeAdiar && LinhaAdiavel();
                 const bool repetido = std::any_of(corrida.begin(), corrida.end(), [&](const Adiada& a) { return a.produto == Produto; });
+                const bool comLote = LoteID != 0;
                 // Writing a run posts its lines again when refused, which loads them.
                 bool carregada = true;
-                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida) {
+                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida || (!corrida.empty() && comLote != corridaComLote)) {
                     carregada = corrida.empty();
                     escreveCorrida();
                 }
@@ -257,6 +263,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                     const size_t antes = FichasAdiadas_.size();
                     const bool ok = carregada ? postaCarregada(true) : posta(r, true);
                     if (ok && !AdiamentoRecusado_ && FichasAdiadas_.size() == antes + 1) {
+                        if (corrida.empty()) corridaComLote = comLote;
                         corrida.push_back({&r, Linha, LinActual, Produto});
                         feito = true;
                     } else {

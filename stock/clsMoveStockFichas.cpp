@@ -10,6 +10,7 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -238,7 +239,7 @@ bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFo
         f.aviso.clear();
     }
     const QString tipoValor = ActValor ? MotorSQL(*AdoST_).TypeDouble : QString();
-    if (Adiando_) return AdiaFichas(f, tipoValor, devolucaoFornecedor);
+    if (Adiando_) return AdiaFichas(f, tipoValor, devolucaoFornecedor, opLote);
     if (const std::optional<bool> feito = GravaFichasNumaInstrucao(f, tipoValor)) {
         if (!*feito) return false;
     } else {
@@ -352,7 +353,7 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
 }
 
 bool clsMoveStock::LinhaAdiavel() const {
-    if (FazProc || LoteID != 0 || UniLinear || Composto || (QtAssociada > 0 && IdAssociado > 0)) return false;
+    if (FazProc || UniLinear || Composto || (QtAssociada > 0 && IdAssociado > 0)) return false;
     switch (TipoMovStock_) {
     case 4: return ControloPVP != 1 && ControloMargem != 1;
     case 6: return true;
@@ -362,21 +363,43 @@ bool clsMoveStock::LinhaAdiavel() const {
     }
 }
 
-bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor) {
-    // The run's lines write their cards and ledger row in the statement and nothing after it.
+bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor, int opLote) {
+    // The run's lines write their cards, ledger row and batch movement in the statement and
+    // nothing after it.
     const bool moveLote = ActQt && !ProcStock && LoteID != 0;
+    const QString sufixo = QString::number(FichasAdiadas_.size() + 1);
     const std::optional<FichasNumaInstrucao> m =
-        devolucaoFornecedor || moveLote ? std::nullopt
-            : MontaFichasNumaInstrucao(f, tipoValor, QString::number(FichasAdiadas_.size() + 1));
+        devolucaoFornecedor ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor, sufixo);
     if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
         AdiamentoRecusado_ = true;
         return false;
     }
-    // What the line must have written: its product card, its ledger row(s), its warehouse card.
+    // What the line must have written: its product card, its ledger row(s), its warehouse card,
+    // then its batch movement, read in that order so that the rows are written in it.
     QString escrita = QStringLiteral("(SELECT COUNT(*) FROM %1) >= 1 AND (SELECT COUNT(*) FROM %2) = %3")
                           .arg(m->ficha, m->movimento, QString::number(m->linhasMov));
     if (m->comArmazem) escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM %1) >= 1").arg(m->armazem);
-    FichasAdiadas_.push_back({m->passos.join(QStringLiteral(", ")), escrita});
+    QString passos = m->passos.join(QStringLiteral(", "));
+    if (moveLote) {
+        // The operation the batch step would be given; an unknown one or a transfer is left to it.
+        if (opLote < std::numeric_limits<short>::min() || opLote > std::numeric_limits<short>::max()) {
+            AdiamentoRecusado_ = true;
+            return false;
+        }
+        const short antes = OpLotes;
+        OpLotes = static_cast<short>(opLote);
+        const std::optional<LoteNumaInstrucao> lote = MontaLoteNumaInstrucao(sufixo);
+        if (!lote) {
+            OpLotes = antes;
+            AdiamentoRecusado_ = true;
+            return false;
+        }
+        passos += QStringLiteral(", ") + lote->passos.join(QStringLiteral(", "));
+        escrita += QStringLiteral(" AND ") + lote->escrita();
+        // As the batch step does when it writes.
+        FazMovArmazem = true;
+    }
+    FichasAdiadas_.push_back({passos, escrita});
     return true;
 }
 

@@ -126,16 +126,15 @@ bool clsMoveStock::LimpaMovLote() {
 // statement instead of six. It writes only when every check the steps make would pass, read
 // from the rows it locks; otherwise it writes nothing and the steps run one by one, so that a
 // refusal keeps its step's message, its number and what that step had written before it.
-std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
+std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstrucao(const QString& sufixo) const {
     if (!AdoST_ || AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
     // A transfer moves two warehouse rows: left to the steps.
-    if (OpLotes == OperacaoTransferencia) return std::nullopt;
+    if (!OperacaoLoteConhecida(OpLotes) || OpLotes == OperacaoTransferencia) return std::nullopt;
     const ColunaLote coluna = ColunaDaOperacao(OpLotes);
     const QString nome = NomeColunaLote(coluna);
     // A customer's return takes back what the sale took out.
     const QString q = NumeroSQL(platform::Money::fromDouble(OpLotes == 2 ? -qt : qt));
-    platform::Connection& cn = *AdoST_;
-    const QString servidor = MotorSQL(cn).DataServidor();
+    const QString servidor = MotorSQL(*AdoST_).DataServidor();
 
     // The three quantities after the change, of a row (naLinha) or of a row yet to be made.
     auto saldos = [&](bool naLinha) {
@@ -156,43 +155,65 @@ std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
     QString entidade;
     if (coluna == ColunaLote::Entrada)
         entidade = QStringLiteral(", IdEntidade = %1, TipoEntLote = %2").arg(Entidade).arg(TipoEntidade());
-    const QString passa = QStringLiteral("(SELECT Passa FROM Ok)");
 
-    QStringList passos;
+    LoteNumaInstrucao m;
+    // Named apart from a card statement's parts, so that both can go in one statement.
+    const QString lote = QStringLiteral("Lote") + sufixo;
+    const QString arm = QStringLiteral("ArmLote") + sufixo;
+    const QString ok = QStringLiteral("OkLote") + sufixo;
+    m.livro = QStringLiteral("LivroLote") + sufixo;
+    m.noLote = QStringLiteral("NoLote") + sufixo;
+    m.noArmazem = QStringLiteral("NoArmLote") + sufixo;
+    m.armazemNovo = QStringLiteral("ArmLoteNovo") + sufixo;
+    m.passa = QStringLiteral("(SELECT Passa FROM %1)").arg(ok);
+    const QString& passa = m.passa;
     // Locked, so that what is checked is what the updates below change.
-    passos << QStringLiteral("Lote AS (SELECT %1 FROM %2%3 FOR UPDATE)").arg(colunas(novos), NomeTabProdutoLote, filtroLote)
-           << QStringLiteral("Arm AS (SELECT %1 FROM %2%3 FOR UPDATE)").arg(colunas(novos), NomeTabArmazemLote, FiltroArmazemLote())
-           << QStringLiteral("Ok AS (SELECT EXISTS (SELECT 1 FROM Lote%1) AND (EXISTS (SELECT 1 FROM Arm%1) OR "
-                             "(NOT EXISTS (SELECT 1 FROM Arm) AND EXISTS (SELECT 1 FROM (SELECT %2) AS Novo%1))) AS Passa)")
-                  .arg(regra, colunas(saldos(false)))
-           << QStringLiteral("Livro AS (INSERT INTO %1 (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, "
-                             "ControloData, Registo, ControloUser) SELECT %2, %3, %4, %5, %6, %7, %8, %8, %9 WHERE %10 RETURNING 1)")
-                  .arg(NomeTabMovimentoLote)
-                  .arg(LinActual)
-                  .arg(LoteID)
-                  .arg(Produto)
-                  .arg(ArmazemID)
-                  .arg(NumeroSQL(platform::Money::fromDouble(qt)))
-                  .arg(static_cast<int>(OpLotes))
-                  .arg(servidor, TextoSQL(UserFact().CODIGO), passa)
-           << QStringLiteral("NoLote AS (UPDATE %1 SET %2 = %3, CloseLote = %4%5%6 AND %7 RETURNING 1)")
-                  .arg(NomeTabProdutoLote, nome, QStringLiteral("%1 + %2").arg(nome, q), fecho, entidade, filtroLote, passa)
-           << QStringLiteral("NoArm AS (UPDATE %1 SET %2 = %2 + %3, ControloData = CAST(%4 AS DATE)%5 AND %6 RETURNING 1)")
-                  .arg(NomeTabArmazemLote, nome, q, servidor, FiltroArmazemLote(), passa)
-           << QStringLiteral("ArmNovo AS (INSERT INTO %1 (IdLote, IdProduto, IdArmazem, Registo, ControloData, ControloUser, %2) "
-                             "SELECT %3, %4, %5, CAST(%6 AS DATE), CAST(%7 AS DATE), 'SYS', %8 "
-                             "WHERE %9 AND NOT EXISTS (SELECT 1 FROM Arm) RETURNING 1)")
-                  .arg(NomeTabArmazemLote, nome)
-                  .arg(LoteID)
-                  .arg(Produto)
-                  .arg(ArmazemID)
-                  .arg(DataSQL(QDate::currentDate()), servidor, q, passa);
+    m.passos << QStringLiteral("%1 AS (SELECT %2 FROM %3%4 FOR UPDATE)").arg(lote, colunas(novos), NomeTabProdutoLote, filtroLote)
+             << QStringLiteral("%1 AS (SELECT %2 FROM %3%4 FOR UPDATE)").arg(arm, colunas(novos), NomeTabArmazemLote, FiltroArmazemLote())
+             << QStringLiteral("%1 AS (SELECT EXISTS (SELECT 1 FROM %2%4) AND (EXISTS (SELECT 1 FROM %3%4) OR "
+                               "(NOT EXISTS (SELECT 1 FROM %3) AND EXISTS (SELECT 1 FROM (SELECT %5) AS Novo%4))) AS Passa)")
+                    .arg(ok, lote, arm, regra, colunas(saldos(false)))
+             << QStringLiteral("%1 AS (INSERT INTO %2 (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, "
+                               "ControloData, Registo, ControloUser) SELECT %3, %4, %5, %6, %7, %8, %9, %9, %10 WHERE %11 RETURNING 1)")
+                    .arg(m.livro, NomeTabMovimentoLote)
+                    .arg(LinActual)
+                    .arg(LoteID)
+                    .arg(Produto)
+                    .arg(ArmazemID)
+                    .arg(NumeroSQL(platform::Money::fromDouble(qt)))
+                    .arg(static_cast<int>(OpLotes))
+                    .arg(servidor, TextoSQL(UserFact().CODIGO), passa)
+             << QStringLiteral("%1 AS (UPDATE %2 SET %3 = %4, CloseLote = %5%6%7 AND %8 RETURNING 1)")
+                    .arg(m.noLote, NomeTabProdutoLote, nome, QStringLiteral("%1 + %2").arg(nome, q), fecho, entidade, filtroLote, passa)
+             << QStringLiteral("%1 AS (UPDATE %2 SET %3 = %3 + %4, ControloData = CAST(%5 AS DATE)%6 AND %7 RETURNING 1)")
+                    .arg(m.noArmazem, NomeTabArmazemLote, nome, q, servidor, FiltroArmazemLote(), passa)
+             << QStringLiteral("%1 AS (INSERT INTO %2 (IdLote, IdProduto, IdArmazem, Registo, ControloData, ControloUser, %3) "
+                               "SELECT %4, %5, %6, CAST(%7 AS DATE), CAST(%8 AS DATE), 'SYS', %9 "
+                               "WHERE %10 AND NOT EXISTS (SELECT 1 FROM %11) RETURNING 1)")
+                    .arg(m.armazemNovo, NomeTabArmazemLote, nome)
+                    .arg(LoteID)
+                    .arg(Produto)
+                    .arg(ArmazemID)
+                    .arg(DataSQL(QDate::currentDate()), servidor, q, passa, arm);
+    return m;
+}
+
+QString clsMoveStock::LoteNumaInstrucao::escrita() const {
+    return QStringLiteral("%1 AND (SELECT COUNT(*) FROM %2) = 1 AND (SELECT COUNT(*) FROM %3) = 1 AND "
+                          "(SELECT COUNT(*) FROM %4) + (SELECT COUNT(*) FROM %5) = 1")
+        .arg(passa, livro, noLote, noArmazem, armazemNovo);
+}
+
+std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
+    const std::optional<LoteNumaInstrucao> m = MontaLoteNumaInstrucao(QString());
+    if (!m) return std::nullopt;
     std::optional<platform::Record> r;
     try {
         // Run once per batch line: the server keeps a plan per shape of it.
-        r = cn.selectOneByShape(QStringLiteral("WITH %1 SELECT %2, (SELECT COUNT(*) FROM Livro), (SELECT COUNT(*) FROM NoLote), "
-                                               "(SELECT COUNT(*) FROM NoArm) + (SELECT COUNT(*) FROM ArmNovo)")
-                                    .arg(passos.join(QStringLiteral(", ")), passa));
+        r = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT %2, (SELECT COUNT(*) FROM %3), (SELECT COUNT(*) FROM %4), "
+                                                    "(SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6)")
+                                         .arg(m->passos.join(QStringLiteral(", ")), m->passa, m->livro, m->noLote, m->noArmazem,
+                                              m->armazemNovo));
     } catch (const Failure&) {
         // Undone alone: the steps one by one fail, each with its own report, or go through.
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/Lotes.h"
 #include "common/ProdutosCompostos.h"
 #include "common/ProgressoGravado.h"
 #include "common/QtPrinters.h"
@@ -376,6 +377,7 @@ void observaCartoes(const QString& sql) {
     QStringList passos;
     for (const auto& m : passo.globalMatch(sql)) passos << m.captured(1);
     if (!passos.isEmpty()) gCartoes << passos.join(QLatin1Char(' '));
+    if (sql.contains(QLatin1String("INSERT INTO MovimentoLote"))) gCartoes << QStringLiteral("lote");
 }
 
 // Simple lines are written together; a line whose product an earlier line of the run moved is
@@ -449,4 +451,74 @@ TEST_P(ActualizarStockDoc, ARunTheServerFailsIsPostedAgainLineByLine) {
     EXPECT_EQ(stock(c), "4.0000");
     EXPECT_EQ(texto("SELECT string_agg(IdLinDocQtMov::text, ' ' ORDER BY IdMov) FROM Movimento"),
               QStringLiteral("%1 %2").arg(ids[0]).arg(ids[2]));
+}
+
+// Lines that move a batch are written together too, in runs of their own: each line's batch
+// ledger row, balance and warehouse row go in the run's statement. A batch that cannot cover its
+// line sends the run back line by line, and that line alone is refused, with the batch step's
+// message.
+TEST_P(ActualizarStockDoc, LinesWithBatchesGoInRunsOfTheirOwnAndAShortBatchRefusesOnlyItsLine) {
+    Repor<bool> fecho{Config().LotesClose, true};
+    const int a = produto("A", true, false, "10"), b = produto("B", true, false, "10"), c = produto("C", true, false, "10");
+    LoteTeste la;
+    la.CodLote = QStringLiteral("LA");
+    la.QtInLote = M("10");
+    const int loteA = gravaLote(cn, a, la);
+    gravaArmazemLote(cn, loteA, a, 0, M("10"));
+    LoteTeste lc;
+    lc.CodLote = QStringLiteral("LC");
+    lc.QtInLote = M("3");
+    const int loteC = gravaLote(cn, c, lc);
+    gravaArmazemLote(cn, loteC, c, 0, M("3"));
+    const auto saldos = [&] {
+        return texto(QStringLiteral("SELECT string_agg(P.CodLote || ':' || P.QtOutLote || '/' || P.CloseLote || '/' || "
+                                    "COALESCE((SELECT string_agg(A.IdArmazem || '=' || A.QtOutLote, ',') FROM ArmazemLote AS A "
+                                    "WHERE A.IdLote = P.IdLote AND A.IdProduto = P.IdProduto), '-'), ' ' ORDER BY P.CodLote) "
+                                    "FROM ProdutoLote AS P"));
+    };
+    struct Caso {
+        const char* nome;
+        const char* qtC;  // C's quantity: its batch holds 3
+        bool postado;
+    };
+    int numero = 0;
+    for (const Caso& k : {Caso{"lotes cobertos", "3", true}, Caso{"lote de C curto", "4", false}}) {
+        SCOPED_TRACE(k.nome);
+        LinhaTeste l1 = linha(a, "A", "2"), l2 = linha(c, "C", k.qtC);
+        l1.IdLote = loteA;
+        l2.IdLote = loteC;
+        const int doc = documento(TipoVenda, ++numero, 1, Cliente, {l1, l2, linha(b, "B", "1")});
+        const auto ids = linhasDoDocumento(cn, doc);
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        gCartoes.clear();
+        platform::setStatementObserver(&observaCartoes);
+        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, proc, 1, Data), k.postado) << r.MsgErro().toStdString();
+        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(stock(a), "8.0000");
+        EXPECT_EQ(stock(b), "9.0000");
+        if (k.postado) {
+            // One statement wrote both batch lines with their batches (C's is used up and
+            // closes), another the line without a batch.
+            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha1 Ficha2"), QStringLiteral("lote"), QStringLiteral("Ficha1")}));
+            EXPECT_EQ(stock(c), "7.0000");
+            EXPECT_EQ(saldos(), "LA:2.0000/0/0=2.0000 LC:3.0000/1/0=3.0000");
+            EXPECT_EQ(texto("SELECT string_agg(IdLinhaDoc || '/' || OpMovLT || '/' || QtMovLT, ' ' ORDER BY IdLinhaDoc) "
+                            "FROM MovimentoLote"),
+                      QStringLiteral("%1/1/2.0000 %2/1/3.0000").arg(ids[0]).arg(ids[1]));
+            EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/0").arg(ids[1]),
+                                                  QStringLiteral("3/%1/0").arg(ids[2])}));
+        } else {
+            EXPECT_EQ(r.MsgErro(), QStringLiteral("Falha ao processar Lote do Produto: C"));
+            EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/1").arg(ids[1]),
+                                                  QStringLiteral("3/%1/0").arg(ids[2])}));
+            // A's batch moved once, by the line posted again on its own.
+            EXPECT_EQ(texto(QStringLiteral("SELECT string_agg(OpMovLT || '/' || QtMovLT, ' ') FROM MovimentoLote WHERE IdLinhaDoc = %1")
+                                .arg(ids[0])),
+                      "1/2.0000");
+            EXPECT_EQ(texto(QStringLiteral("SELECT QtOutLote FROM ProdutoLote WHERE IdLote = %1").arg(loteA)), "2.0000");
+        }
+        tr.rollback();
+    }
 }
