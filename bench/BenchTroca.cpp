@@ -79,6 +79,9 @@ struct BancadaImportacao {
         empresa.produtos = 2000;
         empresa.clientes = 2000;
         empresa.entidades = 200;
+        // One product in five is sold by batch, whatever the file's length: the week's mix of
+        // lines stays the same from 1,000 to 30,000 documents.
+        for (int i = 0; i < empresa.produtos; i += 5) empresa.comLotes.push_back(i);
         testsupport::gravaEmpresaSintetica(cn, empresa);
         // What the posting does: FT to the current account with its treasury movement, FT and
         // GT to stock, NC to the current account; two bank/cash accounts for the movements.
@@ -119,7 +122,9 @@ struct BancadaImportacao {
         p.semente = semente;
         p.clientesNovos = qMax(1, n / 20);
         p.entidadesNovas = qMax(1, n / 100);
-        p.lotes = qMax(1, n / 20);
+        // Every batch-sold product has a batch made at the post; in a long week some have several
+        // (a line takes its product's newest).
+        p.lotes = qMax(static_cast<int>(empresa.comLotes.size()), n / 20);
         p.sessoes = qMax(5, n / 200);
         p.movimentosLivres = qMax(1, n / 20);
         // Every closed document must post: the benchmark fails on one left open.
