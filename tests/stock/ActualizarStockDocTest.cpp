@@ -380,6 +380,16 @@ void observaCartoes(const QString& sql) {
     if (sql.contains(QLatin1String("INSERT INTO MovimentoLote"))) gCartoes << QStringLiteral("lote");
 }
 
+// Posts the stock of doc by r on cn, the card statements it runs recorded in gCartoes.
+bool postaObservada(clsMoveStock& r, platform::Connection& cn, int doc, Cls2004Numeracao& tipo, clsProcessa& proc) {
+    r.setAdoST(&cn);
+    gCartoes.clear();
+    platform::setStatementObserver(&observaCartoes);
+    const bool ok = r.ActualizarStockDoc(doc, tipo, proc, 1, Data);
+    platform::setStatementObserver(nullptr);
+    return ok;
+}
+
 // Simple lines are written together; a line whose product an earlier line of the run moved is
 // checked against the cards as that line left them, and a refusal keeps its line, its message
 // and the writes of the other lines, each once.
@@ -400,11 +410,7 @@ TEST_P(ActualizarStockDoc, LinesWrittenTogetherKeepEachLinesCheckMessageAndOrder
         const auto ids = linhasDoDocumento(cn, doc);
         platform::Transaction tr(cn);
         clsMoveStock r;
-        r.setAdoST(&cn);
-        gCartoes.clear();
-        platform::setStatementObserver(&observaCartoes);
-        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, proc, 1, Data), k.postado) << r.MsgErro().toStdString();
-        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(postaObservada(r, cn, doc, venda, proc), k.postado) << r.MsgErro().toStdString();
         EXPECT_EQ(stock(b), "8.0000");
         EXPECT_EQ(stock(c), "3.0000");
         const QString a2 = QStringLiteral(" %1/%2.0000").arg(ids[2]).arg(QLatin1String(k.segundaDeA));
@@ -491,11 +497,7 @@ TEST_P(ActualizarStockDoc, LinesWithBatchesGoInRunsOfTheirOwnAndAShortBatchRefus
         const auto ids = linhasDoDocumento(cn, doc);
         platform::Transaction tr(cn);
         clsMoveStock r;
-        r.setAdoST(&cn);
-        gCartoes.clear();
-        platform::setStatementObserver(&observaCartoes);
-        EXPECT_EQ(r.ActualizarStockDoc(doc, venda, proc, 1, Data), k.postado) << r.MsgErro().toStdString();
-        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(postaObservada(r, cn, doc, venda, proc), k.postado) << r.MsgErro().toStdString();
         EXPECT_EQ(stock(a), "8.0000");
         EXPECT_EQ(stock(b), "9.0000");
         if (k.postado) {
