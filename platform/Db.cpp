@@ -7,6 +7,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -16,6 +17,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -465,6 +467,23 @@ QString preparedKey(const QString& sql, const QVariantList& binds) {
     return key;
 }
 
+// The cache's key of a shape: two hashes of its text and the types of its numbers, with seeds
+// drawn once per process, and its length. A run of lines is a statement of tens of kilobytes and
+// a connection keeps up to kPreparedKept shapes: keyed by their texts, the cache held megabytes
+// more the more shapes a long import met. Two independent 64-bit hashes under secret seeds leave
+// no pair of texts to be found, by chance or on purpose, that shares a key.
+QString shapeKey(const QString& types, const QString& shape) {
+    static const std::array<size_t, 2> seeds = [] {
+        QRandomGenerator* g = QRandomGenerator::system();
+        return std::array<size_t, 2>{static_cast<size_t>(g->generate64()), static_cast<size_t>(g->generate64())};
+    }();
+    const QString text = types + QChar(0) + shape;
+    return QStringLiteral("%1:%2:%3")
+        .arg(static_cast<quint64>(qHash(text, seeds[0])), 16, 16, QLatin1Char('0'))
+        .arg(static_cast<quint64>(qHash(text, seeds[1])), 16, 16, QLatin1Char('0'))
+        .arg(text.size());
+}
+
 // The entry of a non-empty cache (prepared statements or shapes) used least recently.
 template <typename Cache>
 typename Cache::iterator leastUsed(Cache& cache) {
@@ -574,7 +593,7 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
     if (engine_ != Engine::PostgreSQL) return selectOne(sql);
     const NumberedStatement numbered = numberedStatement(sql);
     if (numbered.values.isEmpty()) return selectOne(sql);
-    const QString key = numbered.types.join(QLatin1Char(',')) + QChar(0) + numbered.shape;
+    const QString key = shapeKey(numbered.types.join(QLatin1Char(',')), numbered.shape);
     for (int attempt = 0;; ++attempt) {
         auto it = shapes_.find(key);
         if (it == shapes_.end()) {

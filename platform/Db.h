@@ -184,8 +184,8 @@ private:
         quint64 lastUse = 0;
     };
     std::unordered_map<QString, PreparedEntry> prepared_;
-    // Shapes of statements prepared on the server by name (selectOneByShape), by their shape and
-    // the types of their numbers.
+    // Shapes of statements prepared on the server by name (selectOneByShape), by a key made from
+    // their shape and the types of their numbers (not the text itself, which can be long).
     struct PreparedShape {
         QString name;
         quint64 lastUse = 0;
