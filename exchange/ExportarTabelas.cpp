@@ -162,7 +162,7 @@ bool clsMasterExport::ExportarClientesEntidades() {
     mostra(Painel2, QString());
 
     ligaMotorFicheiro();
-    for (const QString tabela : {QStringLiteral("Cliente"), QStringLiteral("ClienteRCC"), QStringLiteral("Entidade")}) {
+    for (const QString& tabela : {QStringLiteral("Cliente"), QStringLiteral("ClienteRCC"), QStringLiteral("Entidade")}) {
         if (!Tabelas->OperacaoTabela(NomeTrabalho(tabela), NomeFicheiro(tabela), 0, QString(), QString())) return falha(5);
     }
 
