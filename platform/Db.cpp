@@ -470,8 +470,8 @@ QString preparedKey(const QString& sql, const QVariantList& binds) {
 // The cache's key of a shape: two hashes of its text and the types of its numbers, with seeds
 // drawn once per process, and its length. A run of lines is a statement of tens of kilobytes and
 // a connection keeps up to kPreparedKept shapes: keyed by their texts, the cache held megabytes
-// more the more shapes a long import met. Two independent 64-bit hashes under secret seeds leave
-// no pair of texts to be found, by chance or on purpose, that shares a key.
+// more the more shapes a long import met. Two independent 64-bit hashes under seeds no one
+// outside the process knows put two texts sharing a key, by chance or on purpose, out of reach.
 QString shapeKey(const QString& types, const QString& shape) {
     static const std::array<size_t, 2> seeds = [] {
         QRandomGenerator* g = QRandomGenerator::system();

@@ -232,7 +232,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             int produto;
         };
         std::vector<Adiada> corrida;
-        // Whether the run's lines move a batch. A run holds lines of one kind only: the server
+        // Whether the run's lines carry a batch. A run holds lines of one kind only: the server
         // keeps a plan per shape of a run's statement, and runs mixing lines with and without a
         // batch in any order would make hundreds of shapes, each planned anew at its first uses.
         bool corridaComLote = false;
