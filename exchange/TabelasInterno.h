@@ -11,8 +11,8 @@
 #include <QChar>
 #include <QString>
 #include <QVariant>
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 
 namespace exchange::interno {

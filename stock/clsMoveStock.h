@@ -671,15 +671,16 @@ private:
     };
     std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor,
                                                                 const QString& sufixo) const;
-    // The batch movement's statement (ProcessaMovLote in one statement): its parts named with
-    // `sufixo`, whether its checks pass, the names of the parts that write, and the test that
-    // each wrote its one row; none when the steps one by one apply.
+    // The batch movement's statement (ProcessaMovLote in one statement) for the batch operation
+    // `operacao`: its parts named with `sufixo`, whether its checks pass, the names of the parts
+    // that write, and the test that each wrote its one row; none when the steps one by one apply
+    // (an unknown operation, a transfer).
     struct LoteNumaInstrucao {
         QStringList passos;
         QString passa, livro, noLote, noArmazem, armazemNovo;
         QString escrita() const;
     };
-    std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(const QString& sufixo) const;
+    std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(const QString& sufixo, int operacao) const;
 
     // A run of a document's lines whose only writes are their card statement and batch
     // movement, gathered by ActualizarStockDoc and written by one statement (each line's parts

@@ -10,7 +10,6 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -381,22 +380,16 @@ bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValo
     if (m->comArmazem) escrita += QStringLiteral(" AND (SELECT COUNT(*) FROM %1) >= 1").arg(m->armazem);
     QString passos = m->passos.join(QStringLiteral(", "));
     if (moveLote) {
-        // The operation the batch step would be given; an unknown one or a transfer is left to it.
-        if (opLote < std::numeric_limits<short>::min() || opLote > std::numeric_limits<short>::max()) {
-            AdiamentoRecusado_ = true;
-            return false;
-        }
-        const short antes = OpLotes;
-        OpLotes = static_cast<short>(opLote);
-        const std::optional<LoteNumaInstrucao> lote = MontaLoteNumaInstrucao(sufixo);
+        // An unknown operation or a transfer is left to the batch step.
+        const std::optional<LoteNumaInstrucao> lote = MontaLoteNumaInstrucao(sufixo, opLote);
         if (!lote) {
-            OpLotes = antes;
             AdiamentoRecusado_ = true;
             return false;
         }
         passos += QStringLiteral(", ") + lote->passos.join(QStringLiteral(", "));
         escrita += QStringLiteral(" AND ") + lote->escrita();
         // As the batch step does when it writes.
+        OpLotes = static_cast<short>(opLote);
         FazMovArmazem = true;
     }
     FichasAdiadas_.push_back({passos, escrita});

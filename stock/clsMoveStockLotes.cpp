@@ -126,14 +126,14 @@ bool clsMoveStock::LimpaMovLote() {
 // statement instead of six. It writes only when every check the steps make would pass, read
 // from the rows it locks; otherwise it writes nothing and the steps run one by one, so that a
 // refusal keeps its step's message, its number and what that step had written before it.
-std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstrucao(const QString& sufixo) const {
+std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstrucao(const QString& sufixo, int operacao) const {
     if (!AdoST_ || AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
     // A transfer moves two warehouse rows: left to the steps.
-    if (!OperacaoLoteConhecida(OpLotes) || OpLotes == OperacaoTransferencia) return std::nullopt;
-    const ColunaLote coluna = ColunaDaOperacao(OpLotes);
+    if (!OperacaoLoteConhecida(operacao) || operacao == OperacaoTransferencia) return std::nullopt;
+    const ColunaLote coluna = ColunaDaOperacao(operacao);
     const QString nome = NomeColunaLote(coluna);
     // A customer's return takes back what the sale took out.
-    const QString q = NumeroSQL(platform::Money::fromDouble(OpLotes == 2 ? -qt : qt));
+    const QString q = NumeroSQL(platform::Money::fromDouble(operacao == 2 ? -qt : qt));
     const QString servidor = MotorSQL(*AdoST_).DataServidor();
 
     // The three quantities after the change, of a row (naLinha) or of a row yet to be made.
@@ -181,7 +181,7 @@ std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstru
                     .arg(Produto)
                     .arg(ArmazemID)
                     .arg(NumeroSQL(platform::Money::fromDouble(qt)))
-                    .arg(static_cast<int>(OpLotes))
+                    .arg(operacao)
                     .arg(servidor, TextoSQL(UserFact().CODIGO), passa)
              << QStringLiteral("%1 AS (UPDATE %2 SET %3 = %4, CloseLote = %5%6%7 AND %8 RETURNING 1)")
                     .arg(m.noLote, NomeTabProdutoLote, nome, QStringLiteral("%1 + %2").arg(nome, q), fecho, entidade, filtroLote, passa)
@@ -205,7 +205,7 @@ QString clsMoveStock::LoteNumaInstrucao::escrita() const {
 }
 
 std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
-    const std::optional<LoteNumaInstrucao> m = MontaLoteNumaInstrucao(QString());
+    const std::optional<LoteNumaInstrucao> m = MontaLoteNumaInstrucao(QString(), OpLotes);
     if (!m) return std::nullopt;
     std::optional<platform::Record> r;
     try {
