@@ -230,9 +230,14 @@ QString clsMoveStock::FalhaOrigemMovimento() {
 }
 
 QString clsMoveStock::ConsultaMovimentoOrigem(const RegistoMovimento& mov) const {
-    // The same row ValorizarMovimentoOrigem's lookup takes first.
+    // The same row ValorizarMovimentoOrigem's lookup takes first. The statement runs by its
+    // shape, its numbers as parameters: "IdLinDocValMov = 0" would let the server's one plan read
+    // the index of the rows' valuing line, where 0 holds every row still waiting for its value
+    // (each delivery note not yet invoiced), and intersect it with the line's rows, on every
+    // line that values a delivery note's row, slower the more notes the company has. Written as
+    // an expression it is a filter on the line's own rows, found by their index.
     return QStringLiteral("SELECT IdMov FROM %1 WHERE IdLinDocQtMov = %2 AND IdArmazemMov = %3 AND IdProduto = %4 "
-                          "AND IdLinDocValMov = 0 AND IdEntidade = %5 ORDER BY IdLinDocQtMov, IdMov LIMIT 1")
+                          "AND IdLinDocValMov + 0 = 0 AND IdEntidade = %5 ORDER BY IdLinDocQtMov, IdMov LIMIT 1")
         .arg(NomeTabMovimento, NumeroSQL(LinProc), NumeroSQL(mov.IdArmazemMov), NumeroSQL(mov.IdProduto),
              NumeroSQL(mov.IdEntidade));
 }
