@@ -83,10 +83,11 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
         if (cn.engine() == platform::Engine::PostgreSQL) {
             std::optional<platform::Record> contagem;
             try {
-                contagem = cn.selectOne(QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "
-                                                       "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
-                                            .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao,
-                                                                                    QStringLiteral("Mudado"))));
+                // Run once per document posted: the server keeps a plan per shape of it.
+                contagem = cn.selectOneByShape(
+                    QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "
+                                   "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
+                        .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao, QStringLiteral("Mudado"))));
             } catch (const platform::Failure&) {
             }
             if (contagem) {

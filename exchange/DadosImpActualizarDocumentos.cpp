@@ -292,6 +292,12 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             sql = instrucao;
             AdoImp.execute(sql);
         };
+        // A statement every posted document runs with its own numbers: the server keeps one plan
+        // of its shape instead of planning it for each document.
+        const auto correrPorForma = [&](const QString& instrucao) {
+            sql = instrucao;
+            return AdoImp.selectOneByShape(sql);
+        };
         const auto estado = [&](int idCentral, int novo) {
             correr(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
                        .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral)));
@@ -402,7 +408,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         // it from there.
                         sql = QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
                                   .arg(KV2004RotinasBase::NumeroSQL(idCentral));
-                        const std::optional<platform::Record> cabecalho = AdoImp.selectOne(sql);
+                        const std::optional<platform::Record> cabecalho = correrPorForma(sql);
                         dadosTes = std::make_unique<clsDadTesouraria>();
                         // A type without treasury movements posts with the cleared record.
                         if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
@@ -420,7 +426,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                             correr(marca);
                         } else {
                             try {
-                                correr(Juntas({InstrucaoResultado(idPosto, sucesso), InstrucaoCodigo(idPosto, 2), marca}));
+                                correrPorForma(Juntas({InstrucaoResultado(idPosto, sucesso), InstrucaoCodigo(idPosto, 2), marca}));
                             } catch (const std::exception&) {
                                 transaccao->rollback();
                                 transaccao.reset();

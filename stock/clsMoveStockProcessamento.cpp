@@ -148,7 +148,8 @@ std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& 
     sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Consumo), COALESCE((SELECT BOOL_OR(Posterior) FROM Consumo), FALSE), %1")
                .arg(ligacoes);
     try {
-        return AdoST_->selectOne(sql);
+        // Run once per line that processes a source line: planned once per shape.
+        return AdoST_->selectOneByShape(sql);
     } catch (const Failure&) {
         return std::nullopt;
     }
