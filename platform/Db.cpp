@@ -84,9 +84,14 @@ bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sql
 void Record::append(const QString& name, const QVariant& value) {
     names_.append(name);
     values_.append(value);
+    index_.reset();
 }
 
 int Record::indexOf(const QString& name) const {
+    if (index_) {
+        const auto it = index_->constFind(name.toCaseFolded());
+        return it == index_->cend() ? -1 : it.value();
+    }
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -133,6 +138,7 @@ Cursor& Cursor::operator=(Cursor&& other) noexcept {
         inPage_ = other.inPage_;
         lastPage_ = other.lastPage_;
         names_ = std::move(other.names_);
+        index_ = std::move(other.index_);
     }
     return *this;
 }
@@ -147,10 +153,19 @@ void Cursor::fetchPage() {
         if (deadline.expired()) throw noAnswer(deadline, false);
         throw dbFailure(ErrDbStatement, q_->lastError(), QStringLiteral("Falha na leitura do cursor"));
     }
-    if (names_.isEmpty()) {
-        const QSqlRecord r = q_->record();
-        for (int i = 0; i < r.count(); ++i) names_ << r.fieldName(i);
+    if (names_.isEmpty()) readNames();
+}
+
+void Cursor::readNames() {
+    const QSqlRecord r = q_->record();
+    auto index = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < r.count(); ++i) {
+        names_ << r.fieldName(i);
+        // Of two columns of one name, the first is the one read by it, as a scan finds it.
+        const QString key = names_.back().toCaseFolded();
+        if (!index->contains(key)) index->insert(key, i);
     }
+    index_ = std::move(index);
 }
 
 void Cursor::closeServerCursor() noexcept {
@@ -196,11 +211,11 @@ bool Cursor::next(Record& row) {
     }
     // The column names are read once per cursor and shared by its rows: building the driver's
     // record for every row cost a bulk read a quarter of its time.
-    if (names_.isEmpty()) {
-        const QSqlRecord r = q_->record();
-        for (int i = 0; i < r.count(); ++i) names_ << r.fieldName(i);
-    }
-    for (int i = 0; i < names_.size(); ++i) row.append(names_[i], q_->value(i));
+    if (names_.isEmpty()) readNames();
+    row.names_ = names_;
+    row.values_.reserve(names_.size());
+    for (int i = 0; i < names_.size(); ++i) row.values_.append(q_->value(i));
+    row.index_ = index_;
     return true;
 }
 

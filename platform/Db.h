@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "platform/StatementWatch.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -45,8 +46,13 @@ public:
     QString text(const QString& name) const;
 
 private:
+    friend class Cursor;  // hands its rows the names and their index, made once per cursor
     QVector<QString> names_;
     QVector<QVariant> values_;
+    // Each name's first position by its case-folded text, shared by the rows of one cursor: a
+    // posting reads a document's wide rows by name, and a scan of the names for each field cost
+    // more than reading the row. A record built by append has none and is scanned.
+    std::shared_ptr<const QHash<QString, int>> index_;
 };
 
 // A forward-only cursor over a query's rows. On PostgreSQL it reads a server cursor a page at
@@ -71,6 +77,7 @@ public:
 private:
     friend class Connection;  // takes back the statement of a read it keeps prepared
     void fetchPage();
+    void readNames();
     void closeServerCursor() noexcept;
 
     std::unique_ptr<QSqlQuery> q_;
@@ -80,6 +87,7 @@ private:
     int inPage_ = 0;        // rows read from the current page
     bool lastPage_ = true;  // the server has no rows beyond the current page
     QStringList names_;
+    std::shared_ptr<const QHash<QString, int>> index_;  // of names_, made with them
 };
 
 // A column of a table as the engine's catalogue describes it.

@@ -32,6 +32,20 @@ TEST_P(Layer, NullReadsEmptyAndAbsentColumnIsToldApart) {
     EXPECT_THROW(r->text("EmailUsr"), Failure);
 }
 
+// A read row finds a column by its name in any case: the first of two of one name, and a name
+// appended to the row afterwards.
+TEST_P(Layer, ARowFindsTheFirstColumnOfANameAndOneAppendedLater) {
+    cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('ADM', 'Administrador')");
+    auto r = cn.selectOne("SELECT CodUsr AS Codigo, NomeUsr AS Codigo, NomeUsr FROM Users");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->text("CODIGO"), "ADM");
+    EXPECT_EQ(r->indexOf("nomeusr"), 2);
+    EXPECT_EQ(r->indexOf("EmailUsr"), -1);
+    r->append("Extra", 7);
+    EXPECT_EQ(r->value("EXTRA").toInt(), 7);
+    EXPECT_EQ(r->text("codigo"), "ADM");
+}
+
 TEST_P(Layer, NumericWithFourDecimalsReadsExactly) {
     cn.execute("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('A', 922337203685.4775)");
     QString v = cn.scalar("SELECT MarginLeft FROM Users").toString();
