@@ -406,9 +406,9 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         passo = 4;
                         // The header as it now stands comes back with it: the posting reads
                         // it from there.
-                        sql = QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
-                                  .arg(KV2004RotinasBase::NumeroSQL(idCentral));
-                        const std::optional<platform::Record> cabecalho = correrPorForma(sql);
+                        const std::optional<platform::Record> cabecalho =
+                            correrPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
+                                               .arg(KV2004RotinasBase::NumeroSQL(idCentral)));
                         dadosTes = std::make_unique<clsDadTesouraria>();
                         // A type without treasury movements posts with the cleared record.
                         if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
