@@ -88,6 +88,10 @@ public:
     // read again; no row in it is a missing document.
     bool ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
                        bool SemControlo, const std::optional<platform::Record>* Cabecalho = nullptr);
+    // The header's columns the posting reads, as a select list: a caller handing ActualizarDoc
+    // the header reads these (the whole row would cost each posted document the decoding of
+    // every column of Documento).
+    static QString ColunasActualizar();
     // Moves the document from state iEstadoAnterior to iNovoEstado (signed), with its audit row;
     // Livre marks the audit text "(*)". False with DescErro untouched when the document is not
     // in the expected state.

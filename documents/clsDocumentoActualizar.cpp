@@ -44,6 +44,14 @@ QString Observacao(const QString& refInt, const QString& refExt) {
 
 }  // namespace
 
+QString clsDocumento::ColunasActualizar() {
+    return QStringLiteral(
+        "Facturado, IdTipoDoc, TotDoc, TotDocMd, TotalComiDoc, PagasComiDoc, MoedaDocumento, IdMoedaDocumento, "
+        "CambioDocumento, TxtNumDocumento, NumDocumento, DataEmiDocumento, DataVencDocumento, RefIntDocumento, "
+        "RefExtDocumento, IdEntidade, TipoDestDocumento, NomeCliente, MoradaCliente, LocalidadeCliente, CpostalCliente, "
+        "NContribuinteCliente, IdVendedor, EstadoComissaoDoc, TipoOriDocumento, IdOriDocumento");
+}
+
 bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesouraria>& DadosTesouraria, bool LancaTes,
                                  bool SemControlo, const std::optional<platform::Record>* Cabecalho) {
     try {
@@ -62,7 +70,7 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
 
         const std::optional<platform::Record> linha =
             Cabecalho ? *Cabecalho
-                      : AdoDoc->selectOne(QStringLiteral("SELECT * FROM %1 WHERE IdDocumento = ?").arg(NomeTabDocumento),
+                      : AdoDoc->selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE IdDocumento = ?").arg(ColunasActualizar(), NomeTabDocumento),
                                           {mIdDocumento});
         if (!linha) return true;
         const LeitorRegisto doc(*linha);

@@ -404,11 +404,11 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                         // for the clean-up and a later run, never open and unposted.
                         transaccao.emplace(AdoImp);
                         passo = 4;
-                        // The header as it now stands comes back with it: the posting reads
-                        // it from there.
+                        // The header as it now stands comes back with it, the columns the
+                        // posting reads: the posting reads it from there.
                         const std::optional<platform::Record> cabecalho =
-                            correrPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING *")
-                                               .arg(KV2004RotinasBase::NumeroSQL(idCentral)));
+                            correrPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
+                                               .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
                         dadosTes = std::make_unique<clsDadTesouraria>();
                         // A type without treasury movements posts with the cleared record.
                         if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
