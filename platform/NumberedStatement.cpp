@@ -1,8 +1,9 @@
 // Numbers written into a statement's text taken out as parameters.
 #include "platform/NumberedStatement.h"
 
-#include <QRegularExpression>
 #include <QStringList>
+#include <QStringView>
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -13,12 +14,26 @@ bool startsName(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool inName(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
 // Types whose parenthesised numbers are sizes, not values.
-bool sizedType(const QString& word) {
-    static const QStringList types = {QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("varchar"),
-                                      QStringLiteral("char"),    QStringLiteral("character"), QStringLiteral("varying"),
-                                      QStringLiteral("float"),   QStringLiteral("timestamp"), QStringLiteral("time"),
-                                      QStringLiteral("interval"), QStringLiteral("bit"),    QStringLiteral("citext")};
-    return types.contains(word.toLower());
+bool sizedType(QStringView word) {
+    static const QLatin1StringView types[] = {QLatin1StringView("numeric"),  QLatin1StringView("decimal"),
+                                              QLatin1StringView("varchar"),  QLatin1StringView("char"),
+                                              QLatin1StringView("character"), QLatin1StringView("varying"),
+                                              QLatin1StringView("float"),    QLatin1StringView("timestamp"),
+                                              QLatin1StringView("time"),     QLatin1StringView("interval"),
+                                              QLatin1StringView("bit"),      QLatin1StringView("citext")};
+    for (const QLatin1StringView& t : types)
+        if (word.compare(t, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A quoted day as a line's statement carries it: '2024-01-05'.
+bool quotedDay(QStringView q) {
+    if (q.size() != 12 || q.front() != QLatin1Char('\'') || q.back() != QLatin1Char('\'')) return false;
+    for (qsizetype k = 1; k <= 10; ++k) {
+        const bool dash = k == 5 || k == 8;
+        if (dash ? q[k] != QLatin1Char('-') : !(q[k] >= QLatin1Char('0') && q[k] <= QLatin1Char('9'))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -26,7 +41,8 @@ bool sizedType(const QString& word) {
 NumberedStatement numberedStatement(const QString& sql) {
     NumberedStatement out;
     out.shape.reserve(sql.size() + 16);
-    QString lastWord;  // the name just before, when nothing but spaces followed it
+    QStringView lastWord;  // the name just before, when nothing but spaces followed it
+    const QStringView text(sql);
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
@@ -44,26 +60,25 @@ NumberedStatement numberedStatement(const QString& sql) {
                 }
                 ++j;
             }
-            const QString quoted = sql.mid(i, j + 1 - i);
+            const QStringView quoted = text.mid(i, std::min(j + 1, n) - i);
             // A day ('2024-01-05'), which a statement of a document's line carries, is taken out
             // too, its type left to the context as the written text's is: otherwise each day would
             // be a shape of its own.
-            static const QRegularExpression day(QStringLiteral("^'\\d{4}-\\d{2}-\\d{2}'$"));
-            if (c == QLatin1Char('\'') && day.match(quoted).hasMatch() && lastWord.compare(QLatin1String("DATE"), Qt::CaseInsensitive) != 0) {
+            if (c == QLatin1Char('\'') && quotedDay(quoted) && lastWord.compare(QLatin1String("DATE"), Qt::CaseInsensitive) != 0) {
                 out.types << QStringLiteral("unknown");
-                out.values << quoted;
+                out.values << quoted.toString();
                 out.shape += QLatin1Char('$') + QString::number(out.values.size());
             } else {
                 out.shape += quoted;
             }
             i = j + 1;
-            lastWord.clear();
+            lastWord = {};
             continue;
         }
         if (startsName(c)) {
             qsizetype j = i + 1;
             while (j < n && inName(sql.at(j))) ++j;
-            lastWord = sql.mid(i, j - i);
+            lastWord = text.mid(i, j - i);
             out.shape += lastWord;
             i = j;
             continue;
@@ -71,9 +86,9 @@ NumberedStatement numberedStatement(const QString& sql) {
         if (c == QLatin1Char('(') && sizedType(lastWord)) {
             const qsizetype close = sql.indexOf(QLatin1Char(')'), i);
             const qsizetype end = close < 0 ? n : close + 1;
-            out.shape += sql.mid(i, end - i);
+            out.shape += text.mid(i, end - i);
             i = end;
-            lastWord.clear();
+            lastWord = {};
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql.at(i + 1).isDigit())) {
@@ -86,25 +101,25 @@ NumberedStatement numberedStatement(const QString& sql) {
             // An exponent or a name stuck to the number: left as written.
             if (j < n && (inName(sql.at(j)) || sql.at(j) == QLatin1Char('.'))) {
                 while (j < n && (inName(sql.at(j)) || sql.at(j) == QLatin1Char('.'))) ++j;
-                out.shape += sql.mid(i, j - i);
+                out.shape += text.mid(i, j - i);
                 i = j;
-                lastWord.clear();
+                lastWord = {};
                 continue;
             }
-            const QString number = sql.mid(i, j - i);
+            const QStringView number = text.mid(i, j - i);
             bool ok = false;
             const qlonglong whole = decimal ? 0 : number.toLongLong(&ok);
             out.types << (decimal || !ok ? QStringLiteral("numeric")
                           : whole <= std::numeric_limits<int>::max() ? QStringLiteral("integer")
                                                                     : QStringLiteral("bigint"));
-            out.values << number;
+            out.values << number.toString();
             out.shape += QLatin1Char('$') + QString::number(out.values.size());
             i = j;
-            lastWord.clear();
+            lastWord = {};
             continue;
         }
         out.shape += c;
-        if (!c.isSpace()) lastWord.clear();
+        if (!c.isSpace()) lastWord = {};
         ++i;
     }
     return out;

@@ -22,6 +22,10 @@ TEST(NumberedStatement, NumbersBecomeParametersOfTheTypeTheServerGivesThemWritte
         {"SELECT substr(x, 49, 1) FROM t WHERE d = '2024-01-05' AND e = DATE '2024-01-06' AND f = '2024-1-7'",
          "SELECT substr(x, $1, $2) FROM t WHERE d = $3 AND e = DATE '2024-01-06' AND f = '2024-1-7'",
          {"49", "1", "'2024-01-05'"}, {"integer", "integer", "unknown"}},
+        {"SELECT 1 WHERE e = date '2024-01-06' OR f = '2024-01-0a' OR g = '12024-01-05'",
+         "SELECT $1 WHERE e = date '2024-01-06' OR f = '2024-01-0a' OR g = '12024-01-05'", {"1"}, {"integer"}},
+        // A text left open runs to the end, numbers in it included.
+        {"SELECT 7, 'ab 12", "SELECT $1, 'ab 12", {"7"}, {"integer"}},
     };
     for (const Caso& c : casos) {
         const auto n = platform::numberedStatement(QString::fromUtf8(c.sql));
