@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace platform {
@@ -15,6 +16,7 @@ bool inName(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c
 
 // Types whose parenthesised numbers are sizes, not values.
 bool sizedType(QStringView word) {
+    if (word.size() < 3 || word.size() > 9) return false;
     static const QLatin1StringView types[] = {QLatin1StringView("numeric"),  QLatin1StringView("decimal"),
                                               QLatin1StringView("varchar"),  QLatin1StringView("char"),
                                               QLatin1StringView("character"), QLatin1StringView("varying"),
@@ -24,6 +26,13 @@ bool sizedType(QStringView word) {
     for (const QLatin1StringView& t : types)
         if (word.compare(t, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+// The next parameter's marker, $k, written at the end of the shape.
+void appendMarker(QString& shape, qsizetype k) {
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "$%lld", static_cast<long long>(k));
+    shape += QLatin1StringView(digits, n);
 }
 
 // A quoted day as a line's statement carries it: '2024-01-05'.
@@ -41,6 +50,8 @@ bool quotedDay(QStringView q) {
 NumberedStatement numberedStatement(const QString& sql) {
     NumberedStatement out;
     out.shape.reserve(sql.size() + 16);
+    out.values.reserve(32);
+    out.types.reserve(32);
     QStringView lastWord;  // the name just before, when nothing but spaces followed it
     const QStringView text(sql);
     const qsizetype n = sql.size();
@@ -67,7 +78,7 @@ NumberedStatement numberedStatement(const QString& sql) {
             if (c == QLatin1Char('\'') && quotedDay(quoted) && lastWord.compare(QLatin1String("DATE"), Qt::CaseInsensitive) != 0) {
                 out.types << QStringLiteral("unknown");
                 out.values << quoted.toString();
-                out.shape += QLatin1Char('$') + QString::number(out.values.size());
+                appendMarker(out.shape, out.values.size());
             } else {
                 out.shape += quoted;
             }
@@ -113,7 +124,7 @@ NumberedStatement numberedStatement(const QString& sql) {
                           : whole <= std::numeric_limits<int>::max() ? QStringLiteral("integer")
                                                                     : QStringLiteral("bigint"));
             out.values << number.toString();
-            out.shape += QLatin1Char('$') + QString::number(out.values.size());
+            appendMarker(out.shape, out.values.size());
             i = j;
             lastWord = {};
             continue;
