@@ -87,9 +87,16 @@ void Record::append(const QString& name, const QVariant& value) {
     index_.reset();
 }
 
+size_t qHash(const CaselessName& key, size_t seed) noexcept {
+    // Letters that compare equal without regard to case fold to one: equal keys hash alike.
+    size_t h = seed;
+    for (const QChar c : key.text) h = h * 31 + c.toCaseFolded().unicode();
+    return h;
+}
+
 int Record::indexOf(const QString& name) const {
     if (index_) {
-        const auto it = index_->constFind(name.toCaseFolded());
+        const auto it = index_->constFind(CaselessName{name});
         return it == index_->cend() ? -1 : it.value();
     }
     for (int i = 0; i < names_.size(); ++i)
@@ -158,11 +165,11 @@ void Cursor::fetchPage() {
 
 void Cursor::readNames() {
     const QSqlRecord r = q_->record();
-    auto index = std::make_shared<QHash<QString, int>>();
+    auto index = std::make_shared<QHash<CaselessName, int>>();
     for (int i = 0; i < r.count(); ++i) {
         names_ << r.fieldName(i);
         // Of two columns of one name, the first is the one read by it, as a scan finds it.
-        const QString key = names_.back().toCaseFolded();
+        const CaselessName key{names_.back()};
         if (!index->contains(key)) index->insert(key, i);
     }
     index_ = std::move(index);

@@ -28,6 +28,16 @@ constexpr long ErrDbStatement = -2147217900;   // a statement failed
 constexpr long ErrDbNotOpen = 3704;            // operation on a closed connection
 constexpr long ErrDbNoColumn = 3265;           // column not in the record
 
+// A column's name as a key matched without regard to case: hashed and compared letter by
+// letter, so that finding a field by name makes no folded copy of the name asked for.
+struct CaselessName {
+    QString text;
+    friend bool operator==(const CaselessName& a, const CaselessName& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const CaselessName& key, size_t seed = 0) noexcept;
+
 // One row read from a query. Names are matched without regard to case; a column the
 // query did not return is absent (contains() is false and reading it raises), which
 // tells it apart from a NULL or empty one.
@@ -49,10 +59,10 @@ private:
     friend class Cursor;  // hands its rows the names and their index, made once per cursor
     QVector<QString> names_;
     QVector<QVariant> values_;
-    // Each name's first position by its case-folded text, shared by the rows of one cursor: a
-    // posting reads a document's wide rows by name, and a scan of the names for each field cost
-    // more than reading the row. A record built by append has none and is scanned.
-    std::shared_ptr<const QHash<QString, int>> index_;
+    // Each name's first position, names matched without regard to case, shared by the rows of
+    // one cursor: a posting reads a document's wide rows by name, and a scan of the names for
+    // each field cost more than reading the row. A record built by append has none and is scanned.
+    std::shared_ptr<const QHash<CaselessName, int>> index_;
 };
 
 // A forward-only cursor over a query's rows. On PostgreSQL it reads a server cursor a page at
@@ -87,7 +97,7 @@ private:
     int inPage_ = 0;        // rows read from the current page
     bool lastPage_ = true;  // the server has no rows beyond the current page
     QStringList names_;
-    std::shared_ptr<const QHash<QString, int>> index_;  // of names_, made with them
+    std::shared_ptr<const QHash<CaselessName, int>> index_;  // of names_, made with them
 };
 
 // A column of a table as the engine's catalogue describes it.

@@ -36,10 +36,13 @@ TEST_P(Layer, NullReadsEmptyAndAbsentColumnIsToldApart) {
 // appended to the row afterwards.
 TEST_P(Layer, ARowFindsTheFirstColumnOfANameAndOneAppendedLater) {
     cn.execute("INSERT INTO Users (CodUsr, NomeUsr) VALUES ('ADM', 'Administrador')");
-    auto r = cn.selectOne("SELECT CodUsr AS Codigo, NomeUsr AS Codigo, NomeUsr FROM Users");
+    auto r = cn.selectOne("SELECT CodUsr AS Codigo, NomeUsr AS Codigo, NomeUsr, NomeUsr AS \"Descrição\" FROM Users");
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->text("CODIGO"), "ADM");
     EXPECT_EQ(r->indexOf("nomeusr"), 2);
+    // A name beyond ASCII matches in any case too (the SQLite driver reports such a name's
+    // length in bytes, so it reads it with a tail: checked on the server only).
+    if (isPg()) EXPECT_EQ(r->indexOf(QStringLiteral("DESCRIÇÃO")), 3);
     EXPECT_EQ(r->indexOf("EmailUsr"), -1);
     r->append("Extra", 7);
     EXPECT_EQ(r->value("EXTRA").toInt(), 7);
