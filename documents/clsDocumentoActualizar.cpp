@@ -70,7 +70,8 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
 
         const std::optional<platform::Record> linha =
             Cabecalho ? *Cabecalho
-                      : AdoDoc->selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE IdDocumento = ?").arg(ColunasActualizar(), NomeTabDocumento),
+                      : AdoDoc->selectOne(QStringLiteral("SELECT %1 FROM %2 WHERE IdDocumento = ?")
+                                              .arg(ColunasActualizar(), NomeTabDocumento),
                                           {mIdDocumento});
         if (!linha) return true;
         const LeitorRegisto doc(*linha);
