@@ -329,6 +329,9 @@ public:
     // The same indexes for the posting's per-document statements, and the statistics of the
     // staged and central documents and lines the insertion changed; a failure is ignored.
     void IndexarTabelasPostagem();
+    // The statistics of the central lines' columns by which the lines just copied are paired
+    // with their sources; a failure is ignored.
+    void AnalisarLinhasCopiadas();
     // The phase itself. Re-creates Tmp_Erros, indexes the staged tables, posts the types of
     // TiposImportar in the order of OrdemActualizacao (stopping at the first that ends in an
     // unexpected error), reloads the document list and answers how many documents failed.

@@ -144,6 +144,7 @@ bool DadosImp::ImportarLinhasDocumentos() {
         // lines, the newest is taken. A file without a stamp has no code to tell its lines from
         // another unstamped post's: only lines of this run's headers (still unfinished) pair.
         MostrarEstado(3, QStringLiteral("VIEW(2)"));
+        AnalisarLinhasCopiadas();
         AdoImp.execute(apagar);
         const QString destaExecucao = QStringLiteral(
             " AND EXISTS (SELECT 1 FROM Documento AS H WHERE H.IdDocumento = %1.IdDocumento AND H.Facturado < 0)");

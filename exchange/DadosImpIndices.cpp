@@ -66,4 +66,16 @@ void DadosImp::IndexarTabelasPostagem() {
                                     {"Tmp_Documento", "Tmp_LinhaDocumento", "Documento", "LinhaDocumento"}));
 }
 
+void DadosImp::AnalisarLinhasCopiadas() {
+    // The copy has just added the file's lines to the central lines, and the server's statistics
+    // of them are the last run's: a post whose lines it has not counted yet looks like a handful
+    // of rows, and the pairing of the lines with their sources then reads every line of the post
+    // for each line it pairs (19 and 32 s for the second and third posts' files of 3,000
+    // documents in one company, growing with the square of the file). Only the columns the
+    // pairing selects and joins on are read.
+    const QString colunas = QStringLiteral("(CodPosto, LinProcOrigem, FlagLinhaDoc, IdDocOrigem, IdLinOrigem, IdLinhaDocOld)");
+    CorrerSemFalhar(AdoImp, {QStringLiteral("ANALYZE LinhaDocumento") +
+                             (AdoImp.engine() == platform::Engine::PostgreSQL ? QStringLiteral(" ") + colunas : QString())});
+}
+
 }  // namespace exchange
