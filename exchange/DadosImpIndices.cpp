@@ -1,5 +1,6 @@
-// The indexes and statistics of the staged tables, and of the central tables after the insertion,
-// that the load's checks and the posting's per-document statements look rows up by.
+// The indexes and statistics of the staged tables, and of the central tables the insertion
+// changes, that the load's checks, the pairing of the copied lines and the posting's
+// per-document statements look rows up by.
 #include "exchange/DadosImp.h"
 
 #include "platform/Transaction.h"
