@@ -77,6 +77,14 @@ qint64 sqliteBusyMilliseconds(int commandTimeout) {
 
 bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
 
+// The names of a driver's record of columns, in their order.
+QStringList fieldNames(const QSqlRecord& r) {
+    QStringList names;
+    names.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
+    return names;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Record
@@ -164,12 +172,11 @@ void Cursor::fetchPage() {
 }
 
 void Cursor::readNames() {
-    const QSqlRecord r = q_->record();
+    names_ = fieldNames(q_->record());
     auto index = std::make_shared<QHash<CaselessName, int>>();
-    for (int i = 0; i < r.count(); ++i) {
-        names_ << r.fieldName(i);
+    for (int i = 0; i < names_.size(); ++i) {
         // Of two columns of one name, the first is the one read by it, as a scan finds it.
-        const CaselessName key{names_.back()};
+        const CaselessName key{names_[i]};
         if (!index->contains(key)) index->insert(key, i);
     }
     index_ = std::move(index);
@@ -228,11 +235,8 @@ bool Cursor::next(Record& row) {
 
 QStringList Cursor::columnNames() const {
     if (!names_.isEmpty()) return names_;
-    QStringList names;
-    if (!q_) return names;
-    QSqlRecord r = q_->record();
-    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
-    return names;
+    if (!q_) return {};
+    return fieldNames(q_->record());
 }
 
 // ---------------------------------------------------------------- connection strings
@@ -712,9 +716,7 @@ QStringList Connection::columnNames(const QString& table) {
     CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());
-    QStringList names;
-    for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
-    return names;
+    return fieldNames(r);
 }
 
 bool isPlainIdentifier(const QString& name) {
