@@ -6,6 +6,7 @@
 #include "accounts/clsDadTesouraria.h"
 #include "doctypes/LeitorRegisto.h"
 #include "exchange/CamposTabela.h"
+#include "platform/Today.h"
 #include "shell/Schema.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
@@ -23,7 +24,7 @@ int TamanhoDescErro() { return schema::workTable(QStringLiteral("Tmp_Erros")).co
 // date and time, or their text); a missing one is today, as a date left blank reads.
 QDate Data(const platform::Record& r, const QString& campo) {
     const QVariant v = r.value(campo);
-    if (v.isNull() || v.toString().trimmed().isEmpty()) return QDate::currentDate();
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return platform::today();
     const QVariant d = ValorParaCampo(v, TipoCampo::DBTimeStamp, false);
     if (d.typeId() == QMetaType::QDateTime) return d.toDateTime().date();
     return KV2004RotinasBase::TextoParaData(v.toString().trimmed());

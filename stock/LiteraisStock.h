@@ -1,9 +1,10 @@
 // Small pieces that the stock record's source files share: the codes of entity types and stock
-// operations, the literal of a movement date, the failure of a record used before its
+// operations, the literals of a movement date and of today, the failure of a record used before its
 // connection was set and the refusal of a production movement without a production side.
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/Today.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ constexpr short OpEncomenda = 12;
 inline QString DataTextoSQL(const QString& data) {
     return data.trimmed().isEmpty() ? QStringLiteral("NULL") : KV2004RotinasBase::TextoSQL(data.trimmed());
 }
+
+// Today's date as the literal the stock's rows are stamped with.
+inline QString HojeSQL() { return KV2004RotinasBase::DataSQL(platform::today()); }
 
 // The refusal of a movement to or from production while no production side is installed.
 inline QString SemProducao() { return QStringLiteral("Movimentos de produção não disponíveis."); }

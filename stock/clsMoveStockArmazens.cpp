@@ -8,9 +8,7 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-#include <QDate>
 
-using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 
@@ -21,7 +19,7 @@ void clsMoveStock::GarantirCartaoArmazem(int armazem, int produto) {
                               .arg(NomeTabArmProd, NumeroSQL(produto), NumeroSQL(armazem));
     if (AdoST_->execute(toque) > 0) return;
     // The quantity and value columns default to 0, so the postings can add to a new card.
-    const QString hoje = DataSQL(QDate::currentDate());
+    const QString hoje = stock::HojeSQL();
     AdoST_->execute(QStringLiteral("INSERT INTO %1 (Idproduto, IdArmazem, Registo, ControloData, ControloUser) "
                                    "VALUES (%2, %3, %4, %4, 'SYS')")
                         .arg(NomeTabArmProd, NumeroSQL(produto), NumeroSQL(armazem), hoje));

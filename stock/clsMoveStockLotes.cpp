@@ -1,5 +1,6 @@
 // Batches and editions: the quantities of a line's batch on the batch, on its warehouse row and
 // in the batch ledger, posted and undone by batch operation.
+#include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 #include "stock/clsMoveStock.h"
 
@@ -10,13 +11,11 @@
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
-#include <QDate>
 
 #include <array>
 #include <cstdlib>
 #include <limits>
 
-using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
@@ -194,7 +193,7 @@ std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstru
                     .arg(LoteID)
                     .arg(Produto)
                     .arg(ArmazemID)
-                    .arg(DataSQL(QDate::currentDate()), servidor, q, passa, arm);
+                    .arg(stock::HojeSQL(), servidor, q, passa, arm);
     return m;
 }
 
@@ -394,7 +393,7 @@ bool clsMoveStock::GarantirArmazemLote() {
         if (cn.execute(QStringLiteral("UPDATE %1 SET ControloUser = ControloUser").arg(NomeTabArmazemLote) +
                        FiltroArmazemLote()) > 0)
             return true;
-        const QString hoje = DataSQL(QDate::currentDate());
+        const QString hoje = stock::HojeSQL();
         cn.execute(QStringLiteral("INSERT INTO %1 (IdLote, IdProduto, IdArmazem, Registo, ControloData, ControloUser) "
                                   "VALUES (%2, %3, %4, %5, %5, 'SYS')")
                        .arg(NomeTabArmazemLote)

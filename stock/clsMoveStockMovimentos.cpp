@@ -10,7 +10,6 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-#include <QDate>
 
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
@@ -58,7 +57,7 @@ RegistoMovimento Espelho(const RegistoMovimento& mov) {
 Money clsMoveStock::CustoVenda() const { return Money::fromDoubleProduct(PMCVenda.toDouble(), qt); }
 
 RegistoMovimento clsMoveStock::MovimentoDaLinha() const {
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString hoje = platform::today().toString(QStringLiteral("yyyy-MM-dd"));
     RegistoMovimento m;
     m.PCOpMov = OperacaoComposto;
     m.IdProdPaiMov = ProdutoPai;

@@ -12,11 +12,9 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-#include <QDate>
 #include <optional>
 #include <utility>
 
-using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
@@ -156,7 +154,7 @@ std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& 
 }
 
 QString clsMoveStock::InsercaoLigacaoProcessa(short TipoDocProc, const QString& origem) const {
-    const QString hoje = DataSQL(QDate::currentDate());
+    const QString hoje = stock::HojeSQL();
     const QString valores = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %7, 1, %8")
                                 .arg(NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
                                      NumeroSQL(platform::Money::fromDouble(qtProc)),

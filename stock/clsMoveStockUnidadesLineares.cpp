@@ -8,9 +8,7 @@
 #include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 
-#include <QDate>
 
-using KV2004RotinasBase::DataSQL;
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Money;
@@ -56,7 +54,7 @@ bool clsMoveStock::MoveElementosLineares(int armazem, int sinal) {
         QStringLiteral("INSERT INTO %1 (IdProduto, IdArmazem, DescElemProduto, NumElemProduto, DimXProduto, "
                        "ControloData, Registo, ControloUser) VALUES (%2, %3, %4, %5, %6, %7, %8, %9)")
             .arg(NomeTabProdutoLinear, NumeroSQL(Produto), NumeroSQL(armazem), TextoSQL(ElementoDesc), NumeroSQL(delta),
-                 NumeroSQL(x), stock::DataTextoSQL(DATA), DataSQL(QDate::currentDate()), TextoSQL(UserFact().CODIGO));
+                 NumeroSQL(x), stock::DataTextoSQL(DATA), stock::HojeSQL(), TextoSQL(UserFact().CODIGO));
     return AdoST_->execute(insere) == 1;
 }
 
