@@ -8,7 +8,6 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 

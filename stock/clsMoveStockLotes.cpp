@@ -11,7 +11,6 @@
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
 
-
 #include <array>
 #include <cstdlib>
 #include <limits>

@@ -10,7 +10,6 @@
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
-
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Failure;

@@ -8,7 +8,6 @@
 #include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 
-
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
 using platform::Money;
