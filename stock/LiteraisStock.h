@@ -1,13 +1,15 @@
 // Small pieces that the stock record's source files share: the codes of entity types and stock
-// operations, the literals of a movement date and of today, the failure of a record used before
+// operations, the literals of a movement date, of today and of the user, the failure of a record used before
 // its connection was set and the refusal of a production movement without a production side.
 #pragma once
 
 #include "platform/Failure.h"
 #include "platform/Today.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/cls2004UserFact.h"
 
 #include <QString>
+#include <utility>
 
 namespace stock {
 
@@ -30,6 +32,9 @@ inline QString DataTextoSQL(const QString& data) {
 
 // Today's date as the literal the stock's rows are stamped with.
 inline QString HojeSQL() { return KV2004RotinasBase::DataSQL(platform::today()); }
+
+// The user's code as the literal the stock's rows are stamped with.
+inline QString UtilizadorSQL() { return KV2004RotinasBase::TextoSQL(std::as_const(UserFact().CODIGO)); }
 
 // The refusal of a movement to or from production while no production side is installed.
 inline QString SemProducao() { return QStringLiteral("Movimentos de produção não disponíveis."); }

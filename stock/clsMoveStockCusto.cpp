@@ -4,7 +4,6 @@
 #include "platform/Failure.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 #include "stock/clsMoveStock.h"
@@ -29,8 +28,6 @@ platform::Connection& ligacao(platform::Connection* cn) {
 QString DataMovimentoSQL(const QString& data) {
     return data.trimmed().isEmpty() ? QStringLiteral("NULL") : TextoSQL(data);
 }
-
-QString UtilizadorSQL() { return TextoSQL(std::as_const(UserFact().CODIGO)); }
 
 // The supplier's card of the product.
 QString OndeFornecedorProduto(int produto, int fornecedor) {
@@ -112,7 +109,7 @@ bool clsMoveStock::RegistarCompraFornecedor() {
                 .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(platform::Money::fromDouble(Preco)),
                      NumeroSQL(PrecoMd), NumeroSQL(PrecoUltComp), NumeroSQL(PrecoUltCompMd), data) +
             QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-                .arg(data, UtilizadorSQL(), stock::HojeSQL(), NumeroSQL(Desconto1), NumeroSQL(Desconto2), ivaIncluido,
+                .arg(data, stock::UtilizadorSQL(), stock::HojeSQL(), NumeroSQL(Desconto1), NumeroSQL(Desconto2), ivaIncluido,
                      TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(CambioMoeda), NumeroSQL(IdMoeda)));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao adiccionar a Compra ao Fornecedor do Produto [") + QString::number(Produto) +
@@ -148,7 +145,7 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
                 .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(unitario),
                      NumeroSQL(PrecoUltComp), data) +
             QStringLiteral("%1, %2, %3, %4, %5)")
-                .arg(UtilizadorSQL(), stock::HojeSQL(), NumeroSQL(unitarioMd), NumeroSQL(PrecoUltCompMd), NumeroSQL(Desconto1)));
+                .arg(stock::UtilizadorSQL(), stock::HojeSQL(), NumeroSQL(unitarioMd), NumeroSQL(PrecoUltCompMd), NumeroSQL(Desconto1)));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao Registar a Devolucao ao Fornecedor do Produto [") + QString::number(Produto) +
                    QStringLiteral("]");
@@ -174,7 +171,7 @@ bool clsMoveStock::RegistarEncomendaFornecedor() {
             QStringLiteral("INSERT INTO %1 (IdFornecedor, IdProduto, QtEncForn, PUCArtForn, PUCArtFornMd, PUCArtFornSemDesc, "
                            "PUCArtFornSemDescMd, DescUltArtForn, DtUltEncForn, AcQtCompForn, TotDiasEncForn, "
                            "PrazoMedioForn, ControloUser, Registo) VALUES (%2, %3, %4, 0, 0, 0, 0, 0, %5, 0, 0, 0, %6, %7)")
-                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, data, UtilizadorSQL(),
+                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, data, stock::UtilizadorSQL(),
                      stock::HojeSQL()));
         if (inseridas == 1) return true;
         MsgErro_ = QStringLiteral("Falha ao adiccionar a Encomenda para o Fornecedor do Produto [") + QString::number(Produto) +

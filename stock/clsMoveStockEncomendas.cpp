@@ -7,10 +7,8 @@
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
+#include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
-
-#include <utility>
 
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
@@ -201,7 +199,7 @@ QString InsertServico(const RegistoServico& r, int linha, int origem, int produt
     // The control dates are the database server's, so that every post records the same day.
     const QString hoje = MotorSQL(cn).DataServidor();
     colunas << QStringLiteral("Registo") << QStringLiteral("ControloData") << QStringLiteral("ControloUser");
-    valores << hoje << hoje << TextoSQL(std::as_const(UserFact().CODIGO));
+    valores << hoje << hoje << stock::UtilizadorSQL();
     return QStringLiteral("INSERT INTO %1 ( %2 ) VALUES ( %3 )")
         .arg(QString::fromLatin1(r.tabela), colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
 }

@@ -9,14 +9,12 @@
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
 
 #include <array>
 #include <cstdlib>
 #include <limits>
 
 using KV2004RotinasBase::NumeroSQL;
-using KV2004RotinasBase::TextoSQL;
 using platform::Failure;
 namespace erros = stock::erros::lotes;
 
@@ -180,7 +178,7 @@ std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstru
                     .arg(ArmazemID)
                     .arg(NumeroSQL(platform::Money::fromDouble(qt)))
                     .arg(operacao)
-                    .arg(servidor, TextoSQL(UserFact().CODIGO), passa)
+                    .arg(servidor, stock::UtilizadorSQL(), passa)
              << QStringLiteral("%1 AS (UPDATE %2 SET %3 = %4, CloseLote = %5%6%7 AND %8 RETURNING 1)")
                     .arg(m.noLote, NomeTabProdutoLote, nome, QStringLiteral("%1 + %2").arg(nome, q), fecho, entidade, filtroLote, passa)
              << QStringLiteral("%1 AS (UPDATE %2 SET %3 = %3 + %4, ControloData = CAST(%5 AS DATE)%6 AND %7 RETURNING 1)")
@@ -247,7 +245,7 @@ bool clsMoveStock::InsereMovimentoLote() {
         platform::Connection& cn = LigacaoLote();
         const int codigo = std::abs(static_cast<int>(OpLotes));
         const QString hoje = MotorSQL(cn).DataServidor();
-        const QString utilizador = TextoSQL(UserFact().CODIGO);
+        const QString utilizador = stock::UtilizadorSQL();
         const QString quantidade = NumeroSQL(platform::Money::fromDouble(qt));
         auto linha = [&](int armazem, int operacao) {
             return QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %7, %8)")

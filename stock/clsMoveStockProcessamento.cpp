@@ -8,12 +8,10 @@
 #include "platform/Failure.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
 #include <optional>
-#include <utility>
 
 using KV2004RotinasBase::NumeroSQL;
 using KV2004RotinasBase::TextoSQL;
@@ -158,7 +156,7 @@ QString clsMoveStock::InsercaoLigacaoProcessa(short TipoDocProc, const QString& 
     const QString valores = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %7, 1, %8")
                                 .arg(NumeroSQL(DocProc), NumeroSQL(DocActual), NumeroSQL(LinProc), NumeroSQL(LinActual),
                                      NumeroSQL(platform::Money::fromDouble(qtProc)),
-                                     TextoSQL(std::as_const(UserFact().CODIGO)), hoje,
+                                     stock::UtilizadorSQL(), hoje,
                                      NumeroSQL(static_cast<int>(TipoDocProc)));
     return QStringLiteral("INSERT INTO %1 ( IdDocOrigem, IdDocDestino, IdLinOrigem, IdLinDestino,  QtProc, ControloUser, "
                           "ControloData, Registo, StatusProc, TipoDocProc ) ")

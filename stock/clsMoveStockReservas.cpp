@@ -6,7 +6,6 @@
 #include "platform/Failure.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
 
@@ -24,8 +23,6 @@ namespace {
 // The delivery date every reservation carries when reservations are not kept by date: as text
 // it sorts after every 'yyyy-MM-dd' date, so a bound of it counts every row.
 const QString SemData = QStringLiteral("'9999-99-99'");
-
-QString Utilizador() { return TextoSQL(std::as_const(UserFact().CODIGO)); }
 
 // The record's connection; a record used before its caller set one fails as any statement would.
 platform::Connection& Ligacao(platform::Connection* cn) {
@@ -92,7 +89,7 @@ bool clsMoveStock::AdicionaReserva(double quantidade, const QString& dataEntrega
         const long long n = cn.execute(
             QStringLiteral(
                 "UPDATE Reservas SET QuantidadeRes = QuantidadeRes + %1, ControloData = %2, ControloUser = %3")
-                .arg(qtd, stock::HojeSQL(), Utilizador()) +
+                .arg(qtd, stock::HojeSQL(), stock::UtilizadorSQL()) +
             ChaveReserva(data, Produto, ArmazemID, entidade, tipo));
         if (n == 1) return true;
         if (n == 0) {
@@ -102,7 +99,7 @@ bool clsMoveStock::AdicionaReserva(double quantidade, const QString& dataEntrega
                     "QuantidadeRes, ControloData, Registo, ControloUser) "
                     "VALUES (%1, %2, %3, %4, %5, %6, %7, %7, %8)")
                     .arg(NumeroSQL(static_cast<int>(tipo)), NumeroSQL(Produto), NumeroSQL(entidade),
-                         NumeroSQL(ArmazemID), data, qtd, stock::HojeSQL(), Utilizador()));
+                         NumeroSQL(ArmazemID), data, qtd, stock::HojeSQL(), stock::UtilizadorSQL()));
             if (novas == 1) return true;
             MsgErro_ = QStringLiteral("FALHA AO INSERIR RESERVA NO PRODUTO ") + RefProduto;
             return false;
@@ -123,7 +120,7 @@ bool clsMoveStock::AnulaReserva(double quantidade, const QString& dataEntrega, s
         const long long n = cn.execute(
             QStringLiteral(
                 "UPDATE Reservas SET QuantidadeRes = QuantidadeRes - %1, ControloData = %2, ControloUser = %3")
-                .arg(NumeroSQL(platform::Money::fromDouble(std::fabs(quantidade))), stock::HojeSQL(), Utilizador()) +
+                .arg(NumeroSQL(platform::Money::fromDouble(std::fabs(quantidade))), stock::HojeSQL(), stock::UtilizadorSQL()) +
             chave);
         if (n != 1) {
             MsgErro_ = QStringLiteral("FALHA AO ANULAR RESERVA NO PRODUTO ") + RefProduto;
@@ -164,7 +161,7 @@ QString clsMoveStock::SqlAvisoStockMinimo() const {
     return QStringLiteral("INSERT INTO EncomendaProduto (IdProduto, IdArmazem, IdLinha, IdDocumento, "
                           "Registo, ControloUser, ControloData) SELECT %1, A.IdArmazem, %2, %3, %4, %5, %4 "
                           "FROM (VALUES %6) AS A (Ordem, IdArmazem) WHERE %7 ORDER BY A.Ordem")
-        .arg(NumeroSQL(Produto), NumeroSQL(LinActual), NumeroSQL(DocActual), stock::HojeSQL(), Utilizador(), cartoes, condicao);
+        .arg(NumeroSQL(Produto), NumeroSQL(LinActual), NumeroSQL(DocActual), stock::HojeSQL(), stock::UtilizadorSQL(), cartoes, condicao);
 }
 
 void clsMoveStock::AvisoStockMinimo() {

@@ -5,7 +5,6 @@
 #include "platform/Money.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/LiteraisStock.h"
 
 using KV2004RotinasBase::NumeroSQL;
@@ -53,7 +52,7 @@ bool clsMoveStock::MoveElementosLineares(int armazem, int sinal) {
         QStringLiteral("INSERT INTO %1 (IdProduto, IdArmazem, DescElemProduto, NumElemProduto, DimXProduto, "
                        "ControloData, Registo, ControloUser) VALUES (%2, %3, %4, %5, %6, %7, %8, %9)")
             .arg(NomeTabProdutoLinear, NumeroSQL(Produto), NumeroSQL(armazem), TextoSQL(ElementoDesc), NumeroSQL(delta),
-                 NumeroSQL(x), stock::DataTextoSQL(DATA), stock::HojeSQL(), TextoSQL(UserFact().CODIGO));
+                 NumeroSQL(x), stock::DataTextoSQL(DATA), stock::HojeSQL(), stock::UtilizadorSQL());
     return AdoST_->execute(insere) == 1;
 }
 
