@@ -327,7 +327,8 @@ public:
     // load's checks; a failure is ignored.
     void IndexarTabelasEstagiadas();
     // The same indexes for the posting's per-document statements, and the statistics of the
-    // staged and central documents and lines the insertion changed; a failure is ignored.
+    // columns the posting selects by, of the staged and central documents and of the central
+    // lines the insertion changed; a failure is ignored.
     void IndexarTabelasPostagem();
     // The statistics of the central lines' columns by which the lines just copied are paired
     // with their sources; a failure is ignored.

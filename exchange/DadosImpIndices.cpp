@@ -25,9 +25,8 @@ void CorrerSemFalhar(platform::Connection& cn, const QStringList& instrucoes) {
     }
 }
 
-// The work tables' indexes as the schema declares them, those the staged tables lack, each
-// followed by the statistics of the tables named.
-QStringList Indices(platform::Connection& cn, std::initializer_list<const char*> tabelas, std::initializer_list<const char*> analisar) {
+// The work tables' indexes as the schema declares them, those the staged tables lack.
+QStringList Indices(platform::Connection& cn, std::initializer_list<const char*> tabelas) {
     QStringList sql;
     for (const char* nome : tabelas) {
         const schema::Table& t = schema::workTable(QString::fromLatin1(nome));
@@ -42,8 +41,21 @@ QStringList Indices(platform::Connection& cn, std::initializer_list<const char*>
             sql << schema::createIndexesSql(so, MotorSQL(cn));
         }
     }
-    for (const char* t : analisar) sql << QStringLiteral("ANALYZE ") + QString::fromLatin1(t);
     return sql;
+}
+
+// The statistics of a table, of the columns named only when there are some. The server computes
+// them column by column over a sample of the rows: the staged and central documents and lines
+// have about a hundred columns each, so the whole table costs many times the few columns a
+// step's statements select and join on (the central lines: 0.7 s against 0.1 s at 3,000
+// documents). The columns not named keep the statistics they had. SQLite gathers its indexes'
+// statistics only, and takes no column list.
+QString Analisar(const platform::Connection& cn, const char* tabela, std::initializer_list<const char*> colunas = {}) {
+    QString sql = QStringLiteral("ANALYZE ") + QString::fromLatin1(tabela);
+    if (colunas.size() == 0 || cn.engine() != platform::Engine::PostgreSQL) return sql;
+    QStringList nomes;
+    for (const char* c : colunas) nomes << QString::fromLatin1(c);
+    return sql + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -53,18 +65,26 @@ void DadosImp::IndexarTabelasEstagiadas() {
     // rows: the load's checks join the lines to their headers, and without an index and
     // statistics the server loops over every header for every line (minutes for a week's file).
     // The tables are dropped and copied again at each load, and their indexes with them.
-    CorrerSemFalhar(AdoImp, Indices(AdoImp, {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB"},
-                                    {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB", "Tmp_Cliente", "Tmp_Entidade"}));
+    QStringList sql = Indices(AdoImp, {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB"});
+    for (const char* t : {"Tmp_Documento", "Tmp_LinhaDocumento", "Tmp_MovimentoContaB", "Tmp_Cliente", "Tmp_Entidade"})
+        sql << Analisar(AdoImp, t);
+    CorrerSemFalhar(AdoImp, sql);
 }
 
 void DadosImp::IndexarTabelasPostagem() {
     // The posting reads and writes the staged tables one document at a time (its outcome code
     // by the post's id, its payment by the document it pays). The insertion has just written
     // the file's headers and lines into the central tables and changed the staged ones: the
-    // statistics are taken again, so that the selection of the documents to post and of their
-    // sources is planned on the rows there are now.
-    CorrerSemFalhar(AdoImp, Indices(AdoImp, {"Tmp_Documento", "Tmp_MovimentoContaB"},
-                                    {"Tmp_Documento", "Tmp_LinhaDocumento", "Documento", "LinhaDocumento"}));
+    // statistics of the columns the posting selects its documents by (the central documents with
+    // their staged headers, their lines made from other lines of the file), reads a document's
+    // lines by and counts an order's processed lines by are taken again, so that those are
+    // planned on the rows there are now. The staged lines are not read again once copied.
+    QStringList sql = Indices(AdoImp, {"Tmp_Documento", "Tmp_MovimentoContaB"});
+    sql << Analisar(AdoImp, "Tmp_Documento", {"IdDocumento", "IdTipoDoc", "NumDocumento", "CodTipoDoc", "PodeImportar", "ImportDoc"})
+        << Analisar(AdoImp, "Documento", {"IdDocumento", "IdDocumentoOld", "CodPosto", "Facturado", "IdTipoDoc", "NumDocumento"})
+        << Analisar(AdoImp, "LinhaDocumento",
+                    {"IdDocumento", "IdProduto", "LinProcOrigem", "FlagLinhaDoc", "IdLinOrigem", "IdDocOrigem", "ProcLinhaDoc"});
+    CorrerSemFalhar(AdoImp, sql);
 }
 
 void DadosImp::AnalisarLinhasCopiadas() {
@@ -74,9 +94,8 @@ void DadosImp::AnalisarLinhasCopiadas() {
     // for each line it pairs (19 and 32 s for the second and third posts' files of 3,000
     // documents in one company, growing with the square of the file). Only the columns the
     // pairing selects and joins on are read.
-    const QString colunas = QStringLiteral("(CodPosto, LinProcOrigem, FlagLinhaDoc, IdDocOrigem, IdLinOrigem, IdLinhaDocOld)");
-    CorrerSemFalhar(AdoImp, {QStringLiteral("ANALYZE LinhaDocumento") +
-                             (AdoImp.engine() == platform::Engine::PostgreSQL ? QStringLiteral(" ") + colunas : QString())});
+    CorrerSemFalhar(AdoImp, {Analisar(AdoImp, "LinhaDocumento",
+                                      {"CodPosto", "LinProcOrigem", "FlagLinhaDoc", "IdDocOrigem", "IdLinOrigem", "IdLinhaDocOld"})});
 }
 
 }  // namespace exchange

@@ -8,6 +8,7 @@
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/ProgressoGravado.h"
+#include "platform/Db.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
@@ -265,6 +266,35 @@ void ImportarDados::pontaAPonta(bool zip) {
 TEST_P(ImportarDados, EndToEnd) { pontaAPonta(false); }
 
 TEST_P(ImportarDados, EndToEndZipped) { pontaAPonta(true); }
+
+// The run's statistics name their columns by hand, and a failure to take them is ignored (the run
+// goes on, planned on stale statistics): a column renamed or mistyped would pass unseen. Each
+// statistics statement the run sent is run again here, where its failure shows.
+TEST_P(ImportarDados, EveryStatisticsTheRunTakesNamesColumnsItsTableHas) {
+    static QStringList analises;
+    analises.clear();
+    struct Observador {
+        Observador() {
+            platform::setStatementObserver([](const QString& sql) {
+                if (sql.startsWith(QLatin1String("ANALYZE"))) analises << sql;
+            });
+        }
+        ~Observador() { platform::setStatementObserver(nullptr); }
+    };
+    {
+        const Observador observador;
+        pontaAPonta(false);
+    }
+    // The pairing's and the posting's, the staged and central documents and lines by column.
+    const QStringList porColuna = analises.filter(QStringLiteral(" ("));
+    ASSERT_EQ(porColuna.filter(QStringLiteral("ANALYZE LinhaDocumento (")).size(), 2) << qPrintable(analises.join('\n'));
+    ASSERT_EQ(porColuna.filter(QStringLiteral("ANALYZE Documento (")).size(), 1);
+    ASSERT_EQ(porColuna.filter(QStringLiteral("ANALYZE Tmp_Documento (")).size(), 1);
+    for (const QString& sql : analises) {
+        SCOPED_TRACE(qPrintable(sql));
+        EXPECT_NO_THROW(cn.execute(sql));
+    }
+}
 
 TEST_P(ImportarDados, ButtonsAreOffWhileRunningAndImportStaysOffAfter) {
     criaEntidadeCodigo(cn, "Cliente", "C1");
