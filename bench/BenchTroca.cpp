@@ -360,6 +360,19 @@ Resultado importa(BancadaImportacao& b) {
     return {docs + linhas, msPostar, instrPostar - antes, voltasPostar - voltasAntes};
 }
 
+// The select list of the columns named, read from the post's file as the staging reads it (a
+// text without a length through a sized text).
+QString lidasDoFicheiro(Connection& f, const QString& tabela, const std::vector<exchange::CampoTabela>& campos) {
+    const std::vector<exchange::CampoTabela> doFicheiro = exchange::CamposTabela(f, tabela);
+    QStringList lista;
+    for (const exchange::CampoTabela& c : campos) {
+        const auto d = std::find_if(doFicheiro.begin(), doFicheiro.end(),
+                                    [&](const exchange::CampoTabela& x) { return x.Nome.compare(c.Nome, Qt::CaseInsensitive) == 0; });
+        lista << (d != doFicheiro.end() ? exchange::ColunaLida(f, *d) : c.Nome);
+    }
+    return lista.join(QStringLiteral(", "));
+}
+
 // The floor of the import: the same header and line rows read from the post's file and
 // written into Documento and LinhaDocumento by one prepared statement per table, in one
 // transaction (each header's new id read back by its statement, for its lines).
@@ -386,11 +399,6 @@ Resultado insereEmBruto(BancadaImportacao& b) {
             .arg(tabela, nomes.join(QStringLiteral(", ")), QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                  devolve);
     };
-    const auto colunas = [](const std::vector<exchange::CampoTabela>& campos) {
-        QStringList nomes;
-        for (const auto& c : campos) nomes << c.Nome;
-        return nomes.join(QStringLiteral(", "));
-    };
     // The header's post id goes into IdDocumentoOld, a line's header is the new central one.
     const std::vector<exchange::CampoTabela> cab =
         comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")});
@@ -407,7 +415,7 @@ Resultado insereEmBruto(BancadaImportacao& b) {
         throw std::runtime_error(qCab.lastError().text().toStdString() + qLin.lastError().text().toStdString());
     std::unordered_map<int, int> central;
     {
-        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(colunas(cab)));
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(lidasDoFicheiro(f, QStringLiteral("Documento"), cab)));
         platform::Record r;
         while (c.next(r)) {
             for (size_t i = 0; i < cab.size(); ++i)
@@ -419,7 +427,7 @@ Resultado insereEmBruto(BancadaImportacao& b) {
         }
     }
     {
-        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(colunas(lin)));
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(lidasDoFicheiro(f, QStringLiteral("LinhaDocumento"), lin)));
         platform::Record r;
         while (c.next(r)) {
             const auto doc = central.find(r.value(0).toInt());
@@ -574,7 +582,7 @@ Resultado insereEmMassa(BancadaImportacao& b) {
     {
         const QStringList colunas = nomes(cab) << QStringLiteral("IdDocumentoOld");
         std::vector<QVariantList> lote;
-        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(nomes(cab).join(QStringLiteral(", "))));
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(lidasDoFicheiro(f, QStringLiteral("Documento"), cab)));
         platform::Record r;
         while (c.next(r)) {
             QVariantList v;
@@ -594,7 +602,7 @@ Resultado insereEmMassa(BancadaImportacao& b) {
     {
         const QStringList colunas = nomes(lin) << QStringLiteral("IdDocumento");
         std::vector<QVariantList> lote;
-        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(nomes(lin).join(QStringLiteral(", "))));
+        platform::Cursor c = f.cursor(QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(lidasDoFicheiro(f, QStringLiteral("LinhaDocumento"), lin)));
         platform::Record r;
         while (c.next(r)) {
             const auto doc = central.find(r.value(0).toInt());

@@ -121,6 +121,23 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
     return campos;
 }
 
+QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo) {
+    if (cn.engine() == platform::Engine::SQLite && (campo.Tipo == TipoCampo::LongVarWChar || campo.Tipo == TipoCampo::LongVarChar))
+        return QStringLiteral("CAST(%1 AS VARCHAR(255)) AS %1").arg(platform::sqlName(campo.Nome));
+    return platform::sqlName(campo.Nome);
+}
+
+QString ColunasLidas(const platform::Connection& cn, const std::vector<CampoTabela>& campos) {
+    const QString todas = QStringLiteral("*");
+    if (cn.engine() != platform::Engine::SQLite || campos.empty()) return todas;
+    QStringList lista;
+    for (const CampoTabela& c : campos) {
+        if (!platform::isPlainIdentifier(c.Nome)) return todas;
+        lista << ColunaLida(cn, c);
+    }
+    return lista.join(QStringLiteral(", "));
+}
+
 QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro) {
     if (valor.isNull()) return Nulo(tipo);
     bool ok = false;

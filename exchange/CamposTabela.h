@@ -63,6 +63,18 @@ inline const QString ColunaCodEntidade = QStringLiteral("CodEntidade");
 // Failure (a name that is not a plain identifier, a failed read of the catalogue).
 std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela);
 
+// A column of a table as a select list reads it from cn, under its own name: on a SQLite file a
+// text without a length is read through a cast to a text of 255 characters. The SQLite driver
+// reports such a column 65,536 characters long, and Qt's ODBC driver clears a buffer that long
+// (128 KB) for every empty or NULL value it reads: half the time of reading a table of mostly
+// empty texts. A longer value is still read whole (its length is asked first). The name must
+// be a plain identifier; a reserved word is quoted.
+QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo);
+// The select list that reads a table's columns, in the order CamposTabela gives them, each as
+// ColunaLida reads it; "*" on another engine than SQLite, for no columns, and when a name is
+// not a plain identifier (the copy refuses that table itself).
+QString ColunasLidas(const platform::Connection& cn, const std::vector<CampoTabela>& campos);
+
 // A value read from a source column, made fit for a destination column of that kind: whole
 // numbers as numbers, money as its exact decimal text, date-times as QDateTime (on a file,
 // 'yyyy-MM-dd HH:mm:ss' text), texts as text, binary data as bytes. A NULL stays NULL; a

@@ -199,8 +199,9 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         std::vector<CampoTabela> campos;
         try {
             total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelaOrigem + onde).toLongLong();
-            linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + tabelaOrigem + onde));
             campos = exchange::CamposTabela(*AdoOri, sOrigem);
+            linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT %1 FROM ").arg(exchange::ColunasLidas(*AdoOri, campos)) +
+                                          tabelaOrigem + onde));
         } catch (const std::exception& e) {
             return falhaPesquisa(sOrigem, Descricao(e));
         }

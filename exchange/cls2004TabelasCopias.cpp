@@ -96,8 +96,9 @@ bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroO
     const QString falha = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR;
     try {
         total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
-        linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT * FROM ") + platform::sqlName(sOrigem) + onde));
         campos = exchange::CamposTabela(*AdoOri, sOrigem);
+        linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT %1 FROM ").arg(exchange::ColunasLidas(*AdoOri, campos)) +
+                                      platform::sqlName(sOrigem) + onde));
     } catch (const std::exception& e) {
         MsgErro = falha + Descricao(e);
         return false;

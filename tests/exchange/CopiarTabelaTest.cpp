@@ -438,6 +438,24 @@ TEST_F(CopiarTabela, AReservedColumnNameIsCopied) {
     EXPECT_EQ(ficheiro.scalar("SELECT \"User\" FROM Acesso").toString(), "ADM");
 }
 
+// A file's text without a length is read through a sized text: a value beyond that size, one
+// beyond ASCII, an empty one and a NULL come over as they were, in a reserved word's column too.
+TEST_F(CopiarTabela, AFileTextWithoutALengthComesOverWholeEmptyOrNull) {
+    ficheiro.execute("CREATE TABLE Nota (Id INTEGER, Texto TEXT COLLATE NOCASE, \"Order\" TEXT)");
+    const QString longo = QString(2000, QLatin1Char('x')) + QStringLiteral("çãé€");
+    ficheiro.execute("INSERT INTO Nota VALUES (1, ?, 'a'), (2, '', ''), (3, NULL, NULL)", {longo});
+    cls2004Tabelas t = motor(true, false);
+    ASSERT_TRUE(t.OperacaoTabela("Nota", "Tmp_Nota", 0, "")) << qPrintable(t.MsgErro);
+    const auto linha = [&](int id) { return central.selectOne("SELECT Texto, \"order\" FROM Tmp_Nota WHERE Id = ?", {id}); };
+    ASSERT_TRUE(linha(1));
+    EXPECT_EQ(linha(1)->value(0).toString(), longo);
+    EXPECT_EQ(linha(1)->value(1).toString(), "a");
+    EXPECT_EQ(linha(2)->value(0).toString(), "");
+    EXPECT_FALSE(linha(2)->value(0).isNull());
+    EXPECT_TRUE(linha(3)->value(0).isNull());
+    EXPECT_TRUE(linha(3)->value(1).isNull());
+}
+
 TEST_F(CopiarTabela, UnsetConnectionsFailWithTheirOwnText) {
     cls2004Tabelas t;
     EXPECT_FALSE(t.OperacaoTabela("Artigo", "Tmp_Artigo", 0, ""));
