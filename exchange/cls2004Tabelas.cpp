@@ -197,16 +197,7 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         long long total = 0;
         std::optional<platform::Cursor> linhas;
         std::vector<CampoTabela> campos;
-        try {
-            total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabelaOrigem + onde).toLongLong();
-            campos = exchange::CamposTabela(*AdoOri, sOrigem);
-            linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT %1 FROM ").arg(exchange::ColunasLidas(*AdoOri, campos)) +
-                                          tabelaOrigem + onde));
-        } catch (const std::exception& e) {
-            return falhaPesquisa(sOrigem, Descricao(e));
-        }
-        if (campos.empty() || static_cast<size_t>(linhas->columnNames().size()) != campos.size())
-            return falhaPesquisa(sOrigem, QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados."));
+        if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
 
         // Step 2: the destination with the source's columns. The names come from the source
         // (a post's file): only plain identifiers go into the statement.

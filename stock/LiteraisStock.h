@@ -1,6 +1,7 @@
 // Small pieces that the stock record's source files share: the codes of entity types and stock
-// operations, the literals of a movement date, of today and of the user, the failure of a record used before
-// its connection was set and the refusal of a production movement without a production side.
+// operations, the literals of a movement date, of today and of the user, the failure of a
+// record used before its connection was set and the refusal of a production movement without a
+// production side.
 #pragma once
 
 #include "platform/Failure.h"
