@@ -5,6 +5,7 @@
 #include "reports/forms/frm2004ArPreview.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/forms/Imagens.h"
+#include "shell/forms/KV2004RotinasForms.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -71,6 +72,10 @@ PrevisaoGrelha::PrevisaoGrelha(QWidget* parent) : QWidget(parent) {
         mostraPagina();
     });
 }
+
+// The page box moves to its page when the focus leaves it, which the window's hiding as the base
+// class goes would do.
+PrevisaoGrelha::~PrevisaoGrelha() { KV2004RotinasForms::DesligaFilhos(this); }
 
 QAction* PrevisaoGrelha::Botao(const QString& chave) const { return Barra->findChild<QAction*>(chave); }
 

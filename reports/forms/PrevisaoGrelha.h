@@ -24,6 +24,7 @@ class PrevisaoGrelha : public QWidget, public views::ControloPrevisao {
     Q_OBJECT
 public:
     explicit PrevisaoGrelha(QWidget* parent = nullptr);
+    ~PrevisaoGrelha() override;
 
     // The pages shown: the viewer keeps the painted form of only the pages around the one shown.
     void MostraPaginas(const Paginas& paginas, views::GrelhaLista* grelha) override;

@@ -205,6 +205,9 @@ frm2004ArPreview::frm2004ArPreview(QWidget* parent) : QWidget(parent) {
 }
 
 frm2004ArPreview::~frm2004ArPreview() {
+    // The zoom and page boxes apply their text when the focus leaves them, which the window's
+    // hiding as the base class goes would do.
+    KV2004RotinasForms::DesligaFilhos(this);
     qApp->removeEventFilter(this);
     // The viewer lets go of the report before the report goes.
     arv->setReport(nullptr);

@@ -11,6 +11,7 @@
 #include "shell/forms/EnterComoTab.h"
 #include "shell/forms/Imagens.h"
 #include "shell/forms/KV2004CommonDlg.h"
+#include "shell/forms/KV2004RotinasForms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -162,6 +163,9 @@ frmArPreview::frmArPreview(QWidget* parent) : QWidget(parent) {
 }
 
 frmArPreview::~frmArPreview() {
+    // The zoom and page boxes apply their text when the focus leaves them, which the window's
+    // hiding as the base class goes would do.
+    KV2004RotinasForms::DesligaFilhos(this);
     qApp->removeEventFilter(this);
     arv->setReport(nullptr);
 }

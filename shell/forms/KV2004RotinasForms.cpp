@@ -35,6 +35,11 @@ void CarregaIconesBarra(QWidget* janela, BarraBotoes* barra) {
 
 void setImagensBarra(const ListaImagens* imagens) { gImagensBarra = imagens; }
 
+void DesligaFilhos(QWidget* janela) {
+    if (!janela) return;
+    for (QObject* filho : janela->findChildren<QObject*>()) QObject::disconnect(filho, nullptr, janela, nullptr);
+}
+
 QMdiSubWindow* AoActivar(QWidget* janela, std::function<void()> activar) {
     auto* sub = qobject_cast<QMdiSubWindow*>(janela->parentWidget());
     if (!sub) return nullptr;
