@@ -265,7 +265,7 @@ GrelhaLista::GrelhaLista(QWidget* parent)
         b->setObjectName(QString::fromLatin1(botoes[i].nome));
         b->setText(QString::fromLatin1(botoes[i].texto));
         const auto mover = botoes[i].mover;
-        connect(b, &QToolButton::clicked, this, [this, mover] { (modelo_->*mover)(); });
+        connect(b, &QToolButton::clicked, this, [modelo = modelo_, mover] { (modelo->*mover)(); });
         barra->addWidget(b);
         if (i == 1) {
             textoNavegador_ = new QLabel(navegador_);

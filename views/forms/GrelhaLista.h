@@ -197,7 +197,7 @@ private:
     void reagrupado();
     void caixaDeGrupos();
 
-    ModeloGrelha* modelo_;
+    ModeloGrelha* const modelo_;
     ModeloGrupos* grupos_;
     VistaGrelha* vista_;
     VistaGrelha* vistaFixa_;
