@@ -48,8 +48,7 @@ bool DadosImp::ImportarDocumentosTipo(const QString& tipo) {
     // The staged states go back to the post's. Only the headers that differ are written: the
     // others (every other type's) would each be written anew at every type, for nothing.
     const QString repor = QStringLiteral("UPDATE Tmp_Documento SET Facturado = Tmp_Facturado, EmProcessamento = 0 "
-                                         "WHERE EmProcessamento IS NULL OR EmProcessamento <> 0 OR Facturado IS NULL "
-                                         "OR Tmp_Facturado IS NULL OR Facturado <> Tmp_Facturado");
+                                         "WHERE EmProcessamento IS DISTINCT FROM 0 OR Facturado IS DISTINCT FROM Tmp_Facturado");
     bool baixados = false;
     try {
         EscreverLog(QStringLiteral(">Importar Documento: ") + tipo + QStringLiteral("..."));
