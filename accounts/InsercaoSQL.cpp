@@ -15,23 +15,19 @@ using platform::Money;
 ValorSQL numeroSQL(long long valor) {
     // Typed as its literal is: an integer, a bigint only beyond an integer's range.
     const bool inteiro = valor >= std::numeric_limits<int>::min() && valor <= std::numeric_limits<int>::max();
-    return {NumeroSQL(valor), QStringLiteral("?"), inteiro ? QVariant(static_cast<int>(valor)) : QVariant(valor)};
+    return {NumeroSQL(valor), inteiro ? QStringLiteral("?") : QStringLiteral("CAST(? AS BIGINT)")};
 }
 
 ValorSQL valorSQL(Money valor) {
-    const QString t = NumeroSQL(valor);
-    return {t, QStringLiteral("CAST(? AS NUMERIC)"), t};
+    return {NumeroSQL(valor), QStringLiteral("CAST(? AS NUMERIC)")};
 }
 
 ValorSQL textoSQL(const QString& texto, int maximo) {
-    QString t = maximo < 0 ? texto : texto.left(maximo);
-    const QString literal = TextoSQL(t);  // turns the apostrophes of t too
-    return {literal, QStringLiteral("?"), t};
+    return {TextoSQL(maximo < 0 ? texto : texto.left(maximo)), QStringLiteral("?")};
 }
 
 ValorSQL dataSQL(const QDate& data) {
-    return {DataSQLNula(data), QStringLiteral("?"),
-            data.isValid() ? QVariant(data) : QVariant(QMetaType(QMetaType::QDate))};
+    return {DataSQLNula(data), QStringLiteral("?")};
 }
 
 }  // namespace accounts

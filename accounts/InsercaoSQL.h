@@ -7,20 +7,17 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 
 #include <optional>
 #include <vector>
 
 namespace accounts {
 
-// A value as a statement of literals writes it, and as a statement with markers takes it: the
-// marker ("?", or the expression that types it) and the value bound to it.
+// A value as a statement of literals writes it, and the marker ("?", or the expression that types
+// it) a statement with markers holds in its place, its literal given beside the statement.
 struct ValorSQL {
     QString literal;
     QString marcador;
-    QVariant ligado;
 };
 
 // The values of the accounts' columns in both forms: a whole number; an amount, exact and typed
@@ -33,20 +30,21 @@ ValorSQL textoSQL(const QString& texto, int maximo = -1);
 ValorSQL dataSQL(const QDate& data);
 
 // Writes values into a statement one after another, in the order the statement's text holds
-// them: as their literals, or as markers with the values bound to them (ligados()).
+// them: as their literals, or as markers with their literals kept aside (literais()).
 class EscritaSQL {
 public:
     explicit EscritaSQL(bool comMarcadores) : marcadores_(comMarcadores) {}
     QString operator()(const ValorSQL& v) {
         if (!marcadores_) return v.literal;
-        ligados_ << v.ligado;
+        literais_ << v.literal;
         return v.marcador;
     }
-    const QVariantList& ligados() const { return ligados_; }
+    // The literals of the values behind the markers, in order.
+    const QStringList& literais() const { return literais_; }
 
 private:
     bool marcadores_;
-    QVariantList ligados_;
+    QStringList literais_;
 };
 
 class Insercao {
@@ -54,31 +52,32 @@ public:
     void add(const char* coluna, const QString& valor) {
         colunas_ << QString::fromLatin1(coluna);
         valores_ << valor;
-        ligados_.emplace_back(std::nullopt);
+        marcadores_.emplace_back(std::nullopt);
     }
-    // A value the statement with markers binds; the statement of literals writes its literal.
+    // A value the statement with markers takes beside its text; the statement of literals writes
+    // its literal.
     void add(const char* coluna, const ValorSQL& valor) {
         colunas_ << QString::fromLatin1(coluna);
         valores_ << valor.literal;
-        ligados_.emplace_back(std::pair{valor.marcador, valor.ligado});
+        marcadores_.emplace_back(valor.marcador);
     }
     QString sql(const QString& tabela) const {
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(tabela, colunas_.join(QStringLiteral(", ")), valores_.join(QStringLiteral(", ")));
     }
-    // The same INSERT with a marker for each bound value (the others as literals), its text the
-    // same for every row of the same columns; ligados() gives the values, in order.
+    // The same INSERT with a marker for each value added as a ValorSQL (the others as literals),
+    // its text the same for every row of the same columns; literais() gives those values, in order.
     QString sqlComMarcadores(const QString& tabela) const {
         QStringList v;
-        for (std::size_t i = 0; i < ligados_.size(); ++i)
-            v << (ligados_[i] ? ligados_[i]->first : valores_[static_cast<qsizetype>(i)]);
+        for (std::size_t i = 0; i < marcadores_.size(); ++i)
+            v << (marcadores_[i] ? *marcadores_[i] : valores_[static_cast<qsizetype>(i)]);
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(tabela, colunas_.join(QStringLiteral(", ")), v.join(QStringLiteral(", ")));
     }
-    QVariantList ligados() const {
-        QVariantList l;
-        for (const auto& v : ligados_)
-            if (v) l << v->second;
+    QStringList literais() const {
+        QStringList l;
+        for (std::size_t i = 0; i < marcadores_.size(); ++i)
+            if (marcadores_[i]) l << valores_[static_cast<qsizetype>(i)];
         return l;
     }
     // UPDATE tabela SET coluna = valor, ... followed by the condition given (" WHERE ...").
@@ -90,7 +89,7 @@ public:
 
 private:
     QStringList colunas_, valores_;
-    std::vector<std::optional<std::pair<QString, QVariant>>> ligados_;
+    std::vector<std::optional<QString>> marcadores_;
 };
 
 }  // namespace accounts

@@ -136,9 +136,9 @@ std::optional<clsContaCorrente::EntradaESaldo> clsContaCorrente::EntradaESaldoNu
     const accounts::ValorSQL v = accounts::valorSQL(valor);
     const accounts::ValorSQL id = accounts::numeroSQL(IdEntidade);
     const QStringList termos = atribuicoesSaldo(s, Estorno, v.marcador);
-    QVariantList ligados = entrada.ligados();
-    for (qsizetype i = 0; i < termos.size(); ++i) ligados << v.ligado;
-    ligados << id.ligado;
+    QStringList valores = entrada.literais();
+    for (qsizetype i = 0; i < termos.size(); ++i) valores << v.literal;
+    valores << id.literal;
     // The balances move only once the row is written, as the steps one by one do.
     const QString sql =
         QStringLiteral("WITH Entrada AS (%1 RETURNING IdCC), "
@@ -149,7 +149,7 @@ std::optional<clsContaCorrente::EntradaESaldo> clsContaCorrente::EntradaESaldoNu
                  termos.join(QStringLiteral(", ")), id.marcador);
     std::vector<platform::Record> linhas;
     try {
-        linhas = cn.select(sql, ligados);
+        linhas = cn.selectWithValues(sql, valores);
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.
         return std::nullopt;

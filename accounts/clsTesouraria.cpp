@@ -354,7 +354,8 @@ std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Inser
     sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Mov), (SELECT COUNT(*) FROM Conta)");
     std::optional<platform::Record> contagem;
     try {
-        contagem = cn.selectOne(sql, dono.ligados() + movimento.ligados() + depois.ligados());
+        const std::vector<platform::Record> linhas = cn.selectWithValues(sql, dono.literais() + movimento.literais() + depois.literais());
+        if (!linhas.empty()) contagem = linhas.front();
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.
         return std::nullopt;

@@ -614,11 +614,7 @@ std::optional<Record> Connection::selectOne(const QString& sql, const QVariantLi
     return std::nullopt;
 }
 
-std::optional<Record> Connection::selectOneByShape(const QString& sql) {
-    ensureOpen();
-    if (engine_ != Engine::PostgreSQL) return selectOne(sql);
-    const NumberedStatement numbered = numberedStatement(sql);
-    if (numbered.values.isEmpty()) return selectOne(sql);
+void Connection::runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read) {
     const QString key = shapeKey(numbered.types.join(QLatin1Char(',')), numbered.shape);
     for (int attempt = 0;; ++attempt) {
         auto it = shapes_.find(key);
@@ -637,9 +633,8 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
         const QString name = it->second.name;
         try {
             Cursor c(run(QStringLiteral("EXECUTE %1 (%2)").arg(name, numbered.values.join(QStringLiteral(", "))), {}, nullptr, &sql));
-            Record r;
-            if (c.next(r)) return r;
-            return std::nullopt;
+            read(c);
+            return;
         } catch (const Failure& f) {
             // Prepared in a transaction since undone, or its table's columns changed by another
             // connection: prepared again once.
@@ -650,6 +645,70 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
             if (changed) execute(QStringLiteral("DEALLOCATE ") + name);
         }
     }
+}
+
+std::vector<Record> Connection::rowsByShape(const QString& sql, const NumberedStatement& numbered) {
+    std::vector<Record> rows;
+    runByShape(sql, numbered, [&](Cursor& c) {
+        rows.clear();  // a run prepared again reads its rows anew
+        Record r;
+        while (c.next(r)) rows.push_back(r);
+    });
+    return rows;
+}
+
+std::optional<Record> Connection::selectOneByShape(const QString& sql) {
+    ensureOpen();
+    if (engine_ != Engine::PostgreSQL) return selectOne(sql);
+    const NumberedStatement numbered = numberedStatement(sql);
+    if (numbered.values.isEmpty()) return selectOne(sql);
+    std::optional<Record> row;
+    runByShape(sql, numbered, [&](Cursor& c) {
+        Record r;
+        row = c.next(r) ? std::optional<Record>(std::move(r)) : std::nullopt;
+    });
+    return row;
+}
+
+std::vector<Record> Connection::selectByShape(const QString& sql) {
+    ensureOpen();
+    if (engine_ != Engine::PostgreSQL) return select(sql);
+    const NumberedStatement numbered = numberedStatement(sql);
+    if (numbered.values.isEmpty()) return select(sql);
+    return rowsByShape(sql, numbered);
+}
+
+std::vector<Record> Connection::selectWithValues(const QString& sql, const QStringList& values) {
+    ensureOpen();
+    // The text with each marker outside quotes written by put(k) for the k-th marker.
+    const auto markers = [&](const auto& put) {
+        QString out;
+        out.reserve(sql.size() + values.size() * 4);
+        qsizetype k = 0;
+        QChar quote;
+        for (const QChar c : sql) {
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                quote = c;
+            } else if (c == QLatin1Char('?')) {
+                if (k < values.size()) put(out, k);
+                ++k;
+                continue;
+            }
+            out += c;
+        }
+        if (k != values.size())
+            throw Failure(ErrDbStatement, QStringLiteral("A instrução tem %1 marcadores e %2 valores").arg(k).arg(values.size()));
+        return out;
+    };
+    if (engine_ != Engine::PostgreSQL || values.isEmpty())
+        return select(markers([&](QString& out, qsizetype k) { out += values.at(k); }));
+    NumberedStatement shaped;
+    shaped.shape = markers([](QString& out, qsizetype k) { out += QLatin1Char('$') + QString::number(k + 1); });
+    shaped.values = values;
+    for (qsizetype k = 0; k < values.size(); ++k) shaped.types << QStringLiteral("unknown");
+    return rowsByShape(sql, shaped);
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {

@@ -11,12 +11,15 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+struct NumberedStatement;
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
@@ -148,6 +151,16 @@ public:
     // its numbers: planned once, one round trip a run, the statement observed as written. Elsewhere
     // it runs as written. Raises Failure as selectOne.
     std::optional<Record> selectOneByShape(const QString& sql);
+    // Every row of such a statement (the lines of a document read at each posting).
+    std::vector<Record> selectByShape(const QString& sql);
+    // Every row of a statement whose "?" markers take the values given, each as this program
+    // writes it into a statement's text (a number, a quoted text, a date, NULL). On a server the
+    // statement is prepared once per connection by name, each marker's type taken from where it
+    // stands, and each run executes it with its values: one round trip a run, where a statement
+    // with bound values costs the driver's savepoint a second one. Elsewhere the values are
+    // written into the text. Raises Failure as select, and for a count of values that differs
+    // from the markers'.
+    std::vector<Record> selectWithValues(const QString& sql, const QStringList& values);
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     Cursor cursor(const QString& sql, const QVariantList& binds = {});
@@ -183,6 +196,11 @@ private:
     // shownAs, when given, is the text the observer is told of in place of sql.
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr,
                                    const QString* shownAs = nullptr);
+    // Runs a statement by its shape (its text with $1, $2, ... for its values) prepared on the
+    // server by name, read taking the result; the shape is prepared again once when the server
+    // no longer has it or its columns changed.
+    void runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
+    std::vector<Record> rowsByShape(const QString& sql, const NumberedStatement& numbered);
     // Gives back a statement run() took from the cache, its result let go.
     void keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q);
     void clearPrepared();

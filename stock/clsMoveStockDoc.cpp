@@ -28,8 +28,9 @@ namespace {
 // the line, its header, its product's stock columns, its currency's code, its type's option 49
 // (the composite's expansion; a missing or short option text reads "0") and, for a line made
 // from an earlier line, that line and the stock operation of its document's type.
-// The document is a bound value: the statement is planned once per connection, not per document.
-QString ConsultaLinhas(const platform::Connection& cn) {
+// Run by its shape: the statement is planned once per connection, not per document, and each
+// run is one round trip (a statement with a bound value costs the driver's savepoint a second one).
+QString ConsultaLinhas(const platform::Connection& cn, int IdDoc) {
     const cls2004MotorSQL& m = MotorSQL(cn);
     return QStringLiteral(" SELECT D.IdEntidade, M.Idproduto, M.QuantLinhaDoc "
                           ", M.LiquidoLinhaDoc, M.IliquidoLinhaDoc, M.Desc1LinhaDoc "
@@ -56,9 +57,9 @@ QString ConsultaLinhas(const platform::Connection& cn) {
                           " LEFT JOIN %5 AS LinP ON M.IdLinOrigem = LinP.IdLinhaDoc "
                           " LEFT JOIN %6 AS BT ON DocP.IdTipoDoc = BT.IdTipoDoc "
                           " LEFT JOIN %8 AS BaseMoeda ON D.IdMoedaDocumento = BaseMoeda.IdMoeda "
-                          " WHERE D.IdDocumento = ? AND M.IdProduto > 0 ORDER BY M.NumLinhaDoc ")
+                          " WHERE D.IdDocumento = %9 AND M.IdProduto > 0 ORDER BY M.NumLinhaDoc ")
         .arg(m.Meio, m.Juntar, QString(50, QLatin1Char('0')), NomeTabDocumento, NomeTabLinhaDocumento,
-             NomeTabTipoDocumento, NomeTabProduto, NomeTabMoeda);
+             NomeTabTipoDocumento, NomeTabProduto, NomeTabMoeda, NumeroSQL(IdDoc));
 }
 
 // The control-exemption code of a line as its last three digits: the units digit switches the
@@ -106,7 +107,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
     try {
         LimparLinhasErro();
         if (!AdoST_) stock::SemLigacao();
-        const std::vector<platform::Record> linhas = AdoST_->select(ConsultaLinhas(*AdoST_), {IdDoc});
+        const std::vector<platform::Record> linhas = AdoST_->selectByShape(ConsultaLinhas(*AdoST_, IdDoc));
         if (linhas.empty()) {
             AvancaBarra(mRowCount);
             return false;

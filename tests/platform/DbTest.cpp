@@ -184,6 +184,58 @@ TEST_P(Layer, AStatementRunByItsShapeTakesItsOwnNumbers) {
     EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'A'").toDouble(), 6.0);
 }
 
+// Every row of a query run by its shape, for each run's own numbers: the rows in their order,
+// none for a number that matches nothing, and again after the transaction that prepared it was undone.
+TEST_P(Layer, AQueryRunByItsShapeAnswersEveryRowOfItsNumbers) {
+    cn.execute("INSERT INTO Users (CodUsr, MarginLeft) VALUES ('A', 10), ('B', 20), ('C', 30), ('D', 40)");
+    const auto acima = [&](int limite) {
+        QStringList cods;
+        for (const platform::Record& r :
+             cn.selectByShape(QStringLiteral("SELECT CodUsr, 7 AS Sete FROM Users WHERE MarginLeft > %1 ORDER BY CodUsr DESC").arg(limite)))
+            cods << r.text("CodUsr").trimmed() + r.value("Sete").toString();
+        return cods.join(QLatin1Char(','));
+    };
+    cn.begin();
+    EXPECT_EQ(acima(15), "D7,C7,B7");
+    cn.rollback();
+    EXPECT_EQ(acima(25), "D7,C7");
+    EXPECT_EQ(acima(40), "");
+    EXPECT_EQ(acima(0), "D7,C7,B7,A7");
+}
+
+// A statement with markers run with its values as this program writes them: a text (its "?"
+// and quotes its own), an amount, a date and NULL reach the row as given, a "?" inside the
+// statement's own quoted text is no marker, each run takes its own values (also after the
+// transaction that prepared it was undone), and a count of values that differs is refused.
+TEST_P(Layer, AStatementWithValuesWritesEachRunsOwnValues) {
+    cn.execute("CREATE TABLE Vales (Cod VARCHAR(10), Valor NUMERIC(19,4), Texto VARCHAR(50), Dia TIMESTAMP)");
+    cn.execute("INSERT INTO Vales (Cod, Valor) VALUES ('A', 10)");
+    if (!isPg()) {  // the values written into the text
+        EXPECT_EQ(cn.selectWithValues("SELECT Valor FROM Vales WHERE Cod = ? AND '?' = '?'", {QStringLiteral("'A'")}).size(), 1u);
+        EXPECT_THROW(cn.selectWithValues("SELECT Valor FROM Vales WHERE Cod = ?", {}), Failure);
+        return;
+    }
+    const QString sql = QStringLiteral(
+        "WITH M AS (UPDATE Vales SET Valor = Valor + CAST(? AS NUMERIC), Texto = ?, Dia = ? "
+        "WHERE Cod = ? RETURNING Valor) SELECT Valor, '?' AS Q FROM M");
+    const auto correr = [&](const char* valor, const char* texto, const char* data, const char* cod) {
+        return cn.selectWithValues(sql, {QString::fromUtf8(valor), QString::fromUtf8(texto), QString::fromUtf8(data), QString::fromUtf8(cod)});
+    };
+    cn.begin();
+    ASSERT_EQ(correr("2.5", "'x'", "NULL", "'A'").size(), 1u);
+    cn.rollback();
+    const auto linhas = correr("1.25", "'d''Ávila ? e ; fim'", "'2024-01-05'", "'A'");
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas.front().value(0).toDouble(), 11.25);
+    EXPECT_EQ(linhas.front().text("Q"), "?");
+    EXPECT_EQ(cn.scalar("SELECT Texto FROM Vales WHERE Cod = 'A'").toString(), QString::fromUtf8("d'Ávila ? e ; fim"));
+    EXPECT_EQ(cn.scalar("SELECT Dia FROM Vales WHERE Cod = 'A'").toDate(), QDate(2024, 1, 5));
+    EXPECT_TRUE(correr("1", "NULL", "NULL", "'B'").empty());
+    EXPECT_EQ(correr("-0.25", "NULL", "NULL", "'A'").front().value(0).toDouble(), 11.0);
+    EXPECT_TRUE(cn.scalar("SELECT Texto FROM Vales WHERE Cod = 'A'").isNull());
+    EXPECT_THROW(cn.selectWithValues(sql, {QStringLiteral("1")}), Failure);
+}
+
 TEST_P(Layer, FailedStatementCarriesNumberAndDescription) {
     try {
         cn.execute("SELECT * FROM TabelaQueNaoExiste");
