@@ -680,35 +680,8 @@ std::vector<Record> Connection::selectByShape(const QString& sql) {
 
 std::vector<Record> Connection::selectWithValues(const QString& sql, const QStringList& values) {
     ensureOpen();
-    // The text with each marker outside quotes written by put(k) for the k-th marker.
-    const auto markers = [&](const auto& put) {
-        QString out;
-        out.reserve(sql.size() + values.size() * 4);
-        qsizetype k = 0;
-        QChar quote;
-        for (const QChar c : sql) {
-            if (!quote.isNull()) {
-                if (c == quote) quote = QChar();
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                quote = c;
-            } else if (c == QLatin1Char('?')) {
-                if (k < values.size()) put(out, k);
-                ++k;
-                continue;
-            }
-            out += c;
-        }
-        if (k != values.size())
-            throw Failure(ErrDbStatement, QStringLiteral("A instrução tem %1 marcadores e %2 valores").arg(k).arg(values.size()));
-        return out;
-    };
-    if (engine_ != Engine::PostgreSQL || values.isEmpty())
-        return select(markers([&](QString& out, qsizetype k) { out += values.at(k); }));
-    NumberedStatement shaped;
-    shaped.shape = markers([](QString& out, qsizetype k) { out += QLatin1Char('$') + QString::number(k + 1); });
-    shaped.values = values;
-    for (qsizetype k = 0; k < values.size(); ++k) shaped.types << QStringLiteral("unknown");
-    return rowsByShape(sql, shaped);
+    if (engine_ != Engine::PostgreSQL || values.isEmpty()) return select(statementWithValues(sql, values));
+    return rowsByShape(sql, markedStatement(sql, values));
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {

@@ -1,5 +1,7 @@
-// Numbers written into a statement's text taken out as parameters.
+// Statements this program wrote, split into a shape the server prepares once and the values of each run.
 #include "platform/NumberedStatement.h"
+
+#include "platform/Db.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -45,7 +47,66 @@ bool quotedDay(QStringView q) {
     return true;
 }
 
+// Where the quoted text or name opening at i ends: its closing quote, past its doubled quotes;
+// the text's end when it is left open.
+qsizetype closingQuote(const QString& sql, qsizetype i) {
+    const QChar q = sql.at(i);
+    const qsizetype n = sql.size();
+    qsizetype j = i + 1;
+    while (j < n) {
+        if (sql.at(j) == q) {
+            if (j + 1 < n && sql.at(j + 1) == q) {
+                j += 2;
+                continue;
+            }
+            break;
+        }
+        ++j;
+    }
+    return j;
+}
+
+// sql with its k-th "?" outside quotes written by put(out, k); the count of markers, which must
+// be the count of values, checked.
+template <typename Put>
+QString replaceMarkers(const QString& sql, qsizetype values, const Put& put) {
+    QString out;
+    out.reserve(sql.size() + values * 4);
+    qsizetype k = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype j = std::min(closingQuote(sql, i), n - 1);
+            out += QStringView(sql).mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            if (k < values) put(out, k);
+            ++k;
+        } else {
+            out += c;
+        }
+    }
+    if (k != values)
+        throw Failure(ErrDbStatement, QStringLiteral("A instrução tem %1 marcadores e %2 valores").arg(k).arg(values));
+    return out;
+}
+
 }  // namespace
+
+NumberedStatement markedStatement(const QString& sql, const QStringList& values) {
+    NumberedStatement out;
+    out.shape = replaceMarkers(sql, values.size(), [](QString& t, qsizetype k) {
+        t += QLatin1Char('$') + QString::number(k + 1);
+    });
+    out.values = values;
+    for (qsizetype k = 0; k < values.size(); ++k) out.types << QStringLiteral("unknown");
+    return out;
+}
+
+QString statementWithValues(const QString& sql, const QStringList& values) {
+    return replaceMarkers(sql, values.size(), [&](QString& t, qsizetype k) { t += values.at(k); });
+}
 
 NumberedStatement numberedStatement(const QString& sql) {
     NumberedStatement out;
@@ -59,18 +120,7 @@ NumberedStatement numberedStatement(const QString& sql) {
     while (i < n) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // A quoted text or name, its doubled quotes included.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
+            const qsizetype j = closingQuote(sql, i);
             const QStringView quoted = text.mid(i, std::min(j + 1, n) - i);
             // A day ('2024-01-05'), which a statement of a document's line carries, is taken out
             // too, its type left to the context as the written text's is: otherwise each day would

@@ -1,6 +1,6 @@
-// A statement this program wrote with its numbers in the text, split into its shape (the text with
-// the numbers as parameters $1, $2, ...) and those numbers, so that the server can keep one plan
-// per shape.
+// A statement this program wrote with its numbers in the text (or with "?" markers and their values
+// beside it), split into its shape (the text with the values as parameters $1, $2, ...) and those
+// values, so that the server can keep one plan per shape.
 #pragma once
 
 #include <QString>
@@ -20,5 +20,13 @@ struct NumberedStatement {
 // stay as written. Meant for statements
 // this program builds from its own values: the shape run with the values does what sql does.
 NumberedStatement numberedStatement(const QString& sql);
+
+// A statement with "?" markers and a value for each, written as this program writes values into
+// a statement's text (a number, a quoted text, a date, NULL): its shape has $1, $2, ... for the
+// markers outside quotes, each typed by where it stands (unknown), and the values given.
+// statementWithValues writes the values into the text instead. Both raise Failure when the
+// markers and the values differ in count.
+NumberedStatement markedStatement(const QString& sql, const QStringList& values);
+QString statementWithValues(const QString& sql, const QStringList& values);
 
 }  // namespace platform
