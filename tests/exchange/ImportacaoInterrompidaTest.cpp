@@ -10,7 +10,9 @@
 #include "common/PostoSintetico.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "platform/Today.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -35,6 +37,18 @@ using Quadro = std::map<QString, QStringList>;
 // Generated ids, and what says when and by whom a row was written, differ between two runs.
 const QRegularExpression Gerada(QStringLiteral("^(id.*|controlo.*|registo)$"), QRegularExpression::CaseInsensitiveOption);
 
+// The day the first import of this process began: a row stamped with the day it was posted on
+// (a payment's due date left blank) reads the same in runs on either side of a midnight.
+const QDate& primeiroDia() {
+    static const QDate dia = platform::today();
+    return dia;
+}
+QString semDiaDaCorrida(const QString& valor) {
+    const QDate d = QDate::fromString(valor.left(10), Qt::ISODate);
+    if (!d.isValid() || d < primeiroDia() || d > platform::today()) return valor;
+    return QStringLiteral("<dia da corrida>") + valor.mid(10);
+}
+
 QStringList linhas(platform::Connection& cn, const QString& sql) {
     QStringList r;
     std::vector<platform::Record> recs;
@@ -46,7 +60,8 @@ QStringList linhas(platform::Connection& cn, const QString& sql) {
     for (const platform::Record& rec : recs) {
         QStringList v;
         for (int i = 0; i < rec.count(); ++i)
-            if (!Gerada.match(rec.name(i)).hasMatch()) v << rec.name(i).toLower() + QLatin1Char('=') + rec.text(rec.name(i));
+            if (!Gerada.match(rec.name(i)).hasMatch())
+                v << rec.name(i).toLower() + QLatin1Char('=') + semDiaDaCorrida(rec.text(rec.name(i)));
         r << v.join(QLatin1Char('|'));
     }
     r.sort();
@@ -154,6 +169,7 @@ protected:
     const Quadro& limpo() {
         static std::optional<Quadro> feito;
         if (feito) return *feito;
+        primeiroDia();
         Quadro& q = feito.emplace();
         ScratchDb outra(Motor::PostgreSQL);
         platform::Connection c;
