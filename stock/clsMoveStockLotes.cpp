@@ -35,6 +35,19 @@ QString OperacaoDesconhecida(long long codigo) {
 
 constexpr int OperacaoTransferencia = 9;
 
+// The refusals the batch steps and their one-statement form both give, worded once.
+QString MovimentoLoteNaoInserido() { return QStringLiteral("Falha ao inserir movimento associado ao lote."); }
+
+QString LoteNaoEncontrado(int linha) { return QStringLiteral("Linha Nº%1: Lote/edição não encontrado.").arg(linha); }
+
+QString LoteArmazemNaoEncontrado(int linha) {
+    return QStringLiteral("Linha Nº%1: Lote/edição/Armazem não encontrado.").arg(linha);
+}
+
+QString LoteNoArmazemFalhou(const QString& refProduto) {
+    return QStringLiteral("Falha ao processar Lote do Produto [") + refProduto + QStringLiteral("] no armazem Indicado");
+}
+
 }  // namespace
 
 // The batch's quantity column an operation moves.
@@ -219,15 +232,15 @@ std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
     FazMovArmazem = true;
     // With the rows locked and checked, only a row taken away meanwhile leaves a count short.
     if (r->value(1).toLongLong() != 1) {
-        MsgErro_ = QStringLiteral("Falha ao inserir movimento associado ao lote.");
+        MsgErro_ = MovimentoLoteNaoInserido();
         return false;
     }
     if (r->value(2).toLongLong() != 1) {
-        MsgErro_ = QStringLiteral("Linha Nº%1: Lote/edição não encontrado.").arg(Linha);
+        MsgErro_ = LoteNaoEncontrado(Linha);
         return false;
     }
     if (r->value(3).toLongLong() != 1) {
-        MsgErro_ = QStringLiteral("Falha ao processar Lote do Produto [") + RefProduto + QStringLiteral("] no armazem Indicado");
+        MsgErro_ = LoteNoArmazemFalhou(RefProduto);
         return false;
     }
     return true;
@@ -268,7 +281,7 @@ bool clsMoveStock::InsereMovimentoLote() {
                                                       "OpMovLT, ControloData, Registo, ControloUser) VALUES %2")
                                            .arg(NomeTabMovimentoLote, linhas.join(QStringLiteral(", "))));
         if (n >= 1) return true;
-        MsgErro_ = QStringLiteral("Falha ao inserir movimento associado ao lote.");
+        MsgErro_ = MovimentoLoteNaoInserido();
         return false;
     } catch (const Failure& e) {
         RegistaErroStock(erros::InsereMovimentoLote, e.Description);
@@ -326,7 +339,7 @@ bool clsMoveStock::AlteraLote(ColunaLote coluna, bool inverte) {
         // An exit accepts more than one row of the batch; the others must find exactly one.
         const bool encontrado = coluna == ColunaLote::Saida ? n >= 1 : n == 1;
         if (!encontrado) {
-            MsgErro_ = QStringLiteral("Linha Nº%1: Lote/edição não encontrado.").arg(Linha);
+            MsgErro_ = LoteNaoEncontrado(Linha);
             return false;
         }
         if (!FechaLote()) return false;
@@ -336,7 +349,7 @@ bool clsMoveStock::AlteraLote(ColunaLote coluna, bool inverte) {
         if (a == 1) return ValidaArmazemLote();
         // No warehouse row: the movement kept no warehouse card for the batch. The batch itself
         // moved, so the line stands; the message tells what was not done.
-        MsgErro_ = QStringLiteral("Linha Nº%1: Lote/edição/Armazem não encontrado.").arg(Linha);
+        MsgErro_ = LoteArmazemNaoEncontrado(Linha);
         return true;
     } catch (const Failure& e) {
         RegistaErroStock(numero, e.Description);
@@ -371,7 +384,7 @@ bool clsMoveStock::ValidaArmazemLote() {
             QStringLiteral("UPDATE %1 SET ControloData = CAST(%2 AS DATE)").arg(NomeTabArmazemLote, MotorSQL(LigacaoLote()).DataServidor()) +
             FiltroArmazemLote() + CondicaoSaldoLote());
         if (n == 1) return true;
-        MsgErro_ = QStringLiteral("Falha ao processar Lote do Produto [") + RefProduto + QStringLiteral("] no armazem Indicado");
+        MsgErro_ = LoteNoArmazemFalhou(RefProduto);
         return false;
     } catch (const Failure& e) {
         RegistaErroStock(erros::ValidaArmazemLote, e.Description);
@@ -411,7 +424,7 @@ bool clsMoveStock::TransfereLote(bool inverte) {
     try {
         platform::Connection& cn = LigacaoLote();
         const QString q = NumeroSQL(platform::Money::fromDouble(inverte ? -qt : qt));
-        const QString naoEncontrado = QStringLiteral("Linha Nº%1: Lote/edição/Armazem não encontrado.").arg(Linha);
+        const QString naoEncontrado = LoteArmazemNaoEncontrado(Linha);
         resultado = [&] {
             if (!GarantirArmazemLote()) return false;
             if (cn.execute(QStringLiteral("UPDATE %1 SET QtOutLote = QtOutLote + %2").arg(NomeTabArmazemLote, q) +
