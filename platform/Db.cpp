@@ -657,13 +657,19 @@ std::vector<Record> Connection::rowsByShape(const QString& sql, const NumberedSt
     return rows;
 }
 
-std::optional<Record> Connection::selectOneByShape(const QString& sql) {
+std::optional<NumberedStatement> Connection::shapeToRun(const QString& sql) {
     ensureOpen();
-    if (engine_ != Engine::PostgreSQL) return selectOne(sql);
-    const NumberedStatement numbered = numberedStatement(sql);
-    if (numbered.values.isEmpty()) return selectOne(sql);
+    if (engine_ != Engine::PostgreSQL) return std::nullopt;
+    NumberedStatement numbered = numberedStatement(sql);
+    if (numbered.values.isEmpty()) return std::nullopt;
+    return numbered;
+}
+
+std::optional<Record> Connection::selectOneByShape(const QString& sql) {
+    const std::optional<NumberedStatement> numbered = shapeToRun(sql);
+    if (!numbered) return selectOne(sql);
     std::optional<Record> row;
-    runByShape(sql, numbered, [&](Cursor& c) {
+    runByShape(sql, *numbered, [&](Cursor& c) {
         Record r;
         row = c.next(r) ? std::optional<Record>(std::move(r)) : std::nullopt;
     });
@@ -671,11 +677,9 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
 }
 
 std::vector<Record> Connection::selectByShape(const QString& sql) {
-    ensureOpen();
-    if (engine_ != Engine::PostgreSQL) return select(sql);
-    const NumberedStatement numbered = numberedStatement(sql);
-    if (numbered.values.isEmpty()) return select(sql);
-    return rowsByShape(sql, numbered);
+    const std::optional<NumberedStatement> numbered = shapeToRun(sql);
+    if (!numbered) return select(sql);
+    return rowsByShape(sql, *numbered);
 }
 
 std::vector<Record> Connection::selectWithValues(const QString& sql, const QStringList& values) {

@@ -199,6 +199,9 @@ private:
     // Runs a statement by its shape (its text with $1, $2, ... for its values) prepared on the
     // server by name, read taking the result; the shape is prepared again once when the server
     // no longer has it or its columns changed.
+    // The shape a statement runs by: none elsewhere than on a server, nor for a statement
+    // without numbers (it runs as written).
+    std::optional<NumberedStatement> shapeToRun(const QString& sql);
     void runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
     std::vector<Record> rowsByShape(const QString& sql, const NumberedStatement& numbered);
     // Gives back a statement run() took from the cache, its result let go.
