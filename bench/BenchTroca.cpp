@@ -1,7 +1,8 @@
 // The exchange's benchmark: on a scratch company database of the tests' throw-away PostgreSQL
 // server, times each phase of the exchange at several sizes next to its floor (the same rows
 // written by the barest code the engine allows) and prints the time, the ratio to the floor and
-// the statements sent per document of the import and the process's peak resident memory. Not a
+// the statements sent per document of the import, the process's peak resident memory and the
+// processor time the program and the database server spent on each phase. Not a
 // test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...]
 // [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
@@ -23,6 +24,7 @@
 #include "shell/cls2004UserFact.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -34,12 +36,14 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <stdexcept>
 #include <vector>
@@ -50,6 +54,70 @@ using platform::Connection;
 
 // The tables of a product that the export writes, in the file's order.
 const char* const TabelasProduto[] = {"Produto", "ArmProd", "ProdutoPmc"};
+
+// ---- CPU time of each side: the program's (getrusage) and the database server's, read from
+// /proc when the server runs on this computer: its postmaster, with the children it has reaped,
+// and its live children (the connections' processes, the WAL writer, autovacuum). Beside a
+// phase's wall time they say where it went: the program, the server, or waiting between them.
+struct Cpu {
+    double programa = 0;
+    double servidor = -1;  // -1: the server's processes cannot be read from here
+};
+
+pid_t gPostmaster = 0;
+
+// Fields 4 (the parent), 14 and 15 (user and system time), 16 and 17 (those of the reaped
+// children) of /proc/PID/stat; the name in field 2 may hold spaces and brackets.
+bool leStat(const QString& pid, pid_t& pai, long long& tempo, long long& filhos) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray linha = f.readAll();
+    const int fim = linha.lastIndexOf(')');
+    if (fim < 0) return false;
+    const QList<QByteArray> c = linha.mid(fim + 2).split(' ');
+    if (c.size() < 15) return false;
+    pai = static_cast<pid_t>(c[1].toLongLong());
+    tempo = c[11].toLongLong() + c[12].toLongLong();
+    filhos = c[13].toLongLong() + c[14].toLongLong();
+    return true;
+}
+
+// The postmaster of the connection's server, when it runs here: the parent of the
+// connection's own process, named postgres.
+void localizaServidor(Connection& cn) {
+    gPostmaster = 0;
+    const QString backend = cn.scalar(QStringLiteral("SELECT pg_backend_pid()")).toString();
+    pid_t pai = 0;
+    long long t = 0, f = 0;
+    if (!leStat(backend, pai, t, f)) return;
+    QFile nome(QStringLiteral("/proc/%1/comm").arg(pai));
+    if (nome.open(QIODevice::ReadOnly) && nome.readAll().trimmed() == "postgres") gPostmaster = pai;
+}
+
+Cpu cpuAgora() {
+    Cpu c;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    c.programa = u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    if (gPostmaster <= 0) return c;
+    static const double tiques = double(sysconf(_SC_CLK_TCK));
+    pid_t pai = 0;
+    long long tempo = 0, filhos = 0;
+    if (!leStat(QString::number(gPostmaster), pai, tempo, filhos)) return c;
+    long long total = tempo + filhos;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit()) continue;
+        long long t = 0, f = 0;
+        if (leStat(pid, pai, t, f) && pai == gPostmaster) total += t;
+    }
+    c.servidor = total / tiques;
+    return c;
+}
+
+Cpu operator-(const Cpu& fim, const Cpu& inicio) {
+    return {fim.programa - inicio.programa,
+            fim.servidor < 0 || inicio.servidor < 0 ? -1 : fim.servidor - inicio.servidor};
+}
 
 // One size's company for the export: a scratch database with n products, each with a stock row
 // and an average-cost row, and a folder for the files the phases write.
@@ -144,6 +212,7 @@ struct BancadaImportacao {
     qint64 msPostagem = 0, msTesouraria = 0;
     long long instrPostagem = 0, instrTesouraria = 0;
     long long voltasPostagem = 0, voltasTesouraria = 0;
+    Cpu cpuPostagem, cpuTesouraria;
     long long postados = 0;  // the file's documents the import posted
 };
 
@@ -180,6 +249,7 @@ struct Resultado {
     long long instrucoes = -1;
     long long voltas = -1;  // round trips to the server; -1: those of the whole call
     long long postados = 0;  // the posting's: the documents it posted
+    std::optional<Cpu> cpu;  // unset: the phase's whole call
 };
 
 // A phase: its name, the name of its floor ("" for a floor), and its run.
@@ -297,22 +367,27 @@ Resultado importa(BancadaImportacao& b) {
     QElapsedTimer relogio;
     qint64 msPostar = -1, msTesouraria = -1;
     long long instrPostar = 0, instrTesouraria = 0, voltasPostar = 0, voltasTesouraria = 0;
+    Cpu cpuPostar, cpuTesouraria;
     d.Vista.EscreverLog = [&](const QString& linha) {
         if (msPostar < 0 && linha.startsWith(QStringLiteral(">Inicio da actualização"))) {
             msPostar = relogio.elapsed();
+            cpuPostar = cpuAgora();
             instrPostar = platform::statementsSent();
             voltasPostar = gIdasVoltas.load();
         } else if (msTesouraria < 0 && linha.trimmed() == QLatin1String("PROCESSAR MOVIMENTOS DE TESOURARIA")) {
             msTesouraria = relogio.elapsed();
+            cpuTesouraria = cpuAgora();
             instrTesouraria = platform::statementsSent();
             voltasTesouraria = gIdasVoltas.load();
         }
     };
     const long long antes = platform::statementsSent();
     const long long voltasAntes = gIdasVoltas.load();
+    const Cpu cpuAntes = cpuAgora();
     relogio.start();
     const bool ok = d.ImportarDados();
     const qint64 ms = relogio.elapsed();
+    const Cpu cpuDepois = cpuAgora();
     const long long depois = platform::statementsSent();
     const long long voltasDepois = gIdasVoltas.load();
     d.Vista.EscreverLog = nullptr;
@@ -357,7 +432,9 @@ Resultado importa(BancadaImportacao& b) {
     b.instrTesouraria = depois - instrTesouraria;
     b.voltasPostagem = voltasTesouraria - voltasPostar;
     b.voltasTesouraria = voltasDepois - voltasTesouraria;
-    return {docs + linhas, msPostar, instrPostar - antes, voltasPostar - voltasAntes};
+    b.cpuPostagem = cpuTesouraria - cpuPostar;
+    b.cpuTesouraria = cpuDepois - cpuTesouraria;
+    return {docs + linhas, msPostar, instrPostar - antes, voltasPostar - voltasAntes, 0, cpuPostar - cpuAntes};
 }
 
 // The select list of the columns named, read from the post's file as the staging reads it (a
@@ -688,10 +765,12 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
         {Importacao[1], ChaoImportacao, importa},
         {Importacao[2], ChaoPostagem,
          [](BancadaImportacao& b) {
-             return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem, b.postados};
+             return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem, b.postados, b.cpuPostagem};
          }},
         {Importacao[3], "",
-         [](BancadaImportacao& b) { return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria}; }},
+         [](BancadaImportacao& b) {
+             return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria, 0, b.cpuTesouraria};
+         }},
         {ChaoPostagem, "", postaEmBruto},
         {ChaoImportacao, "", insereEmBruto},
         {ChaoMassa, "", insereEmMassa},
@@ -795,20 +874,24 @@ struct Medida {
     long long instrucoes = -1;
     long long voltas = -1;
     long long postados = 0;  // the posting's: the documents it posted
+    Cpu cpu;
 };
 
 template <class B>
 void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std::vector<Medida>& medidas) {
+    localizaServidor(b.cn);
     reiniciaPicoMemoria();
     for (const Fase<B>& f : fases) {
         std::fprintf(stderr, "  %s...\n", f.nome);
         const long long voltas = gIdasVoltas.load();
+        const Cpu antes = cpuAgora();
         const Resultado r = f.correr(b);
+        const Cpu cpu = r.cpu ? *r.cpu : cpuAgora() - antes;
         // The three posts' run counts the documents of the three files.
         const int n = QString::fromUtf8(f.nome) == QString::fromUtf8(TresPostos) ? 3 * b.n : b.n;
         medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, n, r.linhas, r.ms / 1000.0,
                            picoMemoriaMB(), picoDesdeReinicioMB(), r.instrucoes,
-                           r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas, r.postados});
+                           r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas, r.postados, cpu});
     }
 }
 
@@ -844,13 +927,15 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
             return a.m.fase == m.fase && a.m.unidade == m.unidade && a.m.n == m.n;
         });
         if (it != r.end()) continue;
-        std::vector<double> tempos, voltas, instr;
+        std::vector<double> tempos, voltas, instr, programa, servidor;
         double memoria = 0, memoriaFases = 0;
         for (const Medida& o : medidas)
             if (o.fase == m.fase && o.unidade == m.unidade && o.n == m.n) {
                 tempos.push_back(o.segundos);
                 voltas.push_back(double(o.voltas));
                 instr.push_back(double(o.instrucoes));
+                programa.push_back(o.cpu.programa);
+                servidor.push_back(o.cpu.servidor);
                 memoria = qMax(memoria, o.memoria);
                 memoriaFases = qMax(memoriaFases, o.memoriaFases);
             }
@@ -863,6 +948,8 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
         a.m.segundos = mediana(tempos);
         a.m.voltas = static_cast<long long>(mediana(voltas));
         a.m.instrucoes = static_cast<long long>(mediana(instr));
+        a.m.cpu.programa = mediana(programa);
+        a.m.cpu.servidor = *std::min_element(servidor.begin(), servidor.end()) < 0 ? -1 : mediana(servidor);
         a.m.memoria = memoria;
         a.m.memoriaFases = memoriaFases;
         r.push_back(a);
@@ -960,9 +1047,10 @@ int main(int argc, char** argv) {
     };
     const std::vector<Agregado> agregados = agrega(medidas);
     std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
-    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s\n", coluna(QStringLiteral("Fase"), 26).constData(),
+    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
                 coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
-                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)");
+                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)",
+                "CPU prog. s", "CPU serv. s");
     for (const Agregado& a : agregados) {
         const Medida& m = a.m;
         QString razao = QStringLiteral("-");
@@ -974,10 +1062,12 @@ int main(int argc, char** argv) {
         const QString voltasDoc =
             m.voltas < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.voltas) / m.n, 'f', 2);
         const QString intervalo = QStringLiteral("%1-%2").arg(a.minimo, 0, 'f', 3).arg(a.maximo, 0, 'f', 3);
-        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f\n", coluna(m.fase, 26).constData(),
+        const QString servidor = m.cpu.servidor < 0 ? QStringLiteral("-") : QString::number(m.cpu.servidor, 'f', 2);
+        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f %12.2f %s\n", coluna(m.fase, 26).constData(),
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
                     coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(porDoc, -11).constData(),
-                    coluna(voltasDoc, -11).constData(), m.memoria, m.memoriaFases);
+                    coluna(voltasDoc, -11).constData(), m.memoria, m.memoriaFases, m.cpu.programa,
+                    coluna(servidor, -12).constData());
     }
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
@@ -1016,7 +1106,10 @@ int main(int argc, char** argv) {
                 "  nos chãos contam também as leituras que preparam a fase).\n"
                 "Pico RSS: o máximo do processo até ao fim da fase (getrusage), com a preparação da empresa e do ficheiro.\n"
                 "Pico fases: o máximo residente desde o início das fases da corrida, depois de devolvido ao sistema o que a\n"
-                "  preparação largou: o da importação na linha \"tesouraria\" (os chãos correm depois dela).\n",
+                "  preparação largou: o da importação na linha \"tesouraria\" (os chãos correm depois dela).\n"
+                "CPU prog. s / CPU serv. s: o tempo de processador da fase (medianas), do programa e dos processos do\n"
+                "  servidor, todos (\"-\" quando o servidor não corre neste computador; num servidor partilhado conta também o\n"
+                "  trabalho dos outros); o que falta até à mediana da fase é espera de um pelo outro, a rede e a carga da máquina.\n",
                 ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa);
     return 0;
 }
