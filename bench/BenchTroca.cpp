@@ -56,19 +56,30 @@ using platform::Connection;
 const char* const TabelasProduto[] = {"Produto", "ArmProd", "ProdutoPmc"};
 
 // ---- CPU time of each side: the program's (getrusage) and the database server's, read from
-// /proc when the server runs on this computer: its postmaster, with the children it has reaped,
-// and its live children (the connections' processes, the WAL writer, autovacuum). Beside a
-// phase's wall time they say where it went: the program, the server, or waiting between them.
+// /proc when the server runs on this computer. The server's is split in two: its connections'
+// processes (the other side of the program's back-and-forth, with their parallel workers), and
+// the rest (the WAL writer, the checkpointer, autovacuum, and the processes that ended during
+// the phase, whose time the postmaster collects), which runs beside the program rather than
+// between its statements. Beside a phase's wall time they say where it went.
 struct Cpu {
     double programa = 0;
     double servidor = -1;  // -1: the server's processes cannot be read from here
+    double fundo = -1;
 };
 
-pid_t gPostmaster = 0;
+// What the processes had spent at one moment, in clock ticks for the server's.
+struct Instante {
+    double programa = 0;
+    bool servidorLido = false;
+    std::unordered_map<long long, long long> ligacoes;  // by process id
+    long long resto = 0;
+};
+
+long long gPostmaster = 0;
 
 // Fields 4 (the parent), 14 and 15 (user and system time), 16 and 17 (those of the reaped
 // children) of /proc/PID/stat; the name in field 2 may hold spaces and brackets.
-bool leStat(const QString& pid, pid_t& pai, long long& tempo, long long& filhos) {
+bool leStat(const QString& pid, long long& pai, long long& tempo, long long& filhos) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray linha = f.readAll();
@@ -76,10 +87,22 @@ bool leStat(const QString& pid, pid_t& pai, long long& tempo, long long& filhos)
     if (fim < 0) return false;
     const QList<QByteArray> c = linha.mid(fim + 2).split(' ');
     if (c.size() < 15) return false;
-    pai = static_cast<pid_t>(c[1].toLongLong());
+    pai = c[1].toLongLong();
     tempo = c[11].toLongLong() + c[12].toLongLong();
     filhos = c[13].toLongLong() + c[14].toLongLong();
     return true;
+}
+
+// A server process that serves no connection, told by the title the server gives it.
+bool processoDeFundo(const QString& pid) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return true;
+    static const char* const fundo[] = {"checkpointer", "background writer", "walwriter", "autovacuum", "logical replication",
+                                        "archiver", "stats", "walsender", "walreceiver", "startup"};
+    const QByteArray titulo = f.readAll();
+    for (const char* nome : fundo)
+        if (titulo.startsWith(QByteArray("postgres: ") + nome)) return true;
+    return false;
 }
 
 // The postmaster of the connection's server, when it runs here: the parent of the
@@ -87,36 +110,50 @@ bool leStat(const QString& pid, pid_t& pai, long long& tempo, long long& filhos)
 void localizaServidor(Connection& cn) {
     gPostmaster = 0;
     const QString backend = cn.scalar(QStringLiteral("SELECT pg_backend_pid()")).toString();
-    pid_t pai = 0;
-    long long t = 0, f = 0;
+    long long pai = 0, t = 0, f = 0;
     if (!leStat(backend, pai, t, f)) return;
     QFile nome(QStringLiteral("/proc/%1/comm").arg(pai));
     if (nome.open(QIODevice::ReadOnly) && nome.readAll().trimmed() == "postgres") gPostmaster = pai;
 }
 
-Cpu cpuAgora() {
-    Cpu c;
+Instante cpuAgora() {
+    Instante c;
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     c.programa = u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    if (gPostmaster <= 0) return c;
-    static const double tiques = double(sysconf(_SC_CLK_TCK));
-    pid_t pai = 0;
-    long long tempo = 0, filhos = 0;
-    if (!leStat(QString::number(gPostmaster), pai, tempo, filhos)) return c;
-    long long total = tempo + filhos;
+    long long pai = 0, tempo = 0, filhos = 0;
+    if (gPostmaster <= 0 || !leStat(QString::number(gPostmaster), pai, tempo, filhos)) return c;
+    c.servidorLido = true;
+    c.resto = tempo + filhos;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!pid.front().isDigit()) continue;
         long long t = 0, f = 0;
-        if (leStat(pid, pai, t, f) && pai == gPostmaster) total += t;
+        if (!leStat(pid, pai, t, f) || pai != gPostmaster) continue;
+        if (processoDeFundo(pid))
+            c.resto += t;
+        else
+            c.ligacoes[pid.toLongLong()] = t;
     }
-    c.servidor = total / tiques;
     return c;
 }
 
-Cpu operator-(const Cpu& fim, const Cpu& inicio) {
-    return {fim.programa - inicio.programa,
-            fim.servidor < 0 || inicio.servidor < 0 ? -1 : fim.servidor - inicio.servidor};
+Cpu operator-(const Instante& fim, const Instante& inicio) {
+    Cpu c;
+    c.programa = fim.programa - inicio.programa;
+    if (!fim.servidorLido || !inicio.servidorLido) return c;
+    static const double tiques = double(sysconf(_SC_CLK_TCK));
+    long long ligacoes = 0, resto = fim.resto - inicio.resto;
+    for (const auto& [pid, t] : fim.ligacoes) {
+        const auto antes = inicio.ligacoes.find(pid);
+        ligacoes += t - (antes == inicio.ligacoes.end() ? 0 : antes->second);
+    }
+    // A connection that ended took its whole time into the postmaster's count: what it had
+    // spent before the phase is not the phase's.
+    for (const auto& [pid, t] : inicio.ligacoes)
+        if (!fim.ligacoes.count(pid)) resto -= t;
+    c.servidor = ligacoes / tiques;
+    c.fundo = resto / tiques;
+    return c;
 }
 
 // One size's company for the export: a scratch database with n products, each with a stock row
@@ -367,7 +404,7 @@ Resultado importa(BancadaImportacao& b) {
     QElapsedTimer relogio;
     qint64 msPostar = -1, msTesouraria = -1;
     long long instrPostar = 0, instrTesouraria = 0, voltasPostar = 0, voltasTesouraria = 0;
-    Cpu cpuPostar, cpuTesouraria;
+    Instante cpuPostar, cpuTesouraria;
     d.Vista.EscreverLog = [&](const QString& linha) {
         if (msPostar < 0 && linha.startsWith(QStringLiteral(">Inicio da actualização"))) {
             msPostar = relogio.elapsed();
@@ -383,11 +420,11 @@ Resultado importa(BancadaImportacao& b) {
     };
     const long long antes = platform::statementsSent();
     const long long voltasAntes = gIdasVoltas.load();
-    const Cpu cpuAntes = cpuAgora();
+    const Instante cpuAntes = cpuAgora();
     relogio.start();
     const bool ok = d.ImportarDados();
     const qint64 ms = relogio.elapsed();
-    const Cpu cpuDepois = cpuAgora();
+    const Instante cpuDepois = cpuAgora();
     const long long depois = platform::statementsSent();
     const long long voltasDepois = gIdasVoltas.load();
     d.Vista.EscreverLog = nullptr;
@@ -884,7 +921,7 @@ void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std:
     for (const Fase<B>& f : fases) {
         std::fprintf(stderr, "  %s...\n", f.nome);
         const long long voltas = gIdasVoltas.load();
-        const Cpu antes = cpuAgora();
+        const Instante antes = cpuAgora();
         const Resultado r = f.correr(b);
         const Cpu cpu = r.cpu ? *r.cpu : cpuAgora() - antes;
         // The three posts' run counts the documents of the three files.
@@ -927,7 +964,7 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
             return a.m.fase == m.fase && a.m.unidade == m.unidade && a.m.n == m.n;
         });
         if (it != r.end()) continue;
-        std::vector<double> tempos, voltas, instr, programa, servidor;
+        std::vector<double> tempos, voltas, instr, programa, servidor, fundo;
         double memoria = 0, memoriaFases = 0;
         for (const Medida& o : medidas)
             if (o.fase == m.fase && o.unidade == m.unidade && o.n == m.n) {
@@ -936,6 +973,7 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
                 instr.push_back(double(o.instrucoes));
                 programa.push_back(o.cpu.programa);
                 servidor.push_back(o.cpu.servidor);
+                fundo.push_back(o.cpu.fundo);
                 memoria = qMax(memoria, o.memoria);
                 memoriaFases = qMax(memoriaFases, o.memoriaFases);
             }
@@ -949,7 +987,9 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
         a.m.voltas = static_cast<long long>(mediana(voltas));
         a.m.instrucoes = static_cast<long long>(mediana(instr));
         a.m.cpu.programa = mediana(programa);
-        a.m.cpu.servidor = *std::min_element(servidor.begin(), servidor.end()) < 0 ? -1 : mediana(servidor);
+        const bool lido = std::none_of(servidor.begin(), servidor.end(), [](double v) { return v < 0; });
+        a.m.cpu.servidor = lido ? mediana(servidor) : -1;
+        a.m.cpu.fundo = lido ? mediana(fundo) : -1;
         a.m.memoria = memoria;
         a.m.memoriaFases = memoriaFases;
         r.push_back(a);
@@ -1047,10 +1087,10 @@ int main(int argc, char** argv) {
     };
     const std::vector<Agregado> agregados = agrega(medidas);
     std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
-    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
+    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s %12s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
                 coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
                 coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)",
-                "CPU prog. s", "CPU serv. s");
+                "CPU prog. s", "CPU serv. s", "CPU fundo s");
     for (const Agregado& a : agregados) {
         const Medida& m = a.m;
         QString razao = QStringLiteral("-");
@@ -1063,11 +1103,12 @@ int main(int argc, char** argv) {
             m.voltas < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.voltas) / m.n, 'f', 2);
         const QString intervalo = QStringLiteral("%1-%2").arg(a.minimo, 0, 'f', 3).arg(a.maximo, 0, 'f', 3);
         const QString servidor = m.cpu.servidor < 0 ? QStringLiteral("-") : QString::number(m.cpu.servidor, 'f', 2);
-        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f %12.2f %s\n", coluna(m.fase, 26).constData(),
+        const QString fundo = m.cpu.servidor < 0 ? QStringLiteral("-") : QString::number(m.cpu.fundo, 'f', 2);
+        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f %12.2f %s %s\n", coluna(m.fase, 26).constData(),
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
                     coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(porDoc, -11).constData(),
                     coluna(voltasDoc, -11).constData(), m.memoria, m.memoriaFases, m.cpu.programa,
-                    coluna(servidor, -12).constData());
+                    coluna(servidor, -12).constData(), coluna(fundo, -12).constData());
     }
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
@@ -1107,9 +1148,11 @@ int main(int argc, char** argv) {
                 "Pico RSS: o máximo do processo até ao fim da fase (getrusage), com a preparação da empresa e do ficheiro.\n"
                 "Pico fases: o máximo residente desde o início das fases da corrida, depois de devolvido ao sistema o que a\n"
                 "  preparação largou: o da importação na linha \"tesouraria\" (os chãos correm depois dela).\n"
-                "CPU prog. s / CPU serv. s: o tempo de processador da fase (medianas), do programa e dos processos do\n"
-                "  servidor, todos (\"-\" quando o servidor não corre neste computador; num servidor partilhado conta também o\n"
-                "  trabalho dos outros); o que falta até à mediana da fase é espera de um pelo outro, a rede e a carga da máquina.\n",
+                "CPU prog. s, CPU serv. s, CPU fundo s: o tempo de processador da fase (medianas): do programa; dos processos\n"
+                "  do servidor que servem ligações, o outro lado das idas e voltas do programa; dos outros processos do\n"
+                "  servidor (escrita do WAL, checkpoints, autovacuum, e os processos que terminaram durante a fase), que correm\n"
+                "  ao lado. \"-\": o servidor não corre neste computador; num servidor partilhado conta também o trabalho dos\n"
+                "  outros. O que falta do programa e das ligações até à mediana da fase é espera, rede e carga da máquina.\n",
                 ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa);
     return 0;
 }
