@@ -295,6 +295,15 @@ bool DadosImp::CopiarDadosPosto() {
                            platform::connectStringItem(ligacao, QStringLiteral("StepAPI")).isEmpty();
         posto.open(passo ? KV2004RotinasBase::MudaItemLigacao(ligacao, QStringLiteral("StepAPI"), QStringLiteral("1")) : ligacao,
                    Globais::TempoLigacao, Globais::TempoComando);
+        // Each table of the file is read once, front to back: a page cache would only grow with
+        // the file (to 2 MB by default) and never be read again, so it is kept small. A file
+        // the setting fails on is left to the reads below, which say what is wrong with it.
+        if (posto.engine() == platform::Engine::SQLite) {
+            try {
+                posto.execute(QStringLiteral("PRAGMA cache_size = -256"));
+            } catch (const platform::Failure&) {
+            }
+        }
         EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
         motor.AdoOri = &posto;
         motor.AdoDest = &AdoImp;
