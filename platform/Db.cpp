@@ -17,6 +17,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <atomic>
 #include <utility>
@@ -933,6 +935,12 @@ long long Connection::insertRows(const QString& table, const QStringList& column
             }
             json += QLatin1Char(']');
             done += execute(sql, {json});
+            json = QString();
+            // A batch's text and the driver's copies of it are large and short-lived, taken
+            // between the many small values of the rows: the pages they leave free in the
+            // middle of the heap go back to the system at once, or the process's memory grows
+            // with the number of batches of a long file.
+            malloc_trim(0);
         }
         return done;
     }
