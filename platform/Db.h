@@ -196,12 +196,12 @@ private:
     // shownAs, when given, is the text the observer is told of in place of sql.
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr,
                                    const QString* shownAs = nullptr);
-    // Runs a statement by its shape (its text with $1, $2, ... for its values) prepared on the
-    // server by name, read taking the result; the shape is prepared again once when the server
-    // no longer has it or its columns changed.
     // The shape a statement runs by: none elsewhere than on a server, nor for a statement
     // without numbers (it runs as written).
     std::optional<NumberedStatement> shapeToRun(const QString& sql);
+    // Runs a statement by its shape (its text with $1, $2, ... for its values) prepared on the
+    // server by name, read taking the result; the shape is prepared again once when the server
+    // no longer has it or its columns changed.
     void runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
     std::vector<Record> rowsByShape(const QString& sql, const NumberedStatement& numbered);
     // Gives back a statement run() took from the cache, its result let go.
