@@ -332,18 +332,30 @@ bool DadosImp::CopiarDadosPosto() {
         }
         if (!nomes.isEmpty()) return recusa(nomes);
 
+        // Only the file's tables are read: a view of that name is a query of the file's own,
+        // which may never end (a recursive one) or read anything the file holds. Asked of the
+        // file's catalogue before any statement names the object, probes included.
+        const auto soTabela = [&](const QString& origem) {
+            if (TabelaDoFicheiro(posto, origem)) return true;
+            tabelaEmCopia = origem;
+            // Our own refusal, told as it stands (no driver's text to keep apart).
+            motivoProprio = true;
+            motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
+                            origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
+            return false;
+        };
+        // Whether the file's table has the column, read from the file's catalogue: no row of
+        // it is read.
+        const auto temColuna = [&](const QString& tabela, const QString& coluna) {
+            if (!posto.tableExists(tabela)) return false;
+            for (const CampoTabela& c : CamposTabela(posto, tabela))
+                if (c.Nome.compare(coluna, Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
         const auto copia = [&](const QString& origem, const QString& destino) {
             tabelaEmCopia = origem;
             tabelaTrabalho = destino;
-            // Only the file's tables are read: a view of that name is a query of the file's
-            // own, which may never end (a recursive one) or read anything the file holds.
-            if (!TabelaDoFicheiro(posto, origem)) {
-                // Our own refusal, told as it stands (no driver's text to keep apart).
-                motivoProprio = true;
-                motor.MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + origem + CR + QStringLiteral("No ficheiro do posto, ") +
-                                origem + QStringLiteral(" não é uma tabela (é uma vista ou outro objecto): só se lêem tabelas.");
-                return false;
-            }
+            if (!soTabela(origem)) return false;
             // A value the file's driver would read changed fails the copy, as the database
             // would refuse it: nothing is staged with another number or without its date.
             const QString fora = ValorForaDoTipo(posto, origem);
@@ -367,10 +379,11 @@ bool DadosImp::CopiarDadosPosto() {
             EscreverLog(QStringLiteral("«") + nome + QStringLiteral(" OK»"));
         }
 
-        if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("IdLote"), QStringLiteral("ProdutoLote"), posto)) {
+        if (!soTabela(QStringLiteral("ProdutoLote"))) return falhaCopia();
+        if (!temColuna(QStringLiteral("ProdutoLote"), QStringLiteral("IdLote"))) {
             TemLotes = false;
         } else {
-            if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("CodLote"), QStringLiteral("ProdutoLote"), posto) &&
+            if (!temColuna(QStringLiteral("ProdutoLote"), QStringLiteral("CodLote")) &&
                 !ConverterLotes(posto))
                 return false;
             if (!copia(QStringLiteral("ProdutoLote"), QStringLiteral("Tmp_ProdutoLote"))) return falhaCopia();
@@ -378,7 +391,8 @@ bool DadosImp::CopiarDadosPosto() {
             TemLotes = true;
         }
 
-        if (!KV2004RotinasBase::ExisteCampo(QStringLiteral("IdSessao"), QStringLiteral("Sessao"), posto)) {
+        if (!soTabela(QStringLiteral("Sessao"))) return falhaCopia();
+        if (!temColuna(QStringLiteral("Sessao"), QStringLiteral("IdSessao"))) {
             TemSessoes = false;
         } else {
             if (!copia(QStringLiteral("Sessao"), QStringLiteral("Tmp_Sessao"))) return falhaCopia();

@@ -7,6 +7,7 @@
 #include "common/FicheiroPosto.h"
 #include "common/ImportacaoFixture.h"
 #include "common/RecordingPresenter.h"
+#include "common/Repor.h"
 #include "exchange/DadosImp.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
@@ -14,6 +15,7 @@
 #include "shell/KV2004RotinasBase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -397,6 +399,35 @@ TEST_P(CarregarFicheiroPosto, AViewInThePostsFileIsNeverRead) {
         // The tables before it were staged; the view's rows never were.
         EXPECT_TRUE(existe("Tmp_Entidade"));
         EXPECT_FALSE(existe("Tmp_Cliente"));
+    }
+}
+
+TEST_P(CarregarFicheiroPosto, AViewThatNeverAnswersInAnyTableTheLoadReadsIsRefusedAtOnce) {
+    // A view whose query runs for ever without giving a row, in place of each table in turn:
+    // nothing reads it, not even the probes of the optional tables, so the refusal comes well
+    // inside a short command time-out.
+    Repor<int> tempo(Globais::TempoComando, 5);
+    for (const QString& tabela : FicheiroPosto::Tabelas()) {
+        SCOPED_TRACE(qPrintable(tabela));
+        presenter.entries.clear();
+        {
+            FicheiroPosto::Opcoes o;
+            o.semTabelas << tabela;
+            FicheiroPosto f(dados.FicheiroPosto, o);
+            if (tabela != "Documento") f.insere("Documento", {{"IdDocumento", 1}, {"TxtNumDocumento", "FT 1"}, {"Facturado", 1}});
+            f.cn.execute("CREATE VIEW " + tabela + " AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                         "SELECT n AS IdLote, n AS IdSessao, n AS IdDocumento, n AS CodEntidade FROM r WHERE n < 0");
+            if (tabela != "INFOEXPORT") f.carimbo("Exportação", "PT500100200", "P01");
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        dados.CarregarFicheiroPosto();
+        EXPECT_LT(relogio.elapsed(), 4500);
+        EXPECT_EQ(janela.activos, 0);
+        EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS") << qPrintable(janela.log.join('\n'));
+        ASSERT_EQ(presenter.count("info"), 1) << qPrintable(janela.log.join('\n'));
+        EXPECT_TRUE(presenter.entries[0].text.startsWith("FALHA PESQUISA TABELA " + tabela + "\r")) << qPrintable(presenter.entries[0].text);
+        EXPECT_TRUE(presenter.entries[0].text.contains("não é uma tabela"));
     }
 }
 
