@@ -246,6 +246,53 @@ QString DadosImp::LinhasRecusadas() {
                  r->value(1).toString());
     }
 
+    // The other references of the documents and movements the run brings: each names a central
+    // row once the file's own rows are remapped (its sessions and its lots), or the file is
+    // refused naming the document or movement. A reference the file's rows lack a column for is
+    // not checked.
+    const auto tem = [&](const char* tabela, const char* coluna) { return Coluna(campos(QLatin1String(tabela)), QLatin1String(coluna)); };
+    const QString linhasPostadas = QStringLiteral("FROM Tmp_LinhaDocumento AS L INNER JOIN Tmp_Documento AS D ON D.IdDocumento = L.IdDocumento "
+                                                  "WHERE %1 AND ").arg(postado(QStringLiteral("D")));
+    // The transfer's destination: its entity is a warehouse (kind 3), into which the stock goes.
+    if (tem("Documento", "TipoDestDocumento") && tem("Documento", "IdEntidade"))
+        if (const auto r = AdoImp.selectOne(
+                QStringLiteral("SELECT %1, D.IdEntidade FROM Tmp_Documento AS D WHERE %2 AND D.TipoDestDocumento = 3 "
+                               "AND NOT EXISTS (SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = D.IdEntidade) "
+                               "ORDER BY D.IdDocumento LIMIT 1")
+                    .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
+            return QStringLiteral("O documento %1 indica o armazém de destino %2, que não existe na sede.")
+                .arg(r->value(0).toString(), r->value(1).isNull() ? QStringLiteral("(vazio)") : r->value(1).toString());
+    if (tem("LinhaDocumento", "IdProduto"))
+        if (const auto r = AdoImp.selectOne(
+                QStringLiteral("SELECT %1, L.IdLinhaDoc, L.IdProduto ").arg(nomeDocumento(QStringLiteral("D"))) + linhasPostadas +
+                QStringLiteral("L.IdProduto > 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto) "
+                               "ORDER BY D.IdDocumento, L.IdLinhaDoc LIMIT 1")))
+            return QStringLiteral("O documento %1 (linha %2) indica o produto %3, que não existe na sede.")
+                .arg(r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
+    if (tem("LinhaDocumento", "IdLote")) {
+        // A lot made at the post (negative) is the file's; one of the head office is central, or
+        // the file's row of it pairs with a central lot by code and product.
+        const QString doFicheiro = TemLotes ? QStringLiteral("EXISTS (SELECT 1 FROM Tmp_ProdutoLote AS O WHERE O.IdLote = L.IdLote%1)")
+                                                  .arg(QStringLiteral(" AND (O.IdLote < 0 OR EXISTS (SELECT 1 FROM ProdutoLote AS C "
+                                                                      "WHERE C.CodLote = %1 AND C.IdProduto = O.IdProduto))")
+                                                           .arg(interno::CodigoGuardado(QStringLiteral("O.CodLote"))))
+                                            : QStringLiteral("FALSE");
+        if (const auto r = AdoImp.selectOne(
+                QStringLiteral("SELECT %1, L.IdLinhaDoc, L.IdLote ").arg(nomeDocumento(QStringLiteral("D"))) + linhasPostadas +
+                QStringLiteral("COALESCE(L.IdLote, 0) <> 0 AND NOT %1 AND NOT (L.IdLote > 0 AND EXISTS (SELECT 1 FROM ProdutoLote AS C "
+                               "WHERE C.IdLote = L.IdLote)) ORDER BY D.IdDocumento, L.IdLinhaDoc LIMIT 1")
+                    .arg(doFicheiro)))
+            return QStringLiteral("O documento %1 (linha %2) indica o lote %3, que não existe na sede nem no ficheiro.")
+                .arg(r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
+    }
+    if (tem("Documento", "IdMoedaDocumento"))
+        if (const auto r = AdoImp.selectOne(
+                QStringLiteral("SELECT %1, D.IdMoedaDocumento FROM Tmp_Documento AS D WHERE %2 AND COALESCE(D.IdMoedaDocumento, 0) <> 0 "
+                               "AND NOT EXISTS (SELECT 1 FROM Moeda AS M WHERE M.IdMoeda = D.IdMoedaDocumento) "
+                               "ORDER BY D.IdDocumento LIMIT 1")
+                    .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
+            return QStringLiteral("O documento %1 indica a moeda %2, que não existe na sede.")
+                .arg(r->value(0).toString(), r->value(1).toString());
     // 3. Values a central column cannot hold, in the rows the run copies.
     struct Copia {
         const char* tabela;

@@ -129,7 +129,8 @@ VELMORA_PG_TEST(ImportarDados);
 // A post's file holding a bit of everything, imported end to end (plain or zipped).
 void ImportarDados::pontaAPonta(bool zip) {
     const int conhecido = criaEntidadeCodigo(cn, "Cliente", "C1");
-    const int produto = 7;
+    // The product of the derived line, which the head office's catalogue holds.
+    const int produto = cn.scalar("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('R7', 'Produto 7') RETURNING IdProduto").toInt();
     // Known centrally: a session, and FT 4 (the post's duplicate).
     const int sessaoConhecida = criaSessaoNatural(cn, 1, 10, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
     DocumentoTeste ft4;
