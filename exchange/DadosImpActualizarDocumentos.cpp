@@ -41,6 +41,8 @@ struct DocumentoActualizar {
     bool semOrigem = false;
     // Its entry would go to an entity of another kind than the document's own (below).
     bool outraEntidade = false;
+    // It names by code a customer or entity that neither the head office nor the file has.
+    bool semEntidade = false;
     int tipoDestino = 0;
     int tipoEntidadeTipo = 0;
     QString codEntidade;
@@ -63,6 +65,9 @@ QString NomeTipoEntidade(int tipo, bool plural) {
 
 // Why the document is not posted; empty when nothing stands in the way of its posting.
 QString MotivoRecusa(const DocumentoActualizar& d) {
+    if (d.semEntidade)
+        return QStringLiteral("%1 %2 NÃO EXISTE NA SEDE NEM NO FICHEIRO")
+            .arg(d.tipoDestino == 1 ? QStringLiteral("CLIENTE") : QStringLiteral("ENTIDADE"), d.codEntidade);
     if (d.outraEntidade) {
         const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : d.codEntidade;
         return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 LANÇA EM CONTA CORRENTE DE %4")
@@ -231,7 +236,12 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
                              "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
                              "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
-                             "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo ") +
+                             "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
+                             // A customer or entity named by a code that found no central row:
+                             // posted, its entry would belong to nobody.
+                             "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
+                             "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
+                             "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade ") +
               DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
               QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
@@ -261,6 +271,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                     d.printDoc = r.value(QStringLiteral("PrintDoc"));
                     d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
                     d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
+                    d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
                     d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
                     d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
                     d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
@@ -380,7 +391,9 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                     // line still holds the post's ids of its source, which name no central line;
                     // it stays open, listed, for the import that brings the source to post it.
                     // Issued to an entity of another kind than its type posts to: it stays open,
-                    // listed, for the head office to settle; nothing of it is posted.
+                    // listed, for the head office to settle; nothing of it is posted. Naming a
+                    // customer or entity nobody has: it stays open, listed, for an import made
+                    // once the customer exists.
                     estado(idCentral, 0);
                     passo = 5;
                     if (d.fazTesouraria) {

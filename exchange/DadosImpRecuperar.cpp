@@ -191,9 +191,18 @@ long long DadosImp::MarcarDocumentosAbertos() {
                        "AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc "
                        "AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0")
             .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado));
-    if (n > 0)
+    if (n > 0) {
         EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
                         .arg(n));
+        // One left open because its customer or entity was nowhere takes the one found now (a
+        // new customer of this file, or one the head office made since).
+        AdoImp.execute(QStringLiteral("UPDATE Documento AS D SET IdEntidade = DT.IdEntidade FROM Tmp_Documento AS DT "
+                                      "WHERE DT.PodeImportar = 2 AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 "
+                                      "AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0 "
+                                      "AND COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(DT.IdEntidade, 0) <> 0 "
+                                      "AND COALESCE(D.TipoDestDocumento, 0) IN (0, 1)")
+                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
+    }
     return n;
 }
 

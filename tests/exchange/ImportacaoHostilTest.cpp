@@ -390,4 +390,35 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
     }
 }
 
+// An invoice to a customer code that neither the head office nor the file has is not posted: it
+// stays open, listed among the documents left unposted, and an import of the file made once the
+// customer exists posts it, with its payment.
+TEST_P(ImportacaoHostil, AnInvoiceToACustomerNobodyHasStaysOpenUntilTheCustomerExists) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    const auto ficheiro = [](bool comCliente) {
+        return segundo(
+            [comCliente](FicheiroPosto& f) {
+                if (comCliente) f.insere("Cliente", {{"CodEntidade", "C404"}});
+                documento(f, 3, "FT", 3, "C404");
+                f.pagamento(53, 3, "5");
+            },
+            {});
+    };
+    // FT 2 posted with its payment and free movement 61; FT 3 left open, its payment kept aside.
+    corre({"cliente em parte nenhuma", {ficheiro(false)}, {2, 0, 2, 1, 4, "-13"}, [this](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE TxtNumDocumento = 'FT 3'").toInt(), 0);
+               EXPECT_TRUE(cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = 3").toString().startsWith("CLIENTE C404 NÃO EXISTE"));
+               EXPECT_TRUE(dados.TextoLog.contains("1 Documento(s) do ficheiro por lançar")) << qPrintable(dados.TextoLog);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM CCorrente WHERE IdEntidade IS NULL OR IdEntidade = 0").toInt(), 0);
+           }});
+    // The same file again, now bringing the customer: FT 3 posts to it, paid once.
+    corre({"o cliente chegou", {ficheiro(true)}, {3, 0, 3, 0, 5, "-23"}, [](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT C.CodEntidade FROM Documento D INNER JOIN Cliente C ON C.IdEntidade = D.IdEntidade "
+                                   "WHERE D.TxtNumDocumento = 'FT 3' AND D.Facturado = 1")
+                             .toString(),
+                         QStringLiteral("C404"));
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 53").toInt(), 1);
+           }});
+}
+
 }  // namespace
