@@ -27,13 +27,17 @@ const QString CR = QStringLiteral("\r");
 const QString MarcaRun = QStringLiteral("FlagImpMov = 1");
 
 // Rewrites a link column of the run's movements from the post's id of the movement it names to
-// that movement's central id, when the movement named is also one of the run's. Links of older
+// that movement's central id: the run's movement of that post id, else the one this post
+// brought by an earlier run (posto: the post's code as its copied movements keep it), so that a
+// payment posted by a later run than the deposit it went into still finds it. Links of older
 // movements are left alone: their values cannot be told from central ids.
-QString Religar(const QString& coluna) {
-    return QStringLiteral("UPDATE MovimentoContaB SET %1 = O.IdMovBanco FROM MovimentoContaB O "
-                          "WHERE MovimentoContaB.FlagImpMov = 1 AND O.FlagImpMov = 1 "
-                          "AND MovimentoContaB.%1 > 0 AND MovimentoContaB.%1 = O.IdMovOld")
-        .arg(coluna);
+QString Religar(const QString& coluna, const QString& posto) {
+    return QStringLiteral("UPDATE MovimentoContaB SET %1 = (SELECT O.IdMovBanco FROM MovimentoContaB O "
+                          "WHERE O.IdMovOld = MovimentoContaB.%1 AND (O.FlagImpMov = 1 OR %2) "
+                          "ORDER BY O.FlagImpMov DESC, O.IdMovBanco DESC LIMIT 1) "
+                          "WHERE MovimentoContaB.FlagImpMov = 1 AND MovimentoContaB.%1 > 0 AND EXISTS "
+                          "(SELECT 1 FROM MovimentoContaB O WHERE O.IdMovOld = MovimentoContaB.%1 AND (O.FlagImpMov = 1 OR %2))")
+        .arg(coluna, interno::MesmoPosto(QStringLiteral("O.CodPosto"), posto));
 }
 
 // The post of a file without a stamp, as its movements keep it in CodPosto: the post's first
@@ -170,8 +174,8 @@ bool DadosImp::ImportarTesouraria() {
 
     try {
         // 5./6. Links between the run's movements, to central ids.
-        AdoImp.execute(Religar(QStringLiteral("IdMovAss")));
-        AdoImp.execute(Religar(QStringLiteral("IdMovRef")));
+        AdoImp.execute(Religar(QStringLiteral("IdMovAss"), postoMovimentos));
+        AdoImp.execute(Religar(QStringLiteral("IdMovRef"), postoMovimentos));
 
         // 7. The closings of the sessions closed at the post. Staged sessions are this file's
         // only when it carried sessions. The post's id of the closing movement may repeat across

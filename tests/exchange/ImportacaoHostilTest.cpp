@@ -421,4 +421,30 @@ TEST_P(ImportacaoHostil, AnInvoiceToACustomerNobodyHasStaysOpenUntilTheCustomerE
            }});
 }
 
+// A cheque paid for an invoice that a later import posts still points at the deposit it went
+// into, which the first import brought: the link is the deposit's central id.
+TEST_P(ImportacaoHostil, AChequeOfAnInvoicePostedByALaterImportLinksToItsDeposit) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    const auto ficheiro = [](bool comCliente) {
+        return segundo(
+            [comCliente](FicheiroPosto& f) {
+                if (comCliente) f.insere("Cliente", {{"CodEntidade", "C404"}});
+                documento(f, 3, "FT", 3, "C404");
+                // The cheque, and its deposit into account 2, a movement of no document.
+                f.insere("MovimentoContaB", {{"IdMovBanco", 53}, {"IdMovCC", 3}, {"IdMovConta", 1}, {"IdTipoMovInterno", 1},
+                                             {"TotalMov", "5"}, {"DebMovConta", "5"}, {"IdMovRef", 70},
+                                             {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(0, 0))}});
+                livre(f, 70, 2, "5");
+            },
+            {});
+    };
+    corre({"o cheque fica por lançar", {ficheiro(false)}, {2, 0, 2, 1, 5, "-13"}});
+    const int deposito = conta("SELECT IdMovBanco FROM MovimentoContaB WHERE IdMovOld = 70");
+    ASSERT_GT(deposito, 0);
+    ASSERT_NE(deposito, 70);
+    corre({"o cheque lançado depois", {ficheiro(true)}, {3, 0, 3, 0, 6, "-23"}, [deposito](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT IdMovRef FROM MovimentoContaB WHERE IdMovOld = 53 AND IdMovCC > 0").toInt(), deposito);
+           }});
+}
+
 }  // namespace
