@@ -293,6 +293,29 @@ QString DadosImp::LinhasRecusadas() {
                     .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
             return QStringLiteral("O documento %1 indica a moeda %2, que não existe na sede.")
                 .arg(r->value(0).toString(), r->value(1).toString());
+    // A cash session is the file's: the run points the documents and movements at the central
+    // session of the file's row. One the file lacks would stay the post's id, which names no
+    // session here or another post's.
+    const QString semSessao = QStringLiteral("COALESCE(%1.IdSessao, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM Tmp_Sessao AS S WHERE S.IdSessao = %1.IdSessao)");
+    const auto sessaoEmFalta = [&](const QString& a) {
+        return TemSessoes ? semSessao.arg(a) : QStringLiteral("COALESCE(%1.IdSessao, 0) <> 0").arg(a);
+    };
+    if (tem("Documento", "IdSessao"))
+        if (const auto r = AdoImp.selectOne(QStringLiteral("SELECT %1, D.IdSessao FROM Tmp_Documento AS D WHERE %2 AND %3 "
+                                                           "ORDER BY D.IdDocumento LIMIT 1")
+                                                .arg(nomeDocumento(QStringLiteral("D")), copiado(QStringLiteral("D")),
+                                                     sessaoEmFalta(QStringLiteral("D")))))
+            return QStringLiteral("O documento %1 indica a sessão de caixa %2, que não está no ficheiro.")
+                .arg(r->value(0).toString(), r->value(1).toString());
+    if (tem("MovimentoContaB", "IdSessao"))
+        if (const auto r = AdoImp.selectOne(
+                QStringLiteral("SELECT M.IdMovBanco, M.IdSessao FROM Tmp_MovimentoContaB AS M "
+                               "WHERE (M.IdMovCC = 0 OR EXISTS (SELECT 1 FROM Tmp_Documento AS D WHERE D.IdDocumento = M.IdMovCC AND %1)) "
+                               "AND %2 ORDER BY M.IdMovBanco LIMIT 1")
+                    .arg(postado(QStringLiteral("D")), sessaoEmFalta(QStringLiteral("M")))))
+            return QStringLiteral("O movimento %1 indica a sessão de caixa %2, que não está no ficheiro.")
+                .arg(r->value(0).toString(), r->value(1).toString());
+
     // 3. Values a central column cannot hold, in the rows the run copies.
     struct Copia {
         const char* tabela;

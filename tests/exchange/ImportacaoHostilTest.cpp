@@ -350,6 +350,15 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
                  {"documento FT 2 (linha 21)", "lote -7"})},
         {"um documento numa moeda que não existe",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdMoedaDocumento", 9}}); }, {"documento FT 3", "moeda 9"})},
+        {"um documento numa sessão que o ficheiro não tem",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdSessao", 3}}); }, {"documento FT 3", "sessão de caixa 3"})},
+        {"um movimento numa sessão que o ficheiro não tem",
+         segundo(
+             [](FicheiroPosto& f) {
+                 f.insere("MovimentoContaB", {{"IdMovBanco", 62}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdTipoMovInterno", 1},
+                                              {"DebMovConta", "2"}, {"IdSessao", 5}});
+             },
+             {"movimento 62", "sessão de caixa 5"})},
         {"um movimento livre numa conta que não existe",
          segundo([](FicheiroPosto& f) { livre(f, 62, 999, "2"); }, {"movimento 62", "conta 999"})},
         {"um pagamento numa conta que não existe",
