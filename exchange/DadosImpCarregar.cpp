@@ -47,6 +47,24 @@ bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
     return tipo.isNull() || tipo.toString().compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0;
 }
 
+// The central tables keep a customer's or entity's code without trailing blanks and find it so:
+// "C1 " of a post is the customer C1. The staged codes lose them once, right after the staging,
+// so that the check of repeated codes, the choice of the new customers, their insertion and the
+// documents' remapping all compare and write the one code.
+void AcertarCodigosEstagiados(platform::Connection& cn) {
+    for (const char* t : {"Tmp_Cliente", "Tmp_Entidade", "Tmp_Documento"}) {
+        const QString tabela = QLatin1String(t);
+        for (const CampoTabela& c : CamposTabela(cn, tabela)) {
+            if (c.Nome.compare(QStringLiteral("CodEntidade"), Qt::CaseInsensitive) != 0) continue;
+            if (c.Tipo == TipoCampo::VarChar || c.Tipo == TipoCampo::LongVarChar || c.Tipo == TipoCampo::VarWChar ||
+                c.Tipo == TipoCampo::LongVarWChar || c.Tipo == TipoCampo::Char)
+                cn.execute(QStringLiteral("UPDATE %1 SET CodEntidade = RTRIM(CodEntidade) WHERE CodEntidade <> RTRIM(CodEntidade)")
+                               .arg(tabela));
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
@@ -403,6 +421,7 @@ bool DadosImp::CopiarDadosPosto() {
         if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
         EscreverLog(QStringLiteral("«InfoExport OK»"));
 
+        AcertarCodigosEstagiados(AdoImp);
         IndexarTabelasEstagiadas();
         const QString linhas = LinhasRecusadas();
         if (!linhas.isEmpty()) return recusa(linhas);

@@ -30,7 +30,8 @@ void Mostrar(platform::Progress* caixa, long long n) {
 
 // The post's codes are compared in the form the copy stores them ("´" for an apostrophe) and
 // as the central columns compare them: without regard to case (the staged copy holds them as
-// plain VARCHAR, the central tables as citext). Trailing blanks count: "A1 " is not "A1".
+// plain VARCHAR, the central tables as citext). A customer's or entity's code lost its trailing
+// blanks when it was staged, as the central tables keep it; other codes keep theirs.
 QString Codigo(const QString& coluna) { return interno::CodigoGuardado(coluna); }
 
 // A session's natural key, staged row D against central row O. Both starts are timestamps to

@@ -456,4 +456,42 @@ TEST_P(ImportacaoHostil, AChequeOfAnInvoicePostedByALaterImportLinksToItsDeposit
            }});
 }
 
+// Customer codes that differ only by trailing blanks are one customer, kept without them: a new
+// customer of the file written "C5 " and named "C5" by its invoice, and a central customer
+// named "C9 ".
+TEST_P(ImportacaoHostil, CustomerCodesWithTrailingBlanksAreTheCustomerWithout) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    corre({"brancos no fim",
+           {segundo(
+               [](FicheiroPosto& f) {
+                   f.insere("Cliente", {{"CodEntidade", "C5 "}});
+                   documento(f, 3, "FT", 3, "C5");
+                   f.pagamento(53, 3, "5");
+                   documento(f, 4, "FT", 4, "C9  ");
+                   f.pagamento(54, 4, "2");
+               },
+               {})},
+           {3, 0, 4, 0, 6, "-33"},
+           [](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT string_agg(CAST(CodEntidade AS text), '|' ORDER BY CodEntidade) FROM Cliente").toString(),
+                         QStringLiteral("C1|C5|C9"));
+               for (const char* numero : {"FT 2", "FT 4"})
+                   EXPECT_EQ(cn.scalar("SELECT C.CodEntidade FROM Documento D INNER JOIN Cliente C ON C.IdEntidade = D.IdEntidade "
+                                       "WHERE D.TxtNumDocumento = ?",
+                                       {QString::fromLatin1(numero)})
+                                 .toString(),
+                             QStringLiteral("C9"))
+                       << numero;
+           }});
+    // Two rows of the file whose codes differ only so are the same customer twice.
+    corre({"o mesmo cliente com e sem brancos",
+           {segundo(
+               [](FicheiroPosto& f) {
+                   f.insere("Cliente", {{"CodEntidade", "C6"}});
+                   f.insere("Cliente", {{"CodEntidade", "C6 "}});
+               },
+               {"tabela Cliente", "2 linhas com a mesma chave: CodEntidade = C6."})},
+           {3, 0, 4, 0, 6, "-33"}});
+}
+
 }  // namespace
