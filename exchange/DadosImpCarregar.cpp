@@ -47,6 +47,17 @@ bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
     return tipo.isNull() || tipo.toString().compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0;
 }
 
+// True when the company database no longer answers on cn (its connection was lost).
+bool LigacaoPerdida(platform::Connection& cn) {
+    if (!cn.isOpen()) return true;
+    try {
+        cn.scalar(QStringLiteral("SELECT 1"));
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 // The central tables keep a customer's or entity's code without trailing blanks and find it so:
 // "C1 " of a post is the customer C1. The staged codes lose them once, right after the staging,
 // so that the check of repeated codes, the choice of the new customers, their insertion and the
@@ -223,6 +234,9 @@ bool DadosImp::CopiarDadosPosto() {
         KV2004RotinasBase::MostraInfo(QStringLiteral("Ficheiro Inválido para o tipo de Importação."), QStringLiteral("Velmora"), 1);
         return false;
     }
+    std::function<bool(const QString&)> ligacaoPerdida;
+    // The table being copied, for the refusals.
+    QString tabelaEmCopia;
     try {
         QString baseDados = p;
         if (ComZip) {
@@ -235,10 +249,25 @@ bool DadosImp::CopiarDadosPosto() {
             }
         }
 
+        // The company database stopped answering while the file was copied: said so, the
+        // driver's text kept in the error log.
+        ligacaoPerdida = [&](const QString& tabela) {
+            EscreverLog(QStringLiteral("«Perdeu-se a ligação à base de dados da empresa»"));
+            KV2004RotinasBase::MostraInfo(QStringLiteral("FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO") + CR +
+                                              QStringLiteral("Perdeu-se a ligação à base de dados da empresa durante a cópia") +
+                                              (tabela.isEmpty() ? QString() : QStringLiteral(" da tabela ") + tabela) +
+                                              QStringLiteral(": o ficheiro do posto não tem falta. Carregue-o de novo quando a "
+                                                             "ligação voltar.") +
+                                              CR + QLatin1Char('(') + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) +
+                                              QLatin1Char(')'),
+                                          QStringLiteral("Velmora"), 1);
+            return false;
+        };
+
         cls2004Tabelas motor;
         // The driver's own text goes to the log and the error log; the operator is told in the
         // program's words what failed with which table of which file.
-        QString tabelaEmCopia, tabelaTrabalho;
+        QString tabelaTrabalho;
         // The copy refused for a reason of the program's own (a view, a value out of its
         // column's kind, a name no statement can carry): told as it stands.
         bool motivoProprio = false;
@@ -256,6 +285,8 @@ bool DadosImp::CopiarDadosPosto() {
             }
             const QString ondeErro = QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
                                      QLatin1Char('.');
+            // A company database that no longer answers failed the copy, not the file.
+            if (LigacaoPerdida(AdoImp)) return ligacaoPerdida(tabelaEmCopia);
             // A table of the post's file that cannot be read: the file is not a post's.
             const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
             if (!tabelaEmCopia.isEmpty() && motor.MsgErro.startsWith(leitura)) {
@@ -430,6 +461,10 @@ bool DadosImp::CopiarDadosPosto() {
         return true;
     } catch (const std::exception& e) {
         const shell::ErrorInfo erro = InfoErro(e);
+        if (ligacaoPerdida && LigacaoPerdida(AdoImp)) {
+            KV2004RotinasBase::GravarLogErros(QStringLiteral("FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO"), erro);
+            return ligacaoPerdida(tabelaEmCopia);
+        }
         EscreverLog(QStringLiteral("«Falha na Ligação:") + erro.Description + QStringLiteral("»"));
         KV2004RotinasBase::MostraErro(QStringLiteral("FALHA EFECTUAR COPIA DE DADOS PARA TABELAS TEMPORÁRIAS"), 0, erro);
         return false;

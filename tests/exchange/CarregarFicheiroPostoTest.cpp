@@ -431,6 +431,28 @@ TEST_P(CarregarFicheiroPosto, AViewThatNeverAnswersInAnyTableTheLoadReadsIsRefus
     }
 }
 
+TEST_P(CarregarFicheiroPosto, AConnectionLostDuringTheLoadIsSaidSo) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        f.carimbo("Exportação de 2024-05-01", "PT500100200", "P01");
+    }
+    // The company's server ends the import's session once the first table is staged.
+    dados.Vista.EscreverLog = [this](const QString& l) {
+        janela.log << l;
+        if (l == "«Documento OK»")
+            cn.scalar("SELECT pg_terminate_backend(?)", {dados.AdoImp.scalar("SELECT pg_backend_pid()")});
+    };
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    ASSERT_EQ(presenter.count("info"), 1) << qPrintable(janela.log.join('\n'));
+    const QString texto = presenter.texts("info").first();
+    EXPECT_TRUE(texto.contains("Perdeu-se a ligação à base de dados da empresa durante a cópia da tabela LinhaDocumento")) << qPrintable(texto);
+    EXPECT_FALSE(texto.contains("não cabe"));
+    EXPECT_TRUE(janela.log.contains("«Perdeu-se a ligação à base de dados da empresa»"));
+}
+
 TEST_P(CarregarFicheiroPosto, AZipBombIsRefusedAndLeavesNothingBehind) {
     // 96 MiB of zeros under the database's name: an archive of about a tenth of a megabyte.
     const QString arquivo = pasta + "/Bomba.zip";
