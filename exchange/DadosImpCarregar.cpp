@@ -18,6 +18,7 @@
 #include "shell/clsTesteOBDC.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -74,6 +75,55 @@ void AcertarCodigosEstagiados(platform::Connection& cn) {
             break;
         }
     }
+}
+
+// The column that names a row of each of the post's tables in a refusal; SQLite's own row
+// number for a table without one.
+QString ChaveTabelaPosto(const QString& tabela) {
+    static const QMap<QString, QString> chaves = {
+        {QStringLiteral("documento"), QStringLiteral("IdDocumento")},   {QStringLiteral("linhadocumento"), QStringLiteral("IdLinhaDoc")},
+        {QStringLiteral("cliente"), QStringLiteral("CodEntidade")},     {QStringLiteral("entidade"), QStringLiteral("CodEntidade")},
+        {QStringLiteral("movimentocontab"), QStringLiteral("IdMovBanco")}, {QStringLiteral("produtolote"), QStringLiteral("IdLote")},
+        {QStringLiteral("sessao"), QStringLiteral("IdSessao")}};
+    return chaves.value(tabela.toLower(), QStringLiteral("rowid"));
+}
+
+// The first infinite number in a column of numbers of the post's tables (those that are tables),
+// as the refusal says it: the table, the row's key and the value; empty when there is none. No
+// central column holds one, and the file's driver would hand it over in a form the central
+// database reads as no number at all. Raises platform::Failure.
+QString ValorInfinito(platform::Connection& posto, const QStringList& tabelas) {
+    if (posto.engine() != platform::Engine::SQLite) return {};
+    for (const QString& tabela : tabelas) {
+        if (!posto.tableExists(tabela) || !platform::isPlainIdentifier(tabela)) continue;
+        const std::vector<CampoTabela> campos = CamposTabela(posto, tabela);
+        QString chave = QStringLiteral("rowid");
+        const QString nomeChave = ChaveTabelaPosto(tabela);
+        for (const CampoTabela& c : campos)
+            if (c.Nome.compare(nomeChave, Qt::CaseInsensitive) == 0) chave = nomeChave;
+        QStringList quando, coluna, valor;
+        for (const CampoTabela& c : campos) {
+            if (c.Tipo != TipoCampo::Single && c.Tipo != TipoCampo::Double && c.Tipo != TipoCampo::Currency &&
+                c.Tipo != TipoCampo::Numeric)
+                continue;
+            if (!platform::isPlainIdentifier(c.Nome)) continue;
+            const QString n = platform::sqlName(c.Nome);
+            const QString condicao = QStringLiteral("(typeof(%1) = 'real' AND abs(%1) > 1.7976931348623157e308)").arg(n);
+            quando << condicao;
+            coluna << QStringLiteral("WHEN %1 THEN '%2'").arg(condicao, c.Nome);
+            valor << QStringLiteral("WHEN %1 THEN CASE WHEN %2 > 0 THEN 'Infinity' ELSE '-Infinity' END").arg(condicao, n);
+        }
+        if (quando.isEmpty()) continue;
+        const std::optional<platform::Record> r = posto.selectOne(
+            QStringLiteral("SELECT CAST(%1 AS TEXT), CASE %2 END, CASE %3 END FROM %4 WHERE %5")
+                .arg(chave, coluna.join(QLatin1Char(' ')), valor.join(QLatin1Char(' ')), platform::sqlName(tabela),
+                     quando.join(QStringLiteral(" OR "))) +
+            MotorSQL(posto).Limite(1));
+        if (r)
+            return QStringLiteral("A tabela %1 (%2 = %3) tem na coluna %4 o valor %5, que a sede não pode guardar.")
+                .arg(tabela, chave, r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
+    }
+    return {};
 }
 
 }  // namespace
@@ -368,10 +418,11 @@ bool DadosImp::CopiarDadosPosto() {
             return false;
         };
         QString nomes;
+        const QStringList tabelasPosto = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
+                                          QStringLiteral("Cliente"),   QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
+                                          QStringLiteral("Sessao"),    QStringLiteral("INFOEXPORT")};
         try {
-            nomes = NomesRecusados(posto, {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Entidade"),
-                                           QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("ProdutoLote"),
-                                           QStringLiteral("Sessao"), QStringLiteral("INFOEXPORT")});
+            nomes = NomesRecusados(posto, tabelasPosto);
         } catch (const std::exception& e) {
             // A file whose catalogue cannot be read is no post's data file: told as an unreadable
             // Documento table, the driver's text kept for the error log.
@@ -380,6 +431,15 @@ bool DadosImp::CopiarDadosPosto() {
             return falhaCopia();
         }
         if (!nomes.isEmpty()) return recusa(nomes);
+
+        // An infinite number is refused as a value no central column holds, naming its row. A
+        // table that cannot be read is left to its copy, which says so.
+        QString infinito;
+        try {
+            infinito = ValorInfinito(posto, tabelasPosto);
+        } catch (const std::exception&) {
+        }
+        if (!infinito.isEmpty()) return recusa(infinito);
 
         // Only the file's tables are read: a view of that name is a query of the file's own,
         // which may never end (a recursive one) or read anything the file holds. Asked of the
