@@ -11,7 +11,13 @@ namespace reports {
 
 namespace {
 
-int arredonda(double v) { return static_cast<int>(std::lround(v)); }
+// A length of the layout in twips, brought into 0..MaximoTwips: a layout set by a caller (not
+// read from a text, which refuses such values) may hold any int or float, and every position
+// below is a sum of a few such lengths, which then stays far inside an int.
+int twips(double v) {
+    if (!(v > 0)) return 0;  // NaN too
+    return static_cast<int>(std::lround(std::min(v, double(views::LayoutGrelha::MaximoTwips))));
+}
 
 // The grid numbers alignments 0 left, 1 centre, 2 right.
 int alinhamento(int grelha) {
@@ -38,8 +44,8 @@ const QColor ImpressaoGrelha::CorLinhas(0xA0, 0xA0, 0xA0);
 std::vector<std::vector<ImpressaoGrelha::ColunaImpressa>> ImpressaoGrelha::Faixas() const {
     const views::LayoutGrelha& l = modelo_.Layout();
     const views::PropriedadesImpressao& p = l.PrinterProperties;
-    const int esquerda = arredonda(p.LeftMargin);
-    const int largura = std::max(100, p.PaperWidth - esquerda - arredonda(p.RightMargin));
+    const int esquerda = twips(p.LeftMargin);
+    const int largura = std::max(100, std::max(1000, twips(p.PaperWidth)) - esquerda - twips(p.RightMargin));
 
     std::vector<const views::ColunaGrelha*> visiveis;
     size_t fixas = 0;
@@ -56,12 +62,12 @@ std::vector<std::vector<ImpressaoGrelha::ColunaImpressa>> ImpressaoGrelha::Faixa
         // Every column scaled by one factor; the edges are rounded from the running sum, so the
         // last column ends exactly at the printable width.
         long long total = 0;
-        for (const auto* c : visiveis) total += std::max(0, c->Width);
+        for (const auto* c : visiveis) total += twips(c->Width);
         std::vector<ColunaImpressa> faixa;
         long long soma = 0;
         int x = esquerda;
         for (size_t i = 0; i < visiveis.size(); ++i) {
-            soma += total > 0 ? std::max(0, visiveis[i]->Width) : 1;
+            soma += total > 0 ? twips(visiveis[i]->Width) : 1;
             const long long base = total > 0 ? total : static_cast<long long>(visiveis.size());
             const int fim = esquerda + static_cast<int>(std::llround(double(soma) * largura / double(base)));
             faixa.push_back({visiveis[i], x, fim - x});
@@ -80,14 +86,14 @@ std::vector<std::vector<ImpressaoGrelha::ColunaImpressa>> ImpressaoGrelha::Faixa
         int x = esquerda;
         if (!faixas.empty() && p.RepeatFrozenCols && i >= fixas) {
             for (size_t k = 0; k < fixas && x < direita; ++k) {
-                const int w = std::min(std::max(0, visiveis[k]->Width), direita - x);
+                const int w = std::min(twips(visiveis[k]->Width), direita - x);
                 faixa.push_back({visiveis[k], x, w});
                 x += w;
             }
         }
         bool alguma = false;
         while (i < visiveis.size()) {
-            const int w = std::max(0, visiveis[i]->Width);
+            const int w = twips(visiveis[i]->Width);
             if (alguma && x + w > direita) break;
             const int cabe = std::max(1, std::min(w, direita - x));
             faixa.push_back({visiveis[i], x, cabe});
@@ -137,14 +143,14 @@ std::vector<ImpressaoGrelha::LinhaImpressa> ImpressaoGrelha::linhas() const {
 Paginas ImpressaoGrelha::Paginar() {
     const views::LayoutGrelha& l = modelo_.Layout();
     const views::PropriedadesImpressao& p = l.PrinterProperties;
-    const int larguraPapel = std::max(1000, p.PaperWidth);
-    const int alturaPapel = std::max(1000, p.PaperHeight);
-    const int esquerda = arredonda(p.LeftMargin);
-    const int largura = std::max(100, larguraPapel - esquerda - arredonda(p.RightMargin));
-    const int alturaLinha = std::max(15, l.RowHeight);
-    const int alturaTitulos = l.ColumnHeaders ? std::max(15, l.ColumnHeaderHeight) : 0;
-    const int topo = arredonda(p.TopMargin);
-    const int fundo = std::max(topo + alturaTitulos + alturaLinha, alturaPapel - arredonda(p.BottomMargin));
+    const int larguraPapel = std::max(1000, twips(p.PaperWidth));
+    const int alturaPapel = std::max(1000, twips(p.PaperHeight));
+    const int esquerda = twips(p.LeftMargin);
+    const int largura = std::max(100, larguraPapel - esquerda - twips(p.RightMargin));
+    const int alturaLinha = std::max(15, twips(l.RowHeight));
+    const int alturaTitulos = l.ColumnHeaders ? std::max(15, twips(l.ColumnHeaderHeight)) : 0;
+    const int topo = twips(p.TopMargin);
+    const int fundo = std::max(topo + alturaTitulos + alturaLinha, alturaPapel - twips(p.BottomMargin));
 
     const auto faixas = Faixas();
     const auto todas = linhas();
@@ -183,8 +189,8 @@ Paginas ImpressaoGrelha::Paginar() {
     const QString segundoTitulo = linhasDe(p.HeaderString(3)).join(QLatin1Char(' ')).trimmed();
     const QString rodape1 = linhasDe(p.FooterString(1)).join(QLatin1Char(' ')).trimmed();
     const QString rodape2 = linhasDe(p.FooterString(2)).join(QLatin1Char(' ')).trimmed();
-    const int yCabecalho = arredonda(p.HeaderDistance);
-    const int yRodape = std::min(alturaPapel - AlturaTitulo, alturaPapel - arredonda(p.FooterDistance) + 60);
+    const int yCabecalho = twips(p.HeaderDistance);
+    const int yRodape = std::min(alturaPapel - AlturaTitulo, alturaPapel - twips(p.FooterDistance) + 60);
 
     Paginas paginas;
     int numero = 0;

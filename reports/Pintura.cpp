@@ -9,6 +9,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace reports {
@@ -178,6 +180,11 @@ bool pintaPaginas(const Paginas& paginas, Dispositivo& d, int primeira, int ulti
     return true;
 }
 
+// The largest picture of a page: 16 million pixels (an A4 page at 300 dpi is 8.7 million),
+// and no side longer than a picture can be.
+constexpr qint64 MaximoPixeisImagemPagina = 16 * 1024 * 1024;
+constexpr qint64 LadoMaximoImagemPagina = 32767;
+
 }  // namespace
 
 QPageLayout LayoutPagina(const Pagina& pg) {
@@ -191,7 +198,8 @@ QPageLayout LayoutPagina(const Pagina& pg) {
 QFont FonteEmTwips(const QFont& fonte) {
     QFont f(fonte);
     const qreal pontos = fonte.pointSizeF() > 0 ? fonte.pointSizeF() : fonte.pixelSize() * 0.75;
-    f.setPixelSize(std::max(1, qRound(pontos * 20)));
+    // A size beyond any page (a caller's font, not read from a layout) is held at a page's.
+    f.setPixelSize(static_cast<int>(std::clamp(std::round(pontos * 20), 1.0, 288000.0)));
     return f;
 }
 
@@ -209,7 +217,17 @@ void PintaPagina(QPainter& p, const Pagina& pg, const QRectF& destino) {
 }
 
 QImage ImagemPagina(const Pagina& pg, int dpi) {
-    const QSize tamanho(std::max(1, pg.Width * dpi / 1440), std::max(1, pg.Height * dpi / 1440));
+    // Worked out in 64 bits, and a picture of more than MaximoPixeisImagemPagina is made at a
+    // lower resolution: a page's size comes from a layout and a resolution from the caller.
+    qint64 largura = std::max<qint64>(1, qint64(std::max(0, pg.Width)) * std::max(1, dpi) / 1440);
+    qint64 altura = std::max<qint64>(1, qint64(std::max(0, pg.Height)) * std::max(1, dpi) / 1440);
+    if (largura * altura > MaximoPixeisImagemPagina) {
+        const double f = std::sqrt(double(MaximoPixeisImagemPagina) / (double(largura) * double(altura)));
+        largura = qint64(largura * f);
+        altura = qint64(altura * f);
+    }
+    const QSize tamanho(static_cast<int>(std::clamp<qint64>(largura, 1, LadoMaximoImagemPagina)),
+                        static_cast<int>(std::clamp<qint64>(altura, 1, LadoMaximoImagemPagina)));
     QImage img(tamanho, QImage::Format_RGB32);
     img.fill(Qt::white);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));

@@ -3,7 +3,8 @@
 # per engine, a large one cut in parts ("<program>.<Suite>/<engine>.2"), from the program's
 # own list of cases. The list is read again only when the program is newer than the tests written from it.
 # In: VELMORA_PROGRAMA (the program's name), VELMORA_EXE, VELMORA_LISTA (the file of the tests
-# written), VELMORA_AMBIENTE (NAME=value for the tests' environment, or empty).
+# written), VELMORA_AMBIENTE (NAME=value for the tests' environment, or empty), VELMORA_TIMEOUT
+# (the seconds a group may run; read when the tests are, so the list holds its name, not its value).
 
 if(NOT EXISTS "${VELMORA_EXE}")
   # Not built: a test that fails naming it, rather than a program that drops out of the run.
@@ -73,7 +74,7 @@ if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LI
           math(EXPR _custo "${_custo} * 3")
         endif()
         string(APPEND _texto "add_test([==[${_teste}]==] [==[${VELMORA_EXE}]==] [==[--gtest_filter=${_filtro}]==])\n")
-        string(APPEND _texto "set_tests_properties([==[${_teste}]==] PROPERTIES FIXTURES_REQUIRED velmora_pg TIMEOUT 900 COST ${_custo}")
+        string(APPEND _texto "set_tests_properties([==[${_teste}]==] PROPERTIES FIXTURES_REQUIRED velmora_pg TIMEOUT \${VELMORA_TIMEOUT} COST ${_custo}")
         if(NOT VELMORA_AMBIENTE STREQUAL "")
           string(APPEND _texto " ENVIRONMENT [==[${VELMORA_AMBIENTE}]==]")
         endif()

@@ -15,8 +15,9 @@ LayoutGrelha& GrelhaLogo() {
 
 void CarregaGrelhaLogo(const QString& layout) {
     LayoutGrelha& g = GrelhaLogo();
-    if (!g.LoadLayoutString(layout))
-        throw platform::Failure(platform::ErrTypeMismatch, QStringLiteral("Configuração de grelha inválida"));
+    QString motivo;
+    if (!g.LoadLayoutString(layout, &motivo))
+        throw platform::Failure(platform::ErrTypeMismatch, QStringLiteral("Configuração de grelha inválida: %1").arg(motivo));
     g.Tag.clear();
 }
 

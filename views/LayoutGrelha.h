@@ -196,15 +196,18 @@ public:
     // The layout text: our own versioned text, carrying everything above.
     QString LayoutString() const;
     // Rebuilds the layout from a text. A text that is not a layout of ours (empty, cut, of
-    // another format, written for a later reader, with counts or pictures beyond the limits)
-    // is refused: false, and the layout keeps what it held. Fields it does not know are skipped.
-    bool LoadLayoutString(const QString& texto);
+    // another format, written for a later reader, too long, with counts, sizes or pictures
+    // beyond the limits below) is refused: false, the layout keeps what it held and, when
+    // asked, motivo says why in the user's words (naming the value out of range). Fields it
+    // does not know are skipped.
+    bool LoadLayoutString(const QString& texto, QString* motivo = nullptr);
 
     // The layout text in a file (the whole path: nothing is added to it or cut from it).
     // A failed write returns false and leaves no partial file; a missing, unreadable or
-    // refused file returns false with the layout unchanged.
+    // refused file returns false with the layout unchanged. Only a regular file of at most
+    // MaximoBytesFicheiro is read (never a device, a pipe or a folder).
     bool SaveLayoutFile(const QString& caminho) const;
-    bool LoadLayoutFile(const QString& caminho);
+    bool LoadLayoutFile(const QString& caminho, QString* motivo = nullptr);
 
     // The picture at an image index (1..n); a null image outside it.
     QImage Imagem(int imageIndex) const;
@@ -215,6 +218,19 @@ public:
 
     static constexpr int MaximoImagens = 500;
     static constexpr int MaximoItensLista = 5000;  // per column
+    // The largest length a layout may give (a column's width, a row's height, the paper, a
+    // margin): 200 inches, the largest page a PDF file holds. Every position the printout
+    // computes from such lengths stays far inside an int.
+    static constexpr int MaximoTwips = 288000;
+    // The largest font a layout may name, in points.
+    static constexpr int MaximoPontosFonte = 1638;
+    // A layout text's length (characters) and a layout file's size (bytes).
+    static constexpr qsizetype MaximoTexto = 8 * 1024 * 1024;
+    static constexpr qint64 MaximoBytesFicheiro = 3 * MaximoTexto;
+    // Each picture's sides, and the pixels of all the pictures together once decoded (16 MB
+    // as 32-bit pixels), checked before each picture is decoded.
+    static constexpr int MaximoLadoImagem = 1024;
+    static constexpr qint64 MaximoPixeisImagens = 4 * 1024 * 1024;
 };
 
 // The layout text as a table stores it: its UTF-16LE bytes (no byte-order mark, no terminator),

@@ -7,11 +7,13 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -28,9 +30,8 @@ const QString Formato = QStringLiteral("Velmora.LayoutGrelha");
 constexpr int Versao = 1;
 constexpr int VersaoLeitor = 1;
 
-constexpr qsizetype MaximoTexto = 32 * 1024 * 1024;  // characters
 constexpr qsizetype MaximoBytesImagem = 1024 * 1024;
-constexpr int MaximoLadoImagem = 1024;  // pixels
+constexpr int MaximoTwips = LayoutGrelha::MaximoTwips;
 
 QJsonObject valor(const QVariant& v) {
     QJsonObject o;
@@ -98,6 +99,8 @@ QJsonArray chaves(const ChavesGrelha& c) {
 class Leitor {
 public:
     bool ok = true;
+    // Why the text was refused, in the user's words; the first reason stands.
+    QString motivo;
 
     bool objecto(const QJsonObject& o, const char* nome, QJsonObject& r) {
         const QJsonValue v = o.value(QLatin1String(nome));
@@ -128,19 +131,26 @@ public:
     }
     template <typename T>
     void inteiro(const QJsonObject& o, const char* nome, T& r) {
+        inteiro(o, nome, r, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    }
+    // A whole number within minimo..maximo; one outside is refused naming the field and value.
+    template <typename T>
+    void inteiro(const QJsonObject& o, const char* nome, T& r, T minimo, T maximo) {
         const QJsonValue v = o.value(QLatin1String(nome));
         if (v.isUndefined()) return;
         const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || d != std::floor(d) || d < double(std::numeric_limits<T>::min()) ||
-            d > double(std::numeric_limits<T>::max()))
-            return (void)recusa();
+        if (!v.isDouble() || d != std::floor(d)) return (void)recusa();
+        if (d < double(minimo) || d > double(maximo)) return (void)foraDosLimites(nome, d, minimo, maximo);
         r = static_cast<T>(d);
     }
-    void real(const QJsonObject& o, const char* nome, float& r) {
+    // A length in twips (a margin, a distance), 0..MaximoTwips.
+    void comprimento(const QJsonObject& o, const char* nome, float& r) {
         const QJsonValue v = o.value(QLatin1String(nome));
         if (v.isUndefined()) return;
-        if (!v.isDouble() || std::abs(v.toDouble()) > double(std::numeric_limits<float>::max())) return (void)recusa();
-        r = static_cast<float>(v.toDouble());
+        if (!v.isDouble()) return (void)recusa();
+        const double d = v.toDouble();
+        if (!(d >= 0 && d <= MaximoTwips)) return (void)foraDosLimites(nome, d, 0, MaximoTwips);
+        r = static_cast<float>(d);
     }
     void corDe(const QJsonObject& o, const char* nome, QColor& r) {
         QString t;
@@ -164,6 +174,10 @@ public:
         QFont f;
         if (!f.fromString(semFamilia ? QStringLiteral("_") + t : t)) return (void)recusa();
         if (semFamilia) f.setFamilies({});
+        // A size the page cannot hold: the painter would work its glyphs out at that size.
+        const double pontos = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75;
+        if (pontos > LayoutGrelha::MaximoPontosFonte)
+            return (void)foraDosLimites(nome, pontos, 1, LayoutGrelha::MaximoPontosFonte);
         r = f;
     }
     QVariant valorDe(const QJsonValue& j) {
@@ -190,28 +204,58 @@ public:
         }
         return recusa(), QVariant();
     }
-    // A PNG picture in base64, checked for its size before it is decoded.
-    QImage imagemDe(const QJsonValue& j) {
+    // A PNG picture in base64, checked for its size before it is decoded: each picture's sides
+    // and the pixels of every picture read so far stay within the layout's bounds.
+    QImage imagemDe(const QJsonValue& j, int numero) {
         if (!j.isString()) return recusa(), QImage();
         const QString t = j.toString();
         if (t.isEmpty()) return {};
-        if (t.size() > MaximoBytesImagem * 4 / 3 + 4) return recusa(), QImage();
+        if (t.size() > MaximoBytesImagem * 4 / 3 + 4) return recusaImagem(numero), QImage();
         const auto bytes = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!bytes) return recusa(), QImage();
+        if (!bytes) return recusaImagem(numero), QImage();
         QBuffer b;
         b.setData(*bytes);
         b.open(QIODevice::ReadOnly);
         QImageReader r(&b, "png");
         r.setDecideFormatFromContent(false);
         const QSize s = r.size();
-        if (!s.isValid() || s.width() > MaximoLadoImagem || s.height() > MaximoLadoImagem) return recusa(), QImage();
+        if (!s.isValid()) return recusaImagem(numero), QImage();
+        if (s.width() > LayoutGrelha::MaximoLadoImagem || s.height() > LayoutGrelha::MaximoLadoImagem) {
+            motivoSeVazio(QStringLiteral("A imagem %1 mede %2 × %3 pixels; o máximo é %4 × %4.")
+                              .arg(numero).arg(s.width()).arg(s.height()).arg(LayoutGrelha::MaximoLadoImagem));
+            return recusa(), QImage();
+        }
+        pixeis_ += qint64(s.width()) * s.height();
+        if (pixeis_ > LayoutGrelha::MaximoPixeisImagens) {
+            motivoSeVazio(QStringLiteral("As imagens da configuração passam de %1 pixels no total (na imagem %2).")
+                              .arg(LayoutGrelha::MaximoPixeisImagens)
+                              .arg(numero));
+            return recusa(), QImage();
+        }
         QImage i;
-        if (!r.read(&i)) return recusa(), QImage();
+        if (!r.read(&i)) return recusaImagem(numero), QImage();
         return i;
     }
     bool recusa() {
         ok = false;
         return false;
+    }
+    void motivoSeVazio(const QString& m) {
+        if (motivo.isEmpty()) motivo = m;
+    }
+
+private:
+    qint64 pixeis_ = 0;
+
+    bool foraDosLimites(const char* nome, double valor, double minimo, double maximo) {
+        const auto numero = [](double v) { return QLocale(QLocale::Portuguese).toString(v, 'g', 15); };
+        motivoSeVazio(QStringLiteral("O valor %1 de %2 está fora dos limites (%3 a %4).")
+                          .arg(numero(valor), QLatin1String(nome), numero(minimo), numero(maximo)));
+        return recusa();
+    }
+    bool recusaImagem(int numero) {
+        motivoSeVazio(QStringLiteral("A imagem %1 não é uma imagem PNG válida.").arg(numero));
+        return recusa();
     }
 };
 
@@ -220,7 +264,7 @@ void leColuna(Leitor& l, const QJsonObject& o, ColunaGrelha& c) {
     l.texto(o, "HeaderToolTip", c.HeaderToolTip);
     l.texto(o, "DataField", c.DataField);
     l.logico(o, "Visible", c.Visible);
-    l.inteiro(o, "Width", c.Width);
+    l.inteiro(o, "Width", c.Width, 0, MaximoTwips);
     l.texto(o, "Format", c.Format);
     l.texto(o, "TotalFormat", c.TotalFormat);
     l.texto(o, "GroupValueFormat", c.GroupValueFormat);
@@ -246,7 +290,7 @@ void leColuna(Leitor& l, const QJsonObject& o, ColunaGrelha& c) {
             ItemValor i;
             i.Value = l.valorDe(io.value(QStringLiteral("Value")));
             l.texto(io, "Caption", i.Caption);
-            l.inteiro(io, "ImageIndex", i.ImageIndex);
+            l.inteiro(io, "ImageIndex", i.ImageIndex, 0, LayoutGrelha::MaximoImagens);
             c.ValueList.append(i);
         }
     }
@@ -301,14 +345,14 @@ void leColunas(Leitor& l, const QJsonObject& raiz, ColunasGrelha& colunas) {
 
 void leImpressao(Leitor& l, const QJsonObject& o, PropriedadesImpressao& p) {
     l.inteiro(o, "MeasurementUnits", p.MeasurementUnits);
-    l.inteiro(o, "PaperHeight", p.PaperHeight);
-    l.inteiro(o, "PaperWidth", p.PaperWidth);
-    l.real(o, "TopMargin", p.TopMargin);
-    l.real(o, "LeftMargin", p.LeftMargin);
-    l.real(o, "RightMargin", p.RightMargin);
-    l.real(o, "BottomMargin", p.BottomMargin);
-    l.real(o, "HeaderDistance", p.HeaderDistance);
-    l.real(o, "FooterDistance", p.FooterDistance);
+    l.inteiro(o, "PaperHeight", p.PaperHeight, 0, MaximoTwips);
+    l.inteiro(o, "PaperWidth", p.PaperWidth, 0, MaximoTwips);
+    l.comprimento(o, "TopMargin", p.TopMargin);
+    l.comprimento(o, "LeftMargin", p.LeftMargin);
+    l.comprimento(o, "RightMargin", p.RightMargin);
+    l.comprimento(o, "BottomMargin", p.BottomMargin);
+    l.comprimento(o, "HeaderDistance", p.HeaderDistance);
+    l.comprimento(o, "FooterDistance", p.FooterDistance);
     l.logico(o, "FitColumns", p.FitColumns);
     l.logico(o, "RepeatFrozenCols", p.RepeatFrozenCols);
     l.logico(o, "RepeatHeaders", p.RepeatHeaders);
@@ -417,26 +461,34 @@ QString LayoutGrelha::LayoutString() const {
     return QString::fromUtf8(QJsonDocument(raiz).toJson(QJsonDocument::Compact));
 }
 
-bool LayoutGrelha::LoadLayoutString(const QString& texto) {
-    if (texto.isEmpty() || texto.size() > MaximoTexto) return false;
+bool LayoutGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
+    const auto recusada = [motivo](const QString& m) {
+        if (motivo) *motivo = m;
+        return false;
+    };
+    const QString foraDoFormato = QStringLiteral("O texto não é uma configuração de grelha deste programa.");
+    if (texto.isEmpty()) return recusada(foraDoFormato);
+    if (texto.size() > MaximoTexto)
+        return recusada(QStringLiteral("A configuração tem %1 caracteres; o máximo é %2.").arg(texto.size()).arg(MaximoTexto));
     QJsonParseError erro;
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
-    if (erro.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    if (erro.error != QJsonParseError::NoError || !doc.isObject()) return recusada(foraDoFormato);
     const QJsonObject raiz = doc.object();
-    if (raiz.value(QStringLiteral("Formato")).toString() != Formato) return false;
+    if (raiz.value(QStringLiteral("Formato")).toString() != Formato) return recusada(foraDoFormato);
     const QJsonValue leitor = raiz.value(QStringLiteral("VersaoLeitor"));
-    if (!leitor.isDouble() || leitor.toDouble() > VersaoLeitor) return false;
+    if (!leitor.isDouble() || leitor.toDouble() > VersaoLeitor)
+        return recusada(QStringLiteral("A configuração foi gravada por uma versão mais recente do programa."));
 
     LayoutGrelha n;
     Leitor l;
     l.logico(raiz, "ColumnHeaders", n.ColumnHeaders);
-    l.inteiro(raiz, "FrozenColumns", n.FrozenColumns);
+    l.inteiro(raiz, "FrozenColumns", n.FrozenColumns, short(0), short(ColunasGrelha::MaximoColunas));
     l.inteiro(raiz, "View", n.View);
     l.inteiro(raiz, "GroupFooterStyle", n.GroupFooterStyle);
     l.inteiro(raiz, "GridLines", n.GridLines);
     l.texto(raiz, "Tag", n.Tag);
-    l.inteiro(raiz, "ColumnHeaderHeight", n.ColumnHeaderHeight);
-    l.inteiro(raiz, "RowHeight", n.RowHeight);
+    l.inteiro(raiz, "ColumnHeaderHeight", n.ColumnHeaderHeight, 0, MaximoTwips);
+    l.inteiro(raiz, "RowHeight", n.RowHeight, 0, MaximoTwips);
     l.fonte(raiz, "HeaderFont", n.HeaderFont);
     l.fonte(raiz, "Font", n.Font);
     l.corDe(raiz, "HeaderForeColor", n.HeaderForeColor);
@@ -451,11 +503,11 @@ bool LayoutGrelha::LoadLayoutString(const QString& texto) {
     if (l.lista(raiz, "Images", MaximoImagens, imagens))
         for (const QJsonValue& j : imagens) {
             if (!l.ok) break;
-            n.Images.append(l.imagemDe(j));
+            n.Images.append(l.imagemDe(j, int(n.Images.size()) + 1));
         }
     QJsonObject impressao;
     if (l.objecto(raiz, "PrinterProperties", impressao)) leImpressao(l, impressao, n.PrinterProperties);
-    if (!l.ok) return false;
+    if (!l.ok) return recusada(l.motivo.isEmpty() ? foraDoFormato : l.motivo);
     *this = std::move(n);
     return true;
 }
@@ -472,15 +524,36 @@ bool LayoutGrelha::SaveLayoutFile(const QString& caminho) const {
     return f.commit();
 }
 
-bool LayoutGrelha::LoadLayoutFile(const QString& caminho) {
+bool LayoutGrelha::LoadLayoutFile(const QString& caminho, QString* motivo) {
+    const auto recusado = [motivo](const QString& m) {
+        if (motivo) *motivo = m;
+        return false;
+    };
+    // Only a regular file: a device or a pipe could be read without end.
+    const QFileInfo info(caminho);
+    if (!info.exists()) return recusado(QStringLiteral("O ficheiro %1 não existe.").arg(caminho));
+    if (!info.isFile()) return recusado(QStringLiteral("%1 não é um ficheiro.").arg(caminho));
+    if (info.size() > MaximoBytesFicheiro)
+        return recusado(QStringLiteral("O ficheiro %1 tem %2 KB; uma configuração de grelha tem no máximo %3 KB.")
+                            .arg(caminho)
+                            .arg((info.size() + 1023) / 1024)
+                            .arg(MaximoBytesFicheiro / 1024));
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    if (f.size() > MaximoTexto * 3) return false;
-    const QByteArray bytes = f.readAll();
+    if (!f.open(QIODevice::ReadOnly))
+        return recusado(QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(caminho, f.errorString()));
+    // Read to the bound whatever the file became since it was looked at.
+    const QByteArray bytes = f.read(MaximoBytesFicheiro + 1);
+    if (bytes.size() > MaximoBytesFicheiro)
+        return recusado(QStringLiteral("O ficheiro %1 tem mais de %2 KB; uma configuração de grelha tem no máximo %2 KB.")
+                            .arg(caminho)
+                            .arg(MaximoBytesFicheiro / 1024));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString texto = utf8.decode(bytes);
-    if (utf8.hasError()) return false;
-    return LoadLayoutString(texto);
+    if (utf8.hasError())
+        return recusado(QStringLiteral("O ficheiro %1 não tem uma configuração de grelha deste programa.").arg(caminho));
+    QString porque;
+    if (LoadLayoutString(texto, &porque)) return true;
+    return recusado(QStringLiteral("O ficheiro %1 não tem uma configuração de grelha válida: %2").arg(caminho, porque));
 }
 
 }  // namespace views

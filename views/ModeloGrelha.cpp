@@ -253,9 +253,9 @@ void ModeloGrelha::remapeia() {
     }
 }
 
-bool ModeloGrelha::LoadLayoutString(const QString& texto) {
+bool ModeloGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
     LayoutGrelha novo;
-    if (!novo.LoadLayoutString(texto)) return false;
+    if (!novo.LoadLayoutString(texto, motivo)) return false;
     beginResetModel();
     if (cn_) {
         const ColunasGrelha modelo = novo.Columns;

@@ -83,8 +83,8 @@ public:
     // Loads a layout text. On a bound grid the columns that name a field of the query take the
     // layout's settings, the fields the layout lacks keep default columns, and columns of no
     // field are left out; sort keys follow their columns. A text the layout refuses leaves
-    // everything as it was (false).
-    bool LoadLayoutString(const QString& texto);
+    // everything as it was (false), motivo saying why when asked.
+    bool LoadLayoutString(const QString& texto, QString* motivo = nullptr);
     // After columns were added or removed by hand (an unbound grid built by its window): the
     // views read the columns again.
     void ColunasAlteradas();

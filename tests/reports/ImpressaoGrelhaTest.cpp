@@ -3,12 +3,17 @@
 // column titles on every page, header and footer texts, grid lines and black and white.
 #include "common/QtPrinters.h"
 #include "reports/ImpressaoGrelha.h"
+#include "reports/Pintura.h"
 #include "views/GruposGrelha.h"
 #include "views/ModeloGrelha.h"
 #include "views/TabelaGrelha.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <functional>
+#include <limits>
 #include <set>
 
 using reports::ImpressaoGrelha;
@@ -315,3 +320,70 @@ TEST_F(GrelhaClientes, GruposAbertosEFechadosComRodapes) {
 }
 
 }  // namespace
+
+// A layout a caller set at the edges of the integer range (not read from a text, which refuses
+// such values): the printout holds each length at the largest page, every position it computes
+// stays on the page's scale (no sum wraps round), and the pages are painted to a picture and a
+// PDF file.
+TEST_F(GrelhaClientes, MedidasNosLimitesDoInteiroImprimemSemTransbordar) {
+    clientes(4);
+    constexpr int maximo = std::numeric_limits<int>::max();
+    const struct Caso {
+        const char* nome;
+        std::function<void(views::LayoutGrelha&)> muda;
+    } casos[] = {
+        {"largura de coluna", [](views::LayoutGrelha& l) { l.Columns.Item(2).Width = maximo; }},
+        {"todas as larguras", [](views::LayoutGrelha& l) { for (int i = 1; i <= l.Columns.Count(); ++i) l.Columns.Item(i).Width = maximo; }},
+        {"largura negativa", [](views::LayoutGrelha& l) { l.Columns.Item(2).Width = std::numeric_limits<int>::min(); }},
+        {"ajustar colunas enormes",
+         [](views::LayoutGrelha& l) {
+             l.PrinterProperties.FitColumns = true;
+             for (int i = 1; i <= l.Columns.Count(); ++i) l.Columns.Item(i).Width = maximo;
+         }},
+        {"altura da linha", [](views::LayoutGrelha& l) { l.RowHeight = maximo; }},
+        {"altura dos títulos", [](views::LayoutGrelha& l) { l.ColumnHeaderHeight = maximo; }},
+        {"papel", [](views::LayoutGrelha& l) { l.PrinterProperties.PaperWidth = l.PrinterProperties.PaperHeight = maximo; }},
+        {"margens", [](views::LayoutGrelha& l) {
+             auto& p = l.PrinterProperties;
+             p.TopMargin = p.LeftMargin = p.RightMargin = p.BottomMargin = 1e30f;
+             p.HeaderDistance = p.FooterDistance = -1e30f;
+         }},
+        {"fonte enorme", [](views::LayoutGrelha& l) { l.Font.setPointSizeF(1e9); }},
+    };
+    QTemporaryDir pasta;
+    for (const Caso& c : casos) {
+        const views::LayoutGrelha original = modelo.Layout();
+        c.muda(modelo.Layout());
+        const Paginas ps = paginas();
+        ASSERT_GE(ps.Count(), 1) << c.nome;
+        ASSERT_LE(ps.Count(), 100) << c.nome;
+        const long long limite = 4LL * views::LayoutGrelha::MaximoTwips;
+        for (int n = 0; n < ps.Count(); ++n) {
+            const Pagina& pg = *ps.Item(n);
+            EXPECT_GT(pg.Width, 0) << c.nome;
+            EXPECT_LE(pg.Width, views::LayoutGrelha::MaximoTwips) << c.nome;
+            for (const ItemPagina& i : pg.Items) {
+                const QRect r = i.Kind == ItemPagina::Linha ? QRect(QPoint(i.X1, i.Y1), QPoint(i.X2, i.Y2)).normalized() : i.Rect;
+                EXPECT_GE(r.left(), 0) << c.nome;
+                EXPECT_GE(r.top(), 0) << c.nome;
+                EXPECT_LE(static_cast<long long>(r.right()), limite) << c.nome;
+                EXPECT_LE(static_cast<long long>(r.bottom()), limite) << c.nome;
+            }
+        }
+        EXPECT_FALSE(reports::ImagemPagina(*ps.Item(0), 96).isNull()) << c.nome;
+        QString erro;
+        EXPECT_TRUE(reports::EscrevePdf(ps, pasta.filePath(QStringLiteral("grelha.pdf")), erro)) << c.nome << erro.toStdString();
+        modelo.Layout() = original;
+    }
+}
+
+// A page of any size a caller gives becomes a picture of bounded size.
+TEST(ImagemPagina, PaginaEnormeDaUmaImagemLimitada) {
+    for (const auto& [largura, altura] : std::initializer_list<std::pair<int, int>>{
+             {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, {std::numeric_limits<int>::max(), 1440}, {1440, 1}}) {
+        Pagina pg(largura, altura, 1, std::make_shared<const int>(1));
+        const QImage i = reports::ImagemPagina(pg, 600);
+        ASSERT_FALSE(i.isNull());
+        EXPECT_LE(qint64(i.width()) * i.height(), 16LL * 1024 * 1024);
+    }
+}

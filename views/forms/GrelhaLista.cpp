@@ -325,12 +325,14 @@ void GrelhaLista::AutoSizeColumn(int colIndex) {
     modelo_->LayoutAlterado();
 }
 
-bool GrelhaLista::LoadLayoutString(const QString& texto) { return modelo_->LoadLayoutString(texto); }
+bool GrelhaLista::LoadLayoutString(const QString& texto, QString* motivo) {
+    return modelo_->LoadLayoutString(texto, motivo);
+}
 
-bool GrelhaLista::LoadLayoutFile(const QString& caminho) {
+bool GrelhaLista::LoadLayoutFile(const QString& caminho, QString* motivo) {
     LayoutGrelha lido;
-    if (!lido.LoadLayoutFile(caminho)) return false;
-    return modelo_->LoadLayoutString(lido.LayoutString());
+    if (!lido.LoadLayoutFile(caminho, motivo)) return false;
+    return modelo_->LoadLayoutString(lido.LayoutString(), motivo);
 }
 
 void GrelhaLista::Refresh() { modelo_->LayoutAlterado(); }

@@ -91,9 +91,9 @@ public:
     LayoutGrelha& Layout() { return modelo_->Layout(); }
     ColunasGrelha& Columns() { return modelo_->Columns(); }
     QString LayoutString() const { return modelo_->LayoutString(); }
-    bool LoadLayoutString(const QString& texto);
+    bool LoadLayoutString(const QString& texto, QString* motivo = nullptr);
     bool SaveLayoutFile(const QString& caminho) const { return modelo_->Layout().SaveLayoutFile(caminho); }
-    bool LoadLayoutFile(const QString& caminho);
+    bool LoadLayoutFile(const QString& caminho, QString* motivo = nullptr);
     // Shows the layout again after its settings were changed in code (columns' widths,
     // captions, formats; fonts, colours, heights, grid lines).
     void Refresh();

@@ -69,9 +69,9 @@ bool PaginaFerramentas::ImportarDe(const QString& caminho) {
     if (!grelha_) return false;
     // A file from outside: one that is not a layout of ours is refused, the grid unchanged.
     LayoutGrelha& logo = GrelhaLogo();
-    if (!logo.LoadLayoutFile(caminho)) {
-        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), 0,
-                                      {0, QStringLiteral("O ficheiro %1 não se pode ler ou não tem uma configuração de grelha.").arg(caminho)});
+    QString motivo;
+    if (!logo.LoadLayoutFile(caminho, &motivo)) {
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPORTAR CONFIGURAÇÃO"), 0, {0, motivo});
         return false;
     }
     // Applied as a stored view is: no SQL qualifier of the file reaches the grid.
