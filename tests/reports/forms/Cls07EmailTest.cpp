@@ -771,3 +771,35 @@ TEST_F(Email, TheAccountDialogWarnsWithoutEncryptionAndNeverWritesThePassword) {
     EXPECT_FALSE(gravado.contains(senha.toUtf8()));
     EXPECT_FALSE(gravado.contains("errada"));
 }
+
+TEST_F(Email, TheMessageWindowOpensTheAccountDialogAndTheSendUsesWhatItSaved) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    int fechada = 0;
+    {
+        ServidorSmtp outro;
+        fechada = outro.porta();
+    }
+    conta(srv, {}, {}, fechada);  // a port where nobody listens
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        // The account dialog, answered below, is modal over the message window.
+        QTimer::singleShot(0, f, [f] {
+            f->btConta->click();
+            f->btEnviar->click();
+        });
+    });
+    d.responde<frm07EmailConta>([&](frm07EmailConta* c) {
+        EXPECT_EQ(c->txtPorta->value(), fechada);
+        c->txtPorta->setValue(srv.porta());
+        c->btGuardar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    EXPECT_EQ(ContaEmail::Ler({}).porta, srv.porta());
+}
