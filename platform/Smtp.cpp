@@ -10,9 +10,12 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
+
+#include <sys/socket.h>
 #include <mutex>
 #include <vector>
 
@@ -78,27 +81,11 @@ bool soAscii(const QByteArray& b) {
     return true;
 }
 
-// An address for a header: as written when ASCII; a display name in another language is
-// encoded, the address itself kept.
-QByteArray cabecalhoEndereco(const QString& endereco) {
-    const QString e = endereco.trimmed();
-    const QByteArray utf8 = e.toUtf8();
-    if (soAscii(utf8)) return utf8;
-    const qsizetype abre = e.lastIndexOf(QLatin1Char('<'));
-    if (abre > 0 && e.endsWith(QLatin1Char('>'))) {
-        QString nome = e.left(abre).trimmed();
-        if (nome.size() >= 2 && nome.startsWith(QLatin1Char('"')) && nome.endsWith(QLatin1Char('"')))
-            nome = nome.mid(1, nome.size() - 2);
-        return cabecalhoCodificado(nome) + ' ' + e.mid(abre).toUtf8();
-    }
-    return utf8;
-}
-
-QByteArray listaCabecalho(const QStringList& enderecos) {
+QByteArray listaCabecalho(const QList<EnderecoEmail>& enderecos) {
     QList<QByteArray> partes;
-    for (const QString& e : enderecos)
-        if (!e.trimmed().isEmpty()) partes << cabecalhoEndereco(e);
-    return partes.join(", ");
+    for (const EnderecoEmail& e : enderecos) partes << cabecalhoEndereco(e);
+    // One address per line: a long list never makes a line the servers refuse.
+    return partes.join(",\r\n ");
 }
 
 QStringList naoVazios(const QStringList& l) {
@@ -108,13 +95,41 @@ QStringList naoVazios(const QStringList& l) {
     return r;
 }
 
-// The domain for the Message-ID: the sender's, when it is a plain host name.
-QByteArray dominioMensagem(const QString& remetente) {
-    const QString e = enderecoEnvelope(remetente);
-    const QString d = e.mid(e.lastIndexOf(QLatin1Char('@')) + 1);
-    static const QRegularExpression nome(QStringLiteral("^[A-Za-z0-9.-]+$"));
-    if (e.contains(QLatin1Char('@')) && nome.match(d).hasMatch()) return d.toLatin1();
-    return "velmora.local";
+// An address as it may be shown in a message: a control character is written out.
+QString visivel(const QString& texto) {
+    QString r;
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\r')) r += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n')) r += QStringLiteral("\\n");
+        else if (temCaracterControlo(QString(c))) r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else r += c;
+    }
+    return r;
+}
+
+bool letraAtom(QChar c) {
+    static const QString outros = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || outros.contains(c);
+}
+
+// A host name in its ASCII form: labels of letters, digits and hyphens, none starting or ending
+// with a hyphen, each of at most 63 characters, 253 in all.
+bool dominioValido(const QString& d) {
+    if (d.isEmpty() || d.size() > 253) return false;
+    for (const QString& rotulo : d.split(QLatin1Char('.'))) {
+        if (rotulo.isEmpty() || rotulo.size() > 63 || rotulo.startsWith(QLatin1Char('-')) || rotulo.endsWith(QLatin1Char('-')))
+            return false;
+        for (QChar c : rotulo)
+            if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('-')))) return false;
+    }
+    return true;
+}
+
+// The domain for the Message-ID: the sender's (already checked as a host name).
+QByteArray dominioMensagem(const EnderecoEmail& remetente) {
+    const QString d = remetente.endereco.mid(remetente.endereco.lastIndexOf(QLatin1Char('@')) + 1);
+    return d.isEmpty() ? QByteArrayLiteral("velmora.local") : d.toLatin1();
 }
 
 // "Mon, 14 Dec 2026 07:02:41 +0000", in English whatever the locale.
@@ -209,13 +224,204 @@ QByteArray disposicaoAnexo(const QString& nomeFicheiro) {
     return "Content-Disposition: attachment; filename*=UTF-8''" + v;
 }
 
+QStringList separaEnderecos(const QString& lista) {
+    QStringList r;
+    QString parte;
+    bool aspas = false;
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar c = lista[i];
+        if (aspas && c == QLatin1Char('\\') && i + 1 < lista.size()) {
+            parte += c;
+            parte += lista[++i];
+            continue;
+        }
+        if (c == QLatin1Char('"')) aspas = !aspas;
+        if (!aspas && (c == QLatin1Char(',') || c == QLatin1Char(';'))) {
+            if (!parte.trimmed().isEmpty()) r << parte.trimmed();
+            parte.clear();
+            continue;
+        }
+        parte += c;
+    }
+    if (!parte.trimmed().isEmpty()) r << parte.trimmed();
+    return r;
+}
+
+bool analisaEndereco(const QString& texto, EnderecoEmail& saida, QString& motivo) {
+    saida = {};
+    const QString t = texto.trimmed();
+    if (temCaracterControlo(texto)) {
+        motivo = QStringLiteral("tem uma mudança de linha");
+        return false;
+    }
+    if (t.isEmpty()) {
+        motivo = QStringLiteral("está vazio");
+        return false;
+    }
+
+    // The display name: a quoted text (its "\" escapes undone) or the words before "<".
+    QString nome, resto;
+    bool comAngulos = false;
+    if (t.startsWith(QLatin1Char('"'))) {
+        qsizetype i = 1;
+        bool fechou = false;
+        for (; i < t.size(); ++i) {
+            if (t[i] == QLatin1Char('\\') && i + 1 < t.size()) {
+                nome += t[++i];
+            } else if (t[i] == QLatin1Char('"')) {
+                fechou = true;
+                break;
+            } else {
+                nome += t[i];
+            }
+        }
+        if (!fechou) {
+            motivo = QStringLiteral("tem aspas por fechar");
+            return false;
+        }
+        resto = t.mid(i + 1).trimmed();
+        if (!resto.startsWith(QLatin1Char('<'))) {
+            motivo = QStringLiteral("falta o endereço entre < e > depois do nome");
+            return false;
+        }
+        comAngulos = true;
+    } else if (const qsizetype abre = t.indexOf(QLatin1Char('<')); abre >= 0) {
+        nome = t.left(abre).trimmed();
+        resto = t.mid(abre);
+        comAngulos = true;
+        if (nome.contains(QLatin1Char('"')) || nome.contains(QLatin1Char('>'))) {
+            motivo = QStringLiteral("tem aspas, < ou > fora do lugar");
+            return false;
+        }
+    } else {
+        resto = t;
+    }
+    QString endereco = resto;
+    if (comAngulos) {
+        if (!resto.endsWith(QLatin1Char('>'))) {
+            motivo = QStringLiteral("tem texto depois do endereço, ou < sem >");
+            return false;
+        }
+        endereco = resto.mid(1, resto.size() - 2).trimmed();
+    }
+    if (endereco.contains(QLatin1Char('<')) || endereco.contains(QLatin1Char('>'))) {
+        motivo = QStringLiteral("tem < ou > a mais");
+        return false;
+    }
+    for (QChar c : endereco)
+        if (c.isSpace()) {
+            motivo = QStringLiteral("tem espaços fora do nome entre aspas");
+            return false;
+        }
+    if (endereco.isEmpty()) {
+        motivo = QStringLiteral("não tem endereço");
+        return false;
+    }
+    const qsizetype arroba = endereco.lastIndexOf(QLatin1Char('@'));
+    if (arroba < 0) {
+        motivo = QStringLiteral("falta o @ e o domínio");
+        return false;
+    }
+    const QString local = endereco.left(arroba);
+    const QString dominio = endereco.mid(arroba + 1);
+    if (dominio.isEmpty()) {
+        motivo = QStringLiteral("falta o domínio depois do @");
+        return false;
+    }
+    if (local.isEmpty()) {
+        motivo = QStringLiteral("falta o nome antes do @");
+        return false;
+    }
+    bool localValido = local.size() <= 64 && !local.startsWith(QLatin1Char('.')) && !local.endsWith(QLatin1Char('.')) &&
+                       !local.contains(QStringLiteral(".."));
+    for (QChar c : local) localValido = localValido && (letraAtom(c) || c == QLatin1Char('.'));
+    if (!localValido) {
+        motivo = QStringLiteral("o nome antes do @ não é válido");
+        return false;
+    }
+    if (dominio.endsWith(QLatin1Char('.'))) {
+        motivo = QStringLiteral("o domínio termina num ponto");
+        return false;
+    }
+    // An international domain goes in its ASCII form, as mail servers expect it.
+    const QString ascii = QString::fromLatin1(QUrl::toAce(dominio, QUrl::AceTransitionalProcessing));
+    if (!dominioValido(ascii)) {
+        motivo = QStringLiteral("o domínio não é válido");
+        return false;
+    }
+    saida.endereco = local + QLatin1Char('@') + ascii.toLower();
+    if (saida.endereco.size() > 254) {
+        motivo = QStringLiteral("tem mais de 254 caracteres");
+        saida = {};
+        return false;
+    }
+    saida.nome = nome.trimmed();
+    return true;
+}
+
+bool analisaEnderecos(const QStringList& entradas, QList<EnderecoEmail>& enderecos, QString& erro) {
+    for (const QString& entrada : entradas) {
+        // A line break is looked at over the whole entry: no piece of it is sent.
+        const QStringList pecas = temCaracterControlo(entrada) ? QStringList{entrada} : separaEnderecos(entrada);
+        for (const QString& p : pecas) {
+            EnderecoEmail e;
+            QString motivo;
+            if (!analisaEndereco(p, e, motivo)) {
+                erro = QStringLiteral("Endereço de correio inválido: %1 (%2).").arg(visivel(p.trimmed()), motivo);
+                return false;
+            }
+            enderecos << e;
+        }
+    }
+    return true;
+}
+
+QByteArray cabecalhoEndereco(const EnderecoEmail& e) {
+    const QByteArray endereco = e.endereco.toLatin1();
+    if (e.nome.isEmpty()) return endereco;
+    const QByteArray utf8 = e.nome.toUtf8();
+    if (soAscii(utf8)) {
+        QByteArray q = utf8;
+        q.replace("\\", "\\\\").replace("\"", "\\\"");
+        return "\"" + q + "\" <" + endereco + ">";
+    }
+    return cabecalhoCodificado(e.nome) + " <" + endereco + ">";
+}
+
+namespace {
+
+// The recipients of a message's three lists, and the sender, read once.
+struct Enderecos {
+    EnderecoEmail remetente;
+    QList<EnderecoEmail> para, cc, bcc;
+};
+
+ResultadoSmtp leEnderecos(const ContaSmtp& conta, const MensagemSmtp& m, Enderecos& e) {
+    QString motivo;
+    if (!analisaEndereco(conta.remetente, e.remetente, motivo))
+        return falha(ResultadoSmtp::EnderecoInvalido,
+                     QStringLiteral("Endereço do remetente inválido: %1 (%2).").arg(visivel(conta.remetente.trimmed()), motivo));
+    QString erro;
+    if (!analisaEnderecos(m.para, e.para, erro) || !analisaEnderecos(m.cc, e.cc, erro) || !analisaEnderecos(m.bcc, e.bcc, erro))
+        return falha(ResultadoSmtp::EnderecoInvalido, erro);
+    return {};
+}
+
+}  // namespace
+
 ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& m, bool destinatarios) {
     const QStringList para = naoVazios(m.para), cc = naoVazios(m.cc), bcc = naoVazios(m.bcc), caminhos = naoVazios(m.anexos);
 
     // A line break in any of these would become a header or an SMTP command of its own.
-    bool quebra = temCaracterControlo(m.assunto) || temCaracterControlo(conta.remetente);
     for (const QStringList* l : {&para, &cc, &bcc})
-        for (const QString& e : *l) quebra = quebra || temCaracterControlo(e);
+        for (const QString& e : *l)
+            if (temCaracterControlo(e))
+                return falha(ResultadoSmtp::CampoComQuebra,
+                             QStringLiteral("Endereço de correio com mudança de linha: %1.").arg(visivel(e.trimmed())));
+    if (temCaracterControlo(conta.remetente))
+        return falha(ResultadoSmtp::CampoComQuebra,
+                     QStringLiteral("Endereço do remetente com mudança de linha: %1.").arg(visivel(conta.remetente.trimmed())));
+    bool quebra = temCaracterControlo(m.assunto);
     for (const QString& c : caminhos) quebra = quebra || temCaracterControlo(QFileInfo(c).fileName());
     if (quebra)
         return falha(ResultadoSmtp::CampoComQuebra, QStringLiteral("Endereço, assunto ou nome de anexo com mudança de linha."));
@@ -227,8 +433,14 @@ ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& m, bool 
         return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
     if (enderecoEnvelope(conta.remetente).isEmpty())
         return falha(ResultadoSmtp::SemRemetente, QStringLiteral("Endereço do remetente não configurado."));
-    if (destinatarios && para.isEmpty() && cc.isEmpty() && bcc.isEmpty())
-        return falha(ResultadoSmtp::SemDestinatarios, QStringLiteral("Mensagem sem destinatários."));
+    Enderecos e;
+    if (ResultadoSmtp r = leEnderecos(conta, {para, cc, bcc, {}, {}, {}}, e); !r.ok()) return r;
+    if (destinatarios && e.para.isEmpty() && e.cc.isEmpty() && e.bcc.isEmpty())
+        return falha(ResultadoSmtp::SemDestinatarios, QStringLiteral("Mensagem sem destinatários: indique pelo menos um endereço em Para, Cc ou Bcc."));
+    if (conta.seguranca == SegurancaSmtp::Nenhuma && !conta.utilizador.trimmed().isEmpty() && !conta.permitirSemCifra)
+        return falha(ResultadoSmtp::SemCifra,
+                     QStringLiteral("A conta de correio não cifra a ligação: a palavra-passe não é enviada sem cifra. "
+                                    "Escolha STARTTLS ou TLS na conta de correio."));
     for (const QString& c : caminhos) {
         const QFileInfo f(c);
         if (!f.isFile() || !f.isReadable())
@@ -237,11 +449,138 @@ ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& m, bool 
     return {};
 }
 
-ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
+namespace {
+
+// What the send and the connection test share: the server, its security, the login, the time
+// limits, the cancellation and the trace of the server's replies.
+struct Sessao {
+    Curl curl;
+    QByteArray url, utilizador, senha;
+    char erro[CURL_ERROR_SIZE] = {0};
+    QList<QByteArray> respostas;
+    ControloEnvio* controlo = nullptr;
+    curl_socket_t socket = CURL_SOCKET_BAD;  // the connection's, to cut it on a cancellation
+
+    ~Sessao() { senha.fill('\0'); }
+};
+
+int guardaSocket(void* sessao, curl_socket_t fd, curlsocktype) {
+    static_cast<Sessao*>(sessao)->socket = fd;
+    return CURL_SOCKOPT_OK;
+}
+
+// The reply to the connection test's command is not wanted (libcurl would print it).
+size_t descarta(char*, size_t tamanho, size_t n, void*) { return tamanho * n; }
+
+bool prepara(Sessao& s, const ContaSmtp& conta) {
+    iniciaCurl();
+    s.curl.reset(curl_easy_init());
+    if (!s.curl) return false;
+    CURL* c = s.curl.get();
+    const int porta = conta.porta > 0 ? conta.porta : portaDaSeguranca(conta.seguranca);
+    s.url = (conta.seguranca == SegurancaSmtp::Tls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
+            conta.servidor.trimmed().toLatin1() + ':' + QByteArray::number(porta);
+    curl_easy_setopt(c, CURLOPT_URL, s.url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // STARTTLS is required: a server that does not offer it gets neither the login nor the message.
+    if (conta.seguranca == SegurancaSmtp::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    s.utilizador = conta.utilizador.toUtf8();
+    s.senha = conta.senha.toUtf8();
+    if (!conta.utilizador.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, s.utilizador.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, s.senha.constData());
+    }
+    if (conta.tempoLigacao > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(conta.tempoLigacao));
+    if (conta.tempoTotal > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(conta.tempoTotal));
+    if (conta.tempoEspera > 0) {
+        // A silent server: no reply to a command, or a transfer that stopped moving.
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(conta.tempoEspera));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(conta.tempoEspera));
+    }
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, guardaSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &s);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.erro);
+    // The trace gives the server's replies to the messages; nothing of it is printed.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, recolheRespostas);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &s.respostas);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    return true;
+}
+
+struct LibertarMulti {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// Runs the transfer, looking at the cancellation at least five times a second whatever the
+// server does (a greeting that never comes included).
+CURLcode corre(Sessao& s, bool& cancelado) {
+    CURL* c = s.curl.get();
+    if (!s.controlo) return curl_easy_perform(c);
+    std::unique_ptr<CURLM, LibertarMulti> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    int correndo = 1;
+    CURLcode rc = CURLE_OK;
+    while (correndo) {
+        if (curl_multi_perform(multi.get(), &correndo) != CURLM_OK) {
+            rc = CURLE_SEND_ERROR;
+            break;
+        }
+        curl_off_t enviados = 0, total = 0;
+        curl_easy_getinfo(c, CURLINFO_SIZE_UPLOAD_T, &enviados);
+        curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+        s.controlo->enviados = static_cast<long long>(enviados);
+        s.controlo->total = static_cast<long long>(total);
+        if (!correndo) break;
+        if (s.controlo->cancelar) {
+            cancelado = true;
+            // The connection is cut rather than closed politely: a server that does not answer
+            // would keep the goodbye waiting for its whole time.
+            if (s.socket != CURL_SOCKET_BAD) ::shutdown(s.socket, SHUT_RDWR);
+            curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr);
+    }
+    if (!cancelado)
+        while (CURLMsg* m = curl_multi_info_read(multi.get(), &correndo))
+            if (m->msg == CURLMSG_DONE) rc = m->data.result;
+    curl_multi_remove_handle(multi.get(), c);
+    return rc;
+}
+
+ResultadoSmtp executa(Sessao& s, const ContaSmtp& conta) {
+    bool cancelado = false;
+    const CURLcode rc = corre(s, cancelado);
+    s.senha.fill('\0');
+    if (cancelado) return falha(ResultadoSmtp::Cancelado, QStringLiteral("Envio de correio cancelado."));
+    if (rc == CURLE_OK) return {};
+
+    QString texto = s.erro[0] ? QString::fromUtf8(s.erro).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
+    const QString recusa = ultimaRecusa(s.respostas);
+    if (!recusa.isEmpty() && !texto.contains(recusa)) texto += QStringLiteral(" - ") + recusa;
+    // A server may echo what it was sent: the password never reaches a message.
+    if (!conta.senha.isEmpty()) {
+        texto.replace(conta.senha, QStringLiteral("****"));
+        texto.replace(QString::fromLatin1(conta.senha.toUtf8().toBase64()), QStringLiteral("****"));
+    }
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        return falha(ResultadoSmtp::TempoEsgotado,
+                     QStringLiteral("O servidor de correio %1 não respondeu a tempo (%2).").arg(conta.servidor.trimmed(), texto));
+    if (rc == CURLE_USE_SSL_FAILED)
+        texto = QStringLiteral("O servidor de correio não oferece STARTTLS: nada foi enviado (%1).").arg(texto);
+    return falha(rc == CURLE_LOGIN_DENIED ? ResultadoSmtp::LoginRecusado : ResultadoSmtp::Transporte, texto);
+}
+
+}  // namespace
+
+ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m, ControloEnvio* controlo) {
     ResultadoSmtp verificado = verificaEnvio(conta, m);
     if (!verificado.ok()) return verificado;
-    const QStringList para = naoVazios(m.para), cc = naoVazios(m.cc), bcc = naoVazios(m.bcc), caminhos = naoVazios(m.anexos);
-    const QString servidor = conta.servidor.trimmed();
+    const QStringList caminhos = naoVazios(m.anexos);
+    Enderecos enderecos;
+    if (ResultadoSmtp r = leEnderecos(conta, {naoVazios(m.para), naoVazios(m.cc), naoVazios(m.bcc), {}, {}, {}}, enderecos); !r.ok())
+        return r;
 
     // Every attachment is read whole before connecting: nothing leaves when one is missing.
     std::vector<Anexo> anexos;
@@ -255,42 +594,33 @@ ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
         anexos.push_back(std::move(a));
     }
 
-    iniciaCurl();
-    Curl curl(curl_easy_init());
-    if (!curl) return falha(ResultadoSmtp::Transporte, QStringLiteral("Não foi possível iniciar o envio de correio."));
-    CURL* c = curl.get();
+    Sessao s;
+    s.controlo = controlo;
+    if (!prepara(s, conta)) return falha(ResultadoSmtp::Transporte, QStringLiteral("Não foi possível iniciar o envio de correio."));
+    CURL* c = s.curl.get();
 
-    const int porta = conta.porta > 0 ? conta.porta : portaDaSeguranca(conta.seguranca);
-    const QByteArray url = (conta.seguranca == SegurancaSmtp::Tls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
-                           servidor.toLatin1() + ':' + QByteArray::number(porta);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    if (conta.seguranca == SegurancaSmtp::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    const QByteArray utilizador = conta.utilizador.toUtf8();
-    QByteArray senha = conta.senha.toUtf8();
-    if (!conta.utilizador.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, utilizador.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
-    }
-    if (conta.tempoLigacao > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(conta.tempoLigacao));
-    if (conta.tempoTotal > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(conta.tempoTotal));
-
-    const QByteArray de = "<" + enderecoEnvelope(conta.remetente).toUtf8() + ">";
+    const QByteArray de = "<" + enderecos.remetente.endereco.toLatin1() + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
+    // The envelope: every recipient once, whatever list it came in.
     Lista rcpt;
-    for (const QStringList* l : {&para, &cc, &bcc})
-        for (const QString& e : *l) rcpt.junta("<" + enderecoEnvelope(e).toUtf8() + ">");
+    QStringList vistos;
+    for (const QList<EnderecoEmail>* l : {&enderecos.para, &enderecos.cc, &enderecos.bcc})
+        for (const EnderecoEmail& e : *l) {
+            if (vistos.contains(e.endereco, Qt::CaseInsensitive)) continue;
+            vistos << e.endereco;
+            rcpt.junta("<" + e.endereco.toLatin1() + ">");
+        }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.cabeca());
 
     // Bcc is in the envelope only.
     Lista cabecalhos;
-    cabecalhos.junta("From: " + cabecalhoEndereco(conta.remetente));
-    if (!para.isEmpty()) cabecalhos.junta("To: " + listaCabecalho(para));
-    if (!cc.isEmpty()) cabecalhos.junta("Cc: " + listaCabecalho(cc));
+    cabecalhos.junta("From: " + cabecalhoEndereco(enderecos.remetente));
+    if (!enderecos.para.isEmpty()) cabecalhos.junta("To: " + listaCabecalho(enderecos.para));
+    if (!enderecos.cc.isEmpty()) cabecalhos.junta("Cc: " + listaCabecalho(enderecos.cc));
     cabecalhos.junta("Subject: " + cabecalhoCodificado(m.assunto));
     cabecalhos.junta("Date: " + dataCabecalho());
     cabecalhos.junta("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" +
-                     dominioMensagem(conta.remetente) + ">");
+                     dominioMensagem(enderecos.remetente) + ">");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.cabeca());
 
     Mime mime(curl_mime_init(c));
@@ -314,28 +644,25 @@ ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m) {
         curl_mime_headers(parte, disp.entrega(), 1);
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    return executa(s, conta);
+}
 
-    char erro[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-    // The trace gives the server's replies to the messages; nothing of it is printed.
-    QList<QByteArray> respostas;
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, recolheRespostas);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &respostas);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-
-    const CURLcode rc = curl_easy_perform(c);
-    senha.fill('\0');
-    if (rc == CURLE_OK) return {};
-
-    QString texto_ = erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
-    const QString recusa = ultimaRecusa(respostas);
-    if (!recusa.isEmpty() && !texto_.contains(recusa)) texto_ += QStringLiteral(" - ") + recusa;
-    // A server may echo what it was sent: the password never reaches a message.
-    if (!conta.senha.isEmpty()) {
-        texto_.replace(conta.senha, QStringLiteral("****"));
-        texto_.replace(QString::fromLatin1(conta.senha.toUtf8().toBase64()), QStringLiteral("****"));
-    }
-    return falha(rc == CURLE_LOGIN_DENIED ? ResultadoSmtp::LoginRecusado : ResultadoSmtp::Transporte, texto_);
+ResultadoSmtp testarLigacaoSmtp(const ContaSmtp& conta, ControloEnvio* controlo) {
+    const QString servidor = conta.servidor.trimmed();
+    if (servidor.isEmpty()) return falha(ResultadoSmtp::SemServidor, QStringLiteral("Servidor de correio não configurado."));
+    if (!servidorValido(servidor))
+        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
+    if (conta.seguranca == SegurancaSmtp::Nenhuma && !conta.utilizador.trimmed().isEmpty() && !conta.permitirSemCifra)
+        return falha(ResultadoSmtp::SemCifra,
+                     QStringLiteral("A conta de correio não cifra a ligação: a palavra-passe não é enviada sem cifra. "
+                                    "Escolha STARTTLS ou TLS na conta de correio."));
+    Sessao s;
+    s.controlo = controlo;
+    if (!prepara(s, conta)) return falha(ResultadoSmtp::Transporte, QStringLiteral("Não foi possível iniciar o envio de correio."));
+    // With no recipient and a command of its own, libcurl greets, secures, logs in and sends it.
+    curl_easy_setopt(s.curl.get(), CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(s.curl.get(), CURLOPT_WRITEFUNCTION, descarta);
+    return executa(s, conta);
 }
 
 }  // namespace platform

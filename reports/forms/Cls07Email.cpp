@@ -3,9 +3,12 @@
 
 #include "platform/TextFiles.h"
 #include "reports/forms/ContaEmail.h"
+#include "reports/forms/EnvioCorreio.h"
 #include "reports/forms/frm07EmailCompor.h"
+#include "reports/forms/frm07EmailConta.h"
 #include "reports/forms/frm07EmailConfirmar.h"
 #include "reports/forms/frm07EmailLogon.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/forms/frmMain.h"
 
 #include <QFile>
@@ -73,34 +76,61 @@ bool Cls07Email::EnviarCompondo(platform::MensagemSmtp m) { return Enviar(m, tru
 
 bool Cls07Email::EnviarConfirmando(platform::MensagemSmtp m) { return Enviar(m, false); }
 
+namespace {
+
+// The failures the account dialog can mend.
+bool falhaDaConta(platform::ResultadoSmtp::Falha f) {
+    return f == platform::ResultadoSmtp::SemServidor || f == platform::ResultadoSmtp::SemRemetente ||
+           f == platform::ResultadoSmtp::SemCifra;
+}
+
+bool mesmaLigacao(const platform::ContaSmtp& a, const platform::ContaSmtp& b) {
+    return a.servidor == b.servidor && a.porta == b.porta && a.seguranca == b.seguranca && a.utilizador == b.utilizador;
+}
+
+}  // namespace
+
+bool Cls07Email::PedeSenha(platform::ContaSmtp& conta, QWidget* dono) {
+    conta.senha.clear();
+    if (conta.utilizador.isEmpty()) return true;
+    conta.senha = MapiSenha;
+    if (conta.senha.isEmpty()) conta.senha = ContaEmail::SenhaGuardada(MapiProfile, conta);
+    if (!conta.senha.isEmpty()) return true;
+    frm07EmailLogon logon(dono);
+    logon.Preencher(conta.servidor, conta.utilizador);
+    if (logon.exec() != QDialog::Accepted) return false;
+    conta.senha = logon.Senha();
+    ContaEmail::GuardaSenha(MapiProfile, conta, conta.senha);
+    return true;
+}
+
 bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
     const QString prefixo = compor ? PrefixoCompor : PrefixoConfirmar;
     platform::ContaSmtp conta = ContaEmail::Ler(MapiProfile);
     platform::MensagemSmtp m = inicial;
+    QWidget* dono = frmMain::instancia();
 
-    // What can be told before anything is shown: a hostile field, no account, a missing file.
-    // The recipients may still be typed in the message window.
-    const platform::ResultadoSmtp antes = platform::verificaEnvio(conta, m, !compor);
+    // What can be told before anything is shown: a hostile field or address, no account, a
+    // missing file. The recipients may still be typed in the message window. An account not
+    // set up (or one that would send a password in clear) can be set up here and the send go on.
+    platform::ResultadoSmtp antes = platform::verificaEnvio(conta, m, !compor);
+    if (falhaDaConta(antes.falha) &&
+        KV2004RotinasBase::MostraInfo(antes.descricao + QStringLiteral("\n\nConfigurar a conta de correio agora?"),
+                                      QStringLiteral("Velmora"), 3, 0, nullptr) &&
+        frm07EmailConta::Configurar(dono, MapiProfile)) {
+        conta = ContaEmail::Ler(MapiProfile);
+        antes = platform::verificaEnvio(conta, m, !compor);
+    }
     if (!antes.ok()) return Falha(prefixo, antes.descricao, {});
 
-    QWidget* dono = frmMain::instancia();
-    if (!conta.utilizador.isEmpty()) {
-        conta.senha = MapiSenha;
-        if (conta.senha.isEmpty()) conta.senha = ContaEmail::SenhaGuardada(MapiProfile, conta);
-        if (conta.senha.isEmpty()) {
-            frm07EmailLogon logon(dono);
-            logon.Preencher(conta.servidor, conta.utilizador);
-            if (logon.exec() != QDialog::Accepted) {
-                userCancel_ = true;
-                return false;
-            }
-            conta.senha = logon.Senha();
-            ContaEmail::GuardaSenha(MapiProfile, conta, conta.senha);
-        }
+    if (!PedeSenha(conta, dono)) {
+        userCancel_ = true;
+        return false;
     }
 
     if (compor) {
         frm07EmailCompor janela(dono);
+        janela.Perfil = MapiProfile;
         janela.Preencher(m.para, m.cc, m.bcc, m.assunto, m.texto, m.anexos);
         if (janela.exec() != QDialog::Accepted) {
             userCancel_ = true;
@@ -111,6 +141,19 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
         m.bcc = janela.Bcc();
         m.assunto = janela.Assunto();
         m.texto = janela.Texto();
+        // The account may have been changed from the message window.
+        const platform::ContaSmtp agora = ContaEmail::Ler(MapiProfile);
+        if (!mesmaLigacao(agora, conta) || agora.remetente != conta.remetente || agora.tempoEspera != conta.tempoEspera ||
+            agora.permitirSemCifra != conta.permitirSemCifra) {
+            const bool outraLigacao = !mesmaLigacao(agora, conta);
+            const QString senha = conta.senha;
+            conta = agora;
+            conta.senha = senha;
+            if (outraLigacao && !PedeSenha(conta, dono)) {
+                userCancel_ = true;
+                return false;
+            }
+        }
     } else {
         frm07EmailConfirmar confirmar(dono);
         confirmar.Preencher(m.para, m.cc, m.bcc, m.assunto, m.anexos);
@@ -120,7 +163,14 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
         }
     }
 
-    const platform::ResultadoSmtp r = platform::enviarSmtp(conta, m);
+    // The send runs on a worker thread: the windows stay painted and "Cancelar" stops it.
+    const platform::ResultadoSmtp r = reports::forms::EmSegundoPlano(
+        dono, QStringLiteral("A enviar a mensagem pelo servidor %1...").arg(conta.servidor),
+        [conta, m](platform::ControloEnvio* controlo) { return platform::enviarSmtp(conta, m, controlo); });
+    if (r.falha == platform::ResultadoSmtp::Cancelado) {
+        userCancel_ = true;
+        return false;
+    }
     // A password the server refused is asked again on the next send.
     if (r.falha == platform::ResultadoSmtp::LoginRecusado) ContaEmail::EsqueceSenha(MapiProfile, conta);
     if (!r.ok()) return Falha(prefixo, r.descricao, conta.senha);

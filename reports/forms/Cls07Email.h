@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class Cls07Email {
 public:
     // Runs Iniciar.
@@ -54,6 +56,9 @@ private:
     bool EnviarConfirmando(platform::MensagemSmtp m);
     bool Enviar(const platform::MensagemSmtp& m, bool compor);
     bool Falha(const QString& prefixo, QString descricao, const QString& senha);
+    // The account's password: this object's, one kept from earlier, else asked in the logon
+    // dialog. False when the user cancelled it.
+    bool PedeSenha(platform::ContaSmtp& conta, QWidget* dono);
 
     QStringList* Lista(int Index);
     const QStringList* Lista(int Index) const;

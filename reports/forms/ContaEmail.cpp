@@ -5,6 +5,7 @@
 #include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
 
+#include <algorithm>
 #include <map>
 
 namespace ContaEmail {
@@ -22,14 +23,17 @@ QString chaveSenha(const QString& perfil, const platform::ContaSmtp& c) {
            c.utilizador;
 }
 
-platform::SegurancaSmtp seguranca(const QString& texto) {
+}  // namespace
+
+platform::SegurancaSmtp Seguranca(const QString& texto) {
+    // Only an explicit choice goes without encryption: blank or unknown text is STARTTLS.
     const QString t = texto.trimmed().toUpper();
-    if (t == QLatin1String("STARTTLS") || t == QLatin1String("1")) return platform::SegurancaSmtp::StartTls;
+    if (t == QLatin1String("NENHUMA") || t == QLatin1String("0")) return platform::SegurancaSmtp::Nenhuma;
     if (t == QLatin1String("TLS") || t == QLatin1String("SSL") || t == QLatin1String("2")) return platform::SegurancaSmtp::Tls;
-    return platform::SegurancaSmtp::Nenhuma;
+    return platform::SegurancaSmtp::StartTls;
 }
 
-QString textoSeguranca(platform::SegurancaSmtp s) {
+QString TextoSeguranca(platform::SegurancaSmtp s) {
     switch (s) {
     case platform::SegurancaSmtp::StartTls: return QStringLiteral("STARTTLS");
     case platform::SegurancaSmtp::Tls: return QStringLiteral("TLS");
@@ -37,8 +41,6 @@ QString textoSeguranca(platform::SegurancaSmtp s) {
     }
     return QStringLiteral("NENHUMA");
 }
-
-}  // namespace
 
 QString Chave(const QString& perfil, const QString& chave) {
     const QString p = perfil.trimmed();
@@ -49,21 +51,29 @@ platform::ContaSmtp Ler(const QString& perfil) {
     platform::ContaSmtp c;
     c.servidor = platform::getSetting(Chave(perfil, ChaveServidor)).toString().trimmed();
     c.porta = platform::getSetting(Chave(perfil, ChavePorta)).toString().trimmed().toInt();
-    c.seguranca = seguranca(platform::getSetting(Chave(perfil, ChaveSeguranca)).toString());
+    c.seguranca = Seguranca(platform::getSetting(Chave(perfil, ChaveSeguranca)).toString());
     c.utilizador = platform::getSetting(Chave(perfil, ChaveUtilizador)).toString().trimmed();
     c.remetente = platform::getSetting(Chave(perfil, ChaveRemetente)).toString().trimmed();
     if (c.remetente.isEmpty()) c.remetente = UserFact().Email.trimmed();
-    c.tempoLigacao = Globais::TempoLigacao;
-    c.tempoTotal = Globais::TempoComando;
+    c.permitirSemCifra = platform::getSetting(Chave(perfil, ChavePermitirSemCifra)).toString().trimmed() == QLatin1String("1");
+    // The mail has a time of its own: a silent server is given up after it, whatever the
+    // database's time-outs; a large attachment that keeps moving is not cut short.
+    bool numero = false;
+    const int tempo = platform::getSetting(Chave(perfil, ChaveTempo)).toString().trimmed().toInt(&numero);
+    c.tempoEspera = numero && tempo > 0 ? tempo : TempoMailDefeito;
+    c.tempoLigacao = Globais::TempoLigacao > 0 ? std::min(Globais::TempoLigacao, c.tempoEspera) : c.tempoEspera;
+    c.tempoTotal = 0;
     return c;
 }
 
 void Gravar(const QString& perfil, const platform::ContaSmtp& c) {
     platform::saveSetting(Chave(perfil, ChaveServidor), c.servidor);
     platform::saveSetting(Chave(perfil, ChavePorta), c.porta > 0 ? QString::number(c.porta) : QString());
-    platform::saveSetting(Chave(perfil, ChaveSeguranca), textoSeguranca(c.seguranca));
+    platform::saveSetting(Chave(perfil, ChaveSeguranca), TextoSeguranca(c.seguranca));
     platform::saveSetting(Chave(perfil, ChaveUtilizador), c.utilizador);
     platform::saveSetting(Chave(perfil, ChaveRemetente), c.remetente);
+    platform::saveSetting(Chave(perfil, ChavePermitirSemCifra), c.permitirSemCifra ? QStringLiteral("1") : QStringLiteral("0"));
+    platform::saveSetting(Chave(perfil, ChaveTempo), QString::number(c.tempoEspera > 0 ? c.tempoEspera : TempoMailDefeito));
 }
 
 QString SenhaGuardada(const QString& perfil, const platform::ContaSmtp& conta) {

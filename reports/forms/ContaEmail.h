@@ -9,23 +9,33 @@
 namespace ContaEmail {
 
 // The keys of the account in group "Settings"; a named profile keeps the same keys in a group of
-// its own name ("<perfil>/MailServidor"). Security is "NENHUMA", "STARTTLS" or "TLS"; a blank
-// port takes the security's usual one. The password is never a key.
+// its own name ("<perfil>/MailServidor"). Security is "STARTTLS" (also when blank), "TLS" or
+// "NENHUMA"; a blank port takes the security's usual one. Without encryption a password is sent
+// only when MailPermitirSemCifra is 1. MailTempo is the seconds the server may stay silent
+// (TempoMailDefeito when blank or not a positive number). The password is never a key.
 inline const QString ChaveServidor = QStringLiteral("MailServidor");
 inline const QString ChavePorta = QStringLiteral("MailPorta");
 inline const QString ChaveSeguranca = QStringLiteral("MailSeguranca");
 inline const QString ChaveUtilizador = QStringLiteral("MailUtilizador");
 inline const QString ChaveRemetente = QStringLiteral("MailRemetente");
+inline const QString ChavePermitirSemCifra = QStringLiteral("MailPermitirSemCifra");
+inline const QString ChaveTempo = QStringLiteral("MailTempo");
+constexpr int TempoMailDefeito = 60;
 
 // The setting's name for a key of the profile ("" for the installation's own account).
 QString Chave(const QString& perfil, const QString& chave);
 
 // The account of a profile: server, port, security, user; the sender is the setting, else the
-// e-mail of the user of the session; the time-outs are the session's. No password.
+// e-mail of the user of the session; the mail's own time-out (the connection's is the
+// session's when shorter). No password.
 platform::ContaSmtp Ler(const QString& perfil);
 
-// Writes an account's keys (the password is not among them).
+// Writes an account's keys (the password is not among them); the time-out is tempoEspera.
 void Gravar(const QString& perfil, const platform::ContaSmtp& conta);
+
+// The security as the settings write it, and back.
+QString TextoSeguranca(platform::SegurancaSmtp seguranca);
+platform::SegurancaSmtp Seguranca(const QString& texto);
 
 // A password typed by the user for an account, kept in memory until the program ends or the
 // server refuses it; "" when none is kept.

@@ -2,6 +2,7 @@
 #include "reports/forms/frm07EMailAdress.h"
 
 #include "platform/Failure.h"
+#include "platform/Smtp.h"
 #include "reports/forms/frm07Export.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Mensagens.h"
@@ -342,7 +343,15 @@ void frm07EMailAdress::AdicionaEndereco(int lista) {
         mensagem(QStringLiteral("Endereço de email está vazio."), 4);
         return;
     }
-    InsereEndereco(lista, endereco);
+    // A row may hold a list: each of its addresses is one recipient, and a row with one that
+    // cannot be sent to adds none.
+    QList<platform::EnderecoEmail> lidos;
+    QString erro;
+    if (!platform::analisaEnderecos({endereco}, lidos, erro)) {
+        mensagem(erro, 4);
+        return;
+    }
+    for (const QString& e : platform::separaEnderecos(endereco)) InsereEndereco(lista, e);
 }
 
 void frm07EMailAdress::InsereEndereco(int lista, const QString& endereco) {
@@ -441,6 +450,19 @@ void frm07EMailAdress::Botao_Click(int index) {
         return;
     }
     if (index == 0) {
+        // What the mail object receives is what can be sent: an address it was handed that
+        // cannot be is named, and the window stays for it to be removed.
+        for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < ListaEnviar[l]->count(); ++i) {
+                QList<platform::EnderecoEmail> lidos;
+                QString erro;
+                if (!platform::analisaEnderecos({ListaEnviar[l]->item(i)->text()}, lidos, erro)) {
+                    ListaActual(l);
+                    ListaEnviar[l]->setCurrentRow(i);
+                    mensagem(erro, 4);
+                    return;
+                }
+            }
         EmailAdress->Ok = true;
         EmailAdress->Iniciar();
         for (int l = 0; l < 3; ++l)

@@ -1,7 +1,10 @@
 // The message window of the mail object.
 #include "reports/forms/frm07EmailCompor.h"
 
+#include "platform/Smtp.h"
 #include "reports/forms/BotoesDialogo.h"
+#include "reports/forms/frm07EmailConta.h"
+#include "shell/KV2004Mensagens.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,7 +13,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 frm07EmailCompor::frm07EmailCompor(QWidget* dono) : QDialog(dono) {
@@ -42,6 +44,10 @@ frm07EmailCompor::frm07EmailCompor(QWidget* dono) : QDialog(dono) {
     campos->addRow(QStringLiteral("Anexos:"), lstAnexos);
 
     auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Enviar"), QStringLiteral("btEnviar"), btEnviar, btCancelar);
+    btConta = botoes->addButton(QStringLiteral("Conta de C&orreio..."), QDialogButtonBox::ActionRole);
+    btConta->setObjectName(QStringLiteral("btConta"));
+    btConta->setAutoDefault(false);
+    connect(btConta, &QPushButton::clicked, this, [this] { frm07EmailConta::Configurar(this, Perfil); });
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(campos);
@@ -67,12 +73,22 @@ QString frm07EmailCompor::JuntaEnderecos(const QStringList& enderecos) {
     return r.join(QStringLiteral("; "));
 }
 
-QStringList frm07EmailCompor::SeparaEnderecos(const QString& texto) {
-    static const QRegularExpression separador(QStringLiteral("[;,]"));
-    QStringList r;
-    for (const QString& e : texto.split(separador))
-        if (!e.trimmed().isEmpty()) r << e.trimmed();
-    return r;
+QStringList frm07EmailCompor::SeparaEnderecos(const QString& texto) { return platform::separaEnderecos(texto); }
+
+void frm07EmailCompor::accept() {
+    QList<platform::EnderecoEmail> enderecos;
+    QString erro;
+    if (!platform::analisaEnderecos(Para() + Cc() + Bcc(), enderecos, erro)) {
+        KV2004RotinasBase::MostraInfo(erro, QStringLiteral("Velmora"), 4, 0, this);
+        return;
+    }
+    if (enderecos.isEmpty()) {
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Mensagem sem destinatários: indique pelo menos um endereço em Para, Cc ou Bcc."),
+                                      QStringLiteral("Velmora"), 4, 0, this);
+        txtPara->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 QStringList frm07EmailCompor::Para() const { return SeparaEnderecos(txtPara->text()); }

@@ -1,5 +1,7 @@
 // The message window of a send of type 0: recipients, subject and text that the user may change
-// before sending, and the attachments; closing or cancelling it cancels the send.
+// before sending, and the attachments; closing or cancelling it cancels the send. "Enviar"
+// closes it only when every address reads as one and there is a recipient; "Conta de Correio"
+// opens the account dialog.
 #pragma once
 
 #include <QDialog>
@@ -19,7 +21,14 @@ public:
     void Preencher(const QStringList& para, const QStringList& cc, const QStringList& bcc, const QString& assunto,
                    const QString& texto, const QStringList& anexos);
 
-    // What the user left in the window; an address list is split at ";" and ",".
+    // The account the send uses ("" for the installation's), for the account dialog.
+    QString Perfil;
+
+    // Refuses, with a message naming it, an address that cannot be sent to, and a message
+    // without recipients; otherwise closes the window as accepted.
+    void accept() override;
+
+    // What the user left in the window; an address list is split at ";" and "," outside quotes.
     QStringList Para() const;
     QStringList Cc() const;
     QStringList Bcc() const;
@@ -38,4 +47,5 @@ public:
     QListWidget* lstAnexos;
     QPushButton* btEnviar;
     QPushButton* btCancelar;
+    QPushButton* btConta;
 };

@@ -463,9 +463,11 @@ bool frm07Export::EnviarMail(const QString& ficheiro) {
         e.MapiSenha.clear();
         const QString assunto = QStringLiteral(" ENVIAR ") + KV2004RotinasBase::ProcuraFicheiro(ficheiro);
         QString anexo = ficheiro, anexo2;
-        if (!e.EnviarDocumentoMail(assunto, QStringLiteral("Documento em anexo"), anexo, anexo2) && !e.UserCancel())
-            KV2004RotinasBase::MostraInfo(e.Mensagem, QStringLiteral("Velmora"), 1, 0, nullptr);
-        return true;
+        if (e.EnviarDocumentoMail(assunto, QStringLiteral("Documento em anexo"), anexo, anexo2) || e.UserCancel()) return true;
+        // Nothing left: the window stays open, the file written, so that what the message names
+        // (a recipient, the account) can be mended and the file sent again.
+        KV2004RotinasBase::MostraInfo(e.Mensagem, QStringLiteral("Velmora"), 1, 0, nullptr);
+        return false;
     } catch (const platform::Failure& f) {
         KV2004RotinasBase::MostraInfo(QStringLiteral("Enviar Mail:") + f.Description, QStringLiteral("Velmora"), 1, 0, nullptr);
         return false;

@@ -51,6 +51,14 @@ int ServidorSmtp::ligacoes() const {
     return static_cast<int>(f.readAll().count('\n'));
 }
 
+QStringList ServidorSmtp::comandos() const {
+    QFile f(pasta_.filePath(QStringLiteral("comandos.txt")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList r = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!r.isEmpty() && r.last().isEmpty()) r.removeLast();
+    return r;
+}
+
 QList<QJsonObject> ServidorSmtp::mensagens() const {
     QList<QJsonObject> r;
     for (int n = 1;; ++n) {

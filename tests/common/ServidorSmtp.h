@@ -36,6 +36,9 @@ public:
     // "destinatarios" (the envelope), "cabecalhos" (name in lower case -> list of values),
     // "assunto", "texto", "anexos" (each "nome", "tipo", "codificacao", "dados" in base64).
     QList<QJsonObject> mensagens() const;
+    // The commands the server read, in order: "MAIL FROM:<...>", "RCPT TO:<...>" as sent,
+    // "AUTH", "NOOP", "DATA".
+    QStringList comandos() const;
     // Every byte the server kept: the raw messages, as received.
     QByteArray tudoRecebido() const;
 

@@ -10,6 +10,9 @@
 # tests check what a mail reader would see. --auth requires AUTH with that user and password
 # (allowed without TLS: the server only listens on loopback); --recusar answers 550 to RCPT
 # for that address; --mudo accepts connections and never answers (a server that hangs).
+# PASTA/comandos.txt gets a line per command the server read: the verb, and for MAIL and RCPT
+# the whole line as sent (never AUTH's data). The JSON of a message also holds "enderecos":
+# the To and Cc headers' addresses as [display name, address] pairs.
 import argparse
 import asyncio
 import base64
@@ -36,6 +39,10 @@ def main():
     pasta = a.pasta
     recusados = {r.lower() for r in a.recusar}
     contador = [0]
+
+    def regista_comando(linha):
+        with open(os.path.join(pasta, "comandos.txt"), "a", encoding="utf-8") as f:
+            f.write(linha + "\n")
 
     def regista_ligacao():
         with open(os.path.join(pasta, "ligacoes.txt"), "a") as f:
@@ -79,6 +86,10 @@ def main():
                 "assunto": str(msg["subject"]) if msg["subject"] is not None else None,
                 "texto": texto,
                 "anexos": anexos,
+                "enderecos": {
+                    nome: [[e.display_name, e.addr_spec] for e in msg[nome].addresses] if msg[nome] is not None else []
+                    for nome in ("to", "cc")
+                },
             }
             temp = os.path.join(pasta, "%d.json.tmp" % n)
             with open(temp, "w", encoding="utf-8") as f:
@@ -97,6 +108,26 @@ def main():
         def connection_made(self, transport):
             regista_ligacao()
             super().connection_made(transport)
+
+        async def smtp_MAIL(self, arg):
+            regista_comando("MAIL " + (arg or ""))
+            return await super().smtp_MAIL(arg)
+
+        async def smtp_RCPT(self, arg):
+            regista_comando("RCPT " + (arg or ""))
+            return await super().smtp_RCPT(arg)
+
+        async def smtp_AUTH(self, arg):
+            regista_comando("AUTH")
+            return await super().smtp_AUTH(arg)
+
+        async def smtp_NOOP(self, arg):
+            regista_comando("NOOP")
+            return await super().smtp_NOOP(arg)
+
+        async def smtp_DATA(self, arg):
+            regista_comando("DATA")
+            return await super().smtp_DATA(arg)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+
+#include <future>
+#include <thread>
 
 using platform::ContaSmtp;
 using platform::MensagemSmtp;
@@ -21,6 +25,8 @@ ContaSmtp contaPara(const ServidorSmtp& s) {
     c.servidor = QStringLiteral("127.0.0.1");
     c.porta = s.porta();
     c.remetente = QStringLiteral("vendas@empresa.pt");
+    // The loopback test server offers no TLS.
+    c.seguranca = platform::SegurancaSmtp::Nenhuma;
     c.tempoLigacao = 10;
     c.tempoTotal = 30;
     return c;
@@ -122,6 +128,7 @@ TEST(Smtp, AuthenticationWithTheRightPasswordSendsAndAWrongOneGivesTheServersRea
     ContaSmtp c = contaPara(srv);
     c.utilizador = QStringLiteral("vendas");
     c.senha = QStringLiteral("S3gr3d0!x");
+    c.permitirSemCifra = true;  // loopback only
     const ResultadoSmtp certo = platform::enviarSmtp(c, m);
     ASSERT_TRUE(certo.ok()) << certo.descricao.toStdString();
     EXPECT_EQ(srv.mensagens().size(), 1);
@@ -204,7 +211,7 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
     c = contaPara(mudo);
     c.tempoTotal = 1;
     const ResultadoSmtp esgotado = platform::enviarSmtp(c, m);
-    EXPECT_EQ(esgotado.falha, ResultadoSmtp::Transporte);
+    EXPECT_EQ(esgotado.falha, ResultadoSmtp::TempoEsgotado);
     EXPECT_TRUE(esgotado.descricao.contains(QStringLiteral("timed out"), Qt::CaseInsensitive) ||
                 esgotado.descricao.contains(QStringLiteral("timeout"), Qt::CaseInsensitive))
         << esgotado.descricao.toStdString();
@@ -228,15 +235,21 @@ TEST(Smtp, ALineBreakInAHeaderFieldIsRefusedBeforeConnecting) {
     struct Caso {
         const char* nome;
         std::function<void(ContaSmtp&, MensagemSmtp&)> muda;
+        const char* descricao;  // an address is named, with its line break written out
     };
+    const char* const campo = "Endereço, assunto ou nome de anexo com mudança de linha.";
     const Caso casos[] = {
-        {"To with an RCPT command", [](ContaSmtp&, MensagemSmtp& m) { m.para = {QStringLiteral("a@x.pt\r\nRCPT TO:<b@y.pt>")}; }},
-        {"Cc with a line feed", [](ContaSmtp&, MensagemSmtp& m) { m.cc = {QStringLiteral("a@x.pt\nb@y.pt")}; }},
-        {"Bcc with a carriage return", [](ContaSmtp&, MensagemSmtp& m) { m.bcc = {QStringLiteral("a@x.pt\rb@y.pt")}; }},
-        {"sender with a line break", [](ContaSmtp& c, MensagemSmtp&) { c.remetente = QStringLiteral("v@e.pt\r\nBcc: b@y.pt"); }},
-        {"subject with a Bcc header", [](ContaSmtp&, MensagemSmtp& m) { m.assunto = QStringLiteral(" ENVIAR x\r\nBcc: b@y.pt"); }},
-        {"subject with a tab", [](ContaSmtp&, MensagemSmtp& m) { m.assunto = QStringLiteral("a\tb"); }},
-        {"attachment named with a line break", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos = {quebrado}; }},
+        {"To with an RCPT command", [](ContaSmtp&, MensagemSmtp& m) { m.para = {QStringLiteral("a@x.pt\r\nRCPT TO:<b@y.pt>")}; },
+         "Endereço de correio com mudança de linha: a@x.pt\\r\\nRCPT TO:<b@y.pt>."},
+        {"Cc with a line feed", [](ContaSmtp&, MensagemSmtp& m) { m.cc = {QStringLiteral("a@x.pt\nb@y.pt")}; },
+         "Endereço de correio com mudança de linha: a@x.pt\\nb@y.pt."},
+        {"Bcc with a carriage return", [](ContaSmtp&, MensagemSmtp& m) { m.bcc = {QStringLiteral("a@x.pt\rb@y.pt")}; },
+         "Endereço de correio com mudança de linha: a@x.pt\\rb@y.pt."},
+        {"sender with a line break", [](ContaSmtp& c, MensagemSmtp&) { c.remetente = QStringLiteral("v@e.pt\r\nBcc: b@y.pt"); },
+         "Endereço do remetente com mudança de linha: v@e.pt\\r\\nBcc: b@y.pt."},
+        {"subject with a Bcc header", [](ContaSmtp&, MensagemSmtp& m) { m.assunto = QStringLiteral(" ENVIAR x\r\nBcc: b@y.pt"); }, campo},
+        {"subject with a tab", [](ContaSmtp&, MensagemSmtp& m) { m.assunto = QStringLiteral("a\tb"); }, campo},
+        {"attachment named with a line break", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos = {quebrado}; }, campo},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -245,9 +258,207 @@ TEST(Smtp, ALineBreakInAHeaderFieldIsRefusedBeforeConnecting) {
         k.muda(c, m);
         const ResultadoSmtp r = platform::enviarSmtp(c, m);
         EXPECT_EQ(r.falha, ResultadoSmtp::CampoComQuebra);
-        EXPECT_EQ(r.descricao, QStringLiteral("Endereço, assunto ou nome de anexo com mudança de linha."));
+        EXPECT_EQ(r.descricao, QString::fromUtf8(k.descricao));
     }
     EXPECT_EQ(srv.ligacoes(), 1);
     EXPECT_EQ(srv.mensagens().size(), 1);
     EXPECT_FALSE(srv.tudoRecebido().contains("b@y.pt"));
+}
+
+namespace {
+
+// The header's addresses as the mail reader reads them: "name|address" each.
+QStringList paresCabecalho(const QJsonObject& mensagem, const char16_t* cabecalho) {
+    QStringList r;
+    for (const QJsonValue& par : mensagem[u"enderecos"].toObject()[cabecalho].toArray())
+        r << par.toArray()[0].toString() + QLatin1Char('|') + par.toArray()[1].toString();
+    return r;
+}
+
+QStringList rcpts(const QStringList& comandos) {
+    QStringList r;
+    for (const QString& c : comandos)
+        if (c.startsWith(QStringLiteral("RCPT "))) r << c;
+    return r;
+}
+
+}  // namespace
+
+TEST(Smtp, EachAddressIsReadAsAMailProgramDoesAndTheHeadersNameExactlyTheEnvelope) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    const QString local64 = QString(64, QLatin1Char('l'));
+    const QString dominio189 = QString(63, QLatin1Char('a')) + "." + QString(63, QLatin1Char('b')) + "." + QString(61, QLatin1Char('c'));
+    const QString com254 = local64 + "@" + dominio189;
+    const QString com255 = local64 + "@" + dominio189 + "c";
+    ASSERT_EQ(com254.size(), 254);
+
+    struct Caso {
+        const char* nome;
+        QStringList para, cc, bcc;
+        // Accepted: the RCPT lines, then the To and Cc headers as "name|address".
+        QStringList rcpt, to, ccCab;
+        // Refused: what the message names (empty for an accepted case).
+        QString recusa;
+    };
+    const Caso casos[] = {
+        {"SMTP parameters after the address", {"ana@x.pt> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;evil@x.pt <"}, {}, {}, {}, {}, {},
+         "ana@x.pt> NOTIFY=SUCCESS"},
+        {"a quoted name and a second address in one entry", {"\"Chefe\" <ana@x.pt>, evil@x.pt"}, {}, {},
+         {"RCPT TO:<ana@x.pt>", "RCPT TO:<evil@x.pt>"}, {"Chefe|ana@x.pt", "|evil@x.pt"}, {}, {}},
+        {"empty angle brackets", {"<>"}, {}, {}, {}, {}, {}, "<>"},
+        {"a quoted name with a comma", {"\"Lopes, Rui\" <rui@x.pt>"}, {"contabilidade@x.pt"}, {},
+         {"RCPT TO:<rui@x.pt>", "RCPT TO:<contabilidade@x.pt>"}, {"Lopes, Rui|rui@x.pt"}, {"|contabilidade@x.pt"}, {}},
+        {"names in other scripts", {"Жанна Петрова <zhanna@x.pt>; \"王小明, 经理\" <wang@x.pt>"}, {"José Gonçalves <jose@x.pt>"}, {},
+         {"RCPT TO:<zhanna@x.pt>", "RCPT TO:<wang@x.pt>", "RCPT TO:<jose@x.pt>"},
+         {"Жанна Петрова|zhanna@x.pt", "王小明, 经理|wang@x.pt"}, {"José Gonçalves|jose@x.pt"}, {}},
+        {"an international domain", {"maria@café.pt"}, {}, {}, {"RCPT TO:<maria@xn--caf-dma.pt>"}, {"|maria@xn--caf-dma.pt"}, {}, {}},
+        {"254 characters", {com254}, {}, {}, {"RCPT TO:<" + com254 + ">"}, {"|" + com254}, {}, {}},
+        {"255 characters", {com255}, {}, {}, {}, {}, {}, com255},
+        {"a trailing dot", {"ana@x.pt."}, {}, {}, {}, {}, {}, "ana@x.pt."},
+        {"CR LF inside", {"ana@x.pt\r\nRCPT TO:<evil@x.pt>"}, {}, {}, {}, {}, {}, "ana@x.pt\\r\\nRCPT TO:<evil@x.pt>"},
+        {"a blank inside the address", {"ana @x.pt"}, {}, {}, {}, {}, {}, "ana @x.pt"},
+        {"two addresses without a separator", {"ana@x.pt evil@x.pt"}, {}, {}, {}, {}, {}, "ana@x.pt evil@x.pt"},
+        {"no @ and domain", {"ana"}, {}, {}, {}, {}, {}, "ana"},
+        {"no domain", {"ana@"}, {}, {}, {}, {}, {}, "ana@"},
+        {"a refused Cc stops the To too", {"ana@x.pt"}, {"Rui <rui@x.pt"}, {}, {}, {}, {}, "Rui <rui@x.pt"},
+        {"a refused Bcc", {"ana@x.pt"}, {}, {"arquivo@x.pt>"}, {}, {}, {}, "arquivo@x.pt>"},
+        {"Bcc in the envelope only, repeats sent once", {"Ana <ana@x.pt>"}, {"ANA@x.pt"}, {"arquivo@x.pt; ana@x.pt"},
+         {"RCPT TO:<ana@x.pt>", "RCPT TO:<arquivo@x.pt>"}, {"Ana|ana@x.pt"}, {"|ANA@x.pt"}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        MensagemSmtp m;
+        m.para = k.para;
+        m.cc = k.cc;
+        m.bcc = k.bcc;
+        m.assunto = QStringLiteral("Mapa");
+        const int ligacoes = srv.ligacoes();
+        const QStringList antes = srv.comandos();
+        const int mensagens = static_cast<int>(srv.mensagens().size());
+        const ResultadoSmtp r = platform::enviarSmtp(contaPara(srv), m);
+        if (!k.recusa.isEmpty()) {
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.falha == ResultadoSmtp::EnderecoInvalido || r.falha == ResultadoSmtp::CampoComQuebra) << r.falha;
+            EXPECT_TRUE(r.descricao.contains(k.recusa)) << r.descricao.toStdString();
+            EXPECT_EQ(srv.ligacoes(), ligacoes);
+            EXPECT_EQ(srv.comandos(), antes);
+            EXPECT_EQ(srv.mensagens().size(), mensagens);
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+        const QStringList depois = srv.comandos();
+        EXPECT_EQ(rcpts(depois.mid(antes.size())), k.rcpt);
+        const QList<QJsonObject> recebidas = srv.mensagens();
+        ASSERT_EQ(recebidas.size(), mensagens + 1);
+        const QJsonObject& e = recebidas.last();
+        EXPECT_EQ(paresCabecalho(e, u"to"), k.to);
+        EXPECT_EQ(paresCabecalho(e, u"cc"), k.ccCab);
+        EXPECT_FALSE(e[u"cabecalhos"].toObject().contains(u"bcc"));
+        // Every address a header names is in the envelope, and the envelope holds no other
+        // beyond the Bcc.
+        QStringList envelope = textos(e[u"destinatarios"]);
+        for (QString& x : envelope) x = x.toLower();
+        QStringList nomeados;
+        for (const QString& p : k.to + k.ccCab) nomeados << p.section(QLatin1Char('|'), 1).toLower();
+        for (const QString& n : nomeados) EXPECT_TRUE(envelope.contains(n)) << n.toStdString();
+        for (const QString& x : envelope) EXPECT_TRUE(nomeados.contains(x) || k.bcc.join(';').contains(x)) << x.toStdString();
+    }
+
+    // Blank entries alone are no recipient: nothing goes, and no empty RCPT is sent.
+    MensagemSmtp vazia;
+    vazia.para = {QStringLiteral(" ; , ")};
+    EXPECT_EQ(platform::enviarSmtp(contaPara(srv), vazia).falha, ResultadoSmtp::SemDestinatarios);
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("RCPT TO:<>")));
+
+    // The sender is read the same way.
+    ContaSmtp c = contaPara(srv);
+    c.remetente = QStringLiteral("Vendas <vendas@empresa.pt> NOTIFY=NEVER");
+    MensagemSmtp m;
+    m.para = {QStringLiteral("ana@x.pt")};
+    const ResultadoSmtp r = platform::enviarSmtp(c, m);
+    EXPECT_EQ(r.falha, ResultadoSmtp::EnderecoInvalido);
+    EXPECT_TRUE(r.descricao.contains(QStringLiteral("remetente"))) << r.descricao.toStdString();
+    c.remetente = QStringLiteral("\"Vendas, Lda\" <vendas@empresa.pt>");
+    ASSERT_TRUE(platform::enviarSmtp(c, m).ok());
+    EXPECT_TRUE(srv.comandos().filter(QStringLiteral("MAIL ")).last().startsWith(QStringLiteral("MAIL FROM:<vendas@empresa.pt>")))
+        << srv.comandos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos(srv.mensagens().last()[u"cabecalhos"].toObject()[u"from"]), QStringList{QStringLiteral("\"Vendas, Lda\" <vendas@empresa.pt>")});
+}
+
+TEST(Smtp, APasswordNeverGoesInClearUnlessTheAccountAllowsIt) {
+    const QString senha = QStringLiteral("Pw-sem-cifra-7");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});  // offers AUTH, no TLS
+    ASSERT_EQ(srv.erro(), QString());
+    MensagemSmtp m;
+    m.para = {QStringLiteral("ana@cliente.pt")};
+    m.assunto = QStringLiteral("Mapa");
+    ContaSmtp c = contaPara(srv);
+    c.utilizador = QStringLiteral("vendas");
+    c.senha = senha;
+
+    // No encryption, not allowed: refused before connecting.
+    ResultadoSmtp r = platform::enviarSmtp(c, m);
+    EXPECT_EQ(r.falha, ResultadoSmtp::SemCifra);
+    EXPECT_TRUE(r.descricao.contains(QStringLiteral("sem cifra"))) << r.descricao.toStdString();
+    EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::SemCifra);
+    EXPECT_EQ(srv.ligacoes(), 0);
+
+    // The default, STARTTLS, against a server without it: no AUTH, no message.
+    ContaSmtp omissao;
+    EXPECT_EQ(omissao.seguranca, platform::SegurancaSmtp::StartTls);
+    c.seguranca = platform::SegurancaSmtp::StartTls;
+    r = platform::enviarSmtp(c, m);
+    EXPECT_EQ(r.falha, ResultadoSmtp::Transporte);
+    EXPECT_TRUE(r.descricao.contains(QStringLiteral("STARTTLS"))) << r.descricao.toStdString();
+    EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::Transporte);
+    EXPECT_EQ(srv.ligacoes(), 2);  // the server was reached, and told nothing
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+    EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+
+    // Allowed explicitly: the same account sends, and the connection test logs in.
+    c.seguranca = platform::SegurancaSmtp::Nenhuma;
+    c.permitirSemCifra = true;
+    EXPECT_TRUE(platform::testarLigacaoSmtp(c).ok());
+    EXPECT_EQ(srv.comandos(), (QStringList{QStringLiteral("AUTH"), QStringLiteral("NOOP")}));
+    r = platform::enviarSmtp(c, m);
+    ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    c.senha = QStringLiteral("errada");
+    EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::LoginRecusado);
+    EXPECT_EQ(srv.mensagens().size(), 1);
+}
+
+TEST(Smtp, ASilentServerIsGivenUpAfterTheMailsTimeOrWhenTheUserCancels) {
+    ServidorSmtp mudo({{}, {}, {}, true});
+    ASSERT_EQ(mudo.erro(), QString());
+    MensagemSmtp m;
+    m.para = {QStringLiteral("ana@cliente.pt")};
+    ContaSmtp c = contaPara(mudo);
+    c.tempoTotal = 0;  // no bound on the whole send: the silence alone ends it
+    c.tempoEspera = 2;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    ResultadoSmtp r = platform::enviarSmtp(c, m);
+    EXPECT_EQ(r.falha, ResultadoSmtp::TempoEsgotado) << r.descricao.toStdString();
+    EXPECT_TRUE(r.descricao.contains(QStringLiteral("não respondeu a tempo"))) << r.descricao.toStdString();
+    EXPECT_GE(relogio.elapsed(), 1500);
+    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::TempoEsgotado);
+
+    // From another thread, as the program sends: a cancellation stops it within moments.
+    c.tempoEspera = 120;
+    platform::ControloEnvio controlo;
+    relogio.restart();
+    auto envio = std::async(std::launch::async, [&] { return platform::enviarSmtp(c, m, &controlo); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(envio.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);  // still waiting on the server
+    controlo.cancelar = true;
+    ASSERT_EQ(envio.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    r = envio.get();
+    EXPECT_EQ(r.falha, ResultadoSmtp::Cancelado);
+    EXPECT_LT(relogio.elapsed(), 10000);
+    EXPECT_EQ(mudo.ligacoes(), 3);
 }

@@ -2,12 +2,14 @@
 #include "reports/forms/Cls07Email.h"
 
 #include "Dialogos.h"
+#include "common/RecordingPresenter.h"
 #include "common/ServidorSmtp.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "reports/forms/ContaEmail.h"
 #include "reports/forms/frm07EmailCompor.h"
 #include "reports/forms/frm07EmailConfirmar.h"
+#include "reports/forms/frm07EmailConta.h"
 #include "reports/forms/frm07EmailLogon.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Mensagens.h"
@@ -15,9 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -56,6 +63,9 @@ void conta(const ServidorSmtp& s, const QString& utilizador = {}, const QString&
     c.porta = porta ? porta : s.porta();
     c.utilizador = utilizador;
     c.remetente = QStringLiteral("vendas@empresa.pt");
+    // The loopback test server offers no TLS: the account says a password may go in clear.
+    c.seguranca = platform::SegurancaSmtp::Nenhuma;
+    c.permitirSemCifra = !utilizador.isEmpty();
     ContaEmail::Gravar(perfil, c);
 }
 
@@ -431,13 +441,21 @@ TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
         const char* nome;
         int tipo;
         std::function<void(Cls07Email&, QString& assunto, QString& anexo)> prepara;
+        const char* texto;  // an address is named, its line break written out
     };
+    const char* const campo = "Endereço, assunto ou nome de anexo com mudança de linha.";
     const Caso casos[] = {
         {"To with an RCPT command", 0,
-         [](Cls07Email& e, QString&, QString&) { e.AddAdress(0, QStringLiteral("a@x.pt\r\nRCPT TO:<b@y.pt>")); }},
-        {"Cc with a line feed", 1, [](Cls07Email& e, QString&, QString&) { e.AddAdress(1, QStringLiteral("a@x.pt\nb@y.pt")); }},
-        {"subject with a Bcc header", 0, [](Cls07Email&, QString& s, QString&) { s = QStringLiteral(" ENVIAR x\r\nBcc: b@y.pt"); }},
-        {"attachment named with a line break", 1, [&](Cls07Email&, QString&, QString& a) { a = quebrado; }},
+         [](Cls07Email& e, QString&, QString&) { e.AddAdress(0, QStringLiteral("a@x.pt\r\nRCPT TO:<b@y.pt>")); },
+         "Endereço de correio com mudança de linha: a@x.pt\\r\\nRCPT TO:<b@y.pt>."},
+        {"Cc with a line feed", 1, [](Cls07Email& e, QString&, QString&) { e.AddAdress(1, QStringLiteral("a@x.pt\nb@y.pt")); },
+         "Endereço de correio com mudança de linha: a@x.pt\\nb@y.pt."},
+        {"To with SMTP parameters", 0,
+         [](Cls07Email& e, QString&, QString&) { e.AddAdress(0, QStringLiteral("b@y.pt> NOTIFY=SUCCESS")); },
+         "Endereço de correio inválido: b@y.pt> NOTIFY=SUCCESS (tem < ou > a mais)."},
+        {"subject with a Bcc header", 0, [](Cls07Email&, QString& s, QString&) { s = QStringLiteral(" ENVIAR x\r\nBcc: b@y.pt"); },
+         campo},
+        {"attachment named with a line break", 1, [&](Cls07Email&, QString&, QString& a) { a = quebrado; }, campo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -450,7 +468,7 @@ TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
         EXPECT_FALSE(e.EnviarDocumentoMail(assunto, QString(), a1, a2));
         EXPECT_FALSE(e.UserCancel());
         EXPECT_EQ(e.Mensagem, (c.tipo == 0 ? QStringLiteral("(M-002)ENVIO MAIL:") : QStringLiteral("(M-001)ENVIO MAIL:")) +
-                                  QStringLiteral("Endereço, assunto ou nome de anexo com mudança de linha."));
+                                  QString::fromUtf8(c.texto));
         EXPECT_EQ(d.inesperados, QStringList());
     }
     EXPECT_EQ(srv.ligacoes(), 0);
@@ -473,4 +491,315 @@ TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
     EXPECT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
     EXPECT_EQ(srv.mensagens().size(), 1);
     EXPECT_FALSE(srv.tudoRecebido().contains("b@y.pt"));
+}
+
+namespace {
+
+QStringList pares(const QJsonObject& mensagem, const char16_t* cabecalho) {
+    QStringList r;
+    for (const QJsonValue& par : mensagem[u"enderecos"].toObject()[cabecalho].toArray())
+        r << par.toArray()[0].toString() + QLatin1Char('|') + par.toArray()[1].toString();
+    return r;
+}
+
+QByteArray definicoes() {
+    QFile f(platform::settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(Email, TheMessageWindowRefusesAnAddressItCannotSendToAndAMessageWithoutRecipients) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv);
+    testsupport::RecordingPresenter presenter;
+    Cls07Email e;
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    QStringList avisos;
+    bool ficouAberta = true;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        f->txtPara->setText(QStringLiteral("ana@cliente.pt> NOTIFY=SUCCESS,FAILURE ORCPT=rfc822;evil@x.pt <"));
+        f->btEnviar->click();
+        ficouAberta = ficouAberta && f->isVisible() && f->result() != QDialog::Accepted;
+        f->txtPara->setText(QStringLiteral(" ; "));
+        f->btEnviar->click();
+        ficouAberta = ficouAberta && f->isVisible();
+        avisos = presenter.texts(QStringLiteral("info"));
+        f->txtPara->setText(QStringLiteral("\"Lopes, Rui\" <rui@cliente.pt>; ana@cliente.pt"));
+        f->btEnviar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_TRUE(ficouAberta);
+    ASSERT_EQ(avisos.size(), 2);
+    EXPECT_EQ(avisos[0], QStringLiteral("Endereço de correio inválido: ana@cliente.pt> NOTIFY=SUCCESS (tem < ou > a mais)."));
+    EXPECT_TRUE(avisos[1].startsWith(QStringLiteral("Mensagem sem destinatários"))) << avisos[1].toStdString();
+    ASSERT_EQ(srv.mensagens().size(), 1);
+    EXPECT_EQ(textos(srv.mensagens()[0][u"destinatarios"]), (QStringList{QStringLiteral("rui@cliente.pt"), QStringLiteral("ana@cliente.pt")}));
+    EXPECT_EQ(pares(srv.mensagens()[0], u"to"), (QStringList{QStringLiteral("Lopes, Rui|rui@cliente.pt"), QStringLiteral("|ana@cliente.pt")}));
+    EXPECT_EQ(srv.ligacoes(), 1);
+}
+
+TEST_F(Email, TheSendRunsInTheBackgroundAndItsProgressDialogCancelsIt) {
+    ServidorSmtp mudo({{}, {}, {}, true});
+    ASSERT_EQ(mudo.erro(), QString());
+    conta(mudo);
+    platform::saveSetting(ContaEmail::ChaveTempo, QStringLiteral("120"));
+    Globais::TempoComando = 0;
+
+    Cls07Email e;
+    e.TipoMail = 1;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    e.Mensagem = QStringLiteral("(M-001)ENVIO MAIL:de antes");
+    QString a1 = caminho(Mapa), a2;
+    // The program's own event loop keeps running while the server says nothing.
+    int batidas = 0;
+    QTimer batida;
+    QObject::connect(&batida, &QTimer::timeout, [&] { ++batidas; });
+    batida.start(50);
+    Dialogos d;
+    d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+    int batidasAoCancelar = -1;
+    d.responde<QProgressDialog>([&](QProgressDialog* p) {
+        EXPECT_EQ(p->objectName(), QStringLiteral("frm07EmailEnvio"));
+        QTimer::singleShot(1500, p, [&, p] {
+            batidasAoCancelar = batidas;
+            p->findChild<QPushButton*>()->click();
+        });
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+    EXPECT_LT(relogio.elapsed(), 10000);
+    EXPECT_TRUE(e.UserCancel());
+    EXPECT_EQ(e.Mensagem, QStringLiteral("(M-001)ENVIO MAIL:de antes"));
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_GE(batidasAoCancelar, 15);
+    EXPECT_EQ(mudo.ligacoes(), 1);
+    Globais::TempoComando = 30;
+}
+
+TEST_F(Email, ASilentServerIsGivenUpAfterTheMailsOwnTime) {
+    ServidorSmtp mudo({{}, {}, {}, true});
+    ASSERT_EQ(mudo.erro(), QString());
+    conta(mudo);
+    platform::saveSetting(ContaEmail::ChaveTempo, QStringLiteral("2"));
+    Globais::TempoLigacao = 0;
+    Globais::TempoComando = 0;  // no session time-out: the mail's own ends the wait
+    EXPECT_EQ(ContaEmail::Ler({}).tempoEspera, 2);
+
+    Cls07Email e;
+    e.TipoMail = 1;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+    EXPECT_LT(relogio.elapsed(), 15000);
+    EXPECT_FALSE(e.UserCancel());
+    EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-001)ENVIO MAIL:O servidor de correio 127.0.0.1 não respondeu a tempo")))
+        << e.Mensagem.toStdString();
+    EXPECT_EQ(d.inesperados, QStringList());
+
+    // Blank or nonsense, the mail's time is the default.
+    platform::saveSetting(ContaEmail::ChaveTempo, QStringLiteral(""));
+    EXPECT_EQ(ContaEmail::Ler({}).tempoEspera, ContaEmail::TempoMailDefeito);
+    platform::saveSetting(ContaEmail::ChaveTempo, QStringLiteral("-5"));
+    EXPECT_EQ(ContaEmail::Ler({}).tempoEspera, ContaEmail::TempoMailDefeito);
+    Globais::TempoLigacao = 10;
+    Globais::TempoComando = 30;
+}
+
+TEST_F(Email, APasswordInClearIsRefusedAndTheAccountCanBeSetUpFromTheMessage) {
+    const QString senha = QStringLiteral("Pw-claro-5");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});  // AUTH offered, no TLS
+    ASSERT_EQ(srv.erro(), QString());
+    conta(srv, QStringLiteral("vendas"));
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("0"));
+    // A blank security is STARTTLS, only an explicit one goes without.
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QString());
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::StartTls);
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QStringLiteral("NENHUMA"));
+
+    testsupport::RecordingPresenter presenter;
+    Cls07Email e;
+    e.TipoMail = 1;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    {
+        // Not now: refused, with no password asked and nothing sent.
+        Dialogos d;
+        EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-001)ENVIO MAIL:A conta de correio não cifra a ligação")))
+            << e.Mensagem.toStdString();
+        EXPECT_EQ(d.inesperados, QStringList());
+        ASSERT_EQ(presenter.count(QStringLiteral("info")), 1);
+        EXPECT_EQ(presenter.entries.back().mode, 3);
+        EXPECT_TRUE(presenter.entries.back().text.endsWith(QStringLiteral("Configurar a conta de correio agora?")));
+    }
+    EXPECT_EQ(srv.ligacoes(), 0);
+
+    // Yes: the account dialog warns, STARTTLS is chosen, and the send goes on with it; this
+    // server has no TLS, so the password never leaves.
+    presenter.infoAnswer = true;
+    Dialogos d;
+    QString aviso;
+    bool semAvisoDepois = false;
+    d.responde<frm07EmailConta>([&](frm07EmailConta* f) {
+        if (!f->lblAviso->isHidden()) aviso = f->lblAviso->text();
+        f->cbSeguranca->setCurrentIndex(0);
+        semAvisoDepois = f->lblAviso->isHidden();
+        f->btGuardar->click();
+    });
+    d.responde<frm07EmailLogon>([&](frm07EmailLogon* f) {
+        f->txtSenha->setText(senha);
+        f->btOk->click();
+    });
+    d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+    EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_TRUE(aviso.contains(QStringLiteral("sem cifra"))) << aviso.toStdString();
+    EXPECT_TRUE(semAvisoDepois);
+    EXPECT_TRUE(e.Mensagem.contains(QStringLiteral("não oferece STARTTLS"))) << e.Mensagem.toStdString();
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::StartTls);
+    EXPECT_EQ(srv.ligacoes(), 1);
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+    EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+    EXPECT_FALSE(definicoes().contains(senha.toUtf8()));
+}
+
+TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    platform::saveSetting(ContaEmail::ChaveServidor, QString());
+    platform::saveSetting(ContaEmail::ChavePorta, QString());
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QString());
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QString());
+    testsupport::RecordingPresenter presenter;
+    presenter.infoAnswer = true;
+
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    QString teste;
+    d.responde<frm07EmailConta>([&](frm07EmailConta* f) {
+        EXPECT_EQ(f->cbSeguranca->currentIndex(), 0);  // STARTTLS unless chosen otherwise
+        f->txtServidor->setText(QStringLiteral("127.0.0.1"));
+        f->txtPorta->setValue(srv.porta());
+        f->cbSeguranca->setCurrentIndex(2);
+        f->txtRemetente->setText(QStringLiteral("Vendas <vendas@empresa.pt>"));
+        f->btTestar->click();
+        teste = f->lblTeste->text();
+        f->btGuardar->click();
+    });
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_EQ(presenter.texts(QStringLiteral("info")).value(0),
+              QStringLiteral("Servidor de correio não configurado.\n\nConfigurar a conta de correio agora?"));
+    EXPECT_EQ(teste, QStringLiteral("Ligação estabelecida: o servidor aceitou a conta."));
+    ASSERT_EQ(srv.mensagens().size(), 1);
+    EXPECT_EQ(srv.comandos().value(0), QStringLiteral("NOOP"));
+    EXPECT_EQ(srv.mensagens()[0][u"remetente"].toString(), QStringLiteral("vendas@empresa.pt"));
+    const QByteArray gravado = definicoes();
+    EXPECT_TRUE(gravado.contains("MailServidor=127.0.0.1")) << gravado.toStdString();
+    EXPECT_TRUE(gravado.contains("MailSeguranca=NENHUMA"));
+}
+
+TEST_F(Email, TheAccountDialogWarnsWithoutEncryptionAndNeverWritesThePassword) {
+    const QString senha = QStringLiteral("Pw-conta-3");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    testsupport::RecordingPresenter presenter;
+    frm07EmailConta f;
+    f.Preencher(QStringLiteral("Comercial"));
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Conta de Correio - Comercial"));
+    f.txtServidor->setText(QStringLiteral("127.0.0.1"));
+    f.txtPorta->setValue(srv.porta());
+    f.txtUtilizador->setText(QStringLiteral("vendas"));
+    f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
+    f.txtTempo->setValue(45);
+    f.cbSeguranca->setCurrentIndex(2);
+    EXPECT_FALSE(f.lblAviso->isHidden());
+    EXPECT_TRUE(f.lblAviso->text().contains(QStringLiteral("não é enviada"))) << f.lblAviso->text().toStdString();
+
+    // A test needs the password; without permission it is not sent in clear.
+    f.btTestar->click();
+    EXPECT_EQ(f.lblTeste->text(), QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
+    f.txtSenha->setText(senha);
+    f.btTestar->click();
+    EXPECT_TRUE(f.lblTeste->text().contains(QStringLiteral("sem cifra"))) << f.lblTeste->text().toStdString();
+    EXPECT_EQ(srv.ligacoes(), 0);
+    f.chkSemCifra->setChecked(true);
+    EXPECT_TRUE(f.lblAviso->text().contains(QStringLiteral("legíveis"))) << f.lblAviso->text().toStdString();
+    f.btTestar->click();
+    EXPECT_EQ(f.lblTeste->text(), QStringLiteral("Ligação estabelecida: o servidor aceitou a conta."));
+    f.txtSenha->setText(QStringLiteral("errada"));
+    f.btTestar->click();
+    EXPECT_TRUE(f.lblTeste->text().contains(QStringLiteral("535"))) << f.lblTeste->text().toStdString();
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+
+    // A sender that is no address is refused on saving, and the dialog stays.
+    f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt>"));
+    f.btGuardar->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(presenter.texts(QStringLiteral("info")).value(0).contains(QStringLiteral("vendas@empresa.pt>")));
+    f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
+    f.txtSenha->setText(senha);
+    f.btGuardar->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+
+    const platform::ContaSmtp lida = ContaEmail::Ler(QStringLiteral("Comercial"));
+    EXPECT_EQ(lida.servidor, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(lida.porta, srv.porta());
+    EXPECT_EQ(lida.seguranca, platform::SegurancaSmtp::Nenhuma);
+    EXPECT_TRUE(lida.permitirSemCifra);
+    EXPECT_EQ(lida.utilizador, QStringLiteral("vendas"));
+    EXPECT_EQ(lida.tempoEspera, 45);
+    const QByteArray gravado = definicoes();
+    EXPECT_TRUE(gravado.contains("MailPermitirSemCifra=1")) << gravado.toStdString();
+    EXPECT_FALSE(gravado.contains(senha.toUtf8()));
+    EXPECT_FALSE(gravado.contains("errada"));
+}
+
+TEST_F(Email, TheMessageWindowOpensTheAccountDialogAndTheSendUsesWhatItSaved) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    int fechada = 0;
+    {
+        ServidorSmtp outro;
+        fechada = outro.porta();
+    }
+    conta(srv, {}, {}, fechada);  // a port where nobody listens
+    Cls07Email e;
+    e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+    QString a1 = caminho(Mapa), a2;
+    Dialogos d;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        // The account dialog, answered below, is modal over the message window.
+        QTimer::singleShot(0, f, [f] {
+            f->btConta->click();
+            f->btEnviar->click();
+        });
+    });
+    d.responde<frm07EmailConta>([&](frm07EmailConta* c) {
+        EXPECT_EQ(c->txtPorta->value(), fechada);
+        c->txtPorta->setValue(srv.porta());
+        c->btGuardar->click();
+    });
+    ASSERT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_EQ(d.inesperados, QStringList());
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    EXPECT_EQ(ContaEmail::Ler({}).porta, srv.porta());
 }

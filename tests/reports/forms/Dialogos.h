@@ -1,9 +1,11 @@
 // Answers the modal dialogs a mail send opens, in the order a test expects them; any other
-// dialog is closed and recorded, so a test never hangs on a window nobody answers.
+// dialog is closed and recorded, so a test never hangs on a window nobody answers (a progress
+// dialog, which closes by itself, is left alone unless a test expects it).
 #pragma once
 
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
 
@@ -42,6 +44,8 @@ private:
             esperados_.pop_front();
             return;
         }
+        // A send's progress ends by itself when the send does.
+        if (qobject_cast<QProgressDialog*>(d)) return;
         inesperados << d->objectName();
         d->reject();
     }

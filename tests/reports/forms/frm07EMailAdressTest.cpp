@@ -336,3 +336,39 @@ TEST_F(LivroEnderecos, AJanelaDeExportacaoLeOsDestinatariosEscolhidos) {
 }
 
 }  // namespace
+
+namespace {
+
+class LivroEnderecosInvalidos : public LivroEnderecos {};
+
+}  // namespace
+
+TEST_F(LivroEnderecosInvalidos, UmaLinhaComVariosEnderecosDaUmPorDestinatarioEUmInvalidoEDito) {
+    cn.execute("UPDATE Contactos SET EMAIL = '\"Lopes, Ana\" <ana@cliente.pt>; rui@cliente.pt' WHERE Nome = 'Ana'");
+    cn.execute("UPDATE Contactos SET EMAIL = 'oneil@cliente.pt> NOTIFY=SUCCESS' WHERE Nome = 'O´Neil'");
+    frm07EMailAdress& f = abre();
+    carrega(f, "Clientes");
+    ASSERT_EQ(f.GridDados->RowCount(), 3);  // Ana, O'Neil, Rui
+    f.GridDados->setRow(1);
+    f.btEnviar[1]->click();
+    EXPECT_EQ(itens(f.ListaEnviar[1]), QStringList({"\"Lopes, Ana\" <ana@cliente.pt>", "rui@cliente.pt"}));
+    f.GridDados->setRow(2);
+    f.btEnviar[1]->click();  // refused, named, and nothing of it added
+    EXPECT_EQ(itens(f.ListaEnviar[1]), QStringList({"\"Lopes, Ana\" <ana@cliente.pt>", "rui@cliente.pt"}));
+    ASSERT_EQ(presenter.count("info"), 1);
+    EXPECT_EQ(presenter.entries.back().text,
+              QString::fromUtf8("Endereço de correio inválido: oneil@cliente.pt> NOTIFY=SUCCESS (tem < ou > a mais)."));
+
+    // An address the mail object was handed that cannot be sent to stops the confirmation.
+    f.ListaEnviar[2]->addItem("semdominio@");
+    f.Botao[0]->click();
+    EXPECT_FALSE(email.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.ListaCorrente(), 2);
+    ASSERT_EQ(presenter.count("info"), 2);
+    EXPECT_TRUE(presenter.entries.back().text.contains("semdominio@")) << presenter.entries.back().text.toStdString();
+    delete f.ListaEnviar[2]->item(0);
+    f.Botao[0]->click();
+    EXPECT_TRUE(email.Ok);
+    EXPECT_EQ(lista(email, 1), QStringList({"\"Lopes, Ana\" <ana@cliente.pt>", "rui@cliente.pt"}));
+}

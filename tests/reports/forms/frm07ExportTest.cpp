@@ -264,6 +264,7 @@ protected:
         c.servidor = QStringLiteral("127.0.0.1");
         c.porta = srv.porta();
         c.remetente = QStringLiteral("vendas@empresa.pt");
+        c.seguranca = platform::SegurancaSmtp::Nenhuma;  // the loopback test server has no TLS
         ContaEmail::Gravar({}, c);
     }
     ServidorSmtp srv;
@@ -316,17 +317,66 @@ TEST_F(ExportarMail, ModoDirectoPropoeEnviaERecusaUmEnderecoComQuebra) {
     EXPECT_EQ(vazio.ListAdress->count(), 0);
     EXPECT_EQ(vazio.Email()->AdressCount(0), 0);
 
-    // An address with a line break is refused before anything leaves; the window closes as done.
+    // An address with a line break is refused before anything leaves, naming it; the window
+    // stays for the address to be mended.
     frm07Export& f = abre("PDF", "Mapa", true, "ana@cliente.pt\r\nBcc: outro@x.pt");
     Dialogos d;
     f.Botao[0]->click();
-    EXPECT_TRUE(f.Ok);
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
     EXPECT_EQ(d.inesperados, QStringList());
     ASSERT_EQ(presenter.count("info"), 1);
     EXPECT_EQ(presenter.entries.back().caption, "Velmora");
-    EXPECT_TRUE(presenter.entries.back().text.startsWith("(M-002)ENVIO MAIL:")) << presenter.entries.back().text.toStdString();
+    EXPECT_EQ(presenter.entries.back().text,
+              "(M-002)ENVIO MAIL:Endereço de correio com mudança de linha: ana@cliente.pt\\r\\nBcc: outro@x.pt.");
     EXPECT_EQ(srv.ligacoes(), 0);
     EXPECT_TRUE(srv.mensagens().isEmpty());
+}
+
+TEST_F(ExportarMail, SemDestinatarioAJanelaFicaEDizOQueFalta) {
+    {
+    frm07Export& f = abre("PDF", "Mapa");
+    f.chkMail->click();
+    ASSERT_EQ(f.ListAdress->count(), 0);
+    Dialogos d;
+    bool aberta = false;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* c) {
+        c->btEnviar->click();  // nobody to send to: said, and the message window stays
+        aberta = c->isVisible();
+        c->txtPara->setText("Ana <ana@cliente.pt>");
+        c->btEnviar->click();
+    });
+    f.Botao[0]->click();
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(d.pendentes(), 0);
+    ASSERT_GE(presenter.count("info"), 1);
+    EXPECT_TRUE(presenter.texts("info")[0].startsWith(QString::fromUtf8("Mensagem sem destinatários"))) << presenter.texts("info")[0].toStdString();
+    EXPECT_TRUE(f.Ok);
+    ASSERT_EQ(srv.mensagens().size(), 1);
+    }
+
+    // A send the server refuses keeps the window, with the file written, and says why.
+    platform::ContaSmtp c = ContaEmail::Ler({});
+    c.porta = 1;  // nobody listens there
+    ContaEmail::Gravar({}, c);
+    frm07Export& g = abre("PDF", "Outro");
+    g.chkMail->click();
+    Dialogos d2;
+    d2.responde<frm07EmailCompor>([&](frm07EmailCompor* m) {
+        m->txtPara->setText("ana@cliente.pt");
+        m->btEnviar->click();
+    });
+    const int antes = presenter.count("info");
+    g.Botao[0]->click();
+    EXPECT_EQ(d2.pendentes(), 0);
+    EXPECT_FALSE(g.Ok);
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_TRUE(g.Botao[0]->isEnabled());
+    ASSERT_EQ(presenter.count("info"), antes + 1);
+    EXPECT_TRUE(presenter.texts("info").last().startsWith("(M-002)ENVIO MAIL:")) << presenter.texts("info").last().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Outro.pdf")));
+    EXPECT_EQ(srv.mensagens().size(), 1);
 }
 
 // From the preview's export menu to the server: each file arrives zipped and reads back.

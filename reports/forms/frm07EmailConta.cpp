@@ -1,0 +1,196 @@
+// The mail account dialog.
+#include "reports/forms/frm07EmailConta.h"
+
+#include "platform/Settings.h"
+#include "reports/forms/BotoesDialogo.h"
+#include "reports/forms/ContaEmail.h"
+#include "reports/forms/EnvioCorreio.h"
+#include "shell/KV2004Mensagens.h"
+#include "shell/cls2004UserFact.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// The security box's items, in order, as the settings write them.
+const platform::SegurancaSmtp Segurancas[] = {platform::SegurancaSmtp::StartTls, platform::SegurancaSmtp::Tls,
+                                              platform::SegurancaSmtp::Nenhuma};
+
+}  // namespace
+
+frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
+    setObjectName(QStringLiteral("frm07EmailConta"));
+    setWindowTitle(QStringLiteral("Conta de Correio"));
+    setModal(true);
+
+    txtServidor = new QLineEdit(this);
+    txtServidor->setObjectName(QStringLiteral("txtServidor"));
+    txtPorta = new QSpinBox(this);
+    txtPorta->setObjectName(QStringLiteral("txtPorta"));
+    txtPorta->setRange(0, 65535);
+    txtPorta->setSpecialValueText(QStringLiteral("Habitual"));
+    cbSeguranca = new QComboBox(this);
+    cbSeguranca->setObjectName(QStringLiteral("cbSeguranca"));
+    cbSeguranca->addItems({QStringLiteral("STARTTLS (porta 587)"), QStringLiteral("TLS (porta 465)"),
+                           QStringLiteral("Nenhuma: sem cifra (porta 25)")});
+    txtUtilizador = new QLineEdit(this);
+    txtUtilizador->setObjectName(QStringLiteral("txtUtilizador"));
+    txtUtilizador->setPlaceholderText(QStringLiteral("em branco: sem autenticação"));
+    txtSenha = new QLineEdit(this);
+    txtSenha->setObjectName(QStringLiteral("txtSenha"));
+    txtSenha->setEchoMode(QLineEdit::Password);
+    txtSenha->setPlaceholderText(QStringLiteral("só para o teste; nunca é guardada"));
+    txtRemetente = new QLineEdit(this);
+    txtRemetente->setObjectName(QStringLiteral("txtRemetente"));
+    txtTempo = new QSpinBox(this);
+    txtTempo->setObjectName(QStringLiteral("txtTempo"));
+    txtTempo->setRange(5, 3600);
+    txtTempo->setSuffix(QStringLiteral(" s"));
+    chkSemCifra = new QCheckBox(QStringLiteral("Permitir enviar a palavra-passe sem cifra"), this);
+    chkSemCifra->setObjectName(QStringLiteral("chkSemCifra"));
+    lblAviso = new QLabel(this);
+    lblAviso->setObjectName(QStringLiteral("lblAviso"));
+    lblAviso->setTextFormat(Qt::PlainText);
+    lblAviso->setWordWrap(true);
+    lblAviso->setStyleSheet(QStringLiteral("color: #b00000;"));
+    btTestar = new QPushButton(QStringLiteral("&Testar Ligação"), this);
+    btTestar->setObjectName(QStringLiteral("btTestar"));
+    btTestar->setAutoDefault(false);
+    lblTeste = new QLabel(this);
+    lblTeste->setObjectName(QStringLiteral("lblTeste"));
+    lblTeste->setTextFormat(Qt::PlainText);
+    lblTeste->setWordWrap(true);
+
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("&Servidor:"), txtServidor);
+    campos->addRow(QStringLiteral("&Porta:"), txtPorta);
+    campos->addRow(QStringLiteral("Seg&urança:"), cbSeguranca);
+    campos->addRow(QStringLiteral("&Utilizador:"), txtUtilizador);
+    campos->addRow(QStringLiteral("Palavra-&passe:"), txtSenha);
+    campos->addRow(QStringLiteral("&Remetente:"), txtRemetente);
+    campos->addRow(QStringLiteral("Te&mpo de espera:"), txtTempo);
+    campos->addRow(chkSemCifra);
+    campos->addRow(lblAviso);
+    campos->addRow(btTestar, lblTeste);
+
+    auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Guardar"), QStringLiteral("btGuardar"), btGuardar,
+                                                           btCancelar);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(campos);
+    l->addWidget(botoes);
+    setMinimumWidth(460);
+
+    connect(cbSeguranca, &QComboBox::currentIndexChanged, this, [this] { actualizaAviso(); });
+    connect(txtUtilizador, &QLineEdit::textChanged, this, [this] { actualizaAviso(); });
+    connect(chkSemCifra, &QCheckBox::toggled, this, [this] { actualizaAviso(); });
+    connect(btTestar, &QPushButton::clicked, this, &frm07EmailConta::Testar);
+    Preencher(QString());
+}
+
+void frm07EmailConta::Preencher(const QString& perfil) {
+    perfil_ = perfil.trimmed();
+    setWindowTitle(perfil_.isEmpty() ? QStringLiteral("Conta de Correio") : QStringLiteral("Conta de Correio - %1").arg(perfil_));
+    const platform::ContaSmtp c = ContaEmail::Ler(perfil_);
+    txtServidor->setText(c.servidor);
+    txtPorta->setValue(c.porta);
+    for (int i = 0; i < 3; ++i)
+        if (Segurancas[i] == c.seguranca) cbSeguranca->setCurrentIndex(i);
+    txtUtilizador->setText(c.utilizador);
+    txtSenha->clear();
+    // The sender as the settings hold it; when blank, the user's own address is sent.
+    txtRemetente->setText(platform::getSetting(ContaEmail::Chave(perfil_, ContaEmail::ChaveRemetente)).toString().trimmed());
+    txtRemetente->setPlaceholderText(UserFact().Email.trimmed().isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("em branco: %1").arg(UserFact().Email.trimmed()));
+    txtTempo->setValue(c.tempoEspera);
+    chkSemCifra->setChecked(c.permitirSemCifra);
+    lblTeste->clear();
+    actualizaAviso();
+}
+
+platform::ContaSmtp frm07EmailConta::Conta() const {
+    platform::ContaSmtp c = ContaEmail::Ler(perfil_);  // the time-outs' other parts
+    c.servidor = txtServidor->text().trimmed();
+    c.porta = txtPorta->value();
+    c.seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
+    c.utilizador = txtUtilizador->text().trimmed();
+    c.remetente = txtRemetente->text().trimmed();
+    c.permitirSemCifra = c.seguranca == platform::SegurancaSmtp::Nenhuma && chkSemCifra->isChecked();
+    c.tempoEspera = txtTempo->value();
+    c.senha = txtSenha->text();
+    return c;
+}
+
+void frm07EmailConta::actualizaAviso() {
+    const bool semCifra = Segurancas[std::max(0, cbSeguranca->currentIndex())] == platform::SegurancaSmtp::Nenhuma;
+    chkSemCifra->setEnabled(semCifra);
+    QString aviso;
+    if (semCifra && !txtUtilizador->text().trimmed().isEmpty())
+        aviso = chkSemCifra->isChecked()
+                    ? QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.")
+                    : QStringLiteral("Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS "
+                                     "ou TLS, ou permita-o expressamente.");
+    else if (semCifra)
+        aviso = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
+    lblAviso->setText(aviso);
+    lblAviso->setVisible(!aviso.isEmpty());
+}
+
+QString frm07EmailConta::verifica() const {
+    const platform::ContaSmtp c = Conta();
+    if (c.servidor.isEmpty()) return QStringLiteral("Indique o servidor de correio.");
+    platform::MensagemSmtp nada;
+    platform::ContaSmtp semUtilizador = c;
+    semUtilizador.utilizador.clear();
+    if (c.remetente.isEmpty()) semUtilizador.remetente = UserFact().Email.trimmed();
+    if (semUtilizador.remetente.isEmpty()) semUtilizador.remetente = QStringLiteral("remetente@exemplo.pt");
+    // The server's name and the sender, checked as a send checks them.
+    const platform::ResultadoSmtp r = platform::verificaEnvio(semUtilizador, nada, false);
+    return r.ok() ? QString() : r.descricao;
+}
+
+void frm07EmailConta::accept() {
+    const QString erro = verifica();
+    if (!erro.isEmpty()) {
+        KV2004RotinasBase::MostraInfo(erro, QStringLiteral("Velmora"), 4, 0, nullptr);
+        return;
+    }
+    platform::ContaSmtp c = Conta();
+    ContaEmail::Gravar(perfil_, c);
+    // A password typed for the test serves this run's sends; it is kept in memory only.
+    if (!c.utilizador.isEmpty() && !c.senha.isEmpty()) ContaEmail::GuardaSenha(perfil_, c, c.senha);
+    txtSenha->clear();
+    QDialog::accept();
+}
+
+void frm07EmailConta::Testar() {
+    const QString erro = verifica();
+    if (!erro.isEmpty()) {
+        lblTeste->setText(erro);
+        return;
+    }
+    platform::ContaSmtp c = Conta();
+    if (!c.utilizador.isEmpty() && c.senha.isEmpty()) c.senha = ContaEmail::SenhaGuardada(perfil_, c);
+    if (!c.utilizador.isEmpty() && c.senha.isEmpty()) {
+        lblTeste->setText(QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
+        return;
+    }
+    lblTeste->setText(QStringLiteral("A testar..."));
+    const platform::ResultadoSmtp r =
+        reports::forms::EmSegundoPlano(this, QStringLiteral("A testar a ligação ao servidor %1...").arg(c.servidor),
+                                       [c](platform::ControloEnvio* k) { return platform::testarLigacaoSmtp(c, k); });
+    lblTeste->setText(r.ok() ? QStringLiteral("Ligação estabelecida: o servidor aceitou a conta.") : r.descricao);
+}
+
+bool frm07EmailConta::Configurar(QWidget* dono, const QString& perfil) {
+    frm07EmailConta d(dono);
+    d.Preencher(perfil);
+    return d.exec() == QDialog::Accepted;
+}

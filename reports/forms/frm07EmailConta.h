@@ -1,0 +1,55 @@
+// The mail account dialog: server, port, security, user, sender and time-out of the
+// installation's account or of a named profile, written to the settings store; a connection
+// test; the password typed for the test is never written anywhere.
+#pragma once
+
+#include "platform/Smtp.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class frm07EmailConta : public QDialog {
+    Q_OBJECT
+public:
+    explicit frm07EmailConta(QWidget* dono = nullptr);
+
+    // Shows the account of perfil ("" for the installation's) as the settings hold it.
+    void Preencher(const QString& perfil);
+    // The account as the fields give it (the password is the one typed here, if any).
+    platform::ContaSmtp Conta() const;
+
+    // Opens the dialog over dono on perfil's account; True when the user saved it.
+    static bool Configurar(QWidget* dono, const QString& perfil);
+
+    QLineEdit* txtServidor;
+    QSpinBox* txtPorta;  // 0: the security's usual port
+    QComboBox* cbSeguranca;
+    QLineEdit* txtUtilizador;
+    QLineEdit* txtSenha;
+    QLineEdit* txtRemetente;
+    QSpinBox* txtTempo;
+    QCheckBox* chkSemCifra;
+    QLabel* lblAviso;
+    QPushButton* btTestar;
+    QLabel* lblTeste;
+    QPushButton* btGuardar;
+    QPushButton* btCancelar;
+
+    // Checks the fields and writes the account; the dialog closes only when this succeeds.
+    void accept() override;
+    // Runs the connection test in the background and shows its outcome in lblTeste.
+    void Testar();
+
+private:
+    void actualizaAviso();
+    // "" when the fields may be saved or tested, else what is wrong.
+    QString verifica() const;
+
+    QString perfil_;
+};
