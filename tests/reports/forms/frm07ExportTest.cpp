@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -39,6 +40,9 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace reports;
 using namespace reports::forms;
@@ -503,6 +507,50 @@ TEST_F(ExportarMail, HtmlEscolhidoNoDialogoEnviadoComONomeDoDialogo) {
     QFile html(dir.filePath("Mapa.HTM"));
     ASSERT_TRUE(html.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromBase64(anexo[u"dados"].toString().toLatin1()), html.readAll());
+}
+
+// A disk with room for the exported file but not for its archive: the failed archive is said as
+// a full disk, the run is not done and nothing is mailed, the file written stays.
+TEST_F(ExportarMail, ArquivoQueNaoCabeNoDiscoEDitoENadaSeEnvia) {
+    const QString pasta = dir.filePath("Pequeno");
+    QDir().mkpath(pasta);
+    if (geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", pasta}) != 0)
+        GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, which this process may not make";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute("umount", {"-l", pasta}); }
+    } desmonta{pasta};
+    // The PDF's size, from an export elsewhere; the small disk is then filled to leave it room
+    // and a little more.
+    frm07Export& livre = abre("PDF", "Livre");
+    livre.Botao[0]->click();
+    ASSERT_TRUE(livre.Ok);
+    const qint64 tamanho = QFileInfo(dir.filePath("Livre.pdf")).size();
+    ASSERT_GT(tamanho, 16 * 1024);
+    {
+        struct statvfs disco {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(pasta).constData(), &disco), 0);
+        const qint64 folga = static_cast<qint64>(disco.f_bavail) * static_cast<qint64>(disco.f_frsize) - tamanho - 8 * 1024;
+        ASSERT_GT(folga, 0);
+        QFile enche(pasta + "/enchimento");
+        ASSERT_TRUE(enche.open(QIODevice::WriteOnly));
+        ASSERT_EQ(enche.write(QByteArray(folga, 'x')), folga);
+    }
+    frm07Export& f = abre("PDF", pasta + "/Mapa", true, "ana@cliente.pt");
+    f.ChkZIP->click();
+    Dialogos d;
+    f.Botao[0]->click();
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(d.inesperados, QStringList());
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.entries.back().text, "FALHA AO COMPRIMIR FICHEIRO");
+    EXPECT_EQ(presenter.entries.back().description, DescricaoErroFicheiro(pasta + "/Mapa.zip", ENOSPC));
+    EXPECT_EQ(paginasPdf(pasta + "/Mapa.pdf"), 10);
+    QStringList restam = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    restam.sort();
+    EXPECT_EQ(restam, QStringList({"Mapa.pdf", "enchimento"}));
+    EXPECT_EQ(srv.ligacoes(), 0);
 }
 
 // From the preview's export menu to the server: each file arrives zipped and reads back.
