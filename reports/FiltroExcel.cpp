@@ -3,6 +3,7 @@
 #include "reports/FiltrosExportacao.h"
 
 #include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
 #include "shell/Formato.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -230,13 +230,10 @@ void FiltroExcel::escreve(const Paginas& paginas) {
     std::map<int, lxw_col_t> indice;
     for (const auto& [left, largura] : colunas) indice.emplace(left, static_cast<lxw_col_t>(indice.size()));
 
-    // Written beside the file under a name of its own, and put in its place when complete.
-    QTemporaryFile temporario(destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
-                              QStringLiteral(".XXXXXX"));
-    if (!temporario.open())
-        falha(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(FileName, temporario.errorString()));
-    temporario.close();
-    Livro livro(temporario.fileName());
+    // Written beside the file under a name of its own, with the permissions a new file gets, and
+    // put in its place when complete.
+    FicheiroSeguro temporario(FileName);
+    Livro livro(temporario.caminhoTemporario());
     for (const auto& [left, largura] : colunas)
         livro.x.worksheet_set_column(livro.folha(), indice[left], indice[left], std::max(8.0, largura / 105.0), nullptr);
     lxw_row_t linha = 0;
@@ -245,10 +242,8 @@ void FiltroExcel::escreve(const Paginas& paginas) {
         ++linha;
     }
     const lxw_error e = livro.fecha();
-    if (e != LXW_NO_ERROR)
-        falha(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(FileName, QString::fromUtf8(livro.x.lxw_strerror(e))));
-    if (std::rename(QFile::encodeName(temporario.fileName()).constData(), QFile::encodeName(FileName).constData()) != 0)
-        falha(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+    if (e != LXW_NO_ERROR) falha(DescricaoErroBiblioteca(FileName, QString::fromUtf8(livro.x.lxw_strerror(e))));
+    temporario.conclui();
 }
 
 }  // namespace reports

@@ -2,8 +2,8 @@
 #include "reports/FiltrosExportacao.h"
 
 #include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -121,11 +121,9 @@ void FiltroRtf::escreve(const Paginas& paginas) {
     doc += "\\pard\\plain\\par\n}\n";
 
     if (FileName.isEmpty()) falha(QStringLiteral("Nome de ficheiro em falta"));
-    QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly))
-        falha(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(FileName, f.errorString()));
-    if (f.write(doc) != doc.size() || !f.commit())
-        falha(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(FileName, f.errorString()));
+    FicheiroSeguro f(FileName);
+    f.escreve(doc);
+    f.conclui();
 }
 
 }  // namespace reports

@@ -2,13 +2,13 @@
 #include "reports/FiltrosExportacao.h"
 
 #include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
 #include "reports/Pintura.h"
 #include "reports/Relatorio.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,30 +19,6 @@ namespace reports {
 namespace {
 
 [[noreturn]] void falha(const QString& descricao) { throw platform::Failure(ErroFicheiroExportacao, descricao); }
-
-// A file written beside its place and put there when complete: a reader never finds it half
-// written, and a failure leaves the earlier file (or none) as it was.
-class FicheiroSeguro {
-public:
-    explicit FicheiroSeguro(const QString& nome) : ficheiro_(nome) {
-        if (nome.isEmpty()) falha(QStringLiteral("Nome de ficheiro em falta"));
-        if (!ficheiro_.open(QIODevice::WriteOnly))
-            falha(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(nome, ficheiro_.errorString()));
-    }
-    void escreve(const QByteArray& dados) {
-        if (ficheiro_.write(dados) != dados.size())
-            falha(QStringLiteral("Não foi possível gravar o ficheiro %1: %2")
-                      .arg(ficheiro_.fileName(), ficheiro_.errorString()));
-    }
-    void conclui() {
-        if (!ficheiro_.commit())
-            falha(QStringLiteral("Não foi possível gravar o ficheiro %1: %2")
-                      .arg(ficheiro_.fileName(), ficheiro_.errorString()));
-    }
-
-private:
-    QSaveFile ficheiro_;
-};
 
 }  // namespace
 
@@ -65,12 +41,14 @@ std::vector<std::vector<const ItemPagina*>> LinhasTexto(const Pagina& pg) {
     return linhas;
 }
 
-void DivideNomeHtml(const QString& caminho, QString& pasta, QString& base) {
+void DivideNomeHtml(const QString& caminho, QString& pasta, QString& base, QString* extensao) {
     const QFileInfo fi(caminho);
     pasta = caminho.left(caminho.size() - fi.fileName().size());
     base = fi.fileName();
+    if (extensao) *extensao = QStringLiteral(".html");
     for (const QLatin1String fim : {QLatin1String(".html"), QLatin1String(".htm")}) {
         if (base.endsWith(fim, Qt::CaseInsensitive) && base.size() > fim.size()) {
+            if (extensao) *extensao = base.right(fim.size());
             base.chop(fim.size());
             break;
         }
@@ -219,7 +197,7 @@ QString itemHtml(const Pagina& pg, const ItemPagina& i) {
 QString FiltroHtml::FicheiroHtml() const {
     QString pasta = OutputFolder;
     if (!pasta.isEmpty() && !pasta.endsWith('/') && !pasta.endsWith('\\')) pasta += '/';
-    return pasta + BaseName + QStringLiteral(".html");
+    return pasta + BaseName + (Extension.isEmpty() ? QStringLiteral(".html") : Extension);
 }
 
 void FiltroHtml::escreve(const Paginas& paginas) {

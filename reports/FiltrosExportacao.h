@@ -26,16 +26,19 @@ std::vector<std::vector<const ItemPagina*>> LinhasTexto(const Pagina& pagina);
 
 // The HTML filter's folder and base name taken from a full file path: the folder with its
 // closing separator, the base name without a ".htm"/".html" ending in any letter case (a name
-// with another ending, or none, is kept whole).
-void DivideNomeHtml(const QString& caminho, QString& pasta, QString& base);
+// with another ending, or none, is kept whole). The ending, when asked for, is the one the name
+// has, as written (".HTM" stays ".HTM"), or ".html" for a name without one: the filter then
+// writes the very file named.
+void DivideNomeHtml(const QString& caminho, QString& pasta, QString& base, QString* extensao = nullptr);
 
 class FiltroExportacao {
 public:
     virtual ~FiltroExportacao() = default;
     // Writes the pages (PaginasAExportar) to the filter's file. No page to write: no file, and
-    // still done. A file that cannot be made or written raises platform::Failure with the
-    // system's description, and leaves no half-written file: the file is written beside its
-    // place under another name and put in place when complete.
+    // still done. A file that cannot be made or written (a full disk among the reasons) raises
+    // platform::Failure naming the file and the reason, and leaves no half-written file: the
+    // file is written beside its place under another name, every write checked, and put in
+    // place when complete (FicheiroSeguro).
     void Export(const Paginas& paginas, const Relatorio* relatorio = nullptr);
 
 protected:
@@ -62,13 +65,14 @@ protected:
     void escreve(const Paginas& paginas) override;
 };
 
-// One self-contained HTML file (OutputFolder + BaseName + ".html"): one block per page, each item
-// placed where it stands on the page, pictures embedded.
+// One self-contained HTML file (OutputFolder + BaseName + Extension): one block per page, each
+// item placed where it stands on the page, pictures embedded.
 class FiltroHtml : public FiltroExportacao {
 public:
     QString OutputFolder;
     QString BaseName;
-    // The file written: OutputFolder + BaseName + ".html".
+    QString Extension = QStringLiteral(".html");
+    // The file written: OutputFolder + BaseName + Extension (".html" when that is empty).
     QString FicheiroHtml() const;
 
 protected:

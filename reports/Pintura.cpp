@@ -1,13 +1,17 @@
 // Pages painted with QPainter.
 #include "reports/Pintura.h"
 
+#include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
+
+#include <QBuffer>
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -239,22 +243,27 @@ QImage ImagemPagina(const Pagina& pg, int dpi) {
 
 bool EscrevePdf(const Paginas& paginas, const QString& ficheiro, QString& erro, int primeira, int ultima) {
     if (!intervalo(paginas, primeira, ultima, erro)) return false;
-    QSaveFile saida(ficheiro);
-    if (!saida.open(QIODevice::WriteOnly)) {
-        erro = QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(ficheiro, saida.errorString());
+    try {
+        // The file is made beside its place first, so a folder that cannot take it is said
+        // before any page is painted; the document is painted in memory (a writer to a device
+        // does not report that device's failures) and then written with every byte checked.
+        FicheiroSeguro saida(ficheiro);
+        QByteArray documento;
+        {
+            QBuffer memoria(&documento);
+            memoria.open(QIODevice::WriteOnly);
+            QPdfWriter pdf(&memoria);
+            pdf.setResolution(1440);
+            pdf.setCreator(QStringLiteral("Velmora"));
+            if (!pintaPaginas(paginas, pdf, primeira, ultima, erro)) return false;
+        }
+        saida.escreve(documento);
+        saida.conclui();
+        return true;
+    } catch (const platform::Failure& f) {
+        erro = f.Description;
         return false;
     }
-    {
-        QPdfWriter pdf(&saida);
-        pdf.setResolution(1440);
-        pdf.setCreator(QStringLiteral("Velmora"));
-        if (!pintaPaginas(paginas, pdf, primeira, ultima, erro)) return false;
-    }
-    if (!saida.commit()) {
-        erro = QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(ficheiro, saida.errorString());
-        return false;
-    }
-    return true;
 }
 
 bool ImprimePaginas(const Paginas& paginas, QPrinter& impressora, QString& erro, int primeira, int ultima) {

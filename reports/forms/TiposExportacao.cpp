@@ -33,7 +33,14 @@ const TipoExportacao* TipoExportacaoDe(const QString& chave) {
     return nullptr;
 }
 
-void ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas& paginas, const Relatorio* relatorio) {
+QString FicheiroDoTipo(const QString& chave, const QString& caminho) {
+    if (chave != QLatin1String("HTML")) return caminho;
+    FiltroHtml f;
+    DivideNomeHtml(caminho, f.OutputFolder, f.BaseName, &f.Extension);
+    return f.FicheiroHtml();
+}
+
+QString ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas& paginas, const Relatorio* relatorio) {
     std::unique_ptr<FiltroExportacao> filtro;
     if (chave == QLatin1String("EXCEL")) {
         auto f = std::make_unique<FiltroExcel>();
@@ -42,7 +49,7 @@ void ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas
         filtro = std::move(f);
     } else if (chave == QLatin1String("HTML")) {
         auto f = std::make_unique<FiltroHtml>();
-        DivideNomeHtml(caminho, f->OutputFolder, f->BaseName);
+        DivideNomeHtml(caminho, f->OutputFolder, f->BaseName, &f->Extension);
         filtro = std::move(f);
     } else if (chave == QLatin1String("PDF")) {
         auto f = std::make_unique<FiltroPdf>();
@@ -58,7 +65,9 @@ void ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas
         f->FileName = caminho;
         filtro = std::move(f);
     }
-    if (filtro) filtro->Export(paginas, relatorio);
+    if (!filtro) return {};
+    filtro->Export(paginas, relatorio);
+    return FicheiroDoTipo(chave, caminho);
 }
 
 }  // namespace reports::forms

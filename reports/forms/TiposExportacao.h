@@ -24,10 +24,15 @@ struct TipoExportacao {
 // The kind of a key (already in capitals); nullptr for a key that names none.
 const TipoExportacao* TipoExportacaoDe(const QString& chave);
 
+// The file the kind's filter writes for a path: the path itself, or for HTML a path whose name
+// does not end in ".htm"/".html" with ".html" added (a name ending in ".HTM" is written as it is).
+QString FicheiroDoTipo(const QString& chave, const QString& caminho);
+
 // Writes the pages (or, with none, the report's) to the file through the kind's filter: the
-// spreadsheet filter with its setting 7, the HTML filter with the folder and base name of the
-// path, the text filter with ";" for "TXT" and no separator for "TXT2". A kind that names no
-// filter writes nothing. A file that cannot be written raises platform::Failure.
-void ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas& paginas, const Relatorio* relatorio);
+// spreadsheet filter with its setting 7, the HTML filter with the folder, base name and ending
+// of the path, the text filter with ";" for "TXT" and no separator for "TXT2". A kind that
+// names no filter writes nothing. A file that cannot be written raises platform::Failure.
+// Returns the file written (FicheiroDoTipo), empty for a kind that names no filter.
+QString ExportaFicheiro(const QString& chave, const QString& caminho, const Paginas& paginas, const Relatorio* relatorio);
 
 }  // namespace reports::forms

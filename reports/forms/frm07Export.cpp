@@ -3,6 +3,7 @@
 
 #include "config/ConfigBase.h"
 #include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
 #include "reports/FiltrosExportacao.h"
 #include "reports/Relatorio.h"
 #include "reports/forms/TiposExportacao.h"
@@ -342,6 +343,13 @@ bool frm07Export::ExportarMapa() {
     bool resultado = false;
     try {
         const bool zipar = ChkZIP->isChecked();
+        // A file the user did not confirm in the save dialog is replaced only when the user says so.
+        FicheirosDoProcesso(zipar);
+        if (!PodeSubstituir(ficheiroGravado_) || (zipar && !PodeSubstituir(arquivo_))) {
+            Botao[0]->setEnabled(true);
+            Botao[1]->setEnabled(true);
+            return false;
+        }
         Barra->show();
         const QString copiar = QStringLiteral(" Copiar Páginas ");
         if (!Folhas) throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("Sem páginas para exportar"));
@@ -375,8 +383,9 @@ bool frm07Export::ExportarMapa() {
         }
         mostraBarra(zipar ? 80 : 100, QStringLiteral(" Gravar Ficheiro ... "));
         repaint();
-        if (ExportarFormato(Tipo())) {
-            if (!zipar || !CompactarFicheiro()) ficheiroMail_ = ficheiroExport_;
+        // A file that could not be packed is said, and neither it nor anything else is mailed.
+        if (ExportarFormato(Tipo()) && (!zipar || CompactarFicheiro())) {
+            if (!zipar) ficheiroMail_ = ficheiroGravado_;
             Barra->hide();
             resultado = true;
             if (chkMail->isChecked()) resultado = EnviarMail(ficheiroMail_);
@@ -396,7 +405,8 @@ bool frm07Export::ExportarMapa() {
 
 bool frm07Export::ExportarFormato(const QString& tipo) {
     try {
-        ExportaFicheiro(tipo, ficheiroExport_, *folhasExport_, relatorioExport_);
+        if (!ExportaFicheiro(tipo, ficheiroGravado_, *folhasExport_, relatorioExport_).isEmpty())
+            gravados_ << ficheiroGravado_;
         return true;
     } catch (const platform::Failure& f) {
         KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXPORTAR FICHEIRO"), 0, shell::ErrorInfo{f.Number, f.Description});
@@ -404,55 +414,121 @@ bool frm07Export::ExportarFormato(const QString& tipo) {
     }
 }
 
+QString frm07Export::NomeArquivo(const QString& ficheiro) {
+    // Only the file name's extension is replaced; a name without one gets ".zip" added.
+    const QString extensao = QFileInfo(ficheiro).suffix();
+    const QString arquivo = (extensao.isEmpty() ? ficheiro : ficheiro.chopped(extensao.size() + 1)) + QStringLiteral(".zip");
+    return arquivo == ficheiro ? ficheiro + QStringLiteral(".zip") : arquivo;
+}
+
+void frm07Export::FicheirosDoProcesso(bool zipar) {
+    QString ficheiro = ficheiroExport_;
+    arquivo_.clear();
+    const TipoExportacao* tipo = TipoExportacaoDe(Tipo());
+    const QString nome = QFileInfo(ficheiro).fileName();
+    if (zipar && tipo && nome.size() > 4 && nome.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) {
+        // A name that ends in ".zip" names the archive; the file packed in it takes the kind's
+        // extension in its place, so the two never share a path.
+        arquivo_ = ficheiro;
+        ficheiro = ficheiro.chopped(4) + tipo->Extensao;
+    }
+    ficheiroGravado_ = FicheiroDoTipo(Tipo(), ficheiro);
+    if (zipar && arquivo_.isEmpty()) arquivo_ = NomeArquivo(ficheiroGravado_);
+}
+
+bool frm07Export::PodeSubstituir(const QString& caminho) {
+    const QFileInfo fi(caminho);
+    if (caminho.isEmpty() || !fi.exists() || fi.isDir()) return true;  // a folder in the way fails when written, and is said
+    if (!tituloExport_.isEmpty() && caminho == ficheiroExport_) return true;  // confirmed in the save dialog
+    if (gravados_.contains(caminho)) return true;
+    return shell::presenter().MsgBox(QStringLiteral("O ficheiro %1 já existe.\nDeseja substituí-lo?")
+                                         .arg(QDir::toNativeSeparators(caminho)),
+                                     shell::vbYesNo + shell::vbQuestion, QStringLiteral("Exportar")) == shell::vbYes;
+}
+
 bool frm07Export::CompactarFicheiro() {
-    if (ficheiroExport_.trimmed().isEmpty()) {
+    if (ficheiroGravado_.trimmed().isEmpty()) {
         KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0,
                                       shell::ErrorInfo{ErroFicheiroExportacao, QStringLiteral("Nome de ficheiro em falta")});
         return false;
     }
-    // Only the file name's extension is replaced; a name without one gets ".zip" added.
-    const QString extensao = QFileInfo(ficheiroExport_).suffix();
-    const QString arquivo = (extensao.isEmpty() ? ficheiroExport_ : ficheiroExport_.chopped(extensao.size() + 1)) +
-                            QStringLiteral(".zip");
-    QFile::remove(arquivo);
-    if (!ZiparFicheiro(arquivo, ficheiroExport_)) return false;
-    QFile::remove(ficheiroExport_);
-    ficheiroMail_ = arquivo;
+    // No page to write left no file: there is nothing to pack, and the run is done.
+    if (!QFileInfo::exists(ficheiroGravado_)) {
+        ficheiroMail_ = ficheiroGravado_;
+        return true;
+    }
+    // The archive is written beside its place and renamed: an older one stays until the new one
+    // is whole, and a failure leaves it as it was.
+    QString erro;
+    if (!ZiparFicheiro(arquivo_, ficheiroGravado_, erro)) {
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0,
+                                      shell::ErrorInfo{ErroFicheiroExportacao, erro});
+        return false;
+    }
+    gravados_ << arquivo_;
+    QFile::remove(ficheiroGravado_);
+    ficheiroMail_ = arquivo_;
     return true;
 }
 
-bool frm07Export::ZiparFicheiro(const QString& arquivo, const QString& ficheiro) {
+bool frm07Export::ZiparFicheiro(const QString& arquivo, const QString& ficheiro, QString& erro) {
     QFile origem(ficheiro);
-    if (!origem.open(QIODevice::ReadOnly)) return false;
+    if (!origem.open(QIODevice::ReadOnly)) {
+        erro = QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(QDir::toNativeSeparators(ficheiro), origem.errorString());
+        return false;
+    }
     // The one entry is the file's bare name: never a folder or a way out of one.
     const QString item = QFileInfo(ficheiro).fileName();
-    bool ok = false;
-    {
-        QuaZip zip(arquivo);
-        if (!zip.open(QuaZip::mdCreate)) return false;
-        QuaZipFile destino(&zip);
-        ok = destino.open(QIODevice::WriteOnly, QuaZipNewInfo(item, ficheiro));
-        // QuaZip reports no progress of its own: the file goes in chunks, each reported.
-        const qint64 total = origem.size();
-        qint64 escritos = 0;
-        mostraBarra(0, item);
-        while (ok && !origem.atEnd()) {
-            const QByteArray bloco = origem.read(256 * 1024);
-            if (bloco.isEmpty() && origem.error() != QFileDevice::NoError) ok = false;
-            else if (destino.write(bloco) != bloco.size()) ok = false;
-            escritos += bloco.size();
-            mostraBarra(total > 0 ? static_cast<int>(escritos * 100 / total) : 100, item);
+    try {
+        FicheiroSeguro destinoArquivo(arquivo);
+        bool ok = false;
+        QString razao;
+        {
+            QuaZip zip(destinoArquivo.caminhoTemporario());
+            if (!zip.open(QuaZip::mdCreate)) {
+                erro = DescricaoErroBiblioteca(arquivo, QStringLiteral("erro %1 do arquivo").arg(zip.getZipError()));
+                return false;
+            }
+            QuaZipFile destino(&zip);
+            ok = destino.open(QIODevice::WriteOnly, QuaZipNewInfo(item, ficheiro));
+            // QuaZip reports no progress of its own: the file goes in chunks, each reported.
+            const qint64 total = origem.size();
+            qint64 escritos = 0;
+            mostraBarra(0, item);
+            while (ok && !origem.atEnd()) {
+                const QByteArray bloco = origem.read(256 * 1024);
+                if (bloco.isEmpty() && origem.error() != QFileDevice::NoError) {
+                    ok = false;
+                    razao = origem.errorString();
+                } else if (destino.write(bloco) != bloco.size()) {
+                    ok = false;
+                }
+                escritos += bloco.size();
+                mostraBarra(total > 0 ? static_cast<int>(escritos * 100 / total) : 100, item);
+            }
+            if (destino.isOpen()) {
+                destino.close();
+                ok = ok && destino.getZipError() == 0;
+            }
+            zip.close();
+            ok = ok && zip.getZipError() == 0;
+            if (!ok && razao.isEmpty()) {
+                const QIODevice* io = zip.getIoDevice();
+                razao = io && !io->errorString().isEmpty() && io->errorString() != QLatin1String("Unknown error")
+                            ? io->errorString()
+                            : QStringLiteral("erro %1 do arquivo").arg(zip.getZipError());
+            }
         }
-        if (destino.isOpen()) {
-            destino.close();
-            ok = ok && destino.getZipError() == 0;
+        if (!ok) {
+            erro = DescricaoErroBiblioteca(arquivo, razao);
+            return false;
         }
-        zip.close();
-        ok = ok && zip.getZipError() == 0;
+        destinoArquivo.conclui();
+        return true;
+    } catch (const platform::Failure& f) {
+        erro = f.Description;
+        return false;
     }
-    // A half-made archive is not left behind.
-    if (!ok) QFile::remove(arquivo);
-    return ok;
 }
 
 bool frm07Export::EnviarMail(const QString& ficheiro) {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
 
     // A bare proposed name lands in the configured files folder, else in the user's documents.
     static QString PastaPropostas();
+    // The archive of an export file: its path with ".zip" in place of its extension (added to a
+    // name without one), or added to the whole name when that would be the file's own path.
+    static QString NomeArquivo(const QString& ficheiro);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -111,7 +115,9 @@ private:
     bool ExportarMapa();
     bool ExportarFormato(const QString& tipo);
     bool CompactarFicheiro();
-    bool ZiparFicheiro(const QString& arquivo, const QString& ficheiro);
+    bool ZiparFicheiro(const QString& arquivo, const QString& ficheiro, QString& erro);
+    void FicheirosDoProcesso(bool zipar);
+    bool PodeSubstituir(const QString& caminho);
     bool EnviarMail(const QString& ficheiro);
     void listaEnderecos(const QString& separador);
     void mostraBarra(int percentagem, const QString& texto);
@@ -122,6 +128,11 @@ private:
     const Paginas* folhasExport_ = nullptr;
     const Relatorio* relatorioExport_ = nullptr;
     QString ficheiroMail_;
+    // The run's files: the one the filter writes and the archive beside it (never one path),
+    // and the files this window already wrote (replaced again without asking).
+    QString ficheiroGravado_;
+    QString arquivo_;
+    QStringList gravados_;
     bool jaActivado_ = false;
     bool carregada_ = false;
     std::unique_ptr<Cls07Email> email_;

@@ -2,19 +2,26 @@
 // export takes; the HTML file's folder and base name; a file that cannot be written.
 #include "Listagem.h"
 #include "common/LeituraPdf.h"
+#include "common/LimiteTamanhoFicheiro.h"
 #include "platform/Failure.h"
+#include "reports/FicheiroSeguro.h"
 #include "reports/FiltrosExportacao.h"
 #include "reports/Relatorio.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <quazip/quazipfile.h>
 
@@ -339,6 +346,160 @@ TEST_F(Exportacao, FicheiroQueNaoSePodeGravarFalhaENaoDeixaFicheiro) {
     }
     EXPECT_EQ(ficheiros(), QStringList{"bloqueio"});
     EXPECT_EQ(QDir(dir.filePath("Mapa.pdf")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+// Three hundred lines, thirty to a page: every kind of file is well over a few kilobytes.
+void mapaGrande(Relatorio& r) {
+    prepara(r, 30 * AlturaLinha);
+    r.setDataRows(linhas("N", "L", 300));
+}
+
+// One filter of each kind (both text forms), set to write a file named after `base` in a folder.
+struct Filtros {
+    FiltroPdf pdf;
+    FiltroTexto txt, plano;
+    FiltroHtml html;
+    FiltroRtf rtf;
+    FiltroExcel xls;
+    explicit Filtros(const QString& pasta) {
+        pdf.FileName = pasta + "/Mapa.pdf";
+        txt.TextDelimiter = ";";
+        txt.FileName = pasta + "/Mapa.txt";
+        plano.FileName = pasta + "/Plano.txt";
+        DivideNomeHtml(pasta + "/Mapa.HTM", html.OutputFolder, html.BaseName, &html.Extension);
+        rtf.FileName = pasta + "/Mapa.rtf";
+        xls.FileName = pasta + "/Mapa.xlsx";
+    }
+    // Each filter with the file it writes.
+    std::vector<std::pair<FiltroExportacao*, QString>> todos() {
+        return {{&pdf, pdf.FileName}, {&txt, txt.FileName}, {&plano, plano.FileName}, {&html, html.FicheiroHtml()},
+                {&rtf, rtf.FileName}, {&xls, xls.FileName}};
+    }
+};
+
+QString falhaDe(const std::function<void()>& passo) {
+    try {
+        passo();
+    } catch (const platform::Failure& f) {
+        return QString::number(f.Number) + " " + f.Description;
+    }
+    return {};
+}
+
+TEST_F(Exportacao, HtmlGravaOFicheiroComOFimQueONomeTem) {
+    struct Caso {
+        const char* nome;
+        const char* extensao;
+        const char* gravado;
+    } casos[] = {{"Mapa.HTM", ".HTM", "Mapa.HTM"}, {"Mapa.html", ".html", "Mapa.html"}, {"mapa.Htm", ".Htm", "mapa.Htm"},
+                 {"Mapa", ".html", "Mapa.html"}, {"Mapa.pdf", ".html", "Mapa.pdf.html"}};
+    Relatorio r;
+    dezPaginas(r);
+    ASSERT_TRUE(r.Run());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        FiltroHtml html;
+        QString extensao;
+        DivideNomeHtml(dir.filePath(c.nome), html.OutputFolder, html.BaseName, &extensao);
+        EXPECT_EQ(extensao, c.extensao);
+        html.Extension = extensao;
+        html.Export(r.Pages, &r);
+        EXPECT_EQ(html.FicheiroHtml(), dir.filePath(c.gravado));
+        EXPECT_TRUE(le(dir.filePath(c.gravado)).contains("Linha 20"));
+    }
+    QStringList escritos = ficheiros();
+    escritos.sort();
+    EXPECT_EQ(escritos, QStringList({"Mapa.HTM", "Mapa.html", "Mapa.pdf.html", "mapa.Htm"}));
+}
+
+// A disk that fills while the file is written: every filter fails naming the file and the
+// reason, leaves neither a truncated file nor its file beside, and an earlier file stays whole.
+TEST_F(Exportacao, DiscoQueEnchePelaEscritaFalhaEmCadaFiltroENaoDeixaFicheiroCortado) {
+    Relatorio r;
+    mapaGrande(r);
+    ASSERT_TRUE(r.Run());
+    constexpr qint64 limite = 4096;
+    // Without the limit each file is written, and is larger than the limit.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("livre"));
+    Filtros livres(dir.filePath("livre"));
+    for (auto& [filtro, ficheiro] : livres.todos()) {
+        filtro->Export(r.Pages, &r);
+        EXPECT_GT(QFileInfo(ficheiro).size(), limite) << ficheiro.toStdString();
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("cheio"));
+    Filtros cheios(dir.filePath("cheio"));
+    QFile antigo(cheios.txt.FileName);
+    ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+    antigo.write("exportação anterior\r\n");
+    antigo.close();
+    {
+        testsupport::LimiteTamanhoFicheiro disco(limite);
+        ASSERT_TRUE(disco.ok());
+        for (auto& [filtro, ficheiro] : cheios.todos()) {
+            const QString falha = falhaDe([&, f = filtro] { f->Export(r.Pages, &r); });
+            SCOPED_TRACE(ficheiro.toStdString() + ": " + falha.toStdString());
+            EXPECT_TRUE(falha.startsWith(QString::number(ErroFicheiroExportacao) + " "));
+            EXPECT_TRUE(falha.contains(ficheiro));
+            if (filtro != &cheios.xls) EXPECT_TRUE(falha.endsWith(DescricaoErroFicheiro(ficheiro, EFBIG)));
+        }
+    }
+    EXPECT_EQ(QDir(dir.filePath("cheio")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Mapa.txt"});
+    EXPECT_EQ(le(cheios.txt.FileName), "exportação anterior\r\n");
+}
+
+// A full disk (a small file system of its own, filled up) is said as such, naming the file.
+TEST_F(Exportacao, DiscoCheioDizQueODiscoEstaCheioENomeiaOFicheiro) {
+    const QString pasta = dir.filePath("Pequeno");
+    QDir().mkpath(pasta);
+    if (geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", pasta}) != 0)
+        GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, which this process may not make";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute("umount", {"-l", pasta}); }
+    } desmonta{pasta};
+    {
+        QFile enche(pasta + "/enchimento");
+        ASSERT_TRUE(enche.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray bloco(4096, 'x');
+        while (enche.write(bloco) == bloco.size()) {
+        }
+    }
+    Relatorio r;
+    mapaGrande(r);
+    ASSERT_TRUE(r.Run());
+    Filtros filtros(pasta);
+    for (auto& [filtro, ficheiro] : filtros.todos()) {
+        const QString falha = falhaDe([&, f = filtro] { f->Export(r.Pages, &r); });
+        SCOPED_TRACE(ficheiro.toStdString() + ": " + falha.toStdString());
+        EXPECT_TRUE(falha.endsWith(DescricaoErroFicheiro(ficheiro, ENOSPC)));
+        EXPECT_TRUE(falha.contains("o disco está cheio"));
+    }
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"enchimento"});
+}
+
+// A new file gets what the umask leaves of a plain file's permissions, whatever the kind (it is
+// written beside and renamed); a file replaced keeps its own.
+TEST_F(Exportacao, FicheiroNovoTemAsPermissoesDeUmFicheiroNovoEOSubstituidoAsSuas) {
+    Relatorio r;
+    dezPaginas(r);
+    ASSERT_TRUE(r.Run());
+    const mode_t antes = ::umask(027);
+    Filtros filtros(dir.path());
+    for (auto& [filtro, ficheiro] : filtros.todos()) filtro->Export(r.Pages, &r);
+    ::umask(antes);
+    for (auto& [filtro, ficheiro] : filtros.todos()) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ficheiro).constData(), &st), 0) << ficheiro.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << ficheiro.toStdString();
+    }
+    for (auto& [filtro, ficheiro] : filtros.todos()) {
+        ASSERT_EQ(::chmod(QFile::encodeName(ficheiro).constData(), 0604), 0);
+        filtro->Export(r.Pages, &r);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(ficheiro).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u) << ficheiro.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include "Dialogos.h"
 #include "DialogoFicheiro.h"
 #include "common/LeituraPdf.h"
+#include "common/LimiteTamanhoFicheiro.h"
 #include "common/RecordingPresenter.h"
 #include "common/ServidorSmtp.h"
 #include "config/ConfigBase.h"
 #include "platform/Smtp.h"
 #include "reports/Listagem.h"
+#include "reports/FicheiroSeguro.h"
 #include "reports/Relatorio.h"
 #include "reports/forms/ContaEmail.h"
 #include "reports/forms/VisorRelatorio.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -37,6 +40,9 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace reports;
 using namespace reports::forms;
@@ -191,8 +197,11 @@ TEST_F(Exportar, ArquivoSubstituiOAnteriorEFicaSoComOFicheiro) {
     antigo.close();
     frm07Export& f = abre("PDF", "Mapa");
     f.ChkZIP->click();
+    // The archive was not chosen in the save dialog: the user is asked before it is replaced.
+    presenter.msgBoxAnswer = shell::vbYes;
     f.Botao[0]->click();
     ASSERT_TRUE(f.Ok);
+    ASSERT_EQ(presenter.texts("msgbox"), QStringList{"O ficheiro " + dir.filePath("Mapa.zip") + " já existe.\nDeseja substituí-lo?"});
     EXPECT_EQ(ficheiros(), QStringList{"Mapa.zip"});
     EXPECT_EQ(f.FicheiroMail(), dir.filePath("Mapa.zip"));
     EXPECT_EQ(entradas(dir.filePath("Mapa.zip")), QStringList{"Mapa.pdf"});
@@ -204,15 +213,158 @@ TEST_F(Exportar, ArquivoSubstituiOAnteriorEFicaSoComOFicheiro) {
     EXPECT_EQ(paginasPdf(copia.fileName()), 10);
 }
 
-TEST_F(Exportar, ArquivoQueNaoSeFazDeixaOFicheiroParaAnexo) {
+// An archive that cannot be made is said; the run is not done, nothing is mailed, and the file
+// written stays for the user to pack again or send as it is.
+TEST_F(Exportar, ArquivoQueNaoSeFazEDitoEDeixaAJanelaAberta) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("Mapa.zip"));  // the archive's place is taken by a folder
     frm07Export& f = abre("PDF", "Mapa");
     f.ChkZIP->click();
     f.Botao[0]->click();
-    EXPECT_TRUE(f.Ok);
-    EXPECT_EQ(f.FicheiroMail(), dir.filePath("Mapa.pdf"));
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    EXPECT_TRUE(f.Botao[1]->isEnabled());
+    EXPECT_EQ(f.FicheiroMail(), QString());
     EXPECT_EQ(paginasPdf(dir.filePath("Mapa.pdf")), 10);
-    EXPECT_TRUE(presenter.entries.isEmpty());
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.entries.back().text, "FALHA AO COMPRIMIR FICHEIRO");
+    EXPECT_EQ(presenter.entries.back().description, DescricaoErroFicheiro(dir.filePath("Mapa.zip"), EISDIR));
+    EXPECT_EQ(ficheiros(), QStringList({"Mapa.pdf", "Mapa.zip"}));
+}
+
+// The name the save dialog gives (with its default extension) is the file written, the entry
+// packed and, zipped, the archive's name, for every kind; nothing else is left in the folder.
+TEST_F(Exportar, NomeDoDialogoEOFicheiroGravadoEOArquivoDeCadaTipo) {
+    struct Caso {
+        const char* tipo;
+        const char* escrito;   // typed in the dialog
+        const char* ficheiro;  // the file the dialog gives back and the entry packed
+        const char* arquivo;
+        const char* conteudo;  // found in the packed file
+    } casos[] = {
+        {"HTML", "Mapa", "Mapa.HTM", "Mapa.zip", "Linha 20"},
+        {"HTML", "Vendas.html", "Vendas.html", "Vendas.zip", "Linha 20"},
+        {"RTF", "Mapa", "Mapa.RTF", "Mapa.zip", "{\\rtf1"},
+        {"TXT", "Linhas", "Linhas.txt", "Linhas.zip", "Linha 20;20"},
+        {"TXT2", "Plano.txt", "Plano.txt", "Plano.zip", "Linha 2020"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.escrito);
+        frm07Export& f = abre(c.tipo, "");
+        auto visto = respondeFicheiro(dir.filePath(c.escrito));
+        f.BtFile->click();
+        ASSERT_EQ(f.FicheiroExport(), dir.filePath(c.ficheiro));
+        f.ChkZIP->click();
+        f.Botao[0]->click();
+        EXPECT_TRUE(f.Ok);
+        EXPECT_EQ(presenter.entries.size(), 0);
+        EXPECT_EQ(ficheiros(), QStringList{c.arquivo});
+        EXPECT_EQ(f.FicheiroMail(), dir.filePath(c.arquivo));
+        EXPECT_EQ(entradas(dir.filePath(c.arquivo)), QStringList{c.ficheiro});
+        EXPECT_TRUE(entrada(dir.filePath(c.arquivo), c.ficheiro).contains(c.conteudo));
+        QFile::remove(dir.filePath(c.arquivo));
+    }
+    // Unzipped, the file is the dialog's.
+    frm07Export& f = abre("HTML", "");
+    respondeFicheiro(dir.filePath("Mapa"));
+    f.BtFile->click();
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(ficheiros(), QStringList{"Mapa.HTM"});
+    EXPECT_EQ(f.FicheiroMail(), dir.filePath("Mapa.HTM"));
+}
+
+// A name ending in ".zip" with the archive asked for names the archive: the file packed takes
+// the kind's extension, and the two never share a path.
+TEST_F(Exportar, NomeDeArquivoEscolhidoComZipFazOArquivoComOFicheiroDentro) {
+    frm07Export& f = abre("PDF", "");
+    respondeFicheiro(dir.filePath("mapa.zip"));
+    f.BtFile->click();
+    ASSERT_EQ(f.FicheiroExport(), dir.filePath("mapa.zip"));
+    f.ChkZIP->click();
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(presenter.entries.size(), 0);
+    EXPECT_EQ(ficheiros(), QStringList{"mapa.zip"});
+    EXPECT_EQ(f.FicheiroMail(), dir.filePath("mapa.zip"));
+    ASSERT_EQ(entradas(dir.filePath("mapa.zip")), QStringList{"mapa.pdf"});
+    QTemporaryFile copia;
+    ASSERT_TRUE(copia.open());
+    copia.write(entrada(dir.filePath("mapa.zip"), "mapa.pdf"));
+    copia.flush();
+    EXPECT_EQ(paginasPdf(copia.fileName()), 10);
+    EXPECT_EQ(frm07Export::NomeArquivo(dir.filePath("a.zip")), dir.filePath("a.zip.zip"));
+    EXPECT_EQ(frm07Export::NomeArquivo(dir.filePath("a.pdf")), dir.filePath("a.zip"));
+    EXPECT_EQ(frm07Export::NomeArquivo(dir.filePath("a")), dir.filePath("a.zip"));
+}
+
+// A proposed file (not chosen in the save dialog) that already exists is replaced only when the
+// user says so; a "no" keeps it and the window; a file this window wrote itself is not asked for.
+TEST_F(Exportar, FicheiroPropostoQueExisteSoESubstituidoSeOUtilizadorDisser) {
+    struct Caso {
+        bool directo;
+        const char* nome;
+        const char* ficheiro;
+    } casos[] = {{false, "Mapa", "Mapa.pdf"}, {true, "", "Documento.pdf"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ficheiro);
+        presenter.entries.clear();
+        QFile antigo(dir.filePath(c.ficheiro));
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("ficheiro do utilizador");
+        antigo.close();
+        frm07Export& f = abre("PDF", c.nome, c.directo, "ana@cliente.pt");
+        ASSERT_EQ(f.FicheiroExport(), dir.filePath(c.ficheiro));
+        presenter.msgBoxAnswer = shell::vbNo;
+        f.Botao[0]->click();
+        EXPECT_FALSE(f.Ok);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.Botao[0]->isEnabled());
+        ASSERT_EQ(presenter.count("msgbox"), 1);
+        EXPECT_EQ(presenter.entries.back().text, "O ficheiro " + dir.filePath(c.ficheiro) + " já existe.\nDeseja substituí-lo?");
+        EXPECT_EQ(presenter.entries.back().mode, shell::vbYesNo + shell::vbQuestion);
+        EXPECT_EQ(presenter.entries.size(), 1);  // nothing written, nothing mailed
+        QFile ainda(dir.filePath(c.ficheiro));
+        ASSERT_TRUE(ainda.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ainda.readAll(), "ficheiro do utilizador");
+        if (c.directo) continue;
+        presenter.msgBoxAnswer = shell::vbYes;
+        f.Botao[0]->click();
+        EXPECT_TRUE(f.Ok);
+        EXPECT_EQ(paginasPdf(dir.filePath(c.ficheiro)), 10);
+        // Again in the same window: its own file is replaced without a question.
+        presenter.entries.clear();
+        f.Botao[0]->click();
+        EXPECT_EQ(presenter.count("msgbox"), 0);
+        QFile::remove(dir.filePath(c.ficheiro));
+    }
+}
+
+// A text export on a disk that fills up fails, saying which file and why: no truncated file is
+// left and the window stays open.
+TEST_F(Exportar, TextoNumDiscoQueEncheFalhaENaoDeixaFicheiroCortado) {
+    for (const char* tipo : {"TXT", "TXT2", "HTML", "RTF"}) {
+        SCOPED_TRACE(tipo);
+        presenter.entries.clear();
+        frm07Export& f = abre(tipo, "Mapa");
+        const QString ficheiro = f.FicheiroExport();
+        {
+            testsupport::LimiteTamanhoFicheiro disco(256);
+            ASSERT_TRUE(disco.ok());
+            f.Botao[0]->click();
+        }
+        EXPECT_FALSE(f.Ok);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(presenter.count("erro"), 1);
+        EXPECT_EQ(presenter.entries.back().text, "FALHA AO EXPORTAR FICHEIRO");
+        EXPECT_EQ(presenter.entries.back().description, DescricaoErroFicheiro(ficheiro, EFBIG));
+        EXPECT_TRUE(ficheiros().isEmpty()) << ficheiros().join(",").toStdString();
+        // With room again the same window writes it whole.
+        f.Botao[0]->click();
+        EXPECT_TRUE(f.Ok);
+        EXPECT_GT(QFileInfo(ficheiro).size(), 256);
+        QFile::remove(ficheiro);
+    }
 }
 
 TEST_F(Exportar, FiltroQueFalhaMostraAFalhaEDeixaAJanelaAberta) {
@@ -379,6 +531,78 @@ TEST_F(ExportarMail, SemDestinatarioAJanelaFicaEDizOQueFalta) {
     EXPECT_EQ(srv.mensagens().size(), 1);
 }
 
+// An HTML file chosen through the save dialog is mailed under the dialog's name.
+TEST_F(ExportarMail, HtmlEscolhidoNoDialogoEnviadoComONomeDoDialogo) {
+    setLivroEnderecos([](Cls07Email& e) {
+        e.Iniciar();
+        e.AddAdress(0, "ana@cliente.pt");
+        e.Ok = true;
+    });
+    frm07Export& f = abre("HTML", "");
+    respondeFicheiro(dir.filePath("Mapa"));
+    f.BtFile->click();
+    f.chkMail->click();
+    f.btAdress->click();
+    Dialogos d;
+    d.responde<frm07EmailCompor>([](frm07EmailCompor* c) { c->btEnviar->click(); });
+    f.Botao[0]->click();
+    EXPECT_TRUE(f.Ok);
+    EXPECT_EQ(d.pendentes(), 0);
+    EXPECT_TRUE(presenter.entries.isEmpty()) << presenter.entries.back().text.toStdString();
+    const QList<QJsonObject> recebidas = srv.mensagens();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0][u"assunto"].toString(), " ENVIAR Mapa.HTM");
+    const QJsonObject anexo = recebidas[0][u"anexos"].toArray()[0].toObject();
+    EXPECT_EQ(anexo[u"nome"].toString(), "Mapa.HTM");
+    QFile html(dir.filePath("Mapa.HTM"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(anexo[u"dados"].toString().toLatin1()), html.readAll());
+}
+
+// A disk with room for the exported file but not for its archive: the failed archive is said as
+// a full disk, the run is not done and nothing is mailed, the file written stays.
+TEST_F(ExportarMail, ArquivoQueNaoCabeNoDiscoEDitoENadaSeEnvia) {
+    const QString pasta = dir.filePath("Pequeno");
+    QDir().mkpath(pasta);
+    if (geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", pasta}) != 0)
+        GTEST_SKIP() << "a small disk of its own needs a tmpfs mount, which this process may not make";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute("umount", {"-l", pasta}); }
+    } desmonta{pasta};
+    // The PDF's size, from an export elsewhere; the small disk is then filled to leave it room
+    // and a little more.
+    frm07Export& livre = abre("PDF", "Livre");
+    livre.Botao[0]->click();
+    ASSERT_TRUE(livre.Ok);
+    const qint64 tamanho = QFileInfo(dir.filePath("Livre.pdf")).size();
+    ASSERT_GT(tamanho, 16 * 1024);
+    {
+        struct statvfs disco {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(pasta).constData(), &disco), 0);
+        const qint64 folga = static_cast<qint64>(disco.f_bavail) * static_cast<qint64>(disco.f_frsize) - tamanho - 8 * 1024;
+        ASSERT_GT(folga, 0);
+        QFile enche(pasta + "/enchimento");
+        ASSERT_TRUE(enche.open(QIODevice::WriteOnly));
+        ASSERT_EQ(enche.write(QByteArray(folga, 'x')), folga);
+    }
+    frm07Export& f = abre("PDF", pasta + "/Mapa", true, "ana@cliente.pt");
+    f.ChkZIP->click();
+    Dialogos d;
+    f.Botao[0]->click();
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(d.inesperados, QStringList());
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.entries.back().text, "FALHA AO COMPRIMIR FICHEIRO");
+    EXPECT_EQ(presenter.entries.back().description, DescricaoErroFicheiro(pasta + "/Mapa.zip", ENOSPC));
+    EXPECT_EQ(paginasPdf(pasta + "/Mapa.pdf"), 10);
+    QStringList restam = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    restam.sort();
+    EXPECT_EQ(restam, QStringList({"Mapa.pdf", "enchimento"}));
+    EXPECT_EQ(srv.ligacoes(), 0);
+}
+
 // From the preview's export menu to the server: each file arrives zipped and reads back.
 TEST_F(ExportarMail, DaPrevisaoAoServidorEmPdfEXlsx) {
     frm07Export::Instala();
@@ -400,6 +624,8 @@ TEST_F(ExportarMail, DaPrevisaoAoServidorEmPdfEXlsx) {
         const char* menu;
         const char* ficheiro;
     } casos[] = {{"PDF", "Mapa.pdf"}, {"EXCEL", "Mapa.xlsx"}};
+    // The second archive takes the first one's place, once the user agrees.
+    presenter.msgBoxAnswer = shell::vbYes;
     for (const Caso& c : casos) {
         Dialogos d;
         d.responde<frm07Export>([](frm07Export* f) {
@@ -414,6 +640,7 @@ TEST_F(ExportarMail, DaPrevisaoAoServidorEmPdfEXlsx) {
         EXPECT_EQ(d.pendentes(), 0) << c.menu;
         EXPECT_EQ(d.inesperados, QStringList()) << c.menu;
     }
+    EXPECT_EQ(presenter.texts("msgbox"), QStringList{"O ficheiro " + dir.filePath("Mapa.zip") + " já existe.\nDeseja substituí-lo?"});
     const QList<QJsonObject> recebidas = srv.mensagens();
     ASSERT_EQ(recebidas.size(), 2);
     for (int i = 0; i < 2; ++i) {

@@ -101,8 +101,8 @@ TEST_F(PrevisaoAntiga, CadaEntradaGravaOSeuFicheiroPeloDialogo) {
         {"PDF", "Mapa.pdf", "Mapa.pdf", "Export to PDF", "Portable Document Format (*.PDF)", "PDF"},
         {"EXCEL", "Mapa.xlsx", "Mapa.xlsx", "Export to Excel", "Excel Format (*.xlsx)", "xlsx"},
         {"RTF", "Mapa.rtf", "Mapa.rtf", "Export to RTF", "Rich Text Format (*.RTF)", "RTF"},
-        {"HTML", "Mapa.HTM", "Mapa.html", "Export to HTML", "Hyper Text Mark-Up Language (*.HTM)", "HTM"},
-        {"HTML", "mapa.htm", "mapa.html", "Export to HTML", "Hyper Text Mark-Up Language (*.HTM)", "HTM"},
+        {"HTML", "Mapa.HTM", "Mapa.HTM", "Export to HTML", "Hyper Text Mark-Up Language (*.HTM)", "HTM"},
+        {"HTML", "mapa.htm", "mapa.htm", "Export to HTML", "Hyper Text Mark-Up Language (*.HTM)", "HTM"},
     };
     QStringList esperados;
     for (const Caso& c : casos) {
@@ -130,7 +130,8 @@ TEST_F(PrevisaoAntiga, CadaEntradaGravaOSeuFicheiroPeloDialogo) {
     const QString rtf = le(dir.filePath("Mapa.rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("\\{x\\}"));
-    EXPECT_TRUE(le(dir.filePath("mapa.html")).contains("Café {x}"));
+    // The HTML file is the one the dialog named (whose replacement it confirmed), ending and all.
+    EXPECT_TRUE(le(dir.filePath("mapa.htm")).contains("Café {x}"));
 }
 
 TEST_F(PrevisaoAntiga, DialogoCanceladoNadaFazEFicheiroQueNaoSeGravaEhComunicado) {
