@@ -299,6 +299,11 @@ Engine engineFromDriverName(const QString& s) { return engineOfDriver(ConnectStr
 
 Engine engineOfConnectString(const QString& s) { return engineOf(ConnectString(s)); }
 
+QString sqliteFileOf(const QString& s) {
+    const ConnectString cs(s);
+    return cs.isValid() ? sqliteFile(cs) : QString();
+}
+
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout) {
     const ConnectString cs = parsedOrRaise(connectString);
     const bool sqlite = engineOf(cs) == Engine::SQLite;
@@ -376,6 +381,8 @@ Connection::~Connection() {
 void Connection::open(const QString& connectString, int connectTimeout, int commandTimeout, bool createFile) {
     close();
     connectString_ = connectString;
+    connectTimeout_ = connectTimeout;
+    commandTimeout_ = commandTimeout;
     if (connectString.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
 
