@@ -308,8 +308,8 @@ long long CopyConnection::copyOut(const QString& query, const std::function<void
 
 // ---------------------------------------------------------------- CopyIn
 
-CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& columns)
-    : cn_(cn), table_(table), columns_(columns) {
+CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& columns, bool ownTransaction)
+    : cn_(cn), table_(table), columns_(columns), ownTransaction_(ownTransaction) {
     if (!cn_.isOpen()) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     if (!isPlainIdentifier(table)) throw Failure(ErrDbStatement, QStringLiteral("Nome inválido: %1").arg(table));
     if (columns.isEmpty()) throw Failure(ErrDbStatement, QStringLiteral("Sem colunas a inserir"));
@@ -318,7 +318,7 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
         if (!isPlainIdentifier(c)) throw Failure(ErrDbStatement, QStringLiteral("Nome inválido: %1").arg(c));
         names << sqlName(c);
     }
-    cn_.execute(QStringLiteral("BEGIN"));
+    if (ownTransaction_) cn_.execute(QStringLiteral("BEGIN"));
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const long long until = cn_.deadline();
     if (!PQsendQuery(cn_.conn_, sql.toUtf8().constData())) {
@@ -358,7 +358,7 @@ void CopyIn::abandon() noexcept {
             PQputCopyEnd(cn_.conn_, "lote cancelado");
             while (PGresult* r = cn_.nextResult(until)) PQclear(r);
         }
-        cn_.execute(QStringLiteral("ROLLBACK"));
+        if (ownTransaction_) cn_.execute(QStringLiteral("ROLLBACK"));
     } catch (...) {
         // A connection that can no longer roll back is lost, and its transaction with it.
         cn_.close();
@@ -495,7 +495,7 @@ long long CopyIn::finish() {
         fail(where + QStringLiteral(": ") + text + QStringLiteral(". Nenhuma linha do lote ficou gravada."));
     }
     try {
-        cn_.execute(QStringLiteral("COMMIT"));
+        if (ownTransaction_) cn_.execute(QStringLiteral("COMMIT"));
     } catch (const Failure&) {
         abandon();
         throw;

@@ -82,8 +82,10 @@ private:
 class CopyIn {
 public:
     // Table and column names must be plain identifiers; a reserved one is written as sqlName
-    // writes it. Begins the transaction and the COPY. Raises Failure.
-    CopyIn(CopyConnection& cn, const QString& table, const QStringList& columns);
+    // writes it. Begins the transaction and the COPY. Raises Failure. With ownTransaction false
+    // the COPY runs inside a transaction the caller began on cn with execute("BEGIN"), which a
+    // failure leaves for the caller to roll back, and finish() commits nothing.
+    CopyIn(CopyConnection& cn, const QString& table, const QStringList& columns, bool ownTransaction = true);
     // A COPY not finished is cancelled and its transaction rolled back.
     ~CopyIn();
     CopyIn(const CopyIn&) = delete;
@@ -109,6 +111,7 @@ private:
     QByteArray buffer_;
     long long rows_ = 0;
     bool open_ = false;
+    bool ownTransaction_ = true;
 };
 
 // Inserts rows into a table of the database cn is open on, through COPY on a connection of its
