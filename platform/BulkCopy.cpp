@@ -3,6 +3,7 @@
 
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
+#include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
 
 #include <QDate>
@@ -226,6 +227,7 @@ void CopyConnection::raise(const QString& context, PGresult* result) {
 void CopyConnection::execute(const QString& sql) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     const long long until = deadline();
+    statementSent(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData())) raise(sql);
     PGresult* failed = nullptr;
     while (PGresult* r = nextResult(until)) {
@@ -240,6 +242,7 @@ long long CopyConnection::copyOut(const QString& query, const std::function<void
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     long long until = deadline();
     const QString sql = QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT");
+    statementSent(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData())) raise(sql);
     PGresult* r = nextResult(until);
     if (!r || PQresultStatus(r) != PGRES_COPY_OUT) {
@@ -321,6 +324,7 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
     if (ownTransaction_) cn_.execute(QStringLiteral("BEGIN"));
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const long long until = cn_.deadline();
+    statementSent(sql);
     if (!PQsendQuery(cn_.conn_, sql.toUtf8().constData())) {
         abandon();
         cn_.raise(sql);
@@ -367,14 +371,14 @@ void CopyIn::abandon() noexcept {
 
 void CopyIn::fail(const QString& description) {
     abandon();
-    throw Failure(ErrDbStatement, description);
+    throw Failure(ErrDbStatement, description + QStringLiteral(" Nenhuma linha do lote ficou gravada."));
 }
 
 void CopyIn::add(const QVariantList& row) {
     if (!open_) throw Failure(ErrDbStatement, QStringLiteral("A cópia para %1 já terminou.").arg(table_));
     const long long number = rows_ + 1;
     if (row.size() != columns_.size())
-        fail(QStringLiteral("Linha %1 com %2 valores para %3 colunas").arg(number).arg(row.size()).arg(columns_.size()));
+        fail(QStringLiteral("Linha %1 com %2 valores para %3 colunas.").arg(number).arg(row.size()).arg(columns_.size()));
     for (int j = 0; j < row.size(); ++j) {
         if (j > 0) buffer_ += '\t';
         const QVariant& v = row[j];
@@ -492,7 +496,7 @@ long long CopyIn::finish() {
                 where += QStringLiteral(", coluna ") + column;
             }
         }
-        fail(where + QStringLiteral(": ") + text + QStringLiteral(". Nenhuma linha do lote ficou gravada."));
+        fail(where + QStringLiteral(": ") + text + QLatin1Char('.'));
     }
     try {
         if (ownTransaction_) cn_.execute(QStringLiteral("COMMIT"));

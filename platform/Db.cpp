@@ -3,6 +3,7 @@
 
 #include "platform/ConnectString.h"
 #include "platform/NumberedStatement.h"
+#include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
 
 #include <QAtomicInt>
@@ -40,6 +41,11 @@ void observe(const QString& sql) {
 }  // namespace
 
 void setStatementObserver(StatementObserver observer) { gStatementObserver.store(observer, std::memory_order_release); }
+
+void statementSent(const QString& sql) {
+    gStatementsSent.fetch_add(1, std::memory_order_relaxed);
+    observe(sql);
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/SqliteFile.h"
 
 #include "platform/Db.h"
+#include "platform/StatementSent.h"
 #include "platform/Failure.h"
 
 #include <QFileInfo>
@@ -90,6 +91,7 @@ void SqliteFile::execute(const QString& sql) {
     if (!db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     deadlineMs_ = commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ : 0;
     interrupted_ = false;
+    statementSent(sql);
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     deadlineMs_ = 0;
@@ -103,7 +105,7 @@ void SqliteFile::execute(const QString& sql) {
 
 // ---------------------------------------------------------------- SqliteStatement
 
-SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(file) {
+SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(file), sql_(sql) {
     if (!file_.db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(file_.db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -118,6 +120,9 @@ SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(f
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 bool SqliteStatement::step() {
+    // Each run is a statement sent (the rows a read steps through are not).
+    if (!running_) statementSent(sql_);
+    running_ = true;
     file_.deadlineMs_ = file_.commandTimeout_ > 0 ? nowMs() + 1000LL * file_.commandTimeout_ : 0;
     file_.interrupted_ = false;
     const int rc = sqlite3_step(stmt_);
@@ -125,10 +130,14 @@ bool SqliteStatement::step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     sqlite3_reset(stmt_);
+    running_ = false;
     file_.raise(rc, QString());
 }
 
-void SqliteStatement::reset() { sqlite3_reset(stmt_); }
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    running_ = false;
+}
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
 

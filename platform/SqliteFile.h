@@ -75,6 +75,8 @@ public:
 private:
     SqliteFile& file_;
     sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+    bool running_ = false;  // stepped since prepared or reset
 };
 
 }  // namespace platform

@@ -26,7 +26,7 @@ QString ficheiro(const QTemporaryDir& dir) {
                            "CREATE TABLE Documento (Id INTEGER, Nome VARCHAR(20), Valor REAL, Dia DATE, Dados BLOB);"
                            "INSERT INTO Documento VALUES (1, 'um\ttab', 1.25, '2024-02-29', x'00ff');"
                            "INSERT INTO Documento VALUES (2, NULL, NULL, NULL, NULL);"
-                           "INSERT INTO Documento VALUES (3, '', 9007199254740993, '', NULL);"
+                           "INSERT INTO Documento VALUES (9007199254740993, '', 2.5, '', NULL);"
                            "CREATE VIEW Vista AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -58,7 +58,7 @@ TEST(FicheiroSqlite, ReadsTablesOnlyAndWritesNothingWhenReadOnly) {
     EXPECT_FALSE(s.isNull(1));
     EXPECT_EQ(s.value(1).toString(), QString(""));
     // A whole number beyond a double's exactness stays exact.
-    EXPECT_EQ(s.value(2).toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(s.value(0).toLongLong(), 9007199254740993LL);
     EXPECT_FALSE(s.step());
 
     EXPECT_THROW(f.execute(QStringLiteral("INSERT INTO Documento (Id) VALUES (4)")), Failure);
