@@ -181,8 +181,14 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
     // Without a transaction of the caller's the copy runs in one of its own, committed however
     // far it got, so the result is the same and a file is not synced once per statement.
     std::optional<platform::Transaction> transaccao;
+    // Between a file and the central database, with no transaction of the caller's on either
+    // side, the rows go in bulk on connections of their own.
+    bool emMassa = false;
     try {
-        if (!AdoDest->inTransaction()) transaccao.emplace(*AdoDest);
+        if (!AdoDest->inTransaction()) {
+            emMassa = EmMassaPossivel(sOrigem);
+            transaccao.emplace(*AdoDest);
+        }
     } catch (const std::exception& e) {
         return falhaPesquisa(sDestino, Descricao(e));
     }
@@ -197,9 +203,6 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         long long total = 0;
         std::optional<platform::Cursor> linhas;
         std::vector<CampoTabela> campos;
-        // Between a file and the central database, with no transaction of the caller's on either
-        // side, the rows go in bulk on connections of their own.
-        const bool emMassa = transaccao && EmMassaPossivel(sOrigem);
         if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa)) return false;
 
         // Step 2: the destination with the source's columns. The names come from the source
