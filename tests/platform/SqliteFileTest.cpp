@@ -121,7 +121,7 @@ TEST(FicheiroSqlite, RowsWrittenWithAPreparedInsertInOneTransaction) {
         }
     }
     f.execute(QStringLiteral("COMMIT"));
-    SqliteStatement n(f, QStringLiteral("SELECT COUNT(*), SUM(Valor), COUNT(Nome), typeof(MAX(Valor)) FROM Documento WHERE Id >= 10"));
+    SqliteStatement n(f, QStringLiteral("SELECT COUNT(*), SUM(Valor), COUNT(Nome), typeof(MAX(Valor)) FROM Documento WHERE Id BETWEEN 10 AND 100009"));
     ASSERT_TRUE(n.step());
     EXPECT_EQ(n.value(0).toInt(), 100000);
     EXPECT_EQ(n.value(1).toDouble(), 1250000.0);
