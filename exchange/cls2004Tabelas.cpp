@@ -274,13 +274,8 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 FecharBarra(1);
                 return true;
             }
-            // Nothing of the bulk path stayed: the rows go through the connections, which keep
-            // every row before a failing one, in a transaction of the copy's own as before.
-            try {
-                transaccao.emplace(*AdoDest);
-            } catch (const std::exception& e) {
-                return falhaPesquisa(sDestino, Descricao(e));
-            }
+            // Nothing of the bulk path stayed: the rows go through the connections, each batch
+            // in a transaction of its own, which keeps every row before a failing one.
             if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
         }
         if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
