@@ -16,7 +16,9 @@
 #include "exchange/CamposTabela.h"
 #include "exchange/DadosImp.h"
 #include "exchange/clsMasterExport.h"
+#include "platform/BulkCopy.h"
 #include "platform/Failure.h"
+#include "platform/SqliteFile.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Globais.h"
 #include "shell/Schema.h"
@@ -295,6 +297,8 @@ struct Fase {
     const char* nome;
     const char* chao;
     std::function<Resultado(B&)> correr;
+    // The physical floor beside it: the same rows moved by COPY and SQLite's own library ("": none).
+    const char* chaoCopia = "";
 };
 
 long long contaFicheiro(const QString& ficheiro, const char* tabela) {
@@ -364,10 +368,51 @@ Resultado copiaProdutos(Bancada& b) {
     return {linhas, relogio.elapsed()};
 }
 
+const char* const ChaoCopiaProdutos = "COPY TO + SQLite (chão)";
+
+// The physical floor of the export: the same rows read from the server by COPY TO and written
+// into a SQLite file through SQLite's own library, one prepared insert per table, in one transaction.
+Resultado copiaProdutosCopy(Bancada& b) {
+    const QString ficheiro = b.pasta.filePath(QStringLiteral("chao-copia.db"));
+    QFile::remove(ficheiro);
+    {
+        Connection s;
+        s.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiro, 0, 0, true);
+        for (const char* t : TabelasProduto) schema::createTable(s, QString::fromLatin1(t));
+    }
+    QElapsedTimer relogio;
+    relogio.start();
+    long long linhas = 0;
+    platform::SqliteFile f;
+    f.open(ficheiro, platform::SqliteFile::Mode::ReadWrite);
+    platform::CopyConnection central;
+    central.open(b.cn);
+    f.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    for (const char* t : TabelasProduto) {
+        const schema::Table* tabela = schema::findTable(QString::fromLatin1(t));
+        QStringList colunas;
+        for (const schema::Column& c : tabela->columns) colunas << c.name;
+        platform::SqliteStatement ins(f, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(QString::fromLatin1(t), colunas.join(QStringLiteral(", ")),
+                                                  QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        central.copyOut(QStringLiteral("SELECT %1 FROM %2").arg(colunas.join(QStringLiteral(", ")), QString::fromLatin1(t)),
+                        [&](const platform::CopyRow& r) {
+                            for (int i = 0; i < r.size(); ++i)
+                                ins.bind(i, r.isNull(i) ? QVariant() : QVariant(QString::fromUtf8(r.value(i))));
+                            ins.step();
+                            ins.reset();
+                            ++linhas;
+                        });
+    }
+    f.execute(QStringLiteral("COMMIT"));
+    return {linhas, relogio.elapsed()};
+}
+
 const std::vector<Fase<Bancada>>& FasesExportacao() {
     static const std::vector<Fase<Bancada>> fases = {
-        {"exportar produtos", "copiar produtos (chão)", exportaProdutos},
-        {"copiar produtos (chão)", "", copiaProdutos},
+        {"exportar produtos", "copiar produtos (chão)", exportaProdutos, ChaoCopiaProdutos},
+        {"copiar produtos (chão)", "", copiaProdutos, ChaoCopiaProdutos},
+        {ChaoCopiaProdutos, "", copiaProdutosCopy},
     };
     return fases;
 }
@@ -738,6 +783,77 @@ Resultado insereEmMassa(BancadaImportacao& b) {
     return {linhas, ms, -1};
 }
 
+const char* const ChaoCopia = "inserir por COPY (chão)";
+
+// The physical floor of the import: the same headers and lines as the other floors, read from the
+// post's file with SQLite's own library and loaded by COPY, in one transaction; each line points at
+// its header's new id, read back by the post's id with one COPY TO.
+Resultado insereComCopia(BancadaImportacao& b) {
+    Connection f;
+    f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + b.ficheiro);
+    const auto comuns = [&](const QString& tabela, const QStringList& fora) {
+        std::vector<exchange::CampoTabela> campos;
+        const QStringList doFicheiro = f.columnNames(tabela);
+        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
+            if (!c.Identidade && !fora.contains(c.Nome, Qt::CaseInsensitive) && doFicheiro.contains(c.Nome, Qt::CaseInsensitive))
+                campos.push_back(c);
+        return campos;
+    };
+    const auto nomes = [](const std::vector<exchange::CampoTabela>& campos) {
+        QStringList n;
+        for (const auto& c : campos) n << c.Nome;
+        return n;
+    };
+    const std::vector<exchange::CampoTabela> cab =
+        comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")});
+    const std::vector<exchange::CampoTabela> lin =
+        comuns(QStringLiteral("LinhaDocumento"), {QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento")});
+    f.close();
+    const long long ultimo = b.cn.scalar(QStringLiteral("SELECT COALESCE(MAX(IdDocumento), 0) FROM Documento")).toLongLong();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    long long linhas = 0;
+    platform::SqliteFile ficheiro;
+    ficheiro.open(b.ficheiro, platform::SqliteFile::Mode::ReadOnly);
+    platform::CopyConnection central;
+    central.open(b.cn);
+    central.execute(QStringLiteral("BEGIN"));
+    {
+        platform::CopyIn in(central, QStringLiteral("Documento"), nomes(cab) << QStringLiteral("IdDocumentoOld"), false);
+        platform::SqliteStatement c(ficheiro, QStringLiteral("SELECT IdDocumento, %1 FROM Documento WHERE Facturado > 0").arg(nomes(cab).join(QStringLiteral(", "))));
+        QVariantList v;
+        while (c.step()) {
+            v.clear();
+            for (size_t i = 0; i < cab.size(); ++i) v << exchange::ValorParaCampo(c.value(static_cast<int>(i) + 1), cab[i].Tipo, false);
+            v << c.value(0);
+            in.add(v);
+        }
+        linhas += in.finish();
+    }
+    std::unordered_map<long long, long long> novos;
+    central.copyOut(QStringLiteral("SELECT IdDocumentoOld, IdDocumento FROM Documento WHERE IdDocumento > %1").arg(ultimo),
+                    [&](const platform::CopyRow& r) { novos[r.value(0).toLongLong()] = r.value(1).toLongLong(); });
+    {
+        platform::CopyIn in(central, QStringLiteral("LinhaDocumento"), nomes(lin) << QStringLiteral("IdDocumento"), false);
+        platform::SqliteStatement c(ficheiro, QStringLiteral("SELECT IdDocumento, %1 FROM LinhaDocumento").arg(nomes(lin).join(QStringLiteral(", "))));
+        QVariantList v;
+        while (c.step()) {
+            const auto doc = novos.find(c.value(0).toLongLong());
+            if (doc == novos.end()) continue;
+            v.clear();
+            for (size_t i = 0; i < lin.size(); ++i) v << exchange::ValorParaCampo(c.value(static_cast<int>(i) + 1), lin[i].Tipo, false);
+            v << doc->second;
+            in.add(v);
+        }
+        linhas += in.finish();
+    }
+    central.execute(QStringLiteral("COMMIT"));
+    const qint64 ms = relogio.elapsed();
+    if (linhas != b.resumo.documentosFechados + b.resumo.linhasFechadas) throw std::runtime_error("o chão por COPY não inseriu as mesmas linhas");
+    return {linhas, ms, -1};
+}
+
 const char* const ChaoPostagem = "postar em bruto (chão)";
 const char* const ChaoMassa = "inserir em massa (chão)";
 const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
@@ -798,8 +914,8 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
     // The posting and the treasury are timed by the insertion's phase, which runs the whole
     // import; their phases hand over what it measured.
     static const std::vector<Fase<BancadaImportacao>> fases = {
-        {Importacao[0], ChaoMassa, estagia},
-        {Importacao[1], ChaoImportacao, importa},
+        {Importacao[0], ChaoMassa, estagia, ChaoCopia},
+        {Importacao[1], ChaoImportacao, importa, ChaoCopia},
         {Importacao[2], ChaoPostagem,
          [](BancadaImportacao& b) {
              return Resultado{b.linhasPostagem, b.msPostagem, b.instrPostagem, b.voltasPostagem, b.postados, b.cpuPostagem};
@@ -810,7 +926,8 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
          }},
         {ChaoPostagem, "", postaEmBruto},
         {ChaoImportacao, "", insereEmBruto},
-        {ChaoMassa, "", insereEmMassa},
+        {ChaoMassa, "", insereEmMassa, ChaoCopia},
+        {ChaoCopia, "", insereComCopia},
     };
     return fases;
 }
@@ -901,7 +1018,7 @@ void reiniciaPicoMemoria() {
 double picoDesdeReinicioMB() { return estadoMemoriaMB("VmHWM"); }
 
 struct Medida {
-    QString fase, chao;
+    QString fase, chao, chaoCopia;
     QString unidade;  // what n counts
     int n = 0;
     long long linhas = 0;
@@ -926,7 +1043,7 @@ void corre(const std::vector<Fase<B>>& fases, B& b, const QString& unidade, std:
         const Cpu cpu = r.cpu ? *r.cpu : cpuAgora() - antes;
         // The three posts' run counts the documents of the three files.
         const int n = QString::fromUtf8(f.nome) == QString::fromUtf8(TresPostos) ? 3 * b.n : b.n;
-        medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), unidade, n, r.linhas, r.ms / 1000.0,
+        medidas.push_back({QString::fromUtf8(f.nome), QString::fromUtf8(f.chao), QString::fromUtf8(f.chaoCopia), unidade, n, r.linhas, r.ms / 1000.0,
                            picoMemoriaMB(), picoDesdeReinicioMB(), r.instrucoes,
                            r.voltas >= 0 ? r.voltas : gIdasVoltas.load() - voltas, r.postados, cpu});
     }
@@ -1087,16 +1204,20 @@ int main(int argc, char** argv) {
     };
     const std::vector<Agregado> agregados = agrega(medidas);
     std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
-    std::printf("%s %s %9s %10s %s %s %11s %11s %14s %16s %12s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
+    std::printf("%s %s %9s %10s %s %s %s %11s %11s %14s %16s %12s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
                 coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
-                coluna(QStringLiteral("Razão"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)",
+                coluna(QStringLiteral("Razão"), -8).constData(), coluna(QStringLiteral("R. COPY"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)",
                 "CPU prog. s", "CPU serv. s", "CPU fundo s");
     for (const Agregado& a : agregados) {
         const Medida& m = a.m;
-        QString razao = QStringLiteral("-");
-        for (const Agregado& c : agregados)
-            if (!m.chao.isEmpty() && c.m.fase == m.chao && c.m.n == m.n && c.m.unidade == m.unidade && c.m.segundos > 0)
-                razao = QString::number(m.segundos / c.m.segundos, 'f', 2) + QStringLiteral("x");
+        const auto razaoCom = [&](const QString& chao) {
+            for (const Agregado& c : agregados)
+                if (!chao.isEmpty() && c.m.fase == chao && c.m.n == m.n && c.m.unidade == m.unidade && c.m.segundos > 0)
+                    return QString::number(m.segundos / c.m.segundos, 'f', 2) + QStringLiteral("x");
+            return QStringLiteral("-");
+        };
+        const QString razao = razaoCom(m.chao);
+        const QString razaoCopia = razaoCom(m.chaoCopia);
         const QString porDoc =
             m.instrucoes < 0 || m.unidade != QLatin1String("documentos") ? QStringLiteral("-") : QString::number(double(m.instrucoes) / m.n, 'f', 2);
         const QString voltasDoc =
@@ -1104,16 +1225,17 @@ int main(int argc, char** argv) {
         const QString intervalo = QStringLiteral("%1-%2").arg(a.minimo, 0, 'f', 3).arg(a.maximo, 0, 'f', 3);
         const QString servidor = m.cpu.servidor < 0 ? QStringLiteral("-") : QString::number(m.cpu.servidor, 'f', 2);
         const QString fundo = m.cpu.servidor < 0 ? QStringLiteral("-") : QString::number(m.cpu.fundo, 'f', 2);
-        std::printf("%s %s %9lld %10.3f %s %s %s %s %14.1f %16.1f %12.2f %s %s\n", coluna(m.fase, 26).constData(),
+        std::printf("%s %s %9lld %10.3f %s %s %s %s %s %14.1f %16.1f %12.2f %s %s\n", coluna(m.fase, 26).constData(),
                     coluna(QStringLiteral("%1 %2").arg(m.n).arg(m.unidade), -18).constData(), m.linhas, m.segundos,
-                    coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(porDoc, -11).constData(),
+                    coluna(intervalo, -17).constData(), coluna(razao, -8).constData(), coluna(razaoCopia, -8).constData(),
+                    coluna(porDoc, -11).constData(),
                     coluna(voltasDoc, -11).constData(), m.memoria, m.memoriaFases, m.cpu.programa,
                     coluna(servidor, -12).constData(), coluna(fundo, -12).constData());
     }
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
     for (int n : documentos) {
-        double total = 0, chao = 0, massa = 0;
+        double total = 0, chao = 0, massa = 0, copia = 0;
         for (const Agregado& a : agregados) {
             const Medida& m = a.m;
             if (m.unidade != QLatin1String("documentos") || m.n != n) continue;
@@ -1121,6 +1243,7 @@ int main(int argc, char** argv) {
                 if (m.fase == QString::fromUtf8(f)) total += m.segundos;
             if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoMassa)) massa = m.segundos;
+            if (m.fase == QString::fromUtf8(ChaoCopia)) copia = m.segundos;
         }
         for (const Agregado& a : agregados)
             if (a.m.unidade == QLatin1String("documentos") && a.m.n == n && a.m.postados > 0)
@@ -1131,6 +1254,9 @@ int main(int argc, char** argv) {
             std::printf("Importação de %d documentos (estagiar + inserir + postar + tesouraria, soma das medianas): %.3f s, "
                         "%.2fx o chão \"%s\", %.2fx o chão \"%s\" (objectivo: 3x)\n",
                         n, total, total / chao, ChaoImportacao, total / massa, ChaoMassa);
+        if (copia > 0)
+            std::printf("Importação de %d documentos: %.3f s, %.2fx o chão físico \"%s\" (%.3f s; objectivo: 10x)\n", n, total,
+                        total / copia, ChaoCopia, copia);
     }
     std::printf("Razão: o tempo da fase sobre o do seu chão (as mesmas linhas escritas da forma mais simples).\n"
                 "  \"%s\": os cabeçalhos e as linhas dos documentos fechados ou anulados do ficheiro, lidos do ficheiro e\n"
@@ -1142,6 +1268,9 @@ int main(int argc, char** argv) {
                 "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
                 "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
                 "  \"%s\": as mesmas linhas em lotes de 1000 pela inserção em massa da camada de dados, numa transacção.\n"
+                "R. COPY: o tempo da fase sobre o do chão físico: \"%s\", as mesmas linhas lidas do ficheiro com a biblioteca\n"
+                "  do SQLite e carregadas por COPY numa transacção; \"%s\", os mesmos produtos lidos por COPY TO e\n"
+                "  escritos no ficheiro com a biblioteca do SQLite, uma inserção preparada por tabela, numa transacção.\n"
                 "Instr./doc: instruções enviadas às bases de dados por documento do ficheiro (o chão: uma por linha escrita).\n"
                 "Voltas/doc: idas e voltas ao servidor por documento do ficheiro (envios ao servidor que seguem uma resposta;\n"
                 "  nos chãos contam também as leituras que preparam a fase).\n"
@@ -1153,6 +1282,6 @@ int main(int argc, char** argv) {
                 "  servidor (escrita do WAL, checkpoints, autovacuum, e os processos que terminaram durante a fase), que correm\n"
                 "  ao lado. \"-\": o servidor não corre neste computador; num servidor partilhado conta também o trabalho dos\n"
                 "  outros. O que falta do programa e das ligações até à mediana da fase é espera, rede e carga da máquina.\n",
-                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa);
+                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
     return 0;
 }

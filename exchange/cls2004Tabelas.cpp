@@ -181,8 +181,14 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
     // Without a transaction of the caller's the copy runs in one of its own, committed however
     // far it got, so the result is the same and a file is not synced once per statement.
     std::optional<platform::Transaction> transaccao;
+    // Between a file and the central database, with no transaction of the caller's on either
+    // side, the rows go in bulk on connections of their own.
+    bool emMassa = false;
     try {
-        if (!AdoDest->inTransaction()) transaccao.emplace(*AdoDest);
+        if (!AdoDest->inTransaction()) {
+            emMassa = EmMassaPossivel(sOrigem);
+            transaccao.emplace(*AdoDest);
+        }
     } catch (const std::exception& e) {
         return falhaPesquisa(sDestino, Descricao(e));
     }
@@ -197,7 +203,7 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         long long total = 0;
         std::optional<platform::Cursor> linhas;
         std::vector<CampoTabela> campos;
-        if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+        if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa)) return false;
 
         // Step 2: the destination with the source's columns. The names come from the source
         // (a post's file): only plain identifiers go into the statement.
@@ -254,6 +260,24 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
             }
         }
         QString erro;
+        if (emMassa) {
+            // The new table is committed first, so the bulk connection sees it; its rows then go
+            // in one transaction of that connection, all or none.
+            try {
+                transaccao->commit();
+                transaccao.reset();
+            } catch (const std::exception& e) {
+                transaccao.reset();
+                return falhaCopia(Descricao(e));
+            }
+            if (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
+                FecharBarra(1);
+                return true;
+            }
+            // Nothing of the bulk path stayed: the rows go through the connections, each batch
+            // in a transaction of its own, which keeps every row before a failing one.
+            if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+        }
         if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
         FecharBarra(1);
         return true;

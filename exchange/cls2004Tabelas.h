@@ -156,8 +156,24 @@ private:
 
     // Opens the source's rows (all, or those of the filter) with their count and columns; false
     // with MsgErro set when the table cannot be read or its columns are not in the catalogue.
+    // Without comLinhas only the count and the columns are read.
     bool AbrirOrigem(const QString& sOrigem, const QString& sFiltroOrigem, long long& total,
-                     std::optional<platform::Cursor>& linhas, std::vector<exchange::CampoTabela>& campos);
+                     std::optional<platform::Cursor>& linhas, std::vector<exchange::CampoTabela>& campos,
+                     bool comLinhas = true);
+    // ---- rows in bulk between a file and the central database
+    // True when a copy's rows may go in bulk: a file's table into the central database or a
+    // central table (not a temporary one) into a file, neither connection inside a transaction
+    // (the bulk path runs on connections of its own, which could not join it).
+    bool EmMassaPossivel(const QString& sOrigem);
+    // The rows of a copy in bulk (read with SQLite's library or by COPY, written by COPY or with
+    // one prepared insert), in one transaction of the destination: true when every row went. False
+    // when none did (the source cannot be read that way, or a failure rolled the whole batch back,
+    // the bar set back to the start of its total): the caller then sends the rows through the
+    // connections, which keep every row before a failing one and name its fault.
+    bool EnviarEmMassa(const QString& sOrigem, const QString& onde, const std::vector<exchange::CampoTabela>& campos,
+                       const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
+                       const std::vector<exchange::TipoCampo>& tipos, long long total);
+    // ---- end of rows in bulk
 
     // Plain table names and both connections set and open; false with MsgErro set.
     bool LigacoesAceites(const QString& sOrigem, const QString& sDestino);

@@ -91,12 +91,17 @@ bool cls2004Tabelas::RecriarTabela(const QString& sOrigem, const QString& sDesti
 }
 
 bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroOrigem, long long& total,
-                                 std::optional<platform::Cursor>& linhas, std::vector<CampoTabela>& campos) {
+                                 std::optional<platform::Cursor>& linhas, std::vector<CampoTabela>& campos, bool comLinhas) {
     const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     const QString falha = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR;
     try {
         total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
         campos = exchange::CamposTabela(*AdoOri, sOrigem);
+        if (!comLinhas) {
+            if (!campos.empty()) return true;
+            MsgErro = falha + QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados.");
+            return false;
+        }
         linhas.emplace(AdoOri->cursor(QStringLiteral(" SELECT %1 FROM ").arg(exchange::ColunasLidas(*AdoOri, campos)) +
                                       platform::sqlName(sOrigem) + onde));
     } catch (const std::exception& e) {
@@ -118,11 +123,13 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
     };
     const QString falhaCopia = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino;
 
-    // Step 0: the source's rows, read forward, and their columns.
+    // Step 0: the source's rows, read forward, and their columns. Between a file and the central
+    // database, with no transaction open on either side, the rows go in bulk (step 3).
     long long total = 0;
     std::optional<platform::Cursor> linhas;
     std::vector<CampoTabela> campos;
-    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+    const bool emMassa = EmMassaPossivel(sOrigem);
+    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa)) return false;
 
     // Step 1: the destination must exist; nothing is dropped or created.
     std::vector<CampoTabela> destino;
@@ -151,8 +158,19 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
         origem.push_back(static_cast<int>(i));
         tipos.push_back(d->Tipo);
     }
+    // Step 3: the rows.
     if (total > 0) {
         QString erro;
+        if (emMassa) {
+            const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
+            if (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
+                FecharBarra(1);
+                return true;
+            }
+            // Nothing of the bulk path stayed: the rows go through the connections, which keep
+            // every row before a failing one and name its fault.
+            if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+        }
         if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falha(falhaCopia, erro);
     }
     FecharBarra(1);

@@ -3,6 +3,7 @@
 
 #include "platform/ConnectString.h"
 #include "platform/NumberedStatement.h"
+#include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
 
 #include <QAtomicInt>
@@ -40,6 +41,11 @@ void observe(const QString& sql) {
 }  // namespace
 
 void setStatementObserver(StatementObserver observer) { gStatementObserver.store(observer, std::memory_order_release); }
+
+void statementSent(const QString& sql) {
+    gStatementsSent.fetch_add(1, std::memory_order_relaxed);
+    observe(sql);
+}
 
 namespace {
 
@@ -299,6 +305,11 @@ Engine engineFromDriverName(const QString& s) { return engineOfDriver(ConnectStr
 
 Engine engineOfConnectString(const QString& s) { return engineOf(ConnectString(s)); }
 
+QString sqliteFileOf(const QString& s) {
+    const ConnectString cs(s);
+    return cs.isValid() ? sqliteFile(cs) : QString();
+}
+
 QString normaliseConnectString(const QString& connectString, bool createFile, int commandTimeout) {
     const ConnectString cs = parsedOrRaise(connectString);
     const bool sqlite = engineOf(cs) == Engine::SQLite;
@@ -376,6 +387,8 @@ Connection::~Connection() {
 void Connection::open(const QString& connectString, int connectTimeout, int commandTimeout, bool createFile) {
     close();
     connectString_ = connectString;
+    connectTimeout_ = connectTimeout;
+    commandTimeout_ = commandTimeout;
     if (connectString.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
 

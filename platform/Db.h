@@ -133,6 +133,9 @@ public:
     bool isOpen() const;
     Engine engine() const { return engine_; }
     QString connectString() const { return connectString_; }
+    // The time-outs the connection was opened with, in seconds (0: no limit).
+    int connectTimeout() const { return connectTimeout_; }
+    int commandTimeout() const { return commandTimeout_; }
 
     // Statements with values bound to their "?" markers are kept prepared on a server, by their
     // text and the kinds of their values (the least used let go beyond a bound, all of them when
@@ -212,6 +215,8 @@ private:
     QString name_;
     QSqlDatabase db_;
     QString connectString_;
+    int connectTimeout_ = 0;
+    int commandTimeout_ = 0;
     Engine engine_ = Engine::Unknown;
     // The server connection's socket and command time-out, shared with its cursors.
     std::shared_ptr<WatchedSocket> socket_;
@@ -253,6 +258,10 @@ Engine engineFromDriverName(const QString& connectString);
 // The engine a connection string leads to before it is opened: its DRIVER item's or the driver
 // of its DSN in odbc.ini (SQLite when either is SQLite); Unknown when neither says.
 Engine engineOfConnectString(const QString& connectString);
+
+// The file a SQLite connection string names (its DATABASE or DBQ item, or its DSN's Database in
+// odbc.ini); "" when it names none.
+QString sqliteFileOf(const QString& connectString);
 
 // Items of a connection string "k=v;k2={v;2}" in order, keys as written (platform::ConnectString).
 QVector<QPair<QString, QString>> connectStringItems(const QString& connectString);

@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   libquazip1-qt6-dev libxlsxwriter-dev
   libcurl4-openssl-dev
+  libpq-dev libsqlite3-dev
   python3-aiosmtpd
 )
 

@@ -1,0 +1,194 @@
+// The copy engine's rows in bulk between a file and the central database: a file's rows read with
+// SQLite's own library and loaded by COPY, the central rows read by COPY and written to a file with
+// one prepared insert in one transaction.
+#include "exchange/cls2004Tabelas.h"
+
+#include "exchange/TabelasInterno.h"
+#include "platform/BulkCopy.h"
+#include "platform/SqliteFile.h"
+
+#include <QDateTime>
+
+using exchange::CampoTabela;
+using exchange::TipoCampo;
+using namespace exchange::interno;
+
+namespace {
+
+// Rows between two steps of the progress bar.
+constexpr long long LinhasPorPasso = 1000;
+
+bool eInteiro(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::Integer:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::BigInt:
+    case TipoCampo::Boolean: return true;
+    default: return false;
+    }
+}
+
+bool eTextoCampo(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::Char:
+    case TipoCampo::VarChar:
+    case TipoCampo::LongVarChar:
+    case TipoCampo::VarWChar:
+    case TipoCampo::LongVarWChar: return true;
+    default: return false;
+    }
+}
+
+// A value of a file's column as the file's ODBC driver hands it over: a text column's value as
+// text whatever its stored class, any other as its stored class reads.
+QVariant ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo tipo) {
+    if (s.isNull(i)) return QVariant();
+    if (eTextoCampo(tipo)) return s.text(i);
+    return s.value(i);
+}
+
+// A field that COPY wrote from a central column, as the ODBC driver hands that column over:
+// whole numbers as numbers, NUMERIC as its exact text, dates and date-times as QDateTime, bytes
+// from bytea's hex form, texts as text.
+QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo) {
+    if (r.isNull(i)) return QVariant();
+    const QByteArray& v = r.value(i);
+    bool ok = false;
+    if (tipo == TipoCampo::Boolean && (v == "t" || v == "f")) return QVariant(qlonglong(v == "t" ? 1 : 0));
+    if (eInteiro(tipo)) {
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok) return n;
+    } else if (tipo == TipoCampo::Single || tipo == TipoCampo::Double) {
+        const double d = v.toDouble(&ok);
+        if (ok) return d;
+    } else if (tipo == TipoCampo::DBTimeStamp) {
+        // 'yyyy-MM-dd', or with ' HH:mm:ss' and up to six decimals of a second (kept to three).
+        const QString t = QString::fromLatin1(v);
+        const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
+        if (dia.isValid() && t.size() == 10) return QDateTime(dia, QTime(0, 0));
+        if (dia.isValid() && t.size() >= 19) {
+            QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+            if (hora.isValid() && t.size() > 20 && t.at(19) == QLatin1Char('.'))
+                hora = hora.addMSecs((t.mid(20, 3) + QStringLiteral("00")).left(3).toInt());
+            if (hora.isValid() && (t.size() == 19 || t.at(19) == QLatin1Char('.'))) return QDateTime(dia, hora);
+        }
+    } else if (tipo == TipoCampo::LongVarBinary && v.startsWith("\\x")) {
+        return QByteArray::fromHex(v.mid(2));
+    }
+    return QString::fromUtf8(v);
+}
+
+}  // namespace
+
+bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
+    if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoOri->inTransaction() || AdoDest->inTransaction()) return false;
+    const platform::Engine de = AdoOri->engine();
+    const platform::Engine para = AdoDest->engine();
+    try {
+        if (de == platform::Engine::SQLite && para == platform::Engine::PostgreSQL) {
+            // Only a table of the file is read: a view is a query of the file's own.
+            platform::SqliteFile ficheiro;
+            ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
+            return ficheiro.isTable(sOrigem);
+        }
+        if (de == platform::Engine::PostgreSQL && para == platform::Engine::SQLite) {
+            // A temporary table lives in the program's own session: another connection cannot read it.
+            const QVariant tipo = AdoOri->scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE oid = to_regclass(?)"),
+                                                 {sOrigem.toLower()});
+            return !tipo.isNull() && tipo.toString() != QLatin1String("t") && !platform::sqliteFileOf(AdoDest->connectString()).isEmpty();
+        }
+    } catch (const std::exception&) {
+        // Whatever the bulk path cannot tell, the connections' path reports.
+    }
+    return false;
+}
+
+bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, const std::vector<CampoTabela>& campos,
+                                   const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
+                                   const std::vector<TipoCampo>& tipos, long long total) {
+    QStringList lidas;
+    for (const CampoTabela& c : campos) lidas << platform::sqlName(c.Nome);
+    const QString consulta = QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), platform::sqlName(sOrigem)) + onde;
+    const bool paraFicheiro = TipoBDDest == BDFicheiro;
+    long long porMostrar = 0;
+    const auto avanca = [&] {
+        if (++porMostrar < LinhasPorPasso) return;
+        AvancarBarra(porMostrar, 1);
+        porMostrar = 0;
+    };
+    QVariantList valores;
+    valores.reserve(static_cast<qsizetype>(origem.size()));
+
+    if (AdoOri->engine() == platform::Engine::SQLite) {
+        // The file's rows, read-only, into one COPY on the central database: all or none.
+        std::optional<platform::SqliteStatement> leitura;
+        platform::SqliteFile ficheiro;
+        try {
+            ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
+            leitura.emplace(ficheiro, consulta);
+        } catch (const std::exception&) {
+            return false;
+        }
+        try {
+            platform::CopyConnection central;
+            central.open(*AdoDest);
+            platform::CopyIn copia(central, sDestino, nomes);
+            while (leitura->step()) {
+                valores.clear();
+                for (size_t j = 0; j < origem.size(); ++j)
+                    valores << exchange::ValorParaCampo(ValorDoFicheiro(*leitura, origem[j], campos[origem[j]].Tipo), tipos[j],
+                                                        paraFicheiro);
+                copia.add(valores);
+                avanca();
+            }
+            copia.finish();
+        } catch (const std::exception&) {
+            // The COPY was rolled back whole.
+            IniciarBarra(total, 1);
+            return false;
+        }
+    } else {
+        // The central rows by COPY into the file, one prepared insert in one transaction: all or none.
+        platform::SqliteFile ficheiro;
+        std::optional<platform::SqliteStatement> insercao;
+        QStringList marcadores(nomes.size(), QStringLiteral("?"));
+        QStringList colunas;
+        for (const QString& n : nomes) colunas << platform::sqlName(n);
+        try {
+            ficheiro.open(*AdoDest, platform::SqliteFile::Mode::ReadWrite);
+            ficheiro.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            insercao.emplace(ficheiro, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(platform::sqlName(sDestino), colunas.join(QStringLiteral(", ")),
+                                                marcadores.join(QStringLiteral(", "))));
+        } catch (const std::exception&) {
+            return false;
+        }
+        try {
+            platform::CopyConnection central;
+            central.open(*AdoOri);
+            central.copyOut(consulta, [&](const platform::CopyRow& r) {
+                for (size_t j = 0; j < origem.size(); ++j)
+                    insercao->bind(static_cast<int>(j),
+                                   exchange::ValorParaCampo(ValorDaCentral(r, origem[j], campos[origem[j]].Tipo), tipos[j], paraFicheiro));
+                insercao->step();
+                insercao->reset();
+                avanca();
+            });
+            insercao.reset();
+            ficheiro.execute(QStringLiteral("COMMIT"));
+        } catch (const std::exception&) {
+            // Nothing stays: the file's transaction is rolled back (SQLite has done so already
+            // after a full disk or an interruption).
+            insercao.reset();
+            try {
+                ficheiro.execute(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception&) {
+            }
+            IniciarBarra(total, 1);
+            return false;
+        }
+    }
+    if (porMostrar > 0) AvancarBarra(porMostrar, 1);
+    return true;
+}

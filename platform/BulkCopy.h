@@ -1,0 +1,123 @@
+// Bulk rows into and out of PostgreSQL through COPY, on a libpq connection of its own opened from
+// the same ODBC connection string and time-outs as the program's connection to that database.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace platform {
+
+class Connection;
+
+// The libpq settings (keyword, value) an ODBC connection string of psqlODBC leads to: server,
+// port, database, user, password and SSL mode from its items or, for a DSN, from odbc.ini; the
+// login time-out as connect_timeout; the command time-out as the session's statement_timeout.
+// Raises Failure for a string the tokenizer refuses or one that names no PostgreSQL database.
+std::vector<std::pair<QByteArray, QByteArray>> libpqSettings(const QString& connectString, int connectTimeout,
+                                                             int commandTimeout);
+
+// One row read by COPY ... TO STDOUT: each field's text as the server writes it (escapes read),
+// and whether it is NULL.
+struct CopyRow {
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    int size() const { return static_cast<int>(values.size()); }
+    bool isNull(int i) const { return nulls[static_cast<size_t>(i)]; }
+    const QByteArray& value(int i) const { return values[static_cast<size_t>(i)]; }
+};
+
+// A connection used only for COPY. Every call is bounded by the command time-out (plus the
+// margin the database layer gives a live server to answer with its own time-out): a server
+// that stops answering loses the connection, and the call raises.
+class CopyConnection {
+public:
+    CopyConnection() = default;
+    ~CopyConnection();
+    CopyConnection(const CopyConnection&) = delete;
+    CopyConnection& operator=(const CopyConnection&) = delete;
+
+    // Opens on the settings libpqSettings gives. Raises Failure (ErrDbConnection).
+    void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0);
+    // Opens on the string and time-outs the program's connection was opened with.
+    void open(const Connection& like);
+    void close();
+    bool isOpen() const { return conn_ != nullptr; }
+    int commandTimeout() const { return commandTimeout_; }
+
+    // Reads a query's rows with COPY (query) TO STDOUT, handing each to row as it arrives (the
+    // memory of one row, whatever the result's size). Answers the rows read. Raises Failure.
+    long long copyOut(const QString& query, const std::function<void(const CopyRow&)>& row);
+
+    // Runs a statement without a result; raises Failure.
+    void execute(const QString& sql);
+
+private:
+    friend class CopyIn;
+    // Waits until the socket can be read (or written) or the call's deadline passes; a passed
+    // deadline closes the connection and raises.
+    void wait(bool forWrite, long long deadlineMs);
+    long long deadline() const;
+    // The next result of the statement sent (nullptr at the end), waited for within the deadline.
+    pg_result* nextResult(long long deadlineMs);
+    [[noreturn]] void raise(const QString& context, pg_result* result = nullptr);
+    void sendAll(long long deadlineMs);
+
+    pg_conn* conn_ = nullptr;
+    int commandTimeout_ = 0;
+};
+
+// Rows into one table with COPY ... FROM STDIN (text format), in a transaction of its own on the
+// copy connection: all of them or none. Rows are added one at a time and sent in blocks, so the
+// memory stays that of a block however many rows go. A value that cannot be sent (a text with a
+// NUL character) or a row the server refuses rolls the whole batch back, and the failure names the
+// row (counted from 1 in the order added) and, where known, the column.
+class CopyIn {
+public:
+    // Table and column names must be plain identifiers; a reserved one is written as sqlName
+    // writes it. Begins the transaction and the COPY. Raises Failure. With ownTransaction false
+    // the COPY runs inside a transaction the caller began on cn with execute("BEGIN"), which a
+    // failure leaves for the caller to roll back, and finish() commits nothing.
+    CopyIn(CopyConnection& cn, const QString& table, const QStringList& columns, bool ownTransaction = true);
+    // A COPY not finished is cancelled and its transaction rolled back.
+    ~CopyIn();
+    CopyIn(const CopyIn&) = delete;
+    CopyIn& operator=(const CopyIn&) = delete;
+
+    // One row, its values in the columns' order, each written as the column type's input reads
+    // it (a number as it stands, a double with 17 significant digits, a date 'yyyy-MM-dd', a
+    // date-time 'yyyy-MM-dd HH:mm:ss.zzz', bytes as '\x' and hex, a null QVariant as NULL, an
+    // empty text as an empty text). Raises Failure (the batch is then rolled back).
+    void add(const QVariantList& row);
+    // Ends the COPY and commits: answers the rows the server took. Raises Failure.
+    long long finish();
+    long long rows() const { return rows_; }
+
+private:
+    [[noreturn]] void fail(const QString& description);
+    void flush(bool all);
+    void abandon() noexcept;
+
+    CopyConnection& cn_;
+    QString table_;
+    QStringList columns_;
+    QByteArray buffer_;
+    long long rows_ = 0;
+    bool open_ = false;
+    bool ownTransaction_ = true;
+};
+
+// Inserts rows into a table of the database cn is open on, through COPY on a connection of its
+// own opened like cn, in one transaction of that connection: all the rows or none. cn must have
+// no transaction open (the rows would not join it). Raises Failure naming the row that failed.
+long long copyRows(const Connection& cn, const QString& table, const QStringList& columns,
+                   const std::vector<QVariantList>& rows);
+
+}  // namespace platform

@@ -1,0 +1,203 @@
+// SQLite files through SQLite's own C library, with the command time-out as a progress handler.
+#include "platform/SqliteFile.h"
+
+#include "platform/Db.h"
+#include "platform/StatementSent.h"
+#include "platform/Failure.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Instructions SQLite runs between two looks at the clock: often enough to stop within a few
+// milliseconds, rare enough to cost nothing.
+constexpr int ProgressSteps = 10000;
+
+}  // namespace
+
+SqliteFile::~SqliteFile() { close(); }
+
+void SqliteFile::open(const QString& path, Mode mode, int commandTimeout) {
+    close();
+    const bool uri = path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    if (path.trimmed().isEmpty())
+        throw Failure(ErrDbConnection, QStringLiteral("A ligação não indica o ficheiro da base de dados."));
+    if (!uri && !QFileInfo(path).isFile())
+        throw Failure(ErrDbConnection, QStringLiteral("O ficheiro da base de dados não existe: %1").arg(path));
+    int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (uri) flags |= SQLITE_OPEN_URI;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw Failure(ErrDbConnection, text + QStringLiteral(": ") + path);
+    }
+    db_ = db;
+    commandTimeout_ = commandTimeout;
+    // A file another connection has locked is waited for up to the command time-out.
+    sqlite3_busy_timeout(db_, commandTimeout > 0 ? commandTimeout * 1000 : 2147483647);
+    if (commandTimeout > 0) sqlite3_progress_handler(db_, ProgressSteps, &SqliteFile::progress, this);
+}
+
+void SqliteFile::open(const Connection& like, Mode mode) {
+    open(sqliteFileOf(like.connectString()), mode, like.commandTimeout());
+}
+
+void SqliteFile::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+int SqliteFile::progress(void* self) {
+    auto* f = static_cast<SqliteFile*>(self);
+    if (f->deadlineMs_ > 0 && nowMs() > f->deadlineMs_) {
+        f->interrupted_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+void SqliteFile::raise(int code, const QString& context) {
+    if (interrupted_ || code == SQLITE_INTERRUPT) {
+        interrupted_ = false;
+        throw Failure(ErrDbStatement,
+                      QStringLiteral("A instrução na base de dados não terminou em %1 segundos e foi interrompida.")
+                          .arg(commandTimeout_));
+    }
+    QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!context.isEmpty()) text += QStringLiteral(" (") + context + QLatin1Char(')');
+    throw Failure(ErrDbStatement, text);
+}
+
+bool SqliteFile::isTable(const QString& name) {
+    SqliteStatement s(*this, QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) "
+                                            "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END LIMIT 1"));
+    s.bind(0, name);
+    return s.step() && s.text(0).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+}
+
+void SqliteFile::execute(const QString& sql) {
+    if (!db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    deadlineMs_ = commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ : 0;
+    interrupted_ = false;
+    statementSent(sql);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    deadlineMs_ = 0;
+    if (rc != SQLITE_OK) {
+        const QString text = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        if (interrupted_ || rc == SQLITE_INTERRUPT) raise(SQLITE_INTERRUPT, QString());
+        throw Failure(ErrDbStatement, text.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : text);
+    }
+}
+
+// ---------------------------------------------------------------- SqliteStatement
+
+SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(file), sql_(sql) {
+    if (!file_.db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(file_.db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        file_.raise(rc, sql);
+    }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+bool SqliteStatement::step() {
+    // Each run is a statement sent (the rows a read steps through are not).
+    if (!running_) statementSent(sql_);
+    running_ = true;
+    file_.deadlineMs_ = file_.commandTimeout_ > 0 ? nowMs() + 1000LL * file_.commandTimeout_ : 0;
+    file_.interrupted_ = false;
+    const int rc = sqlite3_step(stmt_);
+    file_.deadlineMs_ = 0;
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    running_ = false;
+    file_.raise(rc, QString());
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    running_ = false;
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString SqliteStatement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QVariant SqliteStatement::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt_, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt_, i)));
+    }
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(text(i));
+    }
+}
+
+QString SqliteStatement::text(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+}
+
+bool SqliteStatement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+void SqliteStatement::bind(int i, const QVariant& v) {
+    int rc = SQLITE_OK;
+    const int at = i + 1;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(stmt_, at);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, at, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: rc = sqlite3_bind_double(stmt_, at, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(stmt_, at, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, at, t.constData(), static_cast<sqlite3_uint64>(t.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) file_.raise(rc, QString());
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+// The copy engine's rows in bulk: between a post's or export file and the central database, with
+// no transaction of the caller's, the rows go by COPY and SQLite's own library, not one statement
+// per batch; inside a caller's transaction they go through its connection and join it.
+#include "SentidosTroca.h"
+#include "common/FicheiroExportacao.h"
+#include "common/TestDb.h"
+#include "platform/Money.h"
+#include "platform/Transaction.h"
+
+#include <QRegularExpression>
+
+using namespace testsupport;
+using platform::Connection;
+
+namespace {
+
+QStringList& enviadas() {
+    static QStringList s;
+    return s;
+}
+
+// The statements the program sends through its connections while alive.
+struct Observador {
+    Observador() {
+        enviadas().clear();
+        platform::setStatementObserver([](const QString& sql) { enviadas() << sql.trimmed(); });
+    }
+    ~Observador() { platform::setStatementObserver(nullptr); }
+    int insercoes(const QString& tabela) const {
+        return static_cast<int>(enviadas().filter(QRegularExpression(QStringLiteral("^INSERT INTO %1\\b").arg(tabela),
+                                                                     QRegularExpression::CaseInsensitiveOption))
+                                    .size());
+    }
+};
+
+class CopiaEmMassa : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = std::make_unique<ScratchDb>(Motor::PostgreSQL);
+        central.open(db->connectString());
+        const QString caminho = db->folder() + QStringLiteral("/DadosPosto.db");
+        criaFicheiroSQLite(caminho);
+        abreFicheiroTroca(ficheiro, caminho);
+    }
+    // n rows with a text of tabs, line breaks and backslashes, money and a date, and NULLs.
+    void criaCliente(Connection& cn, int n, const QString& nome = QStringLiteral("Cliente")) {
+        cn.execute(QStringLiteral("CREATE TABLE %1 (IdCliente INTEGER, Nome VARCHAR(40), Saldo NUMERIC(19,4), Dia TIMESTAMP)").arg(nome));
+        std::vector<QVariantList> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.push_back({i, i % 10 ? QVariant(QStringLiteral("n\t%1\n\\%2").arg(i).arg(i % 7)) : QVariant(),
+                            QStringLiteral("%1.0001").arg(i), i % 3 ? QVariant(QStringLiteral("2024-02-29 10:20:30")) : QVariant()});
+        cn.insertRows(nome, {"IdCliente", "Nome", "Saldo", "Dia"}, rows);
+    }
+    // What a table holds, in one text per row.
+    static QStringList conteudo(Connection& cn, const QString& tabela) {
+        QStringList r;
+        for (const platform::Record& l : cn.select(QStringLiteral("SELECT IdCliente, Nome, Saldo, Dia FROM %1 ORDER BY IdCliente").arg(tabela)))
+            r << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(l.text(QStringLiteral("IdCliente")), l.text(QStringLiteral("Nome")))
+                     .arg(l.isNull(QStringLiteral("Nome")))
+                     .arg(platform::Money::fromVariant(l.value(QStringLiteral("Saldo"))).toText(4),
+                          l.text(QStringLiteral("Dia")).left(19).replace(QLatin1Char('T'), QLatin1Char(' ')));
+        return r;
+    }
+    std::unique_ptr<ScratchDb> db;
+    Connection central, ficheiro;
+};
+
+TEST_F(CopiaEmMassa, APostsFileGoesToTheCentralDatabaseByCopyWithEveryValue) {
+    constexpr int n = 3000;
+    criaCliente(ficheiro, n);
+    cls2004Tabelas t = motorTroca(ficheiro, true, central, false);
+    {
+        const Observador o;
+        ASSERT_TRUE(t.OperacaoTabela("Cliente", "Tmp_Cliente", 0, "")) << qPrintable(t.MsgErro);
+        EXPECT_EQ(o.insercoes(QStringLiteral("Tmp_Cliente")), 0) << qPrintable(enviadas().join('\n'));
+        EXPECT_EQ(enviadas().filter(QRegularExpression(QStringLiteral("^COPY Tmp_Cliente .* FROM STDIN$"))).size(), 1);
+    }
+    EXPECT_EQ(central.scalar("SELECT COUNT(*) FROM Tmp_Cliente").toInt(), n);
+    EXPECT_EQ(conteudo(central, QStringLiteral("Tmp_Cliente")), conteudo(ficheiro, QStringLiteral("Cliente")));
+    EXPECT_EQ(central.scalar("SELECT COUNT(*) FROM Tmp_Cliente WHERE Nome = E'n\\t7\\n\\\\0'").toInt(), 1);
+}
+
+TEST_F(CopiaEmMassa, CentralRowsGoToTheExportFileByCopyWithEveryValue) {
+    constexpr int n = 3000;
+    criaCliente(central, n, QStringLiteral("Clientela"));
+    cls2004Tabelas t = motorTroca(central, false, ficheiro, true);
+    {
+        const Observador o;
+        ASSERT_TRUE(t.OperacaoTabela("Clientela", "Clientela", 0, "IdCliente > 10")) << qPrintable(t.MsgErro);
+        // Read by COPY TO; written one row at a time by one prepared insert, never in batches.
+        EXPECT_EQ(enviadas().filter(QRegularExpression(QStringLiteral("^COPY \\(SELECT .* FROM Clientela WHERE IdCliente > 10\\) TO STDOUT$"))).size(), 1)
+            << qPrintable(enviadas().join('\n'));
+        EXPECT_EQ(o.insercoes(QStringLiteral("Clientela")), n - 10);
+        EXPECT_TRUE(enviadas().filter(QStringLiteral("), (")).isEmpty());
+    }
+    EXPECT_EQ(ficheiro.scalar("SELECT COUNT(*) FROM Clientela").toInt(), n - 10);
+    QStringList esperado = conteudo(central, QStringLiteral("Clientela"));
+    esperado.erase(esperado.begin(), esperado.begin() + 10);
+    EXPECT_EQ(conteudo(ficheiro, QStringLiteral("Clientela")), esperado);
+    // The append into an existing table of the file goes the same way.
+    {
+        const Observador o;
+        ASSERT_TRUE(t.OperacaoTabela("Clientela", "Clientela", 2, "IdCliente <= 10")) << qPrintable(t.MsgErro);
+        EXPECT_EQ(enviadas().filter(QRegularExpression(QStringLiteral("^COPY \\(SELECT .* FROM Clientela WHERE IdCliente <= 10\\) TO STDOUT$"))).size(), 1);
+    }
+    EXPECT_EQ(conteudo(ficheiro, QStringLiteral("Clientela")), conteudo(central, QStringLiteral("Clientela")));
+}
+
+TEST_F(CopiaEmMassa, InsideTheCallersTransactionTheRowsJoinIt) {
+    criaCliente(ficheiro, 20);
+    cls2004Tabelas t = motorTroca(ficheiro, true, central, false);
+    {
+        platform::Transaction tr(central);
+        const Observador o;
+        ASSERT_TRUE(t.OperacaoTabela("Cliente", "Tmp_Cliente", 0, "")) << qPrintable(t.MsgErro);
+        EXPECT_GT(o.insercoes(QStringLiteral("Tmp_Cliente")), 0);
+        EXPECT_EQ(central.scalar("SELECT COUNT(*) FROM Tmp_Cliente").toInt(), 20);
+    }
+    EXPECT_FALSE(central.tableExists("Tmp_Cliente"));
+}
+
+}  // namespace

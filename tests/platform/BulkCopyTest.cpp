@@ -1,0 +1,254 @@
+// Bulk rows through COPY: each value arrives as a bound value would, a batch goes whole or not at
+// all, the row that failed is named, and rows read back by COPY TO hold what was written.
+#include "common/ServidorMudo.h"
+#include "common/TestDb.h"
+#include "platform/BulkCopy.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+using namespace testsupport;
+using platform::CopyConnection;
+using platform::CopyIn;
+using platform::Failure;
+
+namespace {
+
+class Copia : public PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        if (HasFatalFailure()) return;
+        cn.execute(QStringLiteral("CREATE TABLE EmBruto ") + Definicao);
+        cn.execute(QStringLiteral("CREATE TABLE UmAUm ") + Definicao);
+    }
+    const QString Definicao = QStringLiteral(
+        "(N INTEGER, Texto VARCHAR(60), Livre citext, Valor NUMERIC(19,4), Inteiro INTEGER, Data DATE, Momento TIMESTAMP, "
+        "Bytes BYTEA)");
+    const QStringList Colunas = {"N", "Texto", "Livre", "Valor", "Inteiro", "Data", "Momento", "Bytes"};
+};
+VELMORA_PG_TEST(Copia);
+
+QString descricao(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.Description;
+    }
+    return QStringLiteral("(sem falha)");
+}
+
+TEST_P(Copia, EachValueArrivesAsABoundValueWould) {
+    const std::vector<QVariantList> casos = {
+        {1, QStringLiteral("tab\there, line\nbreak, cr\r, back\\slash \\N \\t"), QStringLiteral("O'Neil \"aspas\" ção €"),
+         QStringLiteral("12.3456"), 7, QDate(2024, 2, 29), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678)),
+         QByteArray("\x00\x01\\\t\n\xff", 6)},
+        // NULL apart from an empty text.
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {3, QStringLiteral(""), QStringLiteral(""), QStringLiteral("0"), 0, QDate(1900, 1, 1),
+         QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QByteArray("")},
+        // NUMERIC(19,4) at both ends of its range; a double and a whole number into it.
+        {4, QStringLiteral("\\N"), QStringLiteral("\\"), QStringLiteral("999999999999999.9999"), 2147483647,
+         QDate(9999, 12, 31), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QVariant()},
+        {5, QStringLiteral("  espaços  "), QStringLiteral("\x01\x1f fim"), QStringLiteral("-999999999999999.9999"),
+         -2147483647LL - 1, QStringLiteral("2024-03-04"), QStringLiteral("2024-03-04 05:06:07"), QVariant()},
+        {6, QStringLiteral("?"), QStringLiteral("x"), 1.0 / 3.0, true, QDate(2000, 2, 29), QDate(2024, 6, 1), QVariant()},
+        {7, QStringLiteral("x"), QStringLiteral("y"), 922337203685.4775, QStringLiteral(" 12 "), QVariant(), QVariant(),
+         QVariant()},
+    };
+    EXPECT_EQ(platform::copyRows(cn, "EmBruto", Colunas, casos), static_cast<long long>(casos.size()));
+    for (const QVariantList& c : casos)
+        cn.execute("INSERT INTO UmAUm (N, Texto, Livre, Valor, Inteiro, Data, Momento, Bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", c);
+    const QString leitura = QStringLiteral(
+        "SELECT N, Texto, CAST(Livre AS TEXT), CAST(Valor AS VARCHAR(40)), Inteiro, CAST(Data AS VARCHAR(40)), "
+        "CAST(Momento AS VARCHAR(40)), encode(Bytes, 'hex'), Texto IS NULL, Livre IS NULL FROM %1 ORDER BY N");
+    const auto emBruto = cn.select(leitura.arg("EmBruto"));
+    const auto umAUm = cn.select(leitura.arg("UmAUm"));
+    ASSERT_EQ(emBruto.size(), casos.size());
+    ASSERT_EQ(umAUm.size(), casos.size());
+    for (size_t i = 0; i < casos.size(); ++i)
+        for (int j = 0; j < emBruto[i].count(); ++j)
+            EXPECT_EQ(emBruto[i].value(j).toString(), umAUm[i].value(j).toString()) << "linha " << i + 1 << ", coluna " << j;
+    // What went in, read on the server.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto IS NULL"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto = ''"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto = E'\\\\N'"), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto WHERE Texto = E'tab\\there, line\\nbreak, cr\\r, back\\\\slash \\\\N \\\\t'"), 1);
+    EXPECT_EQ(cn.scalar("SELECT CAST(Valor AS VARCHAR(40)) FROM EmBruto WHERE N = 4").toString(), "999999999999999.9999");
+    EXPECT_EQ(cn.scalar("SELECT CAST(Valor AS VARCHAR(40)) FROM EmBruto WHERE N = 6").toString(), "0.3333");
+    EXPECT_EQ(cn.scalar("SELECT encode(Bytes, 'hex') FROM EmBruto WHERE N = 1").toString(), "00015c090aff");
+}
+
+TEST_P(Copia, RowsReadBackByCopyToHoldWhatWasWritten) {
+    const std::vector<QVariantList> casos = {
+        {1, QStringLiteral("a\tb\nc\\d\re"), QStringLiteral(""), QStringLiteral("-999999999999999.9999"), 1, QDate(2024, 2, 29),
+         QVariant(), QByteArray("\x00\t\\", 3)},
+        {2, QVariant(), QStringLiteral("\\N"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    platform::copyRows(cn, "EmBruto", Colunas, casos);
+    CopyConnection c;
+    c.open(cn);
+    std::vector<platform::CopyRow> lidas;
+    EXPECT_EQ(c.copyOut("SELECT Texto, Livre, Valor, Data, Bytes FROM EmBruto ORDER BY N", [&](const platform::CopyRow& r) {
+        lidas.push_back(r);
+    }),
+              2);
+    ASSERT_EQ(lidas.size(), 2u);
+    EXPECT_EQ(QString::fromUtf8(lidas[0].value(0)), QStringLiteral("a\tb\nc\\d\re"));
+    EXPECT_FALSE(lidas[0].isNull(1));
+    EXPECT_EQ(lidas[0].value(1), QByteArray(""));
+    EXPECT_EQ(lidas[0].value(2), QByteArray("-999999999999999.9999"));
+    EXPECT_EQ(lidas[0].value(3), QByteArray("2024-02-29"));
+    EXPECT_EQ(lidas[0].value(4), QByteArray("\\x00095c"));
+    EXPECT_TRUE(lidas[1].isNull(0));
+    EXPECT_FALSE(lidas[1].isNull(1));
+    EXPECT_EQ(lidas[1].value(1), QByteArray("\\N"));
+    EXPECT_TRUE(lidas[1].isNull(2));
+    // A query the server refuses says so.
+    EXPECT_THROW(c.copyOut("SELECT Nada FROM EmBruto", [](const platform::CopyRow&) {}), Failure);
+    // The connection goes on after it.
+    EXPECT_EQ(c.copyOut("SELECT 1", [](const platform::CopyRow&) {}), 1);
+}
+
+TEST_P(Copia, AHundredThousandRowsGoInOneBatchAndComeBack) {
+    constexpr int n = 100000;
+    CopyConnection c;
+    c.open(cn);
+    CopyIn in(c, "EmBruto", Colunas);
+    for (int i = 1; i <= n; ++i)
+        in.add({i, QStringLiteral("linha\t%1").arg(i), QVariant(), QStringLiteral("%1.0001").arg(i), i % 7,
+                QDate(2024, 1, 1).addDays(i % 366), QVariant(), QVariant()});
+    EXPECT_EQ(in.finish(), n);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), n);
+    EXPECT_EQ(cn.scalar("SELECT CAST(SUM(Valor) AS VARCHAR(40)) FROM EmBruto").toString(),
+              QStringLiteral("%1.0000").arg(qlonglong(n) * (n + 1) / 2 + n / 10000));
+    long long soma = 0, lidas = 0;
+    EXPECT_EQ(c.copyOut("SELECT N, Texto FROM EmBruto", [&](const platform::CopyRow& r) {
+        soma += r.value(0).toLongLong();
+        if (r.value(1) == QByteArray("linha\t") + r.value(0)) ++lidas;
+    }),
+              n);
+    EXPECT_EQ(soma, qlonglong(n) * (n + 1) / 2);
+    EXPECT_EQ(lidas, n);
+}
+
+TEST_P(Copia, AFailureMidCopyRollsTheWholeBatchBackAndNamesTheRow) {
+    CopyConnection c;
+    c.open(cn);
+    struct Caso {
+        const char* nome;
+        int linha;
+        QVariantList valores;
+        QString esperado;
+    };
+    const QVariantList boa = {0, QStringLiteral("ok"), QVariant(), QStringLiteral("1"), 1, QVariant(), QVariant(), QVariant()};
+    auto com = [&](int coluna, const QVariant& v) {
+        QVariantList l = boa;
+        l[coluna] = v;
+        return l;
+    };
+    const std::vector<Caso> casos = {
+        {"a text too long for its column", 54321, com(1, QString(61, 'x')), QStringLiteral("Linha 54321 da cópia para EmBruto")},
+        {"a text in a whole-number column", 77777, com(4, QStringLiteral("abc")),
+         QStringLiteral("Linha 77777 da cópia para EmBruto, coluna Inteiro")},
+        {"a money value beyond NUMERIC(19,4)", 3, com(3, QStringLiteral("1000000000000000")),
+         QStringLiteral("Linha 3 da cópia para EmBruto, coluna Valor")},
+        {"a day that does not exist", 99999, com(5, QStringLiteral("2023-02-29")),
+         QStringLiteral("Linha 99999 da cópia para EmBruto, coluna Data")},
+        // Refused before it is sent: no text column holds a NUL.
+        {"a text with a NUL", 40000, com(2, QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+         QStringLiteral("Linha 40000 da cópia para EmBruto, coluna Livre")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString texto = descricao([&] {
+            CopyIn in(c, "EmBruto", Colunas);
+            for (int i = 1; i <= 100000; ++i) {
+                QVariantList l = i == k.linha ? k.valores : boa;
+                l[0] = i;
+                in.add(l);
+            }
+            in.finish();
+        });
+        EXPECT_TRUE(texto.startsWith(k.esperado)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Nenhuma linha"))) << texto.toStdString();
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), 0);
+        // The copy connection goes on: the next batch goes in.
+        CopyIn depois(c, "EmBruto", Colunas);
+        depois.add(com(0, 1));
+        EXPECT_EQ(depois.finish(), 1);
+        cn.execute("DELETE FROM EmBruto");
+    }
+    // A batch let go before it finished leaves nothing either.
+    {
+        CopyIn largado(c, "EmBruto", Colunas);
+        for (int i = 0; i < 5000; ++i) largado.add(boa);
+    }
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), 0);
+}
+
+TEST_P(Copia, NamesAndOpenTransactionsAreRefused) {
+    CopyConnection c;
+    c.open(cn);
+    EXPECT_THROW(CopyIn(c, "EmBruto; DROP TABLE UmAUm", {"N"}), Failure);
+    EXPECT_THROW(CopyIn(c, "EmBruto", {"N", "x y"}), Failure);
+    EXPECT_THROW(CopyIn(c, "Ninguem", {"N"}), Failure);
+    // Rows of a copy cannot join a transaction of the program's connection.
+    cn.begin();
+    EXPECT_THROW(platform::copyRows(cn, "EmBruto", {"N"}, {{1}}), Failure);
+    cn.rollback();
+    EXPECT_EQ(platform::copyRows(cn, "EmBruto", {"N"}, {{1}, {2}}), 2);
+}
+
+TEST_P(Copia, TheCommandTimeOutBoundsAReadAndAFrozenServer) {
+    CopyConnection c;
+    c.open(db->connectString(), 2, 1);
+    QElapsedTimer t;
+    t.start();
+    const QString lenta = descricao([&] { c.copyOut("SELECT pg_sleep(10)", [](const platform::CopyRow&) {}); });
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_TRUE(lenta.contains(QStringLiteral("statement timeout")) || lenta.contains(QStringLiteral("cancel")))
+        << lenta.toStdString();
+
+    // A server that stops answering loses the connection within the bound.
+    CopyConnection parada;
+    parada.open(db->connectString(), 2, 1);
+    long long pid = 0;
+    parada.copyOut("SELECT pg_backend_pid()", [&](const platform::CopyRow& r) { pid = r.value(0).toLongLong(); });
+    ASSERT_GT(pid, 0);
+    ProcessoParado congelado(pid);
+    t.restart();
+    const QString muda = descricao([&] { parada.copyOut("SELECT 1", [](const platform::CopyRow&) {}); });
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_TRUE(muda.contains(QStringLiteral("não respondeu"))) << muda.toStdString();
+    EXPECT_FALSE(parada.isOpen());
+}
+
+TEST(CopiaLigacao, TheSettingsComeFromTheOdbcString) {
+    const auto s = platform::libpqSettings(
+        QStringLiteral("DRIVER={PostgreSQL Unicode};Servername=127.0.0.1;PORT=5433;DATABASE=empresa;Username=quem;PWD={p;w}}x}"), 5, 30);
+    std::map<QByteArray, QByteArray> m(s.begin(), s.end());
+    EXPECT_EQ(m["host"], "127.0.0.1");
+    EXPECT_EQ(m["port"], "5433");
+    EXPECT_EQ(m["dbname"], "empresa");
+    EXPECT_EQ(m["user"], "quem");
+    EXPECT_EQ(m["password"], "p;w}x");
+    EXPECT_EQ(m["connect_timeout"], "5");
+    EXPECT_TRUE(m["options"].contains("statement_timeout=30000"));
+    EXPECT_THROW(platform::libpqSettings(QStringLiteral("DRIVER=SQLite3;DATABASE=/tmp/x.db"), 0, 0), Failure);
+    EXPECT_THROW(platform::libpqSettings(QStringLiteral("SERVER=a;SERVER=b"), 0, 0), Failure);
+}
+
+TEST(CopiaLigacao, TheLoginTimeOutEndsTheWaitForAServerThatNeverAnswers) {
+    ServidorMudo mudo;
+    ASSERT_GT(mudo.porta(), 0);
+    CopyConnection c;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(c.open(mudo.ligacao(), 2, 2), Failure);
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_FALSE(c.isOpen());
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// A SQLite file through SQLite's own library: read-only means no write, only tables count as
+// tables, values come back in their stored class, a statement that outlives the command time-out
+// is interrupted, and rows written with a prepared insert in one transaction are all there.
+#include "platform/Db.h"
+#include "platform/SqliteFile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using platform::Failure;
+using platform::SqliteFile;
+using platform::SqliteStatement;
+
+namespace {
+
+// A file made with the library itself, holding what a post's file may hold.
+QString ficheiro(const QTemporaryDir& dir) {
+    const QString caminho = dir.filePath(QStringLiteral("posto.mdb"));
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(caminho.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Documento (Id INTEGER, Nome VARCHAR(20), Valor REAL, Dia DATE, Dados BLOB);"
+                           "INSERT INTO Documento VALUES (1, 'um\ttab', 1.25, '2024-02-29', x'00ff');"
+                           "INSERT INTO Documento VALUES (2, NULL, NULL, NULL, NULL);"
+                           "INSERT INTO Documento VALUES (9007199254740993, '', 2.5, '', NULL);"
+                           "CREATE VIEW Vista AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return caminho;
+}
+
+TEST(FicheiroSqlite, ReadsTablesOnlyAndWritesNothingWhenReadOnly) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    SqliteFile f;
+    f.open(caminho, SqliteFile::Mode::ReadOnly, 5);
+    EXPECT_TRUE(f.isTable(QStringLiteral("documento")));
+    EXPECT_FALSE(f.isTable(QStringLiteral("Vista")));
+    EXPECT_FALSE(f.isTable(QStringLiteral("Ninguem")));
+
+    SqliteStatement s(f, QStringLiteral("SELECT Id, Nome, Valor, Dia, Dados FROM Documento ORDER BY Id"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.value(0).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(s.value(0).toLongLong(), 1);
+    EXPECT_EQ(s.value(1).toString(), QStringLiteral("um\ttab"));
+    EXPECT_EQ(s.value(2).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.value(2).toDouble(), 1.25);
+    EXPECT_EQ(s.value(3).toString(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(s.value(4).toByteArray(), QByteArray("\x00\xff", 2));
+    ASSERT_TRUE(s.step());
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(s.value(i).isNull()) << i;
+    ASSERT_TRUE(s.step());
+    EXPECT_FALSE(s.isNull(1));
+    EXPECT_EQ(s.value(1).toString(), QString(""));
+    // A whole number beyond a double's exactness stays exact.
+    EXPECT_EQ(s.value(0).toLongLong(), 9007199254740993LL);
+    EXPECT_FALSE(s.step());
+
+    EXPECT_THROW(f.execute(QStringLiteral("INSERT INTO Documento (Id) VALUES (4)")), Failure);
+    EXPECT_THROW(f.execute(QStringLiteral("CREATE TABLE Nova (x)")), Failure);
+    f.close();
+    // Nothing was written.
+    f.open(caminho, SqliteFile::Mode::ReadOnly, 5);
+    SqliteStatement n(f, QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    ASSERT_TRUE(n.step());
+    EXPECT_EQ(n.value(0).toInt(), 3);
+}
+
+TEST(FicheiroSqlite, AMissingFileIsNotCreated) {
+    QTemporaryDir dir;
+    SqliteFile f;
+    const QString caminho = dir.filePath(QStringLiteral("nao-existe.mdb"));
+    EXPECT_THROW(f.open(caminho, SqliteFile::Mode::ReadOnly), Failure);
+    EXPECT_THROW(f.open(caminho, SqliteFile::Mode::ReadWrite), Failure);
+    EXPECT_FALSE(QFile::exists(caminho));
+    EXPECT_FALSE(f.isOpen());
+}
+
+TEST(FicheiroSqlite, AStatementThatOutlivesTheCommandTimeOutIsInterrupted) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    SqliteFile f;
+    f.open(caminho, SqliteFile::Mode::ReadOnly, 1);
+    SqliteStatement s(f, QStringLiteral("SELECT COUNT(*) FROM Vista"));
+    QElapsedTimer t;
+    t.start();
+    try {
+        s.step();
+        ADD_FAILURE() << "the statement ended";
+    } catch (const Failure& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("interrompida"))) << e.Description.toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 4000);
+    // The file goes on.
+    SqliteStatement n(f, QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    ASSERT_TRUE(n.step());
+    EXPECT_EQ(n.value(0).toInt(), 3);
+}
+
+TEST(FicheiroSqlite, RowsWrittenWithAPreparedInsertInOneTransaction) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    SqliteFile f;
+    f.open(caminho, SqliteFile::Mode::ReadWrite, 5);
+    f.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    {
+        SqliteStatement ins(f, QStringLiteral("INSERT INTO Documento (Id, Nome, Valor, Dia, Dados) VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 10; i < 100010; ++i) {
+            ins.bind(0, i);
+            ins.bind(1, i % 2 ? QVariant(QStringLiteral("n\n%1").arg(i)) : QVariant());
+            ins.bind(2, QStringLiteral("12.5"));
+            ins.bind(3, QStringLiteral("2024-01-01"));
+            ins.bind(4, QByteArray("\x01", 1));
+            EXPECT_FALSE(ins.step());
+            ins.reset();
+        }
+    }
+    f.execute(QStringLiteral("COMMIT"));
+    SqliteStatement n(f, QStringLiteral("SELECT COUNT(*), SUM(Valor), COUNT(Nome), typeof(MAX(Valor)) FROM Documento WHERE Id BETWEEN 10 AND 100009"));
+    ASSERT_TRUE(n.step());
+    EXPECT_EQ(n.value(0).toInt(), 100000);
+    EXPECT_EQ(n.value(1).toDouble(), 1250000.0);
+    EXPECT_EQ(n.value(2).toInt(), 50000);
+    // The column's affinity took the text for a number, as a bound text through the driver.
+    EXPECT_EQ(n.value(3).toString(), QStringLiteral("real"));
+}
+
+TEST(FicheiroSqlite, OpensTheFileAConnectionStringNames) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    EXPECT_EQ(platform::sqliteFileOf(QStringLiteral("DRIVER=SQLite3;DBQ={") + caminho + QLatin1Char('}')), caminho);
+    platform::Connection cn;
+    cn.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 5, 7);
+    SqliteFile f;
+    f.open(cn, SqliteFile::Mode::ReadOnly);
+    EXPECT_EQ(f.commandTimeout(), 7);
+    EXPECT_TRUE(f.isTable(QStringLiteral("Documento")));
+}
+
+}  // namespace
