@@ -372,4 +372,49 @@ TEST(GrelhaNaoLigada, EditaEOrdenaATabela) {
     EXPECT_EQ(m.Row(), 3);
 }
 
+
+// A number typed with more decimals than the column holds is compared as typed: "> -0,00001"
+// finds 0, in memory and on the server alike.
+TEST_P(GrelhaLigada, ProcuraNumeroComMaisCasas) {
+    cn.execute("CREATE TABLE Saldos (Id INTEGER, Valor NUMERIC(19,4))");
+    cn.execute("INSERT INTO Saldos VALUES (1, -0.0001), (2, 0), (3, 0.0001)");
+    const struct Caso {
+        int codigo;
+        const char* valor;
+        const char* limite;
+        std::vector<int> ids;
+    } casos[] = {
+        {views::ProcuraMaior, "-0,00001", "", {2, 3}},
+        {views::ProcuraMaiorOuIgual, "-0,00001", "", {2, 3}},
+        {views::ProcuraMenor, "-0,00001", "", {1}},
+        {views::ProcuraMenorOuIgual, "0.00001", "", {1, 2}},
+        {views::ProcuraIgual, "0,00001", "", {}},
+        {views::ProcuraDiferente, "0,00001", "", {1, 2, 3}},
+        {views::ProcuraEntre, "-0.00001", "0.00001", {2}},
+        {views::ProcuraFora, "-0.00001", "0.00001", {1, 3}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " " + std::to_string(c.codigo));
+        const views::CondicaoProcura cond(c.codigo, QString::fromLatin1(c.valor), QString::fromLatin1(c.limite), views::TipoValor::Decimal);
+        ASSERT_TRUE(cond.Valida());
+        // In memory, on the values as the grid holds them.
+        std::vector<int> memoria;
+        const char* valores[] = {"-0.0001", "0", "0.0001"};
+        for (int i = 0; i < 3; ++i)
+            if (cond.Confere(QVariant::fromValue(Money::parse(QString::fromLatin1(valores[i]))))) memoria.push_back(i + 1);
+        EXPECT_EQ(memoria, c.ids);
+        // On the server, the values bound as typed.
+        QVariantList binds;
+        const QString onde = cond.Sql(QStringLiteral("Valor"), binds);
+        std::vector<int> servidor;
+        for (const auto& r : cn.select("SELECT Id FROM Saldos WHERE " + onde + " ORDER BY Id", binds)) servidor.push_back(r.value(0).toInt());
+        EXPECT_EQ(servidor, c.ids);
+    }
+    // Through the grid: from the first row forwards, the row with 0 is the first found.
+    ModeloGrelha m;
+    ASSERT_TRUE(m.SetRecordset(cn, QStringLiteral("SELECT Id, Valor FROM Saldos ORDER BY Id")));
+    ASSERT_TRUE(m.Find(2, views::ProcuraMaior, QStringLiteral("-0,00001"), {}, 0, 1));
+    EXPECT_EQ(m.Value(QStringLiteral("Id"))->toInt(), 2);
+}
+
 }  // namespace
