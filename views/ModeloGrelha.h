@@ -249,6 +249,7 @@ private:
     TabelaGrelha* tabela_ = nullptr;
 
     std::vector<int> ordem_;  // view row -> stored row
+    int mudando_ = 0;         // inside a change of the rows (see fetchMore)
     int row_ = 0;
     int col_ = 1;
 };
