@@ -150,7 +150,8 @@ QString ErroDefinicaoFiltro(const DefinicaoFiltro& def, TipoValor tipoCampo) {
 InstrucaoFiltro CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, TipoValor tipoCampo,
                                const cls2004MotorSQL& motor) {
     const QString v = def.Valor.trimmed();
-    const QString l = def.Limite.trimmed();
+    // Only the ranges read the limit: any other operator ignores a text left in it.
+    const QString l = def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo ? def.Limite.trimmed() : QString();
     // A number column given a value that is no number is compared as text: the statement
     // still runs (it finds no row rather than failing).
     const bool comoTexto = colunaNumero(tipoValor, tipoCampo) && !colunaData(tipoCampo) &&

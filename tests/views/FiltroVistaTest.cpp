@@ -107,6 +107,7 @@ TEST_P(FiltroVistaPg, ConditionTextsAndTheirValues) {
          " (  LOWER(CAST(nome AS TEXT)) NOT LIKE LOWER(CAST(? AS TEXT)) ESCAPE '\\'  ) ", {"%5\\%\\_a\\\\%"}},
         {"operador 12", {{"Nome", "", 0, def(1, 12, "Ana")}, {"Qtd", "", 2, def(2, 2, "1", "", 0)}}, " (  qtd = " + num + "  ) ", {"1"}},
         {"número que não o é", {{"Qtd", "", 2, def(1, 2, "1 OR 1=1")}}, " (  LOWER(CAST(qtd AS TEXT)) = " + txt + "  ) ", {"1 OR 1=1"}},
+        {"limite deixado num igual", {{"Qtd", "", 2, def(1, 2, "7", "texto")}}, " (  qtd = " + num + "  ) ", {"7"}},
         {"texto entre apóstrofos", {{"Nome", "", 3, def(1, 3, "x' OR 'a'='a")}}, " (  LOWER(CAST(nome AS TEXT)) >= " + txt + "  ) ", {"x´ OR ´a´=´a"}},
         {"data", {{"Dia", "", 0, def(1, 0, "01/02/2024", "29-02-2024")}},
          " ( ( CAST(dia AS DATE) >= CAST(? AS DATE)  AND  CAST(dia AS DATE) <= CAST(? AS DATE)  )  ) ", {"2024-02-01", "2024-02-29"}},
