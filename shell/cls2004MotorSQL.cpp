@@ -68,6 +68,15 @@ QString cls2004MotorSQL::AlteraTipoColuna(const QString& tabela, const QString& 
     return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, Nome(coluna), tipo);
 }
 
+QString cls2004MotorSQL::Dia(const QString& expressao) const {
+    // ISO text is read alike whatever the server's date style; SQLite keeps dates as that text.
+    return Servidor() ? QStringLiteral("CAST(%1 AS DATE)").arg(expressao) : QStringLiteral("date(%1)").arg(expressao);
+}
+
+QString cls2004MotorSQL::Momento(const QString& expressao) const {
+    return Servidor() ? QStringLiteral("CAST(%1 AS TIMESTAMP)").arg(expressao) : QStringLiteral("datetime(%1)").arg(expressao);
+}
+
 QString cls2004MotorSQL::Limite(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
 QString cls2004MotorSQL::Nome(const QString& identificador) const { return platform::sqlName(identificador); }

@@ -50,8 +50,14 @@ public:
     // " LIMIT n", written after the ORDER BY of a query.
     QString Limite(int n) const;
     // The condition that an expression's value, taken as text and letter case aside, contains
-    // (nao: does not contain) the pattern: an SQL text literal whose "\" escapes "%" and "_".
+    // (nao: does not contain) the pattern: an SQL text literal, or a "?" marker bound to one,
+    // whose "\" escapes "%" and "_".
     QString Contem(const QString& expressao, const QString& padrao, bool nao) const;
+    // The day of a date or date-time expression (a column, or a "?" marker bound to a
+    // 'yyyy-MM-dd' text), as a value that compares as a date.
+    QString Dia(const QString& expressao) const;
+    // The same for a moment: a date-time expression or a marker bound to 'yyyy-MM-dd HH:mm:ss'.
+    QString Momento(const QString& expressao) const;
     // A column or table name as statements must write it: names the server reserves
     // (a column called User) are quoted in lower case.
     QString Nome(const QString& identificador) const;

@@ -4,6 +4,9 @@
 #include "platform/Conversao.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
+#include "views/ProcuraGrelha.h"
+
+#include <QDateTime>
 
 #include <QRegularExpression>
 
@@ -68,34 +71,121 @@ QString ValorSQL(const QString& valor, int tipoValor) {
     return KV2004RotinasBase::TextoSQL(valor);
 }
 
-QString CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, const cls2004MotorSQL& motor) {
+namespace {
+
+// How a comparison of the column is written: the column's expression, the marker that takes
+// the value, and the value bound to it.
+struct Comparacao {
+    QString coluna;
+    QString marcador;
+    QVariant valor;
+};
+
+// A text as the program writes texts: "'" as "´" (what a stored text holds in its place); NUL,
+// which no database text holds, left out.
+QString textoDoFiltro(QString v) {
+    v.replace(QLatin1Char('\''), QStringLiteral("´"));
+    v.remove(QChar(0));
+    return v;
+}
+
+bool colunaData(TipoValor campo) { return campo == TipoValor::Data || campo == TipoValor::DataHora; }
+
+bool colunaNumero(int tipoValor, TipoValor campo) {
+    return tipoNumerico(campo) || (tipoValor == 2 && (campo == TipoValor::Texto || campo == TipoValor::Outro));
+}
+
+// A day, or on a date-time column a day and a time; invalid when the text is neither.
+QDateTime momentoEscrito(const QString& texto, TipoValor campo, bool& soDia) {
+    const QString t = texto.trimmed();
+    const qsizetype espaco = t.indexOf(QLatin1Char(' '));
+    soDia = espaco < 0;
+    if (soDia) {
+        const QDate d = DataEscrita(t);
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    if (campo != TipoValor::DataHora) return {};
+    const QDate d = DataEscrita(t.left(espaco));
+    QTime h;
+    for (const char* f : {"HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
+        h = QTime::fromString(t.mid(espaco + 1).trimmed(), QLatin1String(f));
+        if (h.isValid()) break;
+    }
+    return d.isValid() && h.isValid() ? QDateTime(d, h) : QDateTime();
+}
+
+QString erroData(const QString& valor) {
+    return QStringLiteral("Data inválida no filtro: \"%1\". Escreva a data como dd-mm-aaaa.").arg(valor.left(40));
+}
+
+// One value of the definition compared on the column.
+Comparacao comparacao(const QString& nome, const QString& valor, int tipoValor, TipoValor campo, bool comoTexto,
+                      const cls2004MotorSQL& motor) {
+    if (colunaData(campo)) {
+        bool soDia = true;
+        const QDateTime m = momentoEscrito(valor, campo, soDia);
+        if (!m.isValid()) throw platform::Failure(platform::ErrTypeMismatch, erroData(valor));
+        if (soDia) return {motor.Dia(nome), motor.Dia(QStringLiteral("?")), m.date().toString(QStringLiteral("yyyy-MM-dd"))};
+        return {motor.Momento(nome), motor.Momento(QStringLiteral("?")), m.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    }
+    if (colunaNumero(tipoValor, campo) && !comoTexto)
+        return {nome, QStringLiteral("CAST(? AS NUMERIC)"), NumeroEscrito(valor)};
+    return {QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(nome), QStringLiteral("LOWER(CAST(? AS TEXT))"), textoDoFiltro(valor)};
+}
+
+}  // namespace
+
+QString ErroDefinicaoFiltro(const DefinicaoFiltro& def, TipoValor tipoCampo) {
+    if (!colunaData(tipoCampo)) return QString();
+    const bool intervalo = def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo;
+    const bool compara = intervalo || (def.Operador >= FiltroIgual && def.Operador <= FiltroDiferente);
+    if (!compara) return QString();
+    for (const QString& v : {def.Valor.trimmed(), intervalo ? def.Limite.trimmed() : QString()}) {
+        bool soDia = true;
+        if (!v.isEmpty() && !momentoEscrito(v, tipoCampo, soDia).isValid()) return erroData(v);
+    }
+    return QString();
+}
+
+InstrucaoFiltro CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, TipoValor tipoCampo,
+                               const cls2004MotorSQL& motor) {
     const QString v = def.Valor.trimmed();
-    const QString l = def.Limite.trimmed();
-    // A number column given a value that is no number is compared as text: the value stays a
-    // literal and the statement still runs (it finds no row rather than failing).
-    const bool comoTexto = tipoValor == 2 && ((!v.isEmpty() && !ENumero(v)) || (!l.isEmpty() && !ENumero(l)));
-    const QString n = comoTexto ? QStringLiteral("CAST(%1 AS TEXT)").arg(nome) : nome;
+    // Only the ranges read the limit: any other operator ignores a text left in it.
+    const QString l = def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo ? def.Limite.trimmed() : QString();
+    // A number column given a value that is no number is compared as text: the statement
+    // still runs (it finds no row rather than failing).
+    const bool comoTexto = colunaNumero(tipoValor, tipoCampo) && !colunaData(tipoCampo) &&
+                           ((!v.isEmpty() && NumeroEscrito(v).isEmpty()) || (!l.isEmpty() && NumeroEscrito(l).isEmpty()));
+    InstrucaoFiltro r;
+    const auto compara = [&](const QString& valor, const char* sinal) {
+        const Comparacao c = comparacao(nome, valor, tipoValor, tipoCampo, comoTexto, motor);
+        r.Valores << c.valor;
+        return c.coluna + QString::fromLatin1(sinal) + c.marcador;
+    };
     const QString B = QStringLiteral(" ");
     switch (def.Operador) {
     case FiltroNoIntervalo:
     case FiltroForaIntervalo: {
-        if (v.isEmpty() && l.isEmpty()) return QString();
+        if (v.isEmpty() && l.isEmpty()) return {};
         const bool dentro = def.Operador == FiltroNoIntervalo;
         QString c;
-        if (!v.isEmpty()) c = QStringLiteral("( ") + n + (dentro ? QStringLiteral(" >= ") : QStringLiteral(" < ")) + ValorSQL(v, tipoValor) + B;
+        if (!v.isEmpty()) c = QStringLiteral("( ") + compara(v, dentro ? " >= " : " < ") + B;
         if (!l.isEmpty()) {
             c = c.isEmpty() ? QStringLiteral(" ( ") : c + (dentro ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
-            c += B + n + (dentro ? QStringLiteral(" <= ") : QStringLiteral(" > ")) + ValorSQL(l, tipoValor) + B;
+            c += B + compara(l, dentro ? " <= " : " > ") + B;
         }
-        return c + QStringLiteral(" ) ");
+        r.Texto = c + QStringLiteral(" ) ");
+        return r;
     }
     case FiltroContem:
     case FiltroNaoContem: {
-        if (v.isEmpty()) return QString();
-        // The value is searched as typed: its wildcards are escaped and its apostrophes rewritten.
-        QString padrao = v;
+        if (v.isEmpty()) return {};
+        // The value is searched as typed: its wildcards are escaped.
+        QString padrao = textoDoFiltro(v);
         padrao.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        return B + motor.Contem(n, KV2004RotinasBase::TextoSQL(QLatin1Char('%') + padrao + QLatin1Char('%')), def.Operador == FiltroNaoContem) + B;
+        r.Valores << QLatin1Char('%') + padrao + QLatin1Char('%');
+        r.Texto = B + motor.Contem(nome, QStringLiteral("CAST(? AS TEXT)"), def.Operador == FiltroNaoContem) + B;
+        return r;
     }
     case FiltroIgual:
     case FiltroMaiorIgual:
@@ -103,11 +193,12 @@ QString CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipo
     case FiltroMaior:
     case FiltroMenor:
     case FiltroDiferente: {
-        if (v.isEmpty()) return QString();
+        if (v.isEmpty()) return {};
         static const char* const sinais[] = {"", "", " = ", " >= ", " <= ", " > ", " < ", " <> "};
-        return B + n + QString::fromLatin1(sinais[def.Operador]) + ValorSQL(v, tipoValor) + B;
+        r.Texto = B + compara(v, sinais[def.Operador]) + B;
+        return r;
     }
-    default: return QString();
+    default: return {};
     }
 }
 

@@ -3,8 +3,11 @@
 // and the SQL a condition becomes.
 #pragma once
 
+#include "views/ValoresGrelha.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class cls2004MotorSQL;
 
@@ -52,9 +55,28 @@ QString TextoDefinicaoFiltro(const DefinicaoFiltro& def);
 // the decimal separator) bare, anything else as a text literal ("'" becomes "´").
 QString ValorSQL(const QString& valor, int tipoValor);
 
-// The condition of one definition on a column's SQL name, "" when it drops out (values empty,
-// an operator outside 0..9). Value and limit are trimmed here.
-QString CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, const cls2004MotorSQL& motor);
+// A piece of SQL and the values its "?" markers take, in order: a value typed by the user
+// never becomes part of the text.
+struct InstrucaoFiltro {
+    QString Texto;
+    QVariantList Valores;
+    bool Vazia() const { return Texto.trimmed().isEmpty(); }
+};
+
+// The condition of one definition on a column's SQL name, empty when it drops out (values
+// empty, an operator outside 0..9). Value and limit are trimmed here and read by the kind of
+// the column's field (tipoCampo, as the live grid reads it) and its value kind: a number
+// column (or a value-list column, kind 2) compares a number typed with "." or "," exactly and
+// any other text as text; a date column reads the program's date forms (dd-MM-yyyy,
+// dd/MM/yyyy, yyyy-MM-dd) and compares days (a date-time column a value with a time too);
+// texts compare with letter case aside, an apostrophe read as "´" as every text the program
+// writes has it. Raises a Failure with the message for the user when a date column is given a
+// value that is no date (30 February included).
+InstrucaoFiltro CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, TipoValor tipoCampo,
+                               const cls2004MotorSQL& motor);
+// The message for a definition whose values the column cannot take (a date column given no
+// date), "" when they are fine.
+QString ErroDefinicaoFiltro(const DefinicaoFiltro& def, TipoValor tipoCampo);
 
 // Where a filter or find row puts its value fields (twips): the value field (a list in list mode,
 // else a box) from its left edge X, and with a limit the label "a" and the limit field beside it,

@@ -57,6 +57,24 @@ void ColeccaoChaves::Replace(const ChavesGrelha& novas) {
 
 // ---------------------------------------------------------------- the model
 
+namespace {
+
+// Marks the model as changing its rows until the change and its signals are over: a listener
+// that asks for more rows meanwhile (a view or a tester answering the reset or the insertion)
+// is told there are none yet, so no insertion starts inside another change.
+class Mudanca {
+public:
+    explicit Mudanca(int& n) : n_(n) { ++n_; }
+    ~Mudanca() { --n_; }
+    Mudanca(const Mudanca&) = delete;
+    Mudanca& operator=(const Mudanca&) = delete;
+
+private:
+    int& n_;
+};
+
+}  // namespace
+
 ModeloGrelha::ModeloGrelha(QObject* parent) : QAbstractTableModel(parent) {}
 
 ModeloGrelha::~ModeloGrelha() = default;
@@ -154,6 +172,7 @@ QSqlRecord ModeloGrelha::descreve() const {
 }
 
 bool ModeloGrelha::SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds) {
+    const Mudanca mudanca(mudando_);
     beginResetModel();
     limpaDados();
     tabela_ = nullptr;
@@ -254,6 +273,7 @@ void ModeloGrelha::remapeia() {
 }
 
 bool ModeloGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
+    const Mudanca mudanca(mudando_);
     LayoutGrelha novo;
     if (!novo.LoadLayoutString(texto, motivo)) return false;
     beginResetModel();
@@ -287,6 +307,7 @@ bool ModeloGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
 }
 
 void ModeloGrelha::ColunasAlteradas() {
+    const Mudanca mudanca(mudando_);
     beginResetModel();
     remapeia();
     endResetModel();
@@ -301,6 +322,7 @@ void ModeloGrelha::LayoutAlterado() {
 }
 
 void ModeloGrelha::SetTabela(TabelaGrelha* tabela) {
+    const Mudanca mudanca(mudando_);
     beginResetModel();
     limpaDados();
     cn_ = nullptr;
@@ -337,6 +359,7 @@ int ModeloGrelha::guardaLinha(const platform::Record& r) {
 }
 
 int ModeloGrelha::leLinhas(int n) {
+    const Mudanca mudanca(mudando_);
     if (fim_ || esparsa_ || !cursor_ || n <= 0) return 0;
     const int antes = Linhas();
     int lidas = 0;
@@ -374,6 +397,7 @@ void ModeloGrelha::leAte(int linhas) {
 }
 
 void ModeloGrelha::leTudo() {
+    const Mudanca mudanca(mudando_);
     if (esparsa_) {
         // The rows skipped by a jump: the sorted query read once more, keeping the rows missing.
         try {
@@ -408,6 +432,7 @@ void ModeloGrelha::alcanca(int row) {
 }
 
 bool ModeloGrelha::expoeTudo() {
+    const Mudanca mudanca(mudando_);
     if (esparsa_) return true;
     if (!numerada_ || fim_ || !conta()) return false;
     // The rows read so far stay; the others are read a window at a time from here on.
@@ -465,10 +490,10 @@ int ModeloGrelha::guardadaConst(int row) const {
     return const_cast<ModeloGrelha*>(this)->guardada(row);
 }
 
-bool ModeloGrelha::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !fim_ && !esparsa_; }
+bool ModeloGrelha::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !fim_ && !esparsa_ && !mudando_; }
 
 void ModeloGrelha::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid()) leLinhas(Lote);
+    if (!parent.isValid() && !mudando_) leLinhas(Lote);
 }
 
 // ---------------------------------------------------------------- sorting
@@ -499,6 +524,7 @@ bool ModeloGrelha::chavesNoServidor(const std::vector<ChaveLocal>& chaves, std::
 }
 
 void ModeloGrelha::ordena() {
+    const Mudanca mudanca(mudando_);
     marcaAgrupadas();
     const std::vector<ChaveLocal> chaves = chavesValidas();
     // Groups need every row: they are read, and sorted here.

@@ -100,6 +100,9 @@ public:
     // Reads the bound query again.
     bool Rebind();
     bool Bound() const { return cn_ != nullptr; }
+    // The connection the grid is bound to (nullptr when unbound): statements made for its
+    // query take that connection's dialect.
+    platform::Connection* Ligacao() const { return cn_; }
     QString SQL() const { return sql_; }
     const QString& DescErro() const { return descErro_; }
     // The fields of the bound query, in its order.
@@ -249,6 +252,7 @@ private:
     TabelaGrelha* tabela_ = nullptr;
 
     std::vector<int> ordem_;  // view row -> stored row
+    int mudando_ = 0;         // inside a change of the rows (see fetchMore)
     int row_ = 0;
     int col_ = 1;
 };

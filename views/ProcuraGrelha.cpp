@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <optional>
@@ -15,25 +16,18 @@ namespace {
 
 bool textual(TipoValor tipo) { return tipo == TipoValor::Texto || tipo == TipoValor::Outro; }
 
-std::optional<platform::Money> numeroDeTexto(QString t) {
+QString comPonto(QString t) {
     t = t.trimmed();
     if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+std::optional<platform::Money> numeroDeTexto(const QString& texto, platform::Rounding modo) {
     try {
-        return platform::Money::tryParse(t);
+        return platform::Money::tryParse(comPonto(texto), modo);
     } catch (const platform::Failure&) {
         return std::nullopt;  // beyond money's range
     }
-}
-
-QDate dataDeTexto(const QString& texto) {
-    static const char* const formatos[] = {"dd-MM-yyyy", "dd/MM/yyyy", "dd.MM.yyyy", "yyyy-MM-dd",
-                                           "d-M-yyyy",   "d/M/yyyy",   "yyyy/MM/dd"};
-    const QString t = texto.trimmed();
-    for (const char* f : formatos) {
-        const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return d;
-    }
-    return {};
 }
 
 QTime horaDeTexto(const QString& texto) {
@@ -50,6 +44,23 @@ int sinal(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 }  // namespace
 
+QDate DataEscrita(const QString& texto) {
+    static const char* const formatos[] = {"dd-MM-yyyy", "dd/MM/yyyy", "dd.MM.yyyy", "yyyy-MM-dd",
+                                           "d-M-yyyy",   "d/M/yyyy",   "yyyy/MM/dd"};
+    const QString t = texto.trimmed();
+    for (const char* f : formatos) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+QString NumeroEscrito(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString t = comPonto(texto);
+    return numero.match(t).hasMatch() ? t : QString();
+}
+
 CondicaoProcura::CondicaoProcura(int codigo, const QString& valor, const QString& limite, TipoValor tipo, int casas)
     : codigo_(codigo), tipo_(tipo), casas_(casas), texto_(valor) {
     if (codigo < ProcuraIgual || codigo > ProcuraNaoContem) return;
@@ -58,11 +69,11 @@ CondicaoProcura::CondicaoProcura(int codigo, const QString& valor, const QString
         return;
     }
     bool ok = false;
-    valor_ = typed(valor, ok);
+    valor_ = typed(valor, ok, restoValor_, numeroValor_);
     if (!ok) return;
     if (codigo == ProcuraEntre || codigo == ProcuraFora) {
         const bool diaValor = soData_;
-        limite_ = typed(limite, ok);
+        limite_ = typed(limite, ok, restoLimite_, numeroLimite_);
         if (!ok) return;
         // Both ends must be read alike: a day and a moment do not make a range.
         if (soData_ != diaValor) return;
@@ -70,18 +81,23 @@ CondicaoProcura::CondicaoProcura(int codigo, const QString& valor, const QString
     valida_ = true;
 }
 
-QVariant CondicaoProcura::typed(const QString& texto, bool& ok) {
+QVariant CondicaoProcura::typed(const QString& texto, bool& ok, bool& resto, QString& numero) {
     ok = false;
     switch (tipo_) {
     case TipoValor::Texto:
     case TipoValor::Outro: ok = true; return texto;
     case TipoValor::Inteiro:
-    case TipoValor::Decimal:
-        if (const auto n = numeroDeTexto(texto)) {
-            ok = true;
-            return QVariant::fromValue(*n);
-        }
-        return {};
+    case TipoValor::Decimal: {
+        // Cut toward minus infinity, and marked when digits were cut: "> -0,00001" still
+        // finds 0, which rounding the value to 0 would miss.
+        const auto abaixo = numeroDeTexto(texto, platform::Rounding::Floor);
+        const auto acima = numeroDeTexto(texto, platform::Rounding::Ceiling);
+        if (!abaixo || !acima) return {};
+        ok = true;
+        resto = *abaixo != *acima;
+        numero = NumeroEscrito(texto);
+        return QVariant::fromValue(*abaixo);
+    }
     case TipoValor::Real: {
         QString t = texto.trimmed();
         if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -89,7 +105,7 @@ QVariant CondicaoProcura::typed(const QString& texto, bool& ok) {
         return ok ? QVariant(d) : QVariant();
     }
     case TipoValor::Data: {
-        const QDate d = dataDeTexto(texto);
+        const QDate d = DataEscrita(texto);
         ok = d.isValid();
         return d;
     }
@@ -97,12 +113,12 @@ QVariant CondicaoProcura::typed(const QString& texto, bool& ok) {
         const QString t = texto.trimmed();
         const qsizetype espaco = t.indexOf(QLatin1Char(' '));
         if (espaco < 0) {
-            const QDate d = dataDeTexto(t);
+            const QDate d = DataEscrita(t);
             ok = d.isValid();
             soData_ = true;
             return d;
         }
-        const QDate d = dataDeTexto(t.left(espaco));
+        const QDate d = DataEscrita(t.left(espaco));
         const QTime h = horaDeTexto(t.mid(espaco + 1));
         ok = d.isValid() && h.isValid();
         soData_ = false;
@@ -167,8 +183,11 @@ bool CondicaoProcura::Confere(const QVariant& valor) const {
         v = v.toDateTime().date();
         tipo = TipoValor::Data;
     }
-    const int c = comparaValores(v, valor_, tipo);
-    const int lim = limite_.isNull() ? 0 : comparaValores(v, limite_, tipo);
+    int c = comparaValores(v, valor_, tipo);
+    int lim = limite_.isNull() ? 0 : comparaValores(v, limite_, tipo);
+    // A value equal to a number cut down lies below the number as typed.
+    if (restoValor_ && c == 0) c = -1;
+    if (restoLimite_ && lim == 0) lim = -1;
     return compara(c, lim);
 }
 
@@ -217,7 +236,8 @@ QString CondicaoProcura::Sql(const QString& campo, QVariantList& binds) const {
     } else {
         e = campo;
     }
-    binds << bind(valor_);
+    // A number goes to the server as typed, every digit kept (NUMERIC is exact).
+    binds << (numeroValor_.isEmpty() ? bind(valor_) : QVariant(numeroValor_));
     switch (codigo_) {
     case ProcuraIgual: return QStringLiteral("%1 = %2").arg(e, v);
     case ProcuraDiferente: return QStringLiteral("%1 <> %2").arg(e, v);
@@ -225,8 +245,8 @@ QString CondicaoProcura::Sql(const QString& campo, QVariantList& binds) const {
     case ProcuraMenor: return QStringLiteral("%1 < %2").arg(e, v);
     case ProcuraMaiorOuIgual: return QStringLiteral("%1 >= %2").arg(e, v);
     case ProcuraMenorOuIgual: return QStringLiteral("%1 <= %2").arg(e, v);
-    case ProcuraEntre: binds << bind(limite_); return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(e, v, lim);
-    case ProcuraFora: binds << bind(limite_); return QStringLiteral("(%1 < %2 OR %1 > %3)").arg(e, v, lim);
+    case ProcuraEntre: binds << (numeroLimite_.isEmpty() ? bind(limite_) : QVariant(numeroLimite_)); return QStringLiteral("(%1 >= %2 AND %1 <= %3)").arg(e, v, lim);
+    case ProcuraFora: binds << (numeroLimite_.isEmpty() ? bind(limite_) : QVariant(numeroLimite_)); return QStringLiteral("(%1 < %2 OR %1 > %3)").arg(e, v, lim);
     }
     return QStringLiteral("FALSE");
 }

@@ -4,11 +4,20 @@
 
 #include "views/ValoresGrelha.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 namespace views {
+
+// A date typed in the program's own forms: dd-MM-yyyy, dd/MM/yyyy, dd.MM.yyyy, d-M-yyyy,
+// d/M/yyyy, yyyy-MM-dd or yyyy/MM/dd; an invalid date (none, or one that does not exist, such
+// as 30 February) otherwise.
+QDate DataEscrita(const QString& texto);
+// A number typed with "." or "," as the decimal point, as plain decimal text with a point and
+// every digit typed ("-0,00001" gives "-0.00001"); "" when the text is no such number.
+QString NumeroEscrito(const QString& texto);
 
 // The condition codes of the grid's find.
 enum CodigoProcura {
@@ -44,7 +53,7 @@ public:
 
 private:
     bool compara(int c, int lim) const;  // c: the value against the first, lim: against the limit
-    QVariant typed(const QString& texto, bool& ok);
+    QVariant typed(const QString& texto, bool& ok, bool& resto, QString& numero);
     QVariant bind(const QVariant& v) const;
     QString cast() const;
 
@@ -54,6 +63,11 @@ private:
     bool valida_ = false;
     bool soData_ = false;  // a date-time column searched by day
     QVariant valor_, limite_;
+    // A number typed with more decimals than a decimal column holds: the value is kept cut
+    // toward minus infinity with this mark, so it compares at the number as typed; the text
+    // as typed is what the server is given.
+    bool restoValor_ = false, restoLimite_ = false;
+    QString numeroValor_, numeroLimite_;
     QString texto_;  // as typed, for "contains"
 };
 

@@ -1,10 +1,11 @@
 // A list window's handle on its saved views (table Layout): it lists the window's views in
 // the view combo, loads one (the first, by id or by name) into its layout text, applies that
-// text to the live grid, sets up the grid's print page and turns the layout's column filters
-// into an SQL condition.
+// text to the live grid, sets up the grid's print page and turns the live grid's column
+// filters into an SQL condition with bound values, and a list's query into its filtered one.
 #pragma once
 
 #include "views/ComboVistas.h"
+#include "views/FiltroColuna.h"
 
 #include <QString>
 #include <QVariant>
@@ -65,11 +66,20 @@ public:
     // Stores the text, sets up the print page when ConfImp, and makes the object active.
     void setStringLayout(const QString& texto);
 
-    // The SQL condition of the loaded layout's column filters (built again on each read; ""
-    // when no view is active or the build fails).
+    // The SQL condition of the live grid's column filters while a view is active (built again
+    // on each read; "" when no view is active or the build fails). Its values are bound: the
+    // text holds a "?" marker for each, and ValoresFiltro() the values of the last build, in
+    // order. Names come from the live grid's columns, the dialect from the grid's connection.
     QString SQLFiltro();
-    void setSQLFiltro(const QString& texto) { sqlFiltro_ = texto; }
+    void setSQLFiltro(const QString& texto) {
+        sqlFiltro_ = texto;
+        valoresFiltro_.clear();
+    }
+    const QVariantList& ValoresFiltro() const { return valoresFiltro_; }
     QString ConstroiFiltroSQL();
+    // A list's query narrowed by the filter: the query kept whole as a subquery, the condition
+    // and its values added; the query itself when there is no condition.
+    InstrucaoFiltro ConsultaFiltrada(const QString& sql);
     // Reads one column's filter definition; a malformed one shows its message.
     bool LeFiltroColuna(const QVariant& texto, short& linha, short& operador, QString& valor, QString& limite, short& juncao);
     // A filter value written for SQL by the column's value kind.
@@ -100,14 +110,16 @@ private:
     // The rows of a query on the connection that holds the views.
     std::vector<platform::Record> consulta(const QString& sql);
     QString literalDono() const;
-    // The SQL name of a layout column when the live grid vouches for it, else "".
-    QString nomeSQLColuna(const ColunaGrelha& coluna) const;
+    // The SQL name of a live column: its plain field, qualified by a plain table name or
+    // alias, or the window's own expression; "" when the field is no plain name.
+    static QString nomeSQLColuna(const ColunaGrelha& coluna);
     void carrega(const platform::Record& linha);
     void ligaCombo(const std::vector<platform::Record>& linhas);
 
     qint32 idForm_ = 0;
     QString stringLayout_;
     QString sqlFiltro_;
+    QVariantList valoresFiltro_;
 };
 
 }  // namespace views

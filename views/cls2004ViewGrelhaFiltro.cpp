@@ -1,4 +1,5 @@
-// The SQL condition of a saved view's column filters, and applying a stored layout to a live grid.
+// The SQL condition of a live grid's column filters with its bound values, the list's filtered
+// query, and applying a stored layout to a live grid.
 #include "views/FiltroColuna.h"
 #include "views/GrelhaLogo.h"
 #include "views/ModeloGrelha.h"
@@ -9,6 +10,7 @@
 #include "shell/KV2004Mensagens.h"
 #include "shell/cls2004MotorSQL.h"
 
+#include <algorithm>
 #include <array>
 
 namespace views {
@@ -19,16 +21,6 @@ void mostraFalha(const QString& texto, const std::exception& e) {
     shell::ErrorInfo erro{0, QString::fromUtf8(e.what())};
     if (const auto* f = dynamic_cast<const platform::Failure*>(&e)) erro = {f->Number, f->Description};
     KV2004RotinasBase::MostraErro(texto, 0, erro);
-}
-
-// The dialect of the company's engine when the object has no connection of its own.
-const cls2004MotorSQL& motorServidor() {
-    static const cls2004MotorSQL m = [] {
-        cls2004MotorSQL x;
-        x.Iniciar(2);
-        return x;
-    }();
-    return m;
 }
 
 // Runs one step; a failure skips that step only.
@@ -54,6 +46,14 @@ QString cls2004ViewGrelha::SQLFiltro() {
     return sqlFiltro_;
 }
 
+InstrucaoFiltro cls2004ViewGrelha::ConsultaFiltrada(const QString& sql) {
+    const QString filtro = SQLFiltro();
+    if (filtro.trimmed().isEmpty()) return {sql, {}};
+    QString base = sql.trimmed();
+    while (base.endsWith(QLatin1Char(';'))) base = base.chopped(1).trimmed();
+    return {QStringLiteral("SELECT * FROM ( ") + base + QStringLiteral(" ) velmora_filtro WHERE ") + filtro, valoresFiltro_};
+}
+
 QString cls2004ViewGrelha::ValorFiltroSQL(const QVariant& valor, int tipoValor) const {
     return ValorSQL(valor.toString(), tipoValor);
 }
@@ -77,33 +77,34 @@ bool cls2004ViewGrelha::LeFiltroColuna(const QVariant& texto, short& linha, shor
     return true;
 }
 
-QString cls2004ViewGrelha::nomeSQLColuna(const ColunaGrelha& c) const {
-    // The layout is data from outside (a stored row, a file): a name it carries reaches the
-    // statement only when the live grid has the same field under the same key.
-    if (!grelha) return QString();
-    const ColunaGrelha* viva = grelha->Columns().Item(c.Key);
-    if (!viva) return QString();
+QString cls2004ViewGrelha::nomeSQLColuna(const ColunaGrelha& c) {
+    // The live grid's column: its field is the query's, its qualifier the window's or one a
+    // stored layout may give (a plain name only, see ConfiguraGrelha).
     const QString campo = c.DataField.trimmed();
-    if (!IdentificadorValido(campo) || campo.compare(viva->DataField.trimmed(), Qt::CaseInsensitive) != 0) return QString();
+    if (!IdentificadorValido(campo)) return QString();
     const QString q = c.SQLQualifier;
     if (q.trimmed().isEmpty()) return campo;
-    if (q.startsWith(QLatin1Char('('))) return q.trimmed() == viva->SQLQualifier.trimmed() ? q.trimmed() : QString();
+    if (q.startsWith(QLatin1Char('('))) return q.trimmed();
     if (!IdentificadorValido(q)) return QString();
-    return (q + QLatin1Char('.') + c.DataField).trimmed();
+    return (q + QLatin1Char('.') + campo).trimmed();
 }
 
 QString cls2004ViewGrelha::ConstroiFiltroSQL() {
+    valoresFiltro_.clear();
     if (!Activa) return QString();
     try {
-        CarregaGrelhaLogo(stringLayout_);
+        // The definitions are the live grid's: a view's layout reaches them through
+        // ConfiguraGrelha, the filter dialog writes them there.
+        if (!grelha) return QString();
         struct Condicao {
             bool uso = false;
             DefinicaoFiltro def;
             QString nome;
             int tipo = 0;
+            TipoValor campo = TipoValor::Texto;
         };
         std::array<Condicao, 4> condicoes;
-        const ColunasGrelha& colunas = GrelhaLogo().Columns;
+        const ColunasGrelha& colunas = grelha->Columns();
         const int total = colunas.Count();
         for (int i = 1; i <= total; ++i) {
             const ColunaGrelha& c = colunas.Item(i);
@@ -113,21 +114,29 @@ QString cls2004ViewGrelha::ConstroiFiltroSQL() {
                 throw platform::Failure(platform::ErrSubscriptOutOfRange, QStringLiteral("Linha de filtro %1 fora de 1 a 4").arg(d.Linha));
             const QString nome = nomeSQLColuna(c);
             if (nome.isEmpty()) continue;
-            condicoes[static_cast<size_t>(d.Linha - 1)] = {true, d, nome, c.ValueKind};
+            condicoes[static_cast<size_t>(d.Linha - 1)] = {true, d, nome, c.ValueKind, grelha->TipoColuna(c.Index())};
         }
-        const cls2004MotorSQL& motor = AdoCn ? MotorSQL(*AdoCn) : motorServidor();
+        if (std::none_of(condicoes.begin(), condicoes.end(), [](const Condicao& c) { return c.uso; })) return QString();
+        // The condition is run on the grid's query, so it is written in that connection's dialect.
+        if (!grelha->Ligacao())
+            throw platform::Failure(platform::ErrObjectNotSet, QStringLiteral("A grelha não está ligada a uma consulta."));
+        const cls2004MotorSQL& motor = MotorSQL(*grelha->Ligacao());
         QString r;
+        QVariantList valores;
         for (Condicao& c : condicoes) {
             if (!c.uso) continue;
-            const QString condicao = CondicaoFiltro(c.nome, c.def, c.tipo, motor);
-            if (condicao.isEmpty()) {
+            const InstrucaoFiltro condicao = CondicaoFiltro(c.nome, c.def, c.tipo, c.campo, motor);
+            if (condicao.Vazia()) {
                 c.uso = false;
                 continue;
             }
-            if (r.isEmpty()) r = condicao;
-            else r += (c.def.Juncao == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + condicao;
+            if (r.isEmpty()) r = condicao.Texto;
+            else r += (c.def.Juncao == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + condicao.Texto;
+            valores += condicao.Valores;
         }
-        return r.trimmed().isEmpty() ? QString() : QStringLiteral(" ( ") + r + QStringLiteral(" ) ");
+        if (r.trimmed().isEmpty()) return QString();
+        valoresFiltro_ = valores;
+        return QStringLiteral(" ( ") + r + QStringLiteral(" ) ");
     } catch (const std::exception& e) {
         mostraFalha(QStringLiteral("FALHA AO CONSTRUIR FILTRO NA VISTA"), e);
         return QString();

@@ -253,14 +253,11 @@ bool frm07EMailAdress::AbreLista(bool vista) {
     if (!escolhida || !vista_.Activa) return true;
     // The view's columns, groups and sort keys go on the list's own columns (matched by key).
     if (vista) vista_.ConfiguraGrelha();
-    // The view's column filters narrow the list's rows; their values reach the statement only
-    // as literals, and only on columns the list's query really has.
-    const QString filtro = vista_.SQLFiltro();
-    if (filtro.trimmed().isEmpty()) return true;
-    QString base = sql.trimmed();
-    while (base.endsWith(QLatin1Char(';'))) base = base.chopped(1).trimmed();
-    const QString filtrada = QStringLiteral("SELECT * FROM ( ") + base + QStringLiteral(" ) ListaEnderecos WHERE ") + filtro;
-    if (!GridDados->SetRecordset(cn_, filtrada)) {
+    // The column filters narrow the list's rows, their values bound, on columns the list's
+    // query really has.
+    const views::InstrucaoFiltro filtrada = vista_.ConsultaFiltrada(sql);
+    if (filtrada.Texto == sql) return true;
+    if (!GridDados->SetRecordset(cn_, filtrada.Texto, filtrada.Valores)) {
         mensagem(GridDados->DescErro(), 4);
         return GridDados->SetRecordset(cn_, sql);
     }

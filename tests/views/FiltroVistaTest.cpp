@@ -12,6 +12,9 @@
 
 #include <QFont>
 
+#include <memory>
+#include <stdexcept>
+
 namespace {
 
 using views::ColunaGrelha;
@@ -24,141 +27,185 @@ QString def(int linha, int op, const QString& valor, const QString& limite = {},
     return views::TextoDefinicaoFiltro({static_cast<short>(linha), static_cast<short>(op), valor, limite, static_cast<short>(juncao)});
 }
 
-// A column of a list: its key and field, qualifier and value kind, and the filter it holds.
+// A live grid bound to a query on the fixture's connection, and the view object over it, active
+// as once a view is loaded; the window's column settings and the user's filters go straight
+// onto the live columns.
+struct Lista {
+    views::ModeloGrelha grelha;
+    views::cls2004ViewGrelha vista;
+    Lista(platform::Connection& cn, const QString& sql) {
+        EXPECT_TRUE(grelha.SetRecordset(cn, sql)) << grelha.DescErro().toStdString();
+        vista.grelha = &grelha;
+        vista.setStringLayout(grelha.LayoutString());
+    }
+    ColunaGrelha& col(const QString& key) {
+        ColunaGrelha* c = grelha.Columns().Item(key);
+        if (!c) throw std::runtime_error("no column " + key.toStdString());
+        return *c;
+    }
+};
+
+// A column's settings and the filter it holds.
 struct Col {
-    QString key, campo, qualificador;
+    QString key, qualificador;
     int tipo = 0;
     QString filtro;
 };
 
-// The live grid of a window (its own qualifiers) and a stored layout of the same columns.
-struct Lista {
-    views::ModeloGrelha grelha;
-    LayoutGrelha guardado;
-    explicit Lista(const std::vector<Col>& cols, const std::vector<Col>& vivas = {}) {
+class FiltroVistaPg : public testsupport::PgTest {
+protected:
+    void SetUp() override {
+        PgTest::SetUp();
+        cn.execute("CREATE TABLE Lojas (Estado SMALLINT, Qtd INTEGER, Nome citext, Dia DATE)");
+    }
+    std::unique_ptr<Lista> lista(const std::vector<Col>& cols) {
+        auto l = std::make_unique<Lista>(cn, "SELECT Estado, Qtd, Nome, Dia FROM Lojas");
         for (const Col& c : cols) {
-            ColunaGrelha& g = guardado.Columns.Add(c.key, c.key);
-            g.DataField = c.campo;
+            ColunaGrelha& g = l->col(c.key);
             g.SQLQualifier = c.qualificador;
             g.ValueKind = c.tipo;
             g.FilterText = c.filtro;
         }
-        for (const Col& c : vivas.empty() ? cols : vivas) {
-            ColunaGrelha& g = grelha.Columns().Add(c.key, c.key);
-            g.DataField = c.campo;
-            // The window sets an expression of its own; a plain qualifier comes from the layout.
-            if (c.qualificador.startsWith('(')) g.SQLQualifier = c.qualificador.trimmed();
-        }
-    }
-    QString filtro(views::cls2004ViewGrelha& v) {
-        v.grelha = &grelha;
-        v.setStringLayout(guardado.LayoutString());
-        return v.SQLFiltro();
+        return l;
     }
 };
+VELMORA_PG_TEST(FiltroVistaPg);
 
-TEST(FiltroVista, ConditionTextsOfTheDefinitions) {
+// The condition's text holds a marker where each value goes, the values come apart in order,
+// joined as the rows say, with every blank of the conditions as the view writes them.
+TEST_P(FiltroVistaPg, ConditionTextsAndTheirValues) {
     const QString estado5 = def(1, 2, "5");
+    const QString num = QStringLiteral("CAST(? AS NUMERIC)");
+    const QString txt = QStringLiteral("LOWER(CAST(? AS TEXT))");
     struct Caso {
         const char* nome;
         std::vector<Col> cols;
         QString esperado;
+        QVariantList valores;
     };
     const Caso casos[] = {
-        {"sem definições", {{"Estado", "Estado", "", 2, ""}}, ""},
-        {"valores vazios", {{"Estado", "Estado", "", 2, def(1, 2, "  ")}, {"Qtd", "Qtd", "", 2, def(2, 0, "", " ", 0)}}, ""},
-        {"igual", {{"Estado", "Estado", "", 2, estado5}}, " (  Estado = 5  ) "},
-        {"qualificador", {{"Estado", "Estado", "D", 2, estado5}}, " (  D.Estado = 5  ) "},
-        {"expressão", {{"Estado", "Estado", "(Estado * 2) ", 2, estado5}}, " (  (Estado * 2) = 5  ) "},
-        {"só limite", {{"Qtd", "Qtd", "", 2, def(1, 0, "", "10")}}, " (  (  Qtd <= 10  )  ) "},
-        {"intervalo", {{"Qtd", "Qtd", "", 2, def(1, 0, " 1 ", "10 ")}}, " ( ( Qtd >= 1  AND  Qtd <= 10  )  ) "},
-        {"fora", {{"Qtd", "Qtd", "", 2, def(1, 8, "1", "10")}}, " ( ( Qtd < 1  OR  Qtd > 10  )  ) "},
+        {"sem definições", {{"Estado", "", 2, ""}}, "", {}},
+        {"valores vazios", {{"Estado", "", 2, def(1, 2, "  ")}, {"Qtd", "", 2, def(2, 0, "", " ", 0)}}, "", {}},
+        {"igual", {{"Estado", "", 2, estado5}}, " (  estado = " + num + "  ) ", {"5"}},
+        {"qualificador", {{"Estado", "D", 2, estado5}}, " (  D.estado = " + num + "  ) ", {"5"}},
+        {"expressão da janela", {{"Estado", "(Estado * 2) ", 2, estado5}}, " (  (Estado * 2) = " + num + "  ) ", {"5"}},
+        {"só limite", {{"Qtd", "", 0, def(1, 0, "", "10")}}, " (  (  qtd <= " + num + "  )  ) ", {"10"}},
+        {"intervalo", {{"Qtd", "", 0, def(1, 0, " 1 ", "10,5 ")}}, " ( ( qtd >= " + num + "  AND  qtd <= " + num + "  )  ) ", {"1", "10.5"}},
+        {"fora", {{"Qtd", "", 0, def(1, 8, "1", "10")}}, " ( ( qtd < " + num + "  OR  qtd > " + num + "  )  ) ", {"1", "10"}},
         {"linhas 1 e 3",
-         {{"Estado", "Estado", "", 2, estado5}, {"Nome", "Nome", "", 0, def(3, 2, "Ana", "", 1)}},
-         " (  Estado = 5  OR  Nome = 'Ana'  ) "},
+         {{"Estado", "", 2, estado5}, {"Nome", "", 0, def(3, 2, "Ana", "", 1)}},
+         " (  estado = " + num + "  OR  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"5", "Ana"}},
         {"linha 1 de fora",
-         {{"Estado", "Estado", "", 2, def(1, 2, "")}, {"Nome", "Nome", "", 0, def(2, 7, "Ana", "", 1)},
-          {"Qtd", "Qtd", "", 2, def(3, 5, "3", "", 0)}},
-         " (  Nome <> 'Ana'  AND  Qtd > 3  ) "},
-        {"linha 2 duas vezes",
-         {{"Nome", "Nome", "", 0, def(2, 2, "Ana", "", 0)}, {"Qtd", "Qtd", "", 2, def(2, 6, "4", "", 0)}},
-         " (  Qtd < 4  ) "},
-        {"apóstrofo", {{"Nome", "Nome", "", 0, def(1, 2, "D'Ana")}}, " (  Nome = 'D´Ana'  ) "},
-        {"contém", {{"Nome", "Nome", "", 0, def(1, 1, " lis ")}}, " (  LOWER(CAST(Nome AS TEXT)) LIKE LOWER('%lis%') ESCAPE '\\'  ) "},
-        {"não contém", {{"Nome", "Nome", "", 0, def(1, 9, "5%_a")}},
-         " (  LOWER(CAST(Nome AS TEXT)) NOT LIKE LOWER('%5\\%\\_a%') ESCAPE '\\'  ) "},
-        {"operador 12", {{"Nome", "Nome", "", 0, def(1, 12, "Ana")}, {"Qtd", "Qtd", "", 2, def(2, 2, "1", "", 0)}}, " (  Qtd = 1  ) "},
-        {"número do tipo 2 que não o é", {{"Qtd", "Qtd", "", 2, def(1, 2, "1 OR 1=1")}},
-         " (  CAST(Qtd AS TEXT) = '1 OR 1=1'  ) "},
-        {"texto entre apóstrofos", {{"Nome", "Nome", "", 3, def(1, 3, "x' OR 'a'='a")}}, " (  Nome >= 'x´ OR ´a´=´a'  ) "},
+         {{"Estado", "", 2, def(1, 2, "")}, {"Nome", "", 0, def(2, 7, "Ana", "", 1)}, {"Qtd", "", 2, def(3, 5, "3", "", 0)}},
+         " (  LOWER(CAST(nome AS TEXT)) <> " + txt + "  AND  qtd > " + num + "  ) ", {"Ana", "3"}},
+        // The columns in the grid's order (the query's): the later one's definition counts.
+        {"linha 2 duas vezes", {{"Qtd", "", 2, def(2, 6, "4", "", 0)}, {"Nome", "", 0, def(2, 2, "Ana", "", 0)}},
+         " (  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"Ana"}},
+        {"apóstrofo", {{"Nome", "", 0, def(1, 2, "D'Ana")}}, " (  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"D´Ana"}},
+        {"contém", {{"Nome", "", 0, def(1, 1, " lis ")}}, " (  LOWER(CAST(nome AS TEXT)) LIKE LOWER(CAST(? AS TEXT)) ESCAPE '\\'  ) ", {"%lis%"}},
+        {"não contém", {{"Nome", "", 0, def(1, 9, "5%_a\\")}},
+         " (  LOWER(CAST(nome AS TEXT)) NOT LIKE LOWER(CAST(? AS TEXT)) ESCAPE '\\'  ) ", {"%5\\%\\_a\\\\%"}},
+        {"operador 12", {{"Nome", "", 0, def(1, 12, "Ana")}, {"Qtd", "", 2, def(2, 2, "1", "", 0)}}, " (  qtd = " + num + "  ) ", {"1"}},
+        {"número que não o é", {{"Qtd", "", 2, def(1, 2, "1 OR 1=1")}}, " (  LOWER(CAST(qtd AS TEXT)) = " + txt + "  ) ", {"1 OR 1=1"}},
+        {"limite deixado num igual", {{"Qtd", "", 2, def(1, 2, "7", "texto")}}, " (  qtd = " + num + "  ) ", {"7"}},
+        {"texto entre apóstrofos", {{"Nome", "", 3, def(1, 3, "x' OR 'a'='a")}}, " (  LOWER(CAST(nome AS TEXT)) >= " + txt + "  ) ", {"x´ OR ´a´=´a"}},
+        {"data", {{"Dia", "", 0, def(1, 0, "01/02/2024", "29-02-2024")}},
+         " ( ( CAST(dia AS DATE) >= CAST(? AS DATE)  AND  CAST(dia AS DATE) <= CAST(? AS DATE)  )  ) ", {"2024-02-01", "2024-02-29"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         testsupport::RecordingPresenter presenter;
-        Lista l(c.cols);
-        views::cls2004ViewGrelha v;
-        EXPECT_EQ(l.filtro(v), c.esperado);
-        EXPECT_EQ(v.SQLFiltro(), c.esperado);
+        const auto l = lista(c.cols);
+        EXPECT_EQ(l->vista.SQLFiltro(), c.esperado);
+        EXPECT_EQ(l->vista.ValoresFiltro(), c.valores);
         EXPECT_TRUE(presenter.entries.isEmpty());
     }
 }
 
-TEST(FiltroVista, BadDefinitionsAndRows) {
+TEST_P(FiltroVistaPg, BadDefinitionsAndRows) {
     testsupport::RecordingPresenter presenter;
     // A malformed definition: its message once, the other column still counts.
-    Lista mal({{"Nome", "Nome", "", 0, QStringLiteral("(1") + CR + "2" + CR + "Ana"}, {"Qtd", "Qtd", "", 2, def(2, 2, "1")}});
-    views::cls2004ViewGrelha v;
-    EXPECT_EQ(mal.filtro(v), " (  Qtd = 1  ) ");
+    const auto mal = lista({{"Nome", "", 0, QStringLiteral("(1") + CR + "2" + CR + "Ana"}, {"Qtd", "", 2, def(2, 2, "1")}});
+    EXPECT_EQ(mal->vista.SQLFiltro(), " (  qtd = CAST(? AS NUMERIC)  ) ");
     EXPECT_EQ(presenter.texts("erro"), QStringList{"Falha na Construção do Filtro da Coluna."});
 
     // Row 5: the whole build fails.
     presenter.entries.clear();
-    Lista cinco({{"Nome", "Nome", "", 0, def(5, 2, "Ana")}, {"Qtd", "Qtd", "", 2, def(1, 2, "1")}});
-    views::cls2004ViewGrelha w;
-    w.setSQLFiltro("antes");
-    EXPECT_EQ(cinco.filtro(w), "");
-    EXPECT_EQ(w.SQLFiltro(), "");
-    EXPECT_EQ(presenter.texts("erro"), QStringList({"FALHA AO CONSTRUIR FILTRO NA VISTA", "FALHA AO CONSTRUIR FILTRO NA VISTA"}));
-
-    // A layout text the scratch layout refuses fails the build too; an inactive view gives "" quietly.
-    presenter.entries.clear();
-    views::cls2004ViewGrelha x;
-    x.setStringLayout("não é uma grelha");
-    EXPECT_EQ(x.SQLFiltro(), "");
+    const auto cinco = lista({{"Nome", "", 0, def(5, 2, "Ana")}, {"Qtd", "", 2, def(1, 2, "1")}});
+    cinco->vista.setSQLFiltro("antes");
+    EXPECT_EQ(cinco->vista.SQLFiltro(), "");
+    EXPECT_TRUE(cinco->vista.ValoresFiltro().isEmpty());
     EXPECT_EQ(presenter.texts("erro"), QStringList{"FALHA AO CONSTRUIR FILTRO NA VISTA"});
+
+    // A date that does not exist, or a text that is no date, on a date column: said, and no
+    // condition is built (nothing reaches the server to be read in its own date style).
+    for (const char* data : {"2024-02-30", "30/02/2024", "amanhã"}) {
+        SCOPED_TRACE(data);
+        presenter.entries.clear();
+        const auto dia = lista({{"Dia", "", 0, def(1, 2, data)}});
+        EXPECT_EQ(dia->vista.SQLFiltro(), "");
+        ASSERT_EQ(presenter.count("erro"), 1);
+        EXPECT_EQ(presenter.entries[0].text, "FALHA AO CONSTRUIR FILTRO NA VISTA");
+        EXPECT_TRUE(presenter.entries[0].description.startsWith("Data inválida no filtro")) << presenter.entries[0].description.toStdString();
+    }
+
+    // A grid bound to no query has no connection to write a condition for.
+    presenter.entries.clear();
+    views::ModeloGrelha solta;
+    ColunaGrelha& c = solta.Columns().Add("Nome", "Nome");
+    c.DataField = "Nome";
+    c.FilterText = def(1, 2, "Ana");
+    views::cls2004ViewGrelha v;
+    v.grelha = &solta;
+    v.setStringLayout(solta.LayoutString());
+    EXPECT_EQ(v.SQLFiltro(), "");
+    EXPECT_EQ(presenter.texts("erro"), QStringList{"FALHA AO CONSTRUIR FILTRO NA VISTA"});
+
+    // An inactive view gives "" quietly.
     presenter.entries.clear();
     views::cls2004ViewGrelha inactiva;
     EXPECT_EQ(inactiva.SQLFiltro(), "");
     EXPECT_TRUE(presenter.entries.isEmpty());
 }
 
-// Names come from the stored layout only when the live grid has the same field under the same
-// key, and an expression only when the window gave the live column that very one.
-TEST(FiltroVista, NamesTheLiveGridDoesNotVouchForAddNothing) {
+// The names come from the live grid: its fields, the qualifiers the window gave it, and the
+// plain qualifiers a stored view may give it. A stored view's expression never reaches it, and
+// a field that is no plain name adds nothing.
+TEST_P(FiltroVistaPg, NamesComeFromTheLiveGrid) {
     const QString cond = def(1, 2, "5");
     struct Caso {
         const char* nome;
-        Col guardada;
-        Col viva;
+        QString qualificadorGuardado;
+        QString qualificadorJanela;
         QString esperado;
     };
     const Caso casos[] = {
-        {"campo com instrução", {"Estado", "Estado; DELETE FROM x", "", 2, cond}, {"Estado", "Estado; DELETE FROM x"}, ""},
-        {"campo doutra coluna", {"Estado", "Total", "", 2, cond}, {"Estado", "Estado"}, ""},
-        {"chave que a grelha não tem", {"Outra", "Estado", "", 2, cond}, {"Estado", "Estado"}, ""},
-        {"expressão alheia", {"Estado", "Estado", "(SELECT senha FROM Users)", 2, cond}, {"Estado", "Estado"}, ""},
-        {"qualificador com instrução", {"Estado", "Estado", "D; DROP TABLE x; --", 2, cond}, {"Estado", "Estado"}, ""},
-        {"expressão da janela", {"Estado", "Estado", "(CASE WHEN Estado > 0 THEN 1 END)", 2, cond},
-         {"Estado", "Estado", "(CASE WHEN Estado > 0 THEN 1 END)"}, " (  (CASE WHEN Estado > 0 THEN 1 END) = 5  ) "},
-        {"campo noutra caixa", {"Estado", "ESTADO", "", 2, cond}, {"Estado", "estado"}, " (  ESTADO = 5  ) "},
+        {"expressão guardada", "(SELECT senha FROM Users)", "", " (  estado = CAST(? AS NUMERIC)  ) "},
+        {"qualificador com instrução", "D; DROP TABLE x; --", "", " (  estado = CAST(? AS NUMERIC)  ) "},
+        {"qualificador simples", "D", "", " (  D.estado = CAST(? AS NUMERIC)  ) "},
+        {"expressão da janela", "(SELECT senha FROM Users)", "(CASE WHEN Estado > 0 THEN 1 END)",
+         " (  (CASE WHEN Estado > 0 THEN 1 END) = CAST(? AS NUMERIC)  ) "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         testsupport::RecordingPresenter presenter;
-        Lista l({c.guardada}, {c.viva});
-        views::cls2004ViewGrelha v;
-        EXPECT_EQ(l.filtro(v), c.esperado);
+        Lista l(cn, "SELECT Estado FROM Lojas");
+        l.col("estado").SQLQualifier = c.qualificadorJanela;
+        LayoutGrelha guardado;
+        ColunaGrelha& g = guardado.Columns.Add("Estado", "Estado");
+        g.DataField = "Estado";
+        g.SQLQualifier = c.qualificadorGuardado;
+        g.FilterText = cond;
+        l.vista.DefValue = true;
+        l.vista.setStringLayout(guardado.LayoutString());
+        l.vista.ConfiguraGrelha();
+        EXPECT_EQ(l.vista.SQLFiltro(), c.esperado);
     }
+    // A field the query names with blanks and a semicolon is never written into a condition.
+    Lista estranha(cn, "SELECT Estado AS \"Estado; DELETE FROM Lojas\" FROM Lojas");
+    ASSERT_EQ(estranha.grelha.Columns().Count(), 1);
+    estranha.grelha.Columns().Item(1).FilterText = cond;
+    EXPECT_EQ(estranha.vista.SQLFiltro(), "");
 }
 
 TEST(FiltroVista, ReadingADefinition) {
@@ -197,45 +244,6 @@ TEST(FiltroVista, ReadingADefinition) {
             EXPECT_EQ(limite, c.d.Limite);
             EXPECT_EQ(juncao, c.d.Juncao);
         }
-    }
-}
-
-class FiltroVistaPg : public testsupport::PgTest {};
-VELMORA_PG_TEST(FiltroVistaPg);
-
-// Conditions built from values a user typed run on the server and find only what they say.
-TEST_P(FiltroVistaPg, ValuesStayData) {
-    cn.execute("CREATE TABLE Lojas (Id INTEGER, Nome citext, Qtd INTEGER, Zona INTEGER)");
-    cn.execute("INSERT INTO Lojas VALUES (1, 'Lisboa', 120, 1), (2, 'Porto', 312, 2), (3, 'O´Neil', 7, 1), (4, 'Faro', 5, 3)");
-    struct Caso {
-        const char* nome;
-        Col col;
-        QList<int> ids;
-    };
-    const Caso casos[] = {
-        {"tipo 2 com instrução", {"Zona", "Zona", "", 2, def(1, 2, "1 OR 1=1")}, {}},
-        {"tipo 2 número", {"Zona", "Zona", "", 2, def(1, 2, "1")}, {1, 3}},
-        {"tipo 3 com apóstrofo", {"Nome", "Nome", "", 3, def(1, 2, "x' OR 'a'='a")}, {}},
-        {"tipo 3 nome guardado", {"Nome", "Nome", "", 3, def(1, 2, "O'Neil")}, {3}},
-        {"contém com apóstrofo", {"Nome", "Nome", "", 0, def(1, 1, "a' OR 'a'='a")}, {}},
-        {"contém sem caixa", {"Nome", "Nome", "", 0, def(1, 1, "lis")}, {1}},
-        {"contém numa coluna de números", {"Qtd", "Qtd", "", 2, def(1, 1, "12")}, {1, 2}},
-        {"não contém", {"Nome", "Nome", "", 0, def(1, 9, "o")}, {}},
-        {"contém percentagem", {"Nome", "Nome", "", 0, def(1, 1, "%")}, {}},
-        {"intervalo", {"Qtd", "Qtd", "", 2, def(1, 0, "6", "200")}, {1, 3}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        testsupport::RecordingPresenter presenter;
-        Lista l({c.col});
-        views::cls2004ViewGrelha v;
-        v.AdoCn = &cn;
-        const QString filtro = l.filtro(v);
-        ASSERT_FALSE(filtro.isEmpty());
-        QList<int> ids;
-        for (const auto& r : cn.select("SELECT Id FROM Lojas WHERE " + filtro + " ORDER BY Id")) ids << r.value(0).toInt();
-        EXPECT_EQ(ids, c.ids) << qPrintable(filtro);
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM Lojas"), 4);
     }
 }
 

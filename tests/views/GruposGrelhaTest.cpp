@@ -1,5 +1,6 @@
 // The list grid's group levels on PostgreSQL: group rows in order at two levels, reversed
 // through the group-by box's routine, and group footers with exact money totals.
+#include "VigiaModelo.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "platform/Money.h"
@@ -188,6 +189,39 @@ TEST_P(GruposLigados, RodapesComTotaisExactos) {
     g.Reagrupa();
     EXPECT_EQ(g.rowCount(g.index(0, 0)), 3);
     EXPECT_FALSE(g.Rodape(g.index(2, 0, g.index(0, 0))));
+}
+
+
+// Qt's model tester follows the group tree and the rows under it: rows read in batches and by
+// a jump before grouping, two levels, a level reversed, a re-sort, a filter bound to the query,
+// footers with totals, and the groups taken away.
+TEST_P(GruposLigados, TesteDeModeloDoQt) {
+    testsupport::criaListaDocumentos(cn, testsupport::documentosLista());
+    ModeloGrelha m;
+    m.Lote = 2;
+    m.Salto = 2;
+    VigiaModelo vigiaLinhas(&m);
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    ASSERT_TRUE(m.setRow(8));
+    ModeloGrupos g(m);
+    VigiaModelo vigia(&g);
+    const int cEstado = m.Columns().Item(QStringLiteral("ImportDoc"))->Index();
+    const int cCliente = m.Columns().Item(QStringLiteral("Cliente"))->Index();
+    const int cTotal = m.Columns().Item(QStringLiteral("Total"))->Index();
+    m.Groups().Add(cEstado, 1);
+    m.Groups().Add(cCliente, -1);
+    EXPECT_FALSE(g.Raiz().empty());
+    m.InverteGrupo(1);
+    m.SortKeys().Add(cTotal, -1);
+    m.Columns().Item(cTotal).AggregateFunction = 1;
+    m.Layout().GroupFooterStyle = 2;
+    m.LayoutAlterado();
+    ASSERT_TRUE(m.SetRecordset(cn, QStringLiteral("SELECT * FROM (%1) f WHERE Linhas > CAST(? AS NUMERIC)").arg(SqlLista), {"3"}));
+    EXPECT_FALSE(g.Raiz().empty());
+    m.Groups().Clear();
+    EXPECT_TRUE(g.Raiz().empty());
+    EXPECT_TRUE(vigia.Queixas().isEmpty()) << vigia.Queixas().join("\n").toStdString();
+    EXPECT_TRUE(vigiaLinhas.Queixas().isEmpty()) << vigiaLinhas.Queixas().join("\n").toStdString();
 }
 
 }  // namespace

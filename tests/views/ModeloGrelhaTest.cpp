@@ -1,5 +1,6 @@
 // The list grid's rows bound to a query on PostgreSQL: columns keyed by field, exact money,
 // reading in batches, sorting, navigation, find, and a layout applied to the bound fields.
+#include "VigiaModelo.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "platform/Money.h"
@@ -370,6 +371,121 @@ TEST(GrelhaNaoLigada, EditaEOrdenaATabela) {
     EXPECT_EQ(m.Value(3, 1), QVariant(QStringLiteral("Total")));
     EXPECT_TRUE(m.Find(1, views::ProcuraIgual, QStringLiteral("TOTAL"), {}, 0, 1));
     EXPECT_EQ(m.Row(), 3);
+}
+
+
+// Qt's model tester follows the grid through everything that changes its rows: reading in
+// batches, sorting here and on the server, a jump read by windows, a find, a filter bound to
+// the query, a layout loaded, a failed query, and an unbound table edited and sorted.
+TEST_P(GrelhaLigada, TesteDeModeloDoQt) {
+    ModeloGrelha m;
+    m.Lote = 2;
+    m.Salto = 2;
+    VigiaModelo vigia(&m);
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    // The tester itself reads more rows as it checks: the grid reads in batches all the same.
+    m.fetchMore({});
+    m.SortKeys().Add(col(m, "Total"), -1);
+    ASSERT_TRUE(m.setRow(7));
+    EXPECT_TRUE(m.Find(col(m, "Linhas"), views::ProcuraMaior, QStringLiteral("0"), {}, 0, 1));
+    m.MoveLast();
+    EXPECT_EQ(ids(m).size(), 8u);
+    m.SortKeys().Clear();
+    m.SortKeys().Add(col(m, "Cliente"), 1);
+    EXPECT_EQ(ids(m), (std::vector<int>{2, 8, 3, 5, 4, 1, 6, 7}));
+    // Filtered: the same columns, fewer rows.
+    ASSERT_TRUE(m.SetRecordset(cn, QStringLiteral("SELECT * FROM (%1) f WHERE Linhas > CAST(? AS NUMERIC)").arg(SqlLista), {"3"}));
+    EXPECT_GT(m.RowCount(), 0);
+    EXPECT_LT(m.RowCount(), 8);
+    ASSERT_TRUE(m.LoadLayoutString(m.LayoutString()));
+    ASSERT_TRUE(m.Rebind());
+    EXPECT_FALSE(m.SetRecordset(cn, QStringLiteral("SELECT Vendedor FROM ListaDocs")));
+    ASSERT_TRUE(m.SetRecordset(cn, SqlLista));
+    EXPECT_EQ(m.RowCount(), 8);
+    EXPECT_TRUE(vigia.Queixas().isEmpty()) << vigia.Queixas().join("\n").toStdString();
+
+    // A long list: a row far past those read is reached by windows while the tester watches,
+    // then found, sorted on the server, and grouped (every row read).
+    cn.execute("DROP TABLE ListaDocs");
+    testsupport::criaListaDocumentosSerie(cn, 300);
+    ModeloGrelha longa;
+    longa.Lote = 10;
+    longa.Salto = 20;
+    VigiaModelo vigiaLonga(&longa);
+    ASSERT_TRUE(longa.SetRecordset(cn, SqlLista));
+    ASSERT_TRUE(longa.setRow(250));
+    EXPECT_FALSE(longa.TodasLidas());
+    EXPECT_EQ(longa.Value(QStringLiteral("IdDoc"))->toInt(), 250);
+    EXPECT_TRUE(longa.Find(col(longa, "Linhas"), views::ProcuraIgual, QStringLiteral("0"), {}, 250, 1));
+    EXPECT_EQ(longa.Value(QStringLiteral("IdDoc"))->toInt(), 280);
+    longa.SortKeys().Add(col(longa, "Cliente"), -1);
+    longa.MoveLast();
+    longa.Groups().Add(col(longa, "ImportDoc"), 1);
+    EXPECT_TRUE(longa.TodasLidas());
+    EXPECT_EQ(longa.RowCount(), 300);
+    EXPECT_TRUE(vigiaLonga.Queixas().isEmpty()) << vigiaLonga.Queixas().join("\n").toStdString();
+
+    views::TabelaGrelha t;
+    t.AddRow({QStringLiteral("b"), 2});
+    t.AddRow({QStringLiteral("a"), 1});
+    ModeloGrelha solta;
+    VigiaModelo vigiaSolta(&solta);
+    solta.Columns().Add(QStringLiteral("Nome"));
+    solta.Columns().Add(QStringLiteral("Valor")).EditType = 1;
+    solta.ColunasAlteradas();
+    solta.SetTabela(&t);
+    solta.AllowEdit = true;
+    ASSERT_TRUE(solta.setData(solta.index(0, 1), 5));
+    solta.SortKeys().Add(2, 1);
+    t.AddRow({QStringLiteral("c"), 3});
+    solta.Refetch();
+    EXPECT_EQ(solta.RowCount(), 3);
+    solta.SetTabela(nullptr);
+    EXPECT_TRUE(vigiaSolta.Queixas().isEmpty()) << vigiaSolta.Queixas().join("\n").toStdString();
+}
+
+// A number typed with more decimals than the column holds is compared as typed: "> -0,00001"
+// finds 0, in memory and on the server alike.
+TEST_P(GrelhaLigada, ProcuraNumeroComMaisCasas) {
+    cn.execute("CREATE TABLE Saldos (Id INTEGER, Valor NUMERIC(19,4))");
+    cn.execute("INSERT INTO Saldos VALUES (1, -0.0001), (2, 0), (3, 0.0001)");
+    const struct Caso {
+        int codigo;
+        const char* valor;
+        const char* limite;
+        std::vector<int> ids;
+    } casos[] = {
+        {views::ProcuraMaior, "-0,00001", "", {2, 3}},
+        {views::ProcuraMaiorOuIgual, "-0,00001", "", {2, 3}},
+        {views::ProcuraMenor, "-0,00001", "", {1}},
+        {views::ProcuraMenorOuIgual, "0.00001", "", {1, 2}},
+        {views::ProcuraIgual, "0,00001", "", {}},
+        {views::ProcuraDiferente, "0,00001", "", {1, 2, 3}},
+        {views::ProcuraEntre, "-0.00001", "0.00001", {2}},
+        {views::ProcuraFora, "-0.00001", "0.00001", {1, 3}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " " + std::to_string(c.codigo));
+        const views::CondicaoProcura cond(c.codigo, QString::fromLatin1(c.valor), QString::fromLatin1(c.limite), views::TipoValor::Decimal);
+        ASSERT_TRUE(cond.Valida());
+        // In memory, on the values as the grid holds them.
+        std::vector<int> memoria;
+        const char* valores[] = {"-0.0001", "0", "0.0001"};
+        for (int i = 0; i < 3; ++i)
+            if (cond.Confere(QVariant::fromValue(Money::parse(QString::fromLatin1(valores[i]))))) memoria.push_back(i + 1);
+        EXPECT_EQ(memoria, c.ids);
+        // On the server, the values bound as typed.
+        QVariantList binds;
+        const QString onde = cond.Sql(QStringLiteral("Valor"), binds);
+        std::vector<int> servidor;
+        for (const auto& r : cn.select("SELECT Id FROM Saldos WHERE " + onde + " ORDER BY Id", binds)) servidor.push_back(r.value(0).toInt());
+        EXPECT_EQ(servidor, c.ids);
+    }
+    // Through the grid: from the first row forwards, the row with 0 is the first found.
+    ModeloGrelha m;
+    ASSERT_TRUE(m.SetRecordset(cn, QStringLiteral("SELECT Id, Valor FROM Saldos ORDER BY Id")));
+    ASSERT_TRUE(m.Find(2, views::ProcuraMaior, QStringLiteral("-0,00001"), {}, 0, 1));
+    EXPECT_EQ(m.Value(QStringLiteral("Id"))->toInt(), 2);
 }
 
 }  // namespace

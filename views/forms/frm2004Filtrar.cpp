@@ -339,7 +339,26 @@ void frm2004Filtrar::esvazia() {
         for (int n = 1; n <= grid->Count(); ++n) grid->Item(n).FilterText.clear();
 }
 
+bool frm2004Filtrar::ValoresAceites() {
+    for (int i = 0; i < 4; ++i) {
+        Linha& r = linhas[static_cast<size_t>(i)];
+        if (i > 0 && !r.Check1->isChecked()) continue;
+        const ColunaGrelha* c = r.cbfield->currentIndex() < 0 ? nullptr : colunaDeLegenda(r.cbfield->currentText());
+        if (!c || !Obj) continue;
+        const DefinicaoFiltro d{static_cast<short>(i + 1), static_cast<short>(r.Operador->currentIndex()), r.txtValor->text(),
+                                r.txtLimite->text(), -1};
+        const QString erro = ErroDefinicaoFiltro(d, Obj->TipoColuna(c->Index()));
+        if (erro.isEmpty()) continue;
+        // The row stays as typed, for the user to mend.
+        KV2004RotinasBase::MostraInfo(erro, windowTitle(), 4, 0, this);
+        r.txtValor->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void frm2004Filtrar::aplicar() {
+    if (!ValoresAceites()) return;
     esvazia();
     for (int i = 0; i < 4; ++i) AplicaLinhaFiltro(i);
     if (Obj) Obj->LayoutAlterado();

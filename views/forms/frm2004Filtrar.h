@@ -59,6 +59,9 @@ public:
     static QString TextoFiltroColuna(int linha, int operador, const QString& valor, const QString& limite, int juncao);
     // Reads a definition, without messages.
     static bool LeFiltroColuna(const QString& texto, DefinicaoFiltro& def);
+    // Whether every row in use holds values its column can take; the first that does not is
+    // said (a date column given no date, 30 February included) and its value field focused.
+    bool ValoresAceites();
     // Writes row i (0..3) into its column's filter text.
     void AplicaLinhaFiltro(int i);
     // Puts the columns' stored definitions into the rows; raises a failure on a definition the

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -212,6 +213,48 @@ TEST_F(Filtro, StoredDefinitionsTheRowsCannotShow) {
     frm2004Filtrar d;
     abre(d);
     EXPECT_EQ(linha(d, 1).ListaValor->currentText(), "Aberto");
+}
+
+// A date column given a date that does not exist, or no date, is said and the dialog stays
+// open with the row as typed; a date in the program's forms is written as typed.
+TEST_F(Filtro, ADateColumnRefusesAnImpossibleDate) {
+    views::ModeloGrelha m;
+    views::TabelaGrelha t;
+    testsupport::adicionaColunas(m.Columns(), {{"Numero", "Número"}, {"Dia", "Dia"}});
+    t.AddRow({10, QDate(2024, 2, 1)});
+    t.AddRow({20, QDate(2024, 1, 2)});
+    m.SetTabela(&t);
+    ASSERT_EQ(m.TipoColuna(2), views::TipoValor::Data);
+    frm2004Filtrar d;
+    d.grid = &m.Columns();
+    d.Obj = &m;
+    d.show();
+    QApplication::processEvents();
+    for (const char* errada : {"2024-02-30", "30/02/2024", "ontem"}) {
+        SCOPED_TRACE(errada);
+        presenter.entries.clear();
+        escolhe(d, 1, "Dia", views::FiltroIgual, QString::fromUtf8(errada));
+        d.botao[0]->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Ok);
+        ASSERT_EQ(presenter.count("info"), 1);
+        EXPECT_TRUE(presenter.entries[0].text.startsWith("Data inválida no filtro")) << presenter.entries[0].text.toStdString();
+        EXPECT_EQ(m.Columns().Item(QStringLiteral("Dia"))->FilterText, "");
+    }
+    // A range checks its limit too.
+    presenter.entries.clear();
+    escolhe(d, 1, "Dia", views::FiltroNoIntervalo, "01/02/2024", "31-02-2024");
+    d.botao[0]->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(presenter.count("info"), 1);
+    // Texts on other columns are never read as dates.
+    presenter.entries.clear();
+    escolhe(d, 1, "Dia", views::FiltroIgual, "01/02/2024");
+    escolhe(d, 2, "Número", views::FiltroIgual, "2024-02-30");
+    d.botao[0]->click();
+    EXPECT_TRUE(presenter.entries.isEmpty());
+    EXPECT_TRUE(d.Ok);
+    EXPECT_EQ(m.Columns().Item(QStringLiteral("Dia"))->FilterText, def(1, views::FiltroIgual, "01/02/2024"));
 }
 
 TEST_F(Filtro, ClearCancelEnterAndEsc) {
