@@ -675,6 +675,9 @@ void frmDadosImp::ConfigurarColunaSituacao() {
     const QStringList& textos = TextosSituacao();
     for (int codigo = -1; codigo <= 5; ++codigo)
         c->ValueList.append({QVariant(codigo), textos.at(codigo + 1), 0});
+    // At least its width, and wide enough for every status text ("Imp. e Processado").
+    GridEX1->AutoSizeColumn(c->Index());
+    c->Width = std::max(c->Width, 1500);
     GridEX1->Refresh();
 }
 

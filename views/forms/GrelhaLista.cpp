@@ -321,6 +321,11 @@ void GrelhaLista::AutoSizeColumn(int colIndex) {
         const QString texto = modelo_->data(modelo_->index(r, colIndex - 1), Qt::DisplayRole).toString();
         pixels = std::max(pixels, linhas.horizontalAdvance(texto) + margem);
     }
+    // A value-list column fits every caption its list can show, also those no row read has yet.
+    if (c.HasValueList) {
+        for (const auto& v : c.ValueList) pixels = std::max(pixels, linhas.horizontalAdvance(v.Caption) + margem);
+        pixels = std::max(pixels, linhas.horizontalAdvance(c.InvalidValueText) + margem);
+    }
     c.Width = TwipsDePixels(pixels, Dpi());
     modelo_->LayoutAlterado();
 }
