@@ -337,6 +337,12 @@ public:
     // TiposImportar in the order of OrdemActualizacao (stopping at the first that ends in an
     // unexpected error), reloads the document list and answers how many documents failed.
     int ActualizarDocumentos();
+    // The documents of a listed type that were still open at the post, which the import leaves
+    // out (it takes closed and annulled ones only): each gets TextoEmAbertoNoPosto as its
+    // outcome row in Tmp_Erros and a line in the log, and the log counts them. Answers how many.
+    // Raises platform::Failure.
+    long long ExplicarDocumentosEmAberto();
+    static const QString TextoEmAbertoNoPosto;
     // The documents of one listed type copied by this run (central state below 0), and those
     // an earlier run of the post left open that the run marked (PodeImportar 2), in the post's
     // order: an annulled one goes to state 2 (code 5); a closed one is posted in a transaction of

@@ -171,8 +171,34 @@ QStringList DadosImp::OrdemActualizacao() {
     return ordem;
 }
 
+const QString DadosImp::TextoEmAbertoNoPosto = QStringLiteral("Em aberto no posto: não importado");
+
+long long DadosImp::ExplicarDocumentosEmAberto() {
+    // After the header copy a listed type's documents that were not taken keep code 0: those
+    // still open at the post (state 0 or below there).
+    const QString filtro = QStringLiteral("FROM Tmp_Documento WHERE ImportDoc = 0 AND PodeImportar = 1 AND Facturado <= 0");
+    const std::vector<platform::Record> abertos =
+        AdoImp.select(QStringLiteral("SELECT TxtNumDocumento ") + filtro + QStringLiteral(" ORDER BY TxtNumDocumento"));
+    if (abertos.empty()) return 0;
+    AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( ID, DescErro ) SELECT IdDocumento, %1 ")
+                       .arg(KV2004RotinasBase::TextoSQL(TextoEmAbertoNoPosto)) +
+                   filtro);
+    for (const platform::Record& r : abertos)
+        EscreverLog(QStringLiteral("«Não importado, em aberto no posto: ") + r.text(QStringLiteral("TxtNumDocumento")).trimmed() +
+                    QStringLiteral("»"));
+    EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) em aberto no posto não foram importados; "
+                               "são importados quando o posto os fechar ou anular»")
+                    .arg(abertos.size()));
+    return static_cast<long long>(abertos.size());
+}
+
 int DadosImp::ActualizarDocumentos() {
     CriarTabelaErros();
+    try {
+        ExplicarDocumentosEmAberto();
+    } catch (const std::exception& e) {
+        EscreverLog(QStringLiteral("«Documentos em aberto no posto: ") + Descricao(e) + QStringLiteral("»"));
+    }
     IndexarTabelasPostagem();
     // The posting loads its document's type twice per document; the walk writes no type, so
     // each type's row is read once.

@@ -4,6 +4,7 @@
 #include "exchange/TabelasInterno.h"
 #include "exchange/clsMasterExport.h"
 #include "shell/Fact2004Rotinas.h"
+#include "shell/Formato.h"
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -65,9 +65,9 @@ const QString TabelaMarcas = QStringLiteral("ZTmp_Marcas");
 }  // namespace
 
 QString clsMasterExport::DescricaoExportacao(const QDateTime& quando) {
-    const QLocale local = QLocale::system();
-    return QStringLiteral("Dados EXPORTADOS em ") + local.toString(quando.date(), QLocale::ShortFormat) + QStringLiteral(" às ") +
-           quando.time().toString(QStringLiteral("HH:mm:ss"));
+    // The program's short date and time, in Portuguese whatever the machine's locale.
+    return QStringLiteral("Dados EXPORTADOS em ") + shell::DataCurta(quando.date()) + QStringLiteral(" às ") +
+           shell::HoraCurta(quando.time());
 }
 
 void clsMasterExport::EliminarTabelasLigacao() {

@@ -26,6 +26,17 @@ QString& SQLMapa() {
 
 namespace {
 
+// A column of the list's rows named with letters beyond ASCII ("situação"; letters of any
+// alphabet, digits and "_", not leading with a digit), written in double quotes exactly as the
+// rows name it, so that no folding of its letters misses it; "" for any other name, which
+// never reaches the statement.
+QString NomeColunaResultado(const QString& nome) {
+    if (nome.isEmpty() || nome.size() > 63 || nome.at(0).isDigit()) return {};
+    for (QChar c : nome)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_'))) return {};
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
 // An upper-case copy of the same length, so that positions found in it cut the text as written.
 QString Maiusculas(const QString& texto) {
     QString r = texto;
@@ -325,12 +336,16 @@ QString ar2004Mapas::NomeColunaSQL(const QString& qualificador, const QString& c
         QString expressao;
         // An alias's expression is written as the list's own SQL holds it, never from a layout.
         if (!f.isEmpty() && ProcuraAlias(f, expressao)) return expressao;
-        return IdentificadorValido(f) ? f : QString();
+        if (IdentificadorValido(f)) return f;
+        // A name of letters beyond ASCII ("situação") is written quoted, as the list's rows name it.
+        return NomeColunaResultado(f);
     }
     // An expression qualifier comes as the caller's grid carries it: stored layouts never bring one.
     if (q.startsWith(u'(')) return q;
-    if (IdentificadorValido(q) && IdentificadorValido(f)) return q + u'.' + f;
-    return {};
+    if (!IdentificadorValido(q)) return {};
+    if (IdentificadorValido(f)) return q + u'.' + f;
+    const QString citado = NomeColunaResultado(f);
+    return citado.isEmpty() ? QString() : q + u'.' + citado;
 }
 
 QString ar2004Mapas::ConstroiSQLGrupos(const QString& sql) {

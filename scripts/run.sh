@@ -13,12 +13,24 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 source scripts/pg.sh
 PORT=${VELMORA_DEMO_PORT:-54320}
-pg_start "$ROOT/.pgdata" "$PORT"
+# The demo's server keeps its data safe (fsync on) and is reached through its local socket in
+# .pgdata/ only, which no other account of the machine may open: no password to keep.
+pg_start_demo "$ROOT/.pgdata" "$PORT"
 
 export VELMORA_HOME="$ROOT/.demo"
 mkdir -p "$VELMORA_HOME"
-LIGACAO="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=velmora_demo;UID=postgres"
+# The server's name is its socket's folder, which the driver takes as written (no braces).
+case "$ROOT" in
+  *[\;\{\}]*) echo "A pasta $ROOT tem \";\" ou chavetas no caminho: o servidor de demonstração não pode ser ligado a partir dela." >&2; exit 1 ;;
+esac
+LIGACAO="DRIVER={PostgreSQL Unicode};SERVER=$ROOT/.pgdata;PORT=$PORT;DATABASE=velmora_demo;UID=postgres"
 "$BUILD_DIR/app/velmora-admin" criar-empresa "$LIGACAO" "Empresa de Demonstração"
+# A connection file of an earlier demo (over loopback, which the server no longer opens) is
+# written again; one the user wrote is left as it is.
+ANTIGA="DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=$PORT;DATABASE=velmora_demo;UID=postgres"
+if [ -f "$VELMORA_HOME/InstKV.txt" ] && [ "$(head -n 1 "$VELMORA_HOME/InstKV.txt" | tr -d '\r')" = "$ANTIGA" ]; then
+  rm -f "$VELMORA_HOME/InstKV.txt"
+fi
 [ -f "$VELMORA_HOME/InstKV.txt" ] || printf '%s\r\n' "$LIGACAO" > "$VELMORA_HOME/InstKV.txt"
 # The administrator ADM (supervisor, every right) is created once and then left as it is.
 SENHA=()

@@ -285,13 +285,20 @@ QString FormatoValor(const QVariant& valor, const QString& mascara, const QLocal
         if (const auto n = numeroDe(valor)) return Formato(*n, mascara, platform::Rounding::HalfUp, local);
         break;
     case TipoMascara::Data:
-        if (const auto d = dataDe(valor)) return local.toString(*d, formatoQt(mascara));
+        // The names of a date's month and day are the program's, not the machine's.
+        if (const auto d = dataDe(valor)) return LocalPrograma().toString(*d, formatoQt(mascara));
         break;
     case TipoMascara::Desconhecida:
         break;
     }
     return semFormato(valor);
 }
+
+QLocale LocalPrograma() { return QLocale(QLocale::Portuguese, QLocale::Portugal); }
+
+QString DataCurta(const QDate& data) { return data.toString(QStringLiteral("dd-MM-yyyy")); }
+
+QString HoraCurta(const QTime& hora) { return hora.toString(QStringLiteral("HH:mm:ss")); }
 
 QString Formato(long long valor, const QString& mascara, const QLocale& local) {
     if (mascara.isEmpty()) return QString::number(valor);

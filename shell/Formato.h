@@ -41,4 +41,11 @@ QString Formato(long long valor, const QString& mascara, const QLocale& local = 
 // a number beyond the amounts' range show the value as it is.
 QString FormatoValor(const QVariant& valor, const QString& mascara, const QLocale& local = QLocale());
 
+// The program's own way of writing dates and times, whatever the machine's locale: Portuguese
+// (Portugal) names of months and days, the short date "dd-MM-yyyy" and the time "HH:mm:ss".
+// A date mask of FormatoValor names its months and days through it too.
+QLocale LocalPrograma();
+QString DataCurta(const QDate& data);
+QString HoraCurta(const QTime& hora);
+
 }  // namespace shell

@@ -293,6 +293,10 @@ void frmDadosImp::CriarControlos() {
     auto* barraLateral = new QVBoxLayout(FrJSBar);
     barraLateral->setContentsMargins(px(60), px(150), px(60), px(60));
     barraLateral->addWidget(BTBar);
+    // The button bar as wide as its widest caption, whatever size or state the window takes:
+    // its width comes from its contents through the layouts, never fixed at a resize.
+    BTBar->setMinimumWidth(px(LarguraBarraBotoes));
+    FrJSBar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     for (int i = 0; i < 2; ++i) {
         auto* pagina = new QVBoxLayout(FrDados[i]);
         pagina->setContentsMargins(px(120), px(120), px(120), px(60));
@@ -440,7 +444,7 @@ void frmDadosImp::showEvent(QShowEvent* e) {
     if (auto* sub = KV2004RotinasForms::AoActivar(this, [this] { Form_Activate(); })) {
         // The main window's arrangements (tile, cascade) and the operator's resizing stop at the
         // window's minimum size.
-        sub->setMinimumSize(px(LarguraMinima), px(AlturaMinima));
+        AjustarMinimo();
         if (sub->isActiveWindow()) Form_Activate();
     }
     DimensionarJanela(false);
@@ -500,9 +504,10 @@ frmDadosImp::Colocacao frmDadosImp::Dimensionamento(int larguraArea, int alturaA
     }
     c.largura = LarguraMinima;
     c.altura = AlturaMinima;
-    // Halves with their fraction dropped.
-    c.esquerda = (larguraArea - LarguraMinima) / 2;
-    c.topo = (alturaArea - AlturaMinima) / 2;
+    // Halves with their fraction dropped; never above or left of the area, where the title bar
+    // would be out of reach under the main window's menu.
+    c.esquerda = std::max(0, (larguraArea - LarguraMinima) / 2);
+    c.topo = std::max(0, (alturaArea - AlturaMinima) / 2);
     return c;
 }
 
@@ -527,15 +532,23 @@ void frmDadosImp::DimensionarJanela(bool maximizar) {
     janela->move(px(c.esquerda), px(c.topo));
 }
 
+void frmDadosImp::AjustarMinimo() {
+    // The window's minimum, or more where its controls need more room: no caption is cut at
+    // the smallest size the window can take.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize minimo = QSize(px(LarguraMinima), px(AlturaMinima)).expandedTo(sub->minimumSizeHint());
+        if (sub->minimumSize() != minimo) sub->setMinimumSize(minimo);
+    }
+}
+
 void frmDadosImp::DisporControlos() {
+    AjustarMinimo();
     QWidget* janela = Janela();
     // A normal window smaller than the minimum is set back to it; the layouts then place every
     // control for the size the window has now.
     if (!(janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
         (tw(janela->width()) < LarguraMinima || tw(janela->height()) < AlturaMinima))
         janela->resize(std::max(janela->width(), px(LarguraMinima)), std::max(janela->height(), px(AlturaMinima)));
-    // The button bar as wide as its widest caption.
-    FrJSBar->setFixedWidth(std::max(px(LarguraBarraBotoes), BTBar->sizeHint().width()) + px(120));
     if (layout()) layout()->activate();
     // The hidden page keeps the shown one's place, ready to take it.
     const bool primeira = !FrDados[0]->isHidden();
@@ -662,6 +675,9 @@ void frmDadosImp::ConfigurarColunaSituacao() {
     const QStringList& textos = TextosSituacao();
     for (int codigo = -1; codigo <= 5; ++codigo)
         c->ValueList.append({QVariant(codigo), textos.at(codigo + 1), 0});
+    // At least its width, and wide enough for every status text ("Imp. e Processado").
+    GridEX1->AutoSizeColumn(c->Index());
+    c->Width = std::max(c->Width, 1500);
     GridEX1->Refresh();
 }
 

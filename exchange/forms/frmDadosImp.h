@@ -164,6 +164,8 @@ protected:
 private:
     void CriarControlos();
     void LigarDados();
+    // The child window's minimum size: the window's own, or what its controls need when more.
+    void AjustarMinimo();
     // Starts the import run.
     void Importar();
     // Deletes the documents an unfinished import left behind.

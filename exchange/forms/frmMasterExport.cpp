@@ -426,12 +426,23 @@ bool frmMasterExport::ExportarDados() {
     // While the run goes on the window does not close: a close asked for comes after it.
     emCurso_ = true;
     fechoPedido_ = false;
+    ligadaNaCorrida_ = false;
     const bool feito = Exportar();
     emCurso_ = false;
     if (fechoPedido_) {
         fechoPedido_ = false;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
         else close();
+        return feito;
+    }
+    // A run ends with its connections closed. Another run may follow once the window is
+    // connected again, as choosing the file does: it connects at once, which enables
+    // "Exportar". A run that could not connect leaves it off (its failure was said).
+    if (ligadaNaCorrida_) {
+        // The status bar keeps what the run ended with ("Exportação Concluída.").
+        const QString estado = StBarPainel[0]->text();
+        if (LigarBasesDados()) StBarPainel[0]->setText(estado);
+        else ActivarExportacao(false);
     }
     return feito;
 }
@@ -462,6 +473,7 @@ bool frmMasterExport::Exportar() {
 
     // Steps 2 and 3: a new connection (which enables "Exportar" again), then the criteria saved.
     if (!LigarBasesDados()) return falha();
+    ligadaNaCorrida_ = true;
     btExportar->setEnabled(false);
     repaint();
     GuardarFiltros();

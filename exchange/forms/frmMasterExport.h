@@ -121,6 +121,8 @@ private:
     bool Exportar();
     bool emCurso_ = false;
     bool fechoPedido_ = false;
+    // The run connected (its step 2): at its end the window connects again for another run.
+    bool ligadaNaCorrida_ = false;
     bool centrada_ = false;
     bool descarregada_ = false;
 };

@@ -235,7 +235,13 @@ void VisorRelatorio::setZoom(int zoom) {
 
 void VisorRelatorio::aplicaZoom() {
     if (zoom_ == -1) previsao_->fitToWidth();
-    else if (zoom_ == -2) previsao_->fitInView();
+    else if (zoom_ == -2) {
+        // The preview widget fits a page in view only when the page is not wholly in view
+        // already: from a small zoom (10 %) it would stay there. From a page larger than the
+        // view, the fit always takes place.
+        previsao_->setZoomFactor(8.0);
+        previsao_->fitInView();
+    }
     else previsao_->setZoomFactor(zoom_ / 100.0);
 }
 

@@ -242,7 +242,10 @@ QAction* frm2004ArPreview::AcaoDeControlos(QToolBar* barra, std::initializer_lis
 }
 
 void frm2004ArPreview::AjustaBarra() {
-    ListZoom->setFixedWidth(px(1275));
+    // At least its width, and wide enough for its longest entry ("Larg.Página") beside its
+    // arrow, in the style and font it is shown with.
+    ListZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ListZoom->setMinimumWidth(px(1275));
     NumPag->setFixedWidth(px(555));
     PagDe->setFixedWidth(px(255));
     MaxPag->setFixedWidth(px(555));

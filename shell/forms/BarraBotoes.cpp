@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 BarraBotoes::BarraBotoes(QWidget* parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
     layout_->setContentsMargins(2, 2, 2, 2);
     layout_->setSpacing(2);
@@ -47,6 +49,30 @@ bool BarraBotoes::removeIconeGrande(const QString& key) {
 
 void BarraBotoes::refresca() {
     for (auto it = botoes_.cbegin(); it != botoes_.cend(); ++it) it.value()->setIcon(iconesGrandes_.value(iconeDoBotao_.value(it.key())));
+    // A hidden button's new picture changes the bar's width without telling the layouts.
+    updateGeometry();
+}
+
+namespace {
+// The widest caption's width: every button and heading, shown or not, with the bar's margins.
+int LarguraConteudo(const QWidget* barra, const QMargins& margens) {
+    int largura = 0;
+    for (const QToolButton* b : barra->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        largura = std::max(largura, b->sizeHint().width());
+    return largura + margens.left() + margens.right();
+}
+}  // namespace
+
+QSize BarraBotoes::sizeHint() const {
+    QSize s = QWidget::sizeHint();
+    s.setWidth(std::max(s.width(), LarguraConteudo(this, layout_->contentsMargins())));
+    return s;
+}
+
+QSize BarraBotoes::minimumSizeHint() const {
+    QSize s = QWidget::minimumSizeHint();
+    s.setWidth(std::max(s.width(), LarguraConteudo(this, layout_->contentsMargins())));
+    return s;
 }
 
 QToolButton* BarraBotoes::addGrupo(const QString& key, const QString& texto, const QString& dica) {
@@ -91,4 +117,5 @@ void BarraBotoes::setGrupoAberto(const QString& key) {
     grupoAberto_ = key;
     for (auto it = grupoDoBotao_.cbegin(); it != grupoDoBotao_.cend(); ++it)
         if (QToolButton* b = botoes_.value(it.key())) b->setVisible(it.value() == key);
+    updateGeometry();
 }

@@ -45,6 +45,11 @@ public:
     void setGrupoAberto(const QString& key);
     QString grupoAberto() const { return grupoAberto_; }
 
+    // As wide as its widest button or heading, of every group (the closed ones' too), so that
+    // the bar keeps its width whichever group is open and no caption is cut.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void clicado(const QString& key);
     void grupoClicado(const QString& key);

@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -233,6 +234,25 @@ QRect frmMain::Colocacao(const QString& esquerda, const QString& topo, const QSt
     return g;
 }
 
+QRect frmMain::DentroDaArea(const QRect& janela, const QSize& minimo, const QSize& area, bool encolher) {
+    QRect g = janela;
+    if (encolher) {
+        g.setWidth(qMax(qMin(g.width(), area.width()), minimo.width()));
+        g.setHeight(qMax(qMin(g.height(), area.height()), minimo.height()));
+    }
+    g.moveLeft(qBound(0, g.left(), qMax(0, area.width() - g.width())));
+    g.moveTop(qBound(0, g.top(), qMax(0, area.height() - g.height())));
+    return g;
+}
+
+void frmMain::EncaixaFilha(QMdiSubWindow* janela, bool encolher) {
+    if (!janela || !janela->isVisible() ||
+        (janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QRect g = DentroDaArea(janela->geometry(), janela->minimumSize(), mdiArea->viewport()->size(), encolher);
+    if (g != janela->geometry()) janela->setGeometry(g);
+}
+
 void frmMain::MDIForm_Activate() {
     Globais::AjudaActual = Globais::AjudaPrograma;
     Principal::AjustaMenusSupervisor();
@@ -434,7 +454,24 @@ void frmMain::changeEvent(QEvent* e) {
 bool frmMain::eventFilter(QObject* o, QEvent* e) {
     if (o == mdiArea->viewport()) {
         if (e->type() == QEvent::MouseMove) MDIForm_MouseMove();
-        if (e->type() == QEvent::Resize) MDIForm_Resize();
+        if (e->type() == QEvent::Resize) {
+            MDIForm_Resize();
+            // A smaller client area takes every child window in with it.
+            for (QMdiSubWindow* f : mdiArea->subWindowList()) EncaixaFilha(f, false);
+        }
+        // Every child window is watched from its first showing on, whoever opened it.
+        if (e->type() == QEvent::ChildPolished)
+            if (auto* f = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child())) f->installEventFilter(this);
+    } else if (auto* f = qobject_cast<QMdiSubWindow*>(o)) {
+        if (e->type() == QEvent::Show) {
+            // A window opens inside the client area: once it has placed and sized itself (its
+            // own showing may centre it in an area smaller than itself), it is brought in.
+            QTimer::singleShot(0, this, [this, janela = QPointer<QMdiSubWindow>(f)] { EncaixaFilha(janela, true); });
+        } else if (e->type() == QEvent::Move && f->y() < 0 &&
+                   !(f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            // A title bar above the client area, under the menu, could not be taken to move it.
+            f->move(f->x(), 0);
+        }
     }
     return QMainWindow::eventFilter(o, e);
 }

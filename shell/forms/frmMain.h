@@ -98,6 +98,13 @@ public:
     static QRect Colocacao(const QString& esquerda, const QString& topo, const QString& largura, const QString& altura,
                            const QList<QRect>& ecras);
 
+    // A child window's place inside a client area of the given size: moved (and, when it may
+    // shrink, made smaller) so that it lies wholly inside; one larger than the area even at
+    // its minimum size is put at the area's top left corner, its title bar in view.
+    static QRect DentroDaArea(const QRect& janela, const QSize& minimo, const QSize& area, bool encolher);
+    // Brings a child window in the normal state inside the client area (DentroDaArea).
+    void EncaixaFilha(QMdiSubWindow* janela, bool encolher);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -153,7 +153,8 @@ protected:
     // The documents whose posting failed, with their reasons.
     QString falhas() {
         QStringList l;
-        for (const platform::Record& r : cn.select("SELECT Id, DescErro FROM Tmp_Erros WHERE DescErro <> 'Importado Com Sucesso'"))
+        for (const platform::Record& r : cn.select("SELECT Id, DescErro FROM Tmp_Erros WHERE DescErro NOT IN ('Importado Com Sucesso', ?)",
+                                                   {exchange::DadosImp::TextoEmAbertoNoPosto}))
             l << r.value(0).toString() + ": " + r.value(1).toString();
         return l.join('\n');
     }

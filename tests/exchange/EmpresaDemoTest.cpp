@@ -146,10 +146,12 @@ TEST_P(EmpresaDemo, OFicheiroDeExemploEntraInteiroEMexeStockContasECaixa) {
     ASSERT_GT(fechados, 200);
     ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
 
-    // Every closed document posted, every annulled one set annulled; none failed.
+    // Every closed document posted, every annulled one set annulled; none failed. Those still
+    // open at the post are not imported and say so.
     QStringList falhas;
-    for (const platform::Record& r : cn.select("SELECT E.Id, E.DescErro FROM Tmp_Erros E WHERE E.DescErro <> 'Importado Com Sucesso' "
-                                               "ORDER BY E.Id"))
+    for (const platform::Record& r :
+         cn.select("SELECT E.Id, E.DescErro FROM Tmp_Erros E WHERE E.DescErro NOT IN ('Importado Com Sucesso', ?) ORDER BY E.Id",
+                   {exchange::DadosImp::TextoEmAbertoNoPosto}))
         falhas << r.text("Id") + ": " + r.text("DescErro");
     EXPECT_EQ(falhas.join('\n'), QString());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)"), 0);

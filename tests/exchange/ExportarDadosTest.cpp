@@ -157,7 +157,7 @@ TEST_P(ExportarDados, ARunWritesTheExportFile) {
     EXPECT_EQ(stamp[0].text("DataExport"), QStringLiteral("2010-03-05"));
     const QString descricao = stamp[0].text("Descricao");
     EXPECT_TRUE(descricao == clsMasterExport::DescricaoExportacao(antes) ||
-                descricao.startsWith(QStringLiteral("Dados EXPORTADOS em ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) +
+                descricao.startsWith(QStringLiteral("Dados EXPORTADOS em ") + QDate::currentDate().toString("dd-MM-yyyy") +
                                      QStringLiteral(" às ")))
         << qPrintable(descricao);
     EXPECT_EQ(stamp[0].text("Ctr"), QStringLiteral("500 100 200"));
@@ -166,11 +166,15 @@ TEST_P(ExportarDados, ARunWritesTheExportFile) {
     EXPECT_EQ(conta(f, "PRAGMA freelist_count"), 0);
 }
 
+// The stamp is Portuguese text: its date and time are written in the program's own formats,
+// never with the machine's month names (an English locale would give "5 Mar 2010").
 TEST_P(ExportarDados, TheDescriptionReadsTheDateAndTime) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDateTime quando(QDate(2010, 3, 5), QTime(14, 7, 9));
-    EXPECT_EQ(clsMasterExport::DescricaoExportacao(quando),
-              QStringLiteral("Dados EXPORTADOS em ") + QLocale::system().toString(QDate(2010, 3, 5), QLocale::ShortFormat) +
-                  QStringLiteral(" às 14:07:09"));
+    const QString descricao = clsMasterExport::DescricaoExportacao(quando);
+    QLocale::setDefault(antes);
+    EXPECT_EQ(descricao, QStringLiteral("Dados EXPORTADOS em 05-03-2010 às 14:07:09"));
 }
 
 TEST_P(ExportarDados, AMissingStampRowIsInsertedWithoutBlanks) {

@@ -45,7 +45,8 @@ TEST_P(GuiaAntesFactura, FacturaFeitaDeGuiaValorizaOMovimentoDaGuiaNaMesmaExecuc
     ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
 
     QStringList falhas;
-    for (const platform::Record& r : cn.select("SELECT Id, DescErro FROM Tmp_Erros WHERE DescErro <> 'Importado Com Sucesso' ORDER BY Id"))
+    for (const platform::Record& r : cn.select("SELECT Id, DescErro FROM Tmp_Erros WHERE DescErro NOT IN ('Importado Com Sucesso', ?) ORDER BY Id",
+                                               {exchange::DadosImp::TextoEmAbertoNoPosto}))
         falhas << r.value(0).toString() + ": " + r.value(1).toString();
     EXPECT_EQ(falhas.join(QLatin1Char('\n')), QString());
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc IN (3, 4)"), 0);

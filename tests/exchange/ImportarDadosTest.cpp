@@ -192,7 +192,8 @@ void ImportarDados::pontaAPonta(bool zip) {
         QString resultado;
     };
     const std::vector<Esperado> casos = {
-        {1, 1, 2, "Importado Com Sucesso"}, {2, 2, 5, ""}, {3, -9, 0, ""},
+        // FT 3 was still open at the post: not imported, and the list says why.
+        {1, 1, 2, "Importado Com Sucesso"}, {2, 2, 5, ""}, {3, -9, 0, "Em aberto no posto: não importado"},
         {4, -9, 1, ""},  // the central FT 4 is the head office's own
         {5, 0, 3, "FALHA AO CARREGAR TESOURARIA"}, {6, -9, -1, ""}, {7, -9, -1, ""},
         {8, 1, 2, "Importado Com Sucesso"},
@@ -215,7 +216,7 @@ void ImportarDados::pontaAPonta(bool zip) {
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente"), 1);
     EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(1)}).toInt(), conhecido);
     EXPECT_EQ(cn.scalar("SELECT IdEntidade FROM Documento WHERE IdDocumento = ?", {central(8)}).toInt(), novo);
-    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Erros"), 3);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Erros"), 4);
     // Lines: those of the copied headers only; the derived one points at its central source.
     EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE CodPosto = 'P01'"), 5);
     const auto derivada = cn.selectOne("SELECT IdLinOrigem, IdDocOrigem, IdLote FROM LinhaDocumento WHERE IdLinhaDocOld = 81");

@@ -84,4 +84,32 @@ TEST_P(Reimportacao, OMesmoFicheiroImportadoDuasVezesNadaMudaNaSegunda) {
     EXPECT_EQ(diferencasRetrato(antes, depois), QString());
 }
 
+// The documents of a listed type still open at the post are left out (only closed and annulled
+// ones are imported): each says so in the list's outcome column and in the log, which counts them.
+TEST_P(Reimportacao, DocumentosEmAbertoNoPostoExplicadosNaListaENoLog) {
+    importa();
+    const long long abertos = conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 0");
+    ASSERT_GT(abertos, 0);
+    // They were open at the post, and no central document came of them.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 0 AND Facturado <= 0"), abertos);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento AS T JOIN Documento AS D ON D.IdDocumentoOld = T.IdDocumento "
+                    "AND D.CodPosto = 'P01' WHERE T.ImportDoc = 0"),
+              0);
+    long long explicados = 0;
+    for (const exchange::DocumentoImportar& d : dados.ListaDocumentos()) {
+        if (d.ImportDoc != 0) continue;
+        EXPECT_EQ(d.DescErro, exchange::DadosImp::TextoEmAbertoNoPosto) << d.TxtNumDocumento.toStdString();
+        EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Não importado, em aberto no posto: ") + d.TxtNumDocumento.trimmed() +
+                                            QStringLiteral("»")))
+            << d.TxtNumDocumento.toStdString();
+        ++explicados;
+    }
+    EXPECT_EQ(explicados, abertos);
+    EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Atenção: %1 Documento(s) em aberto no posto não foram importados").arg(abertos)))
+        << qPrintable(dados.TextoLog.right(2000));
+    // Closed documents keep their own outcome.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Erros WHERE DescErro = '%1'").arg(exchange::DadosImp::TextoEmAbertoNoPosto)),
+              abertos);
+}
+
 }  // namespace

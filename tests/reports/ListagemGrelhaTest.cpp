@@ -79,6 +79,11 @@ TEST(ListagemGrelhaSQL, OrdemDosGruposEChaves) {
          comLiteral + " ORDER BY (CASE WHEN X.Estado = 'a' THEN 'Aberto' ELSE 'Fechado' END)", 0},
         {"ordem dentro de um sub-select", ordemInterior, {{"Cod", "A"}}, {}, {{1, 1}},
          ordemInterior + " ORDER BY A.Cod", 0},
+        // A column named with letters beyond ASCII keeps its place in the order, quoted as named.
+        {"coluna com acentos", "SELECT X.Cod, X.situação FROM X", {{"Cod", "X"}, {"situação", ""}}, {{2, 1}},
+         {{1, -1}}, "SELECT X.Cod, X.situação FROM X ORDER BY \"situação\", X.Cod DESC ", 1},
+        {"coluna com acentos qualificada", "SELECT X.Cod, X.Situação FROM X", {{"Situação", "X"}}, {{1, 1}}, {},
+         "SELECT X.Cod, X.Situação FROM X ORDER BY X.\"Situação\"", 1},
         {"campo com SQL", base, {{"Nome; DROP TABLE x", "A"}, {"Nome; DROP TABLE x", ""}}, {{1, 1}}, {{2, 1}},
          base, 1},
         {"qualificador com SQL e chave seguinte", base, {{"Nome", "A; DROP TABLE x"}, {"Cod", "A"}}, {{1, 1}},
@@ -281,6 +286,37 @@ TEST_P(ListagemGrelhaBaseDados, ListaDaImportacaoAgrupada) {
     EXPECT_EQ(numeros, (std::vector<QString>{"FT 2010/2", "FT 2010/1", "AA 2010/1", "NC 2010/1"}));
     EXPECT_TRUE(r.Run()) << r.ErrorText.toStdString();
     EXPECT_GE(r.Pages.Count(), 1);
+}
+
+// A list whose status column is named with letters beyond ASCII (a view's "situação"), grouped
+// on it: the server returns the rows group by group, not split up.
+TEST_P(ListagemGrelhaBaseDados, AgrupadaPorColunaComAcentos) {
+    testsupport::estagiaDocumentos(cn,
+                                   {{11, "FT 2010/1", 2, QDate(2010, 3, 2)},
+                                    {12, "FT 2010/2", 1, QDate(2010, 3, 1)},
+                                    {13, "FT 2010/3", 2, QDate(2010, 3, 5)},
+                                    {14, "FT 2010/4", 1, QDate(2010, 3, 2)}},
+                                   {});
+    cn.execute(QStringLiteral("CREATE VIEW ListaSituacao AS SELECT TxtNumDocumento, ImportDoc AS Situação FROM Tmp_Documento"));
+    const QString lista = QStringLiteral("SELECT TxtNumDocumento, Situação FROM ListaSituacao ORDER BY TxtNumDocumento");
+    testsupport::Repor<QString> sql{SQLMapa(), lista};
+    testsupport::Repor<QString> ligacao{Globais::LigacaoEmpresa, db->connectString()};
+    views::LayoutGrelha& g = views::GrelhaLogo();
+    g = views::LayoutGrelha();
+    // The names the server gives the list's columns, as the live grid takes them.
+    poeColunas(g, {{"txtnumdocumento", ""}, {QStringLiteral("situação"), ""}});
+    g.Groups.Add(2, 1);
+    g.Columns.Item(2).Grouped = true;
+
+    ar2004Mapas r;
+    r.Printer = Impressora::A4();
+    r.setPrinterDevice(QStringLiteral("PDF"));
+    std::vector<QString> numeros;
+    platform::Cursor c = cn.cursor(r.Source);
+    platform::Record linha;
+    while (c.next(linha)) numeros.push_back(linha.value(QStringLiteral("TxtNumDocumento")).toString());
+    EXPECT_EQ(numeros, (std::vector<QString>{"FT 2010/2", "FT 2010/4", "FT 2010/1", "FT 2010/3"})) << r.Source.toStdString();
+    EXPECT_TRUE(r.Run()) << r.ErrorText.toStdString();
 }
 
 }  // namespace

@@ -90,3 +90,18 @@ TEST(Formato, SeparatorsComeFromTheLocale) {
     EXPECT_EQ(Formato(M("6.5"), "#0.0", Rounding::HalfAwayFromZero), "6,5");
     QLocale::setDefault(antes);
 }
+
+// Dates are written in the program's Portuguese formats whatever the machine's locale: under an
+// English one a date mask's month name is still Portuguese, and the short date is dd-MM-yyyy.
+TEST(Formato, DatasNoFormatoDoProgramaSobOutroLocal) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QDate dia(2010, 3, 5);
+    const QString mes = shell::FormatoValor(dia, QStringLiteral("dd MMMM yyyy"));
+    const QString curta = shell::DataCurta(dia);
+    const QString hora = shell::HoraCurta(QTime(14, 7, 9));
+    QLocale::setDefault(antes);
+    EXPECT_EQ(mes, QStringLiteral("05 março 2010"));
+    EXPECT_EQ(curta, QStringLiteral("05-03-2010"));
+    EXPECT_EQ(hora, QStringLiteral("14:07:09"));
+}

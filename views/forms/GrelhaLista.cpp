@@ -6,6 +6,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +25,8 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace views {
 
@@ -247,6 +255,9 @@ GrelhaLista::GrelhaLista(QWidget* parent)
     entradasGrupos_->addWidget(textoCaixaGrupos_);
     entradasGrupos_->addStretch();
     caixaGrupos_->hide();
+    // A header dragged onto the box groups by its column.
+    caixaGrupos_->setAcceptDrops(true);
+    caixaGrupos_->installEventFilter(this);
 
     navegador_ = new QWidget(this);
     navegador_->setObjectName(QStringLiteral("NavegadorRegistos"));
@@ -301,6 +312,14 @@ GrelhaLista::GrelhaLista(QWidget* parent)
         connect(h, &QHeaderView::sectionClicked, this, &GrelhaLista::cabecalhoClicado);
     }
     connect(vista_->header(), &QHeaderView::sectionMoved, this, [this] { guardaOrdem(); });
+    // A header's drag may go up onto the group-by box; a group's entry dragged onto the rows or
+    // the headers is removed.
+    for (VistaGrelha* v : {vista_, vistaFixa_}) {
+        for (QWidget* alvo : {v->viewport(), v->header()->viewport()}) {
+            alvo->setAcceptDrops(true);
+            alvo->installEventFilter(this);
+        }
+    }
     aplicaLayout();
 }
 
@@ -320,6 +339,11 @@ void GrelhaLista::AutoSizeColumn(int colIndex) {
     for (int r = 0; r < lidas; ++r) {
         const QString texto = modelo_->data(modelo_->index(r, colIndex - 1), Qt::DisplayRole).toString();
         pixels = std::max(pixels, linhas.horizontalAdvance(texto) + margem);
+    }
+    // A value-list column fits every caption its list can show, also those no row read has yet.
+    if (c.HasValueList) {
+        for (const auto& v : c.ValueList) pixels = std::max(pixels, linhas.horizontalAdvance(v.Caption) + margem);
+        pixels = std::max(pixels, linhas.horizontalAdvance(c.InvalidValueText) + margem);
     }
     c.Width = TwipsDePixels(pixels, Dpi());
     modelo_->LayoutAlterado();
@@ -566,13 +590,171 @@ void GrelhaLista::caixaDeGrupos() {
         if (texto.isEmpty()) continue;
         auto* b = new QPushButton(texto, caixaGrupos_);
         b->setObjectName(QStringLiteral("Grupo%1").arg(nivel));
+        b->setProperty("nivelGrupo", nivel);
         b->setFlat(true);
+        b->installEventFilter(this);
         connect(b, &QPushButton::clicked, this, [this, nivel] {
             emit GroupByBoxHeaderClick(nivel);
             modelo_->InverteGrupo(nivel);
         });
         entradasGrupos_->insertWidget(entradasGrupos_->count() - 1, b);
     }
+}
+
+const QString GrelhaLista::TipoArrastoColuna = QStringLiteral("application/x-velmora-grelha-coluna");
+const QString GrelhaLista::TipoArrastoGrupo = QStringLiteral("application/x-velmora-grelha-grupo");
+
+namespace {
+// A drag's data: the grid it came from and the value (a column index or a group level).
+QMimeData* dadosArrasto(const GrelhaLista* grelha, const QString& tipo, int valor) {
+    auto* d = new QMimeData;
+    d->setData(tipo, QByteArray::number(reinterpret_cast<quintptr>(grelha)) + ':' + QByteArray::number(valor));
+    return d;
+}
+}  // namespace
+
+QMimeData* GrelhaLista::ArrastoColuna(int colIndex) const { return dadosArrasto(this, TipoArrastoColuna, colIndex); }
+
+QMimeData* GrelhaLista::ArrastoGrupo(int nivel) const { return dadosArrasto(this, TipoArrastoGrupo, nivel); }
+
+int GrelhaLista::valorArrasto(const QMimeData* dados, const QString& tipo) const {
+    if (!dados || !dados->hasFormat(tipo)) return 0;
+    const QList<QByteArray> partes = dados->data(tipo).split(':');
+    if (partes.size() != 2 || partes[0] != QByteArray::number(reinterpret_cast<quintptr>(this))) return 0;
+    bool ok = false;
+    const int valor = partes[1].toInt(&ok);
+    return ok ? valor : 0;
+}
+
+bool GrelhaLista::AgrupaPorColuna(int colIndex) {
+    const ColeccaoChaves& grupos = modelo_->Groups();
+    // As many levels as the group dialog offers.
+    if (colIndex < 1 || colIndex > Columns().Count() || grupos.Count() >= 4) return false;
+    ChavesGrelha novas;
+    for (int nivel = 1; nivel <= grupos.Count(); ++nivel) {
+        const ChaveGrelha& k = grupos.Item(nivel);
+        if (k.ColIndex == colIndex) return false;
+        novas.Add(k.ColIndex, k.SortOrder);
+    }
+    novas.Add(colIndex, 1);
+    modelo_->Groups().Replace(novas);
+    return true;
+}
+
+void GrelhaLista::RetiraGrupo(int nivel) {
+    const ColeccaoChaves& grupos = modelo_->Groups();
+    if (nivel < 1 || nivel > grupos.Count()) return;
+    ChavesGrelha novas;
+    for (int n = 1; n <= grupos.Count(); ++n)
+        if (n != nivel) novas.Add(grupos.Item(n).ColIndex, grupos.Item(n).SortOrder);
+    modelo_->Groups().Replace(novas);
+}
+
+bool GrelhaLista::eventFilter(QObject* o, QEvent* e) {
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        if (w == caixaGrupos_ || w == vista_->viewport() || w == vistaFixa_->viewport() ||
+            w == vista_->header()->viewport() || w == vistaFixa_->header()->viewport()) {
+            if (largada(w, e)) return true;
+            for (QHeaderView* h : {vista_->header(), vistaFixa_->header()})
+                if (w == h->viewport() && arrastoDoCabecalho(h, e)) return true;
+        } else if (w->parentWidget() == caixaGrupos_ && w->property("nivelGrupo").isValid()) {
+            if (arrastoDoGrupo(w, e)) return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+bool GrelhaLista::largada(QWidget* alvo, QEvent* e) {
+    const auto tipo = e->type();
+    if (tipo != QEvent::DragEnter && tipo != QEvent::DragMove && tipo != QEvent::Drop) return false;
+    auto* d = static_cast<QDropEvent*>(e);
+    const bool naCaixa = alvo == caixaGrupos_;
+    const int coluna = naCaixa ? valorArrasto(d->mimeData(), TipoArrastoColuna) : 0;
+    const int nivel = naCaixa ? 0 : valorArrasto(d->mimeData(), TipoArrastoGrupo);
+    // A header within the header itself is the view's own move of a column: left to it.
+    if (coluna == 0 && nivel == 0) {
+        if (naCaixa) e->ignore();
+        return naCaixa;
+    }
+    d->setDropAction(naCaixa ? Qt::CopyAction : Qt::MoveAction);
+    d->accept();
+    if (tipo == QEvent::Drop) {
+        std::function<void()> accao = naCaixa ? std::function<void()>([this, coluna] { AgrupaPorColuna(coluna); })
+                                              : std::function<void()>([this, nivel] { RetiraGrupo(nivel); });
+        if (arrastando_) aposArrasto_ = std::move(accao);
+        else accao();
+    }
+    return true;
+}
+
+bool GrelhaLista::arrastoDoCabecalho(QHeaderView* h, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        seccaoPremida_ = m->button() == Qt::LeftButton ? h->logicalIndexAt(m->position().toPoint()) : -1;
+        pontoPremido_ = m->position().toPoint();
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        seccaoPremida_ = -1;
+        return false;
+    }
+    if (e->type() != QEvent::MouseMove || seccaoPremida_ < 0 || !caixaGrupos_->isVisible()) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    // Up out of the header, towards the box: a drag of the column, no longer a move of it.
+    if (!(m->buttons() & Qt::LeftButton) || m->position().y() >= 0 ||
+        (m->position().toPoint() - pontoPremido_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    const int coluna = seccaoPremida_ + 1;
+    seccaoPremida_ = -1;
+    {
+        // The header's own move ends where it began, with no click: nothing moves or sorts.
+        const QSignalBlocker bloqueio(h);
+        QMouseEvent volta(QEvent::MouseMove, pontoPremido_, h->viewport()->mapToGlobal(pontoPremido_), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &volta);
+        QMouseEvent solta(QEvent::MouseButtonRelease, pontoPremido_, h->viewport()->mapToGlobal(pontoPremido_),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &solta);
+    }
+    auto* arrasto = new QDrag(h->viewport());
+    arrasto->setMimeData(ArrastoColuna(coluna));
+    arrastando_ = true;
+    arrasto->exec(Qt::CopyAction);
+    arrastando_ = false;
+    if (auto accao = std::exchange(aposArrasto_, nullptr)) accao();
+    return true;
+}
+
+bool GrelhaLista::arrastoDoGrupo(QWidget* entrada, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        grupoPremido_ = m->button() == Qt::LeftButton ? entrada->property("nivelGrupo").toInt() : 0;
+        pontoPremido_ = m->position().toPoint();
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        grupoPremido_ = 0;
+        return false;
+    }
+    if (e->type() != QEvent::MouseMove || grupoPremido_ <= 0) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (!(m->buttons() & Qt::LeftButton) ||
+        (m->position().toPoint() - pontoPremido_).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    const int nivel = grupoPremido_;
+    grupoPremido_ = 0;
+    if (auto* b = qobject_cast<QPushButton*>(entrada)) b->setDown(false);
+    auto* arrasto = new QDrag(caixaGrupos_);
+    arrasto->setMimeData(ArrastoGrupo(nivel));
+    arrastando_ = true;
+    const Qt::DropAction feito = arrasto->exec(Qt::MoveAction);
+    arrastando_ = false;
+    auto accao = std::exchange(aposArrasto_, nullptr);
+    // Let go outside the box, where nothing takes it, the group goes too.
+    if (!accao && feito == Qt::IgnoreAction && !caixaGrupos_->rect().contains(caixaGrupos_->mapFromGlobal(QCursor::pos())))
+        accao = [this, nivel] { RetiraGrupo(nivel); };
+    if (accao) accao();
+    return true;
 }
 
 void GrelhaLista::setView(int vista) {

@@ -14,7 +14,11 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
+class QHeaderView;
+class QMimeData;
 class QLabel;
 class QListView;
 class QStackedWidget;
@@ -158,6 +162,16 @@ public:
     void setGroupByBoxVisible(bool visivel);
     bool GroupByBoxVisible() const;
     void setGroupByBoxInfoText(const QString& texto);
+    // A column's header dragged up onto the group-by box groups by that column (a level added
+    // last, ascending, as the group dialog does; a column already grouped or a fifth level is
+    // refused); a group's entry dragged out of the box onto the rows or headers removes it.
+    // The drags carry these types, each with its grid, so another grid's drop is refused.
+    static const QString TipoArrastoColuna;
+    static const QString TipoArrastoGrupo;
+    QMimeData* ArrastoColuna(int colIndex) const;
+    QMimeData* ArrastoGrupo(int nivel) const;
+    bool AgrupaPorColuna(int colIndex);
+    void RetiraGrupo(int nivel);
 
     // ----- view: 0 the table, 1 one card per row
     int View() const { return modelo_->Layout().View; }
@@ -197,6 +211,13 @@ private:
     void reagrupado();
     void caixaDeGrupos();
 
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // What a drag's data names in this grid (its type's value), or 0 for another's or none.
+    int valorArrasto(const QMimeData* dados, const QString& tipo) const;
+    bool arrastoDoCabecalho(QHeaderView* h, QEvent* e);
+    bool arrastoDoGrupo(QWidget* entrada, QEvent* e);
+    bool largada(QWidget* alvo, QEvent* e);
+
     ModeloGrelha* const modelo_;
     ModeloGrupos* grupos_;
     VistaGrelha* vista_;
@@ -216,6 +237,14 @@ private:
     QLabel* textoNavegador_;
     QString navegadorTexto_;
     bool aplicando_ = false;
+    // The header section or group entry pressed, where, for a drag that may follow.
+    int seccaoPremida_ = -1;
+    int grupoPremido_ = 0;
+    QPoint pontoPremido_;
+    // While a drag of this grid runs, what its drop asks is done once the drag has ended (the
+    // widget it started from is then off the stack).
+    bool arrastando_ = false;
+    std::function<void()> aposArrasto_;
 };
 
 }  // namespace views

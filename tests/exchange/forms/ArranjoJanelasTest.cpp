@@ -128,6 +128,59 @@ TEST_P(ArranjoJanelas, DepoisDeVerticalCascataEFecharAExportacaoAImportacaoFicaI
     EXPECT_EQ(principal->mdiArea->subWindowList().size(), 1);
 }
 
+// Every child window opens inside the client area, its title bar in reach, whatever the main
+// window's size: at the smallest the main window takes, the import window's centring in an area
+// lower than itself would put its title bar under the menu.
+TEST_P(ArranjoJanelas, CadaJanelaAbreDentroDaAreaEmQualquerTamanhoDaPrincipal) {
+    for (const QSize tamanho : {QSize(200, 150), QSize(1800, 1100)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height()).toStdString());
+        principal->resize(tamanho);
+        QApplication::processEvents();
+        principal->mnuPostoImport_Click();
+        principal->mnuPassa_Click();
+        QApplication::processEvents();
+        const QRect area = principal->mdiArea->viewport()->rect();
+        ASSERT_EQ(principal->mdiArea->subWindowList().size(), 2);
+        for (QMdiSubWindow* s : principal->mdiArea->subWindowList()) {
+            SCOPED_TRACE(s->widget()->metaObject()->className());
+            EXPECT_GE(s->y(), 0);
+            EXPECT_GE(s->x(), 0);
+            // Wholly inside when it can be, else from the area's corner.
+            if (s->minimumWidth() <= area.width() && s->minimumHeight() <= area.height())
+                EXPECT_TRUE(area.contains(s->geometry())) << s->geometry().x() << "," << s->geometry().y() << " "
+                                                          << s->width() << "x" << s->height() << " in " << area.width()
+                                                          << "x" << area.height();
+        }
+        // Moved above the area by its own code, a window comes back under the menu.
+        QMdiSubWindow* importacao = janelaDe("frmDadosImp");
+        importacao->move(10, -40);
+        QApplication::processEvents();
+        EXPECT_EQ(importacao->y(), 0);
+        for (QMdiSubWindow* s : principal->mdiArea->subWindowList()) s->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// At its minimum size the import window cuts no button's caption ("Guardar Informações").
+TEST_P(ArranjoJanelas, NoTamanhoMinimoNenhumBotaoFicaCortado) {
+    principal->mnuPostoImport_Click();
+    QApplication::processEvents();
+    QMdiSubWindow* importacao = janelaDe("frmDadosImp");
+    auto* f = qobject_cast<frmDadosImp*>(importacao->widget());
+    importacao->resize(10, 10);
+    QApplication::processEvents();
+    EXPECT_EQ(importacao->size(), importacao->minimumSize());
+    QStringList cortados;
+    for (QPushButton* b : f->findChildren<QPushButton*>())
+        // The caption's width with the button's margins (a fixed "..." button is narrower than
+        // the style's usual button, and whole).
+        if (b->isVisible() && b->width() < b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8)
+            cortados << QStringLiteral("%1 (%2)").arg(b->text()).arg(b->width());
+    EXPECT_EQ(cortados, QStringList()) << cortados.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(problemas(f), QStringList());
+}
+
 TEST_P(ArranjoJanelas, CadaBotaoDaBarraTemOSeuIconeEASuaDica) {
     principal->mnuPostoImport_Click();
     QApplication::processEvents();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QPointer>
@@ -158,7 +159,13 @@ TEST_P(ListaDocumentos, EachStatusByItsTextInNumberOrder) {
         EXPECT_FALSE(m().flags(m().index(0, col->Index() - 1)) & Qt::ItemIsEditable) << c.chave;
     }
     const views::ColunaGrelha& situacao = *l.Columns.Item(QStringLiteral("ImportDoc"));
-    EXPECT_EQ(situacao.Width, 1500);
+    // At least 1500 twips, and every status text whole ("Imp. e Processado" is not cut).
+    EXPECT_GE(situacao.Width, 1500);
+    const QFontMetrics medida(l.Font);
+    const int pixels = PixelsDeTwips(situacao.Width, f->GridEX1->Dpi());
+    for (const QString& t : frmDadosImp::TextosSituacao())
+        EXPECT_GT(pixels, medida.horizontalAdvance(t)) << t.toStdString();
+    EXPECT_GT(pixels, medida.horizontalAdvance(QStringLiteral("(N/ Definido)")));
     EXPECT_EQ(situacao.HeaderToolTip, "Situação Importação");
     EXPECT_EQ(situacao.GroupPrefix, "Situação : ");
     EXPECT_EQ(situacao.HeaderAlignment, 1);
@@ -282,7 +289,8 @@ TEST_P(ListaDocumentos, PreviewGetsTheListSqlAndHeadersThroughTheScratchLayout) 
     EXPECT_EQ(logo.PrinterProperties.HeaderString(3), "IMPORTAÇÕES");
     ASSERT_EQ(logo.Groups.Count(), 1);
     EXPECT_EQ(logo.Columns.Item(logo.Groups.Item(1).ColIndex).Caption, "Situação");
-    EXPECT_EQ(logo.Columns.Item(QStringLiteral("ImportDoc"))->Width, 1500);
+    EXPECT_EQ(logo.Columns.Item(QStringLiteral("ImportDoc"))->Width, f->GridEX1->Columns().Item(QStringLiteral("ImportDoc"))->Width);
+    EXPECT_GE(logo.Columns.Item(QStringLiteral("ImportDoc"))->Width, 1500);
     const auto janelas = previsoes();
     ASSERT_EQ(janelas.size(), 1u);
     EXPECT_FALSE(janelas[0]->isModal());

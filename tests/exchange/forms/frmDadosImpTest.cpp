@@ -167,8 +167,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, DimensionarJanela,
                                            CasoTamanho{10200, 9000, true, true, 0, 0},
                                            // Halves with their fraction dropped.
                                            CasoTamanho{12001, 8001, true, false, 900, 250},
-                                           // Not asked to maximise: centred even when small.
-                                           CasoTamanho{12000, 7000, false, false, 900, -250}));
+                                           // Not asked to maximise: centred even when small, its
+                                           // title bar never above the area.
+                                           CasoTamanho{12000, 7000, false, false, 900, 0},
+                                           CasoTamanho{9000, 7000, false, false, 0, 0}));
 
 TEST_F(JanelaImportacao, SizesItselfInTheMainWindowsArea) {
     QMdiArea area;
@@ -189,12 +191,16 @@ TEST_F(JanelaImportacao, SizesItselfInTheMainWindowsArea) {
     ASSERT_FALSE(c.maximizada);
     f->DimensionarJanela(true);
     EXPECT_FALSE(sub->isMaximized());
-    EXPECT_EQ(sub->size(), QSize(PixelsDeTwips(10200), PixelsDeTwips(7500)));
+    // Its minimum size: 10200 x 7500 twips, or more where its controls need more.
+    const QSize minimo = sub->minimumSize();
+    EXPECT_GE(minimo.width(), PixelsDeTwips(10200));
+    EXPECT_GE(minimo.height(), PixelsDeTwips(7500));
+    EXPECT_EQ(sub->size(), minimo);
     EXPECT_EQ(sub->pos(), QPoint(PixelsDeTwips(c.esquerda), PixelsDeTwips(c.topo)));
     // Made smaller by hand: set back to the minimum.
     sub->resize(300, 200);
     QApplication::processEvents();
-    EXPECT_EQ(sub->size(), QSize(PixelsDeTwips(10200), PixelsDeTwips(7500)));
+    EXPECT_EQ(sub->size(), minimo);
     // The pages sit beside the button bar, inside the window, above the status bar.
     EXPECT_GE(f->FrDados[0]->x(), f->FrJSBar->x() + f->FrJSBar->width());
     EXPECT_LE(f->FrDados[0]->geometry().bottom(), f->StBar->y());

@@ -207,7 +207,9 @@ TEST_P(JanelaExportacao, TheProductOptionsOfTheWindowChooseTheProducts) {
     for (int id : {a, b}) EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(id)).toInt(), 0);
 }
 
-TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarWaitsForTheFileAgain) {
+// A run closes its connections; the window connects again at its end, so "Exportar" is ready
+// for another run without choosing the file again.
+TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarReadyForAnotherRun) {
     testsupport::criaTabelasCentraisExportacao(cn);
     ficheiroExistente();
     frmMasterExport& f = abre();
@@ -219,15 +221,19 @@ TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarWaitsForTheFileAgain) {
                                                  QDir::toNativeSeparators(home.filePath("DadosSede.mdb")));
     EXPECT_EQ(mensagens.entries.last().caption, QStringLiteral("EXPORTAR DADOS DA SEDE"));
     EXPECT_EQ(mensagens.count("erro"), 0);
-    EXPECT_FALSE(f.btExportar->isEnabled());
+    EXPECT_TRUE(f.btExportar->isEnabled());
+    EXPECT_TRUE(f.FrFiltro->isEnabled());
     EXPECT_TRUE(f.btSair->isEnabled());
     EXPECT_FALSE(f.frConn->isHidden());
     EXPECT_TRUE(f.ProgBar->isHidden());
     EXPECT_EQ(f.StBarPainel[0]->text(), QStringLiteral("Exportação Concluída."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // Connecting again (as choosing the file does) enables it.
-    f.CarregarFicheiroExportacao();
+    // The second run, with no file chosen again, completes too.
+    mensagens.entries.clear();
+    f.btExportar->click();
+    EXPECT_EQ(mensagens.count("info"), 1);
+    EXPECT_EQ(mensagens.count("erro"), 0);
     EXPECT_TRUE(f.btExportar->isEnabled());
 
     // A failing copy: the engine's text in the error dialog once, no success box.
@@ -237,7 +243,8 @@ TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarWaitsForTheFileAgain) {
     ASSERT_EQ(mensagens.count("erro"), 1);
     EXPECT_TRUE(mensagens.texts("erro").first().startsWith("FALHA PESQUISA TABELA TipoIva")) << qPrintable(mensagens.texts("erro").first());
     EXPECT_EQ(mensagens.count("info"), 0);
-    EXPECT_FALSE(f.btExportar->isEnabled());
+    // It connected before it failed: connected again, another run may be tried.
+    EXPECT_TRUE(f.btExportar->isEnabled());
     EXPECT_TRUE(f.btSair->isEnabled());
     EXPECT_FALSE(f.frConn->isHidden());
     for (QProgressBar* b : {f.ProgBar, f.BARRA, f.BarProd}) EXPECT_TRUE(b->isHidden());

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,6 +205,33 @@ TEST_F(Previsao, TeclasDeZoomEMaximizar) {
     QTest::keyClick(f->arv, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(janela.isNull());
+}
+
+// "Pág.Inteira" fits the page in view from any zoom: from 10 % or less too, where the page is
+// already wholly in view; the zoom box shows its longest entry whole.
+TEST_F(Previsao, PaginaInteiraDeUmZoomPequenoEnchePagina) {
+    frm2004ArPreview* f = abre();
+    auto* previsao = f->arv->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(previsao, nullptr);
+    for (const char* antes : {"10 %", "50 %", "400 %"}) {
+        SCOPED_TRACE(antes);
+        f->ListZoom->setEditText(QString::fromUtf8(antes));
+        f->ListZoom_Aplica();
+        QApplication::processEvents();
+        const double pequeno = previsao->zoomFactor();
+        QTest::keyClick(f->arv, Qt::Key_F8);
+        QApplication::processEvents();
+        EXPECT_EQ(f->ListZoom->currentText(), QStringLiteral("Pág.Inteira"));
+        // The page's height fills the view's, within a little.
+        const double pagina = previsao->zoomFactor();
+        f->ListZoom->setEditText(QStringLiteral("100 %"));
+        f->ListZoom_Aplica();
+        QTest::keyClick(f->arv, Qt::Key_F8);
+        QApplication::processEvents();
+        EXPECT_NEAR(pagina, previsao->zoomFactor(), 0.001);
+        if (QString::fromUtf8(antes) == QStringLiteral("10 %")) EXPECT_GT(pagina, pequeno * 1.5);
+    }
+    EXPECT_GE(f->ListZoom->width(), f->ListZoom->sizeHint().width());
 }
 
 TEST_F(Previsao, ExportarEntregaOsDadosAJanelaDeExportacao) {

@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -106,6 +113,65 @@ TEST_P(GrelhaGrupos, CaixaDeGruposInverteONivel) {
     EXPECT_EQ(g.Groups().Item(1).SortOrder, -1);
     EXPECT_EQ(g.SortKeys().Count(), 0);
     EXPECT_EQ(cliques.count(), 1);
+}
+
+// A drag's data carried over a widget and let go there, as the windowing system delivers it;
+// true when the widget took it.
+bool larga(QWidget* alvo, QMimeData* dados) {
+    std::unique_ptr<QMimeData> d(dados);
+    const QPoint p = alvo->rect().center();
+    const Qt::DropActions accoes = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent entra(p, accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &entra);
+    if (!entra.isAccepted()) return false;
+    QDragMoveEvent passa(p, accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &passa);
+    if (!passa.isAccepted()) return false;
+    QDropEvent solta(QPointF(p), accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &solta);
+    return solta.isAccepted();
+}
+
+// A column's header dropped on the group-by box groups by it, as the group dialog does; a
+// group's entry dragged out onto the rows removes that level; another grid's drag is refused.
+TEST_P(GrelhaGrupos, CaixaDeGruposAceitaOCabecalhoLargadoEOGrupoArrastadoParaFora) {
+    g.setGroupByBoxVisible(true);
+    g.setGroupByBoxInfoText(QStringLiteral("Arrastar para aqui a coluna pela qual pretende agrupar."));
+    auto* caixa = g.findChild<QWidget*>(QStringLiteral("CaixaGrupos"));
+    ASSERT_NE(caixa, nullptr);
+    ASSERT_EQ(g.Groups().Count(), 0);
+
+    ASSERT_TRUE(larga(caixa, g.ArrastoColuna(col("ImportDoc"))));
+    ASSERT_EQ(g.Groups().Count(), 1);
+    EXPECT_EQ(g.Groups().Item(1).ColIndex, col("ImportDoc"));
+    EXPECT_EQ(g.Groups().Item(1).SortOrder, 1);
+    // The rows now show as groups, and the box names the level.
+    EXPECT_EQ(g.Vista().model(), &g.Grupos());
+    EXPECT_FALSE(g.Grupos().Raiz().empty());
+    EXPECT_NE(g.findChild<QPushButton*>(QStringLiteral("Grupo1")), nullptr);
+
+    // A second column adds a level after it; the same column again adds none.
+    ASSERT_TRUE(larga(caixa, g.ArrastoColuna(col("Cliente"))));
+    ASSERT_EQ(g.Groups().Count(), 2);
+    EXPECT_EQ(g.Groups().Item(2).ColIndex, col("Cliente"));
+    larga(caixa, g.ArrastoColuna(col("Cliente")));
+    EXPECT_EQ(g.Groups().Count(), 2);
+
+    // Another grid's header is not this grid's column.
+    GrelhaLista outra;
+    EXPECT_FALSE(larga(caixa, outra.ArrastoColuna(col("Linhas"))));
+    EXPECT_EQ(g.Groups().Count(), 2);
+
+    // The first level dragged out onto the rows goes; the other stays, now the first.
+    ASSERT_TRUE(larga(g.Vista().viewport(), g.ArrastoGrupo(1)));
+    ASSERT_EQ(g.Groups().Count(), 1);
+    EXPECT_EQ(g.Groups().Item(1).ColIndex, col("Cliente"));
+    // Onto the headers too; with no level left the rows are a plain list again.
+    ASSERT_TRUE(larga(g.Vista().header()->viewport(), g.ArrastoGrupo(1)));
+    EXPECT_EQ(g.Groups().Count(), 0);
+    EXPECT_EQ(g.Vista().model(), &g.Modelo());
+    // A group's entry let go on the box itself stays.
+    EXPECT_FALSE(larga(caixa, g.ArrastoGrupo(1)));
 }
 
 TEST_P(GrelhaGrupos, CartaoDuasVezesVoltaATabela) {
