@@ -27,6 +27,34 @@ void mostra(const QString& texto, const std::exception& e) {
     KV2004RotinasBase::MostraErro(texto, 0, erro);
 }
 
+// A stored amount the check cannot hold: beyond the range of an amount, not a number (a NUMERIC
+// column may hold NaN) or no number at all. It refuses the test instead of counting as 0.
+class ValorForaDoControlo : public platform::Failure {
+public:
+    using platform::Failure::Failure;
+};
+
+// An amount column of the credit check: a NULL (empty text) is 0; anything else must be a number
+// an amount can hold, or the check stops naming it.
+Money valorCredito(const QString& texto, const QString& nome) {
+    QString t = texto.trimmed();
+    if (t.isEmpty()) return Money();
+    const int virgula = t.indexOf(QLatin1Char(','));
+    if (virgula >= 0) t[virgula] = QLatin1Char('.');
+    std::optional<Money> v;
+    try {
+        v = Money::tryParse(t);
+    } catch (const platform::Failure&) {
+        v.reset();
+    }
+    if (!v)
+        throw ValorForaDoControlo(platform::ErrOverflow,
+                                  QStringLiteral("O valor %1 (%2) não é um valor que o controlo de crédito possa usar; "
+                                                 "a venda não é autorizada.")
+                                      .arg(nome, texto.trimmed()));
+    return *v;
+}
+
 platform::Connection& ligacao(platform::Connection* cn) {
     if (!cn) throw platform::Failure(platform::ErrDbNotOpen, QStringLiteral("Sem ligação à base de dados."));
     return *cn;
@@ -47,6 +75,7 @@ void clsCredito::setControlaPendente(short v) {
 }
 
 void clsCredito::ReLoadvalores(short /*iCredDoc*/) {
+    valoresCompletos_ = false;
     try {
         const QString tabela = EntidadeTipo == 1 ? NomeTabCliente : NomeTabFornecedor;
         const auto r = ligacao(AdoCn).selectOne(
@@ -60,14 +89,18 @@ void clsCredito::ReLoadvalores(short /*iCredDoc*/) {
             LimiteCredito = Money();
             CreditoEmUso = Money();
             CreditoPendente = Money();
+            valoresCompletos_ = true;
             return;
         }
         const int incluiPendente = inteiro(r->text(QStringLiteral("IncRespLimEntidade")));
         setControlaPendente(static_cast<short>(incluiPendente));
         MaxDiasAtraso = inteiro(r->text(QStringLiteral("NMaxDiasCreEntidade")));
-        LimiteCredito = TextoParaValor(r->text(QStringLiteral("LimiteCreditoEntidade")));
-        CreditoEmUso = TextoParaValor(r->text(QStringLiteral("CreditoActualEntidade")));
-        CreditoPendente = incluiPendente == 1 ? TextoParaValor(r->text(QStringLiteral("SaldoRespEntidade"))) : Money();
+        LimiteCredito = valorCredito(r->text(QStringLiteral("LimiteCreditoEntidade")), QStringLiteral("do limite de crédito"));
+        CreditoEmUso = valorCredito(r->text(QStringLiteral("CreditoActualEntidade")), QStringLiteral("do crédito em uso"));
+        CreditoPendente = incluiPendente == 1
+                              ? valorCredito(r->text(QStringLiteral("SaldoRespEntidade")), QStringLiteral("das responsabilidades"))
+                              : Money();
+        valoresCompletos_ = true;
     } catch (const std::exception& e) {
         mostra(QStringLiteral("FALHA A RECARREGAR INFO. CRÉDITO"), e);
     }
@@ -100,7 +133,7 @@ bool clsCredito::DocumentosEmAtraso(bool /*bRever*/, short /*iCredDoc*/) {
     }
 }
 
-Money clsCredito::CalcularEncomendasPendentes() {
+std::optional<Money> clsCredito::CalcularEncomendasPendentes() {
     try {
         const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);
         const QString tipo = NumeroSQL(static_cast<int>(EntidadeTipo));
@@ -120,7 +153,10 @@ Money clsCredito::CalcularEncomendasPendentes() {
                      NomeTabTipoDocumento, NomeTabLinhaDocumento, NumeroSQL(static_cast<int>(doctypes::Processamento::Parcial)),
                      NumeroSQL(static_cast<int>(doctypes::Facturado::Encerrado)), NumeroSQL(EntidadeID)));
         if (!r) return Money();
-        return TextoParaValor(r->text(QStringLiteral("Pendente")));
+        return valorCredito(r->text(QStringLiteral("Pendente")), QStringLiteral("das encomendas por processar"));
+    } catch (const ValorForaDoControlo& e) {
+        mostra(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e);
+        return std::nullopt;
     } catch (const std::exception& e) {
         mostra(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e);
         return Money();
@@ -129,13 +165,34 @@ Money clsCredito::CalcularEncomendasPendentes() {
 
 bool clsCredito::Podefacturar(Money vNovoValor, bool /*bRever*/, short /*iCredDoc*/) {
     if (!controloActivo_) return true;
-    const Money pendente = pendenteIncluido_ ? CreditoPendente : Money();
-    CreditoEncomendas = ControlaEncomendas ? CalcularEncomendasPendentes() : Money();
     CreditoDisponivel = Money();
-    const Money total = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
-    if (LimiteCredito >= total) return true;
-    CreditoDisponivel = LimiteCredito - total;
-    return false;
+    // The last load stopped at a value it could not read (already shown): the properties are
+    // partly the entity's and partly older ones, so nothing is authorised on them.
+    if (!valoresCompletos_) return false;
+    const Money pendente = pendenteIncluido_ ? CreditoPendente : Money();
+    CreditoEncomendas = Money();
+    if (ControlaEncomendas) {
+        const auto encomendas = CalcularEncomendasPendentes();
+        if (!encomendas) return false;
+        CreditoEncomendas = *encomendas;
+    }
+    try {
+        const Money total = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
+        if (LimiteCredito >= total) return true;
+        CreditoDisponivel = LimiteCredito - total;
+        return false;
+    } catch (const platform::Failure&) {
+        // The sum (or the excess) lies beyond what an amount holds: refused, saying why.
+        CreditoDisponivel = Money();
+        const QString descricao =
+            QStringLiteral("O limite de crédito (%1) ou o total de crédito em uso (%2), responsabilidades (%3), "
+                           "novo valor (%4) e encomendas (%5) excede o que o controlo de crédito pode calcular; "
+                           "a venda não é autorizada.")
+                .arg(LimiteCredito.toSql(), CreditoEmUso.toSql(), pendente.toSql(), vNovoValor.toSql(), CreditoEncomendas.toSql());
+        KV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CALCULAR O CRÉDITO"), 0,
+                                      shell::ErrorInfo{platform::ErrOverflow, descricao});
+        return false;
+    }
 }
 
 bool clsCredito::PlafoundValidoCliente(Money vNovoValor, const QVariant& ClienteID) {

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QVariant>
+#include <optional>
 
 class clsCredito {
 public:
@@ -43,14 +44,18 @@ public:
 
     // Loads the entity's settings and balances from Cliente (EntidadeTipo 1) or Fornecedor. An
     // entity that is not there clears them, so it is judged on zeros as a new object would be.
-    // A failure is shown in the error window; what was loaded before it stays.
+    // A failure is shown in the error window; what was loaded before it stays, and until a load
+    // completes the may-invoice test refuses. An amount that is not a number (NaN) or lies beyond
+    // the range of an amount is such a failure, named in the message, never read as 0.
     void ReLoadvalores(short iCredDoc);
     // True when the entity has entries of its kind, open or partly settled, issued on or before
     // DATA minus MaxDiasAtraso days and with more than 0.99 outstanding; also true (with
     // NumDocAtraso 1) when the search fails.
     bool DocumentosEmAtraso(bool bRever, short iCredDoc);
     // True when in use + pending (when included) + the new value + open orders (when
-    // ControlaEncomendas) fits in the limit; the properties are used as they stand.
+    // ControlaEncomendas) fits in the limit; the properties are used as they stand. It refuses,
+    // with CreditoDisponivel 0, after a load that failed, when the open orders' value cannot be
+    // held, and (with a message) when the total or the excess lies beyond the range of an amount.
     bool Podefacturar(Money vNovoValor, bool bRever, short iCredDoc);
     // The customer check: the entity's settings loaded, no overdue entries and the amount within
     // the limit. A ClienteID that is no whole number raises.
@@ -60,11 +65,14 @@ private:
     // The entity's open orders: its posted documents of types whose stock operation is an order
     // (12), document and line at most partly processed, each line's net plus VAT for the quantity
     // not yet processed, rounded to the sales decimals; 0 after a failure (shown).
-    Money CalcularEncomendasPendentes();
+    // Nothing (shown) when the value found cannot be held as an amount.
+    std::optional<Money> CalcularEncomendasPendentes();
 
     short fazControlo_ = 0;
     bool controloActivo_ = false;
     short controlaPendente_ = 0;
     bool pendenteIncluido_ = false;
     int numDocAtraso_ = 0;
+    // The last ReLoadvalores read every value (a new object has nothing partial to judge on).
+    bool valoresCompletos_ = true;
 };

@@ -156,9 +156,21 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
                        "PC.OpStProdutoComposto,  CASE PC.TPProdutoComposto WHEN 0 THEN PC.PrProdutoComposto "
                        " WHEN 1 THEN P.PVPProduto  WHEN 2 THEN P.PVP1Produto  WHEN 3 THEN P.PVP2Produto "
                        " WHEN 4 THEN P.PVP3Produto  WHEN 5 THEN P.PUCProduto  WHEN 6 THEN P.PMCProduto "
-                       " ELSE 0 END AS PVPUnitario  FROM ProdutoComposto AS PC  INNER JOIN %1 AS P "
-                       "ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = %2 ORDER BY Linha")
+                       " ELSE 0 END AS PVPUnitario, P.IdProduto AS ComponenteExiste  FROM ProdutoComposto AS PC "
+                       " LEFT JOIN %1 AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = %2 ORDER BY Linha")
             .arg(NomeTabProduto, NumeroSQL(linha.Produto)));
+    // A component that moves stock but is no longer in the catalogue would leave the composite
+    // short of it: the line is refused before any component is posted.
+    for (const auto& c : componentes) {
+        const doctypes::LeitorRegisto l(c);
+        if (l.Inteiro(QStringLiteral("OpStProdutoComposto")) != 1 || !c.value(QStringLiteral("ComponenteExiste")).isNull())
+            continue;
+        RepoeCamposLinha(linha);
+        ProdutoPai = 0;
+        throw Failure(platform::ErrObjectNotSet, QStringLiteral("O componente %1 do produto composto %2 não existe.")
+                                                         .arg(l.Longo(QStringLiteral("IdProdutoCompoe")))
+                                                         .arg(linha.RefProduto));
+    }
     const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);
     bool ok = true;
     for (const auto& c : componentes) {

@@ -337,3 +337,99 @@ TEST_P(Credito, AReusedObjectDoesNotJudgeAnUnknownEntityOnThePreviousOnesLimit) 
     EXPECT_EQ(c.CreditoDisponivel, M("-10"));
     EXPECT_TRUE(ecra.entries.isEmpty());
 }
+
+// Stored values an amount cannot hold (beyond its range, or NaN, which a NUMERIC column takes)
+// and totals beyond it: the sale is refused with a message, never judged on 0 or on what was
+// loaded before the failure, and nothing is thrown at the caller.
+TEST_P(Credito, AValueTheCheckCannotHoldRefusesTheSaleWithAMessage) {
+    struct Caso {
+        const char* nome;
+        const char* coluna;  // written as stored, by SQL
+        const char* valor;
+        const char* novo;    // the amount asked for
+        const char* titulo;  // the message shown
+        const char* nomeado; // in its description
+    };
+    const Caso casos[] = {
+        {"in use below the range", "CreditoActualEntidade", "-999999999999999.9999", "10", "FALHA A RECARREGAR INFO. CRÉDITO",
+         "-999999999999999.9999"},
+        {"in use NaN", "CreditoActualEntidade", "'NaN'", "10", "FALHA A RECARREGAR INFO. CRÉDITO", "NaN"},
+        {"limit NaN", "LimiteCreditoEntidade", "'NaN'", "10", "FALHA A RECARREGAR INFO. CRÉDITO", "NaN"},
+        {"pending NaN", "SaldoRespEntidade", "'NaN'", "10", "FALHA A RECARREGAR INFO. CRÉDITO", "NaN"},
+        {"in use and new value beyond the range together", "CreditoActualEntidade", "900000000000000", "900000000000000",
+         "FALHA A CALCULAR O CRÉDITO", "900000000000000"},
+        {"an excess beyond the range", "LimiteCreditoEntidade", "-900000000000000", "900000000000000",
+         "FALHA A CALCULAR O CRÉDITO", "-900000000000000"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ecra.entries.clear();
+        // A customer well within its limit of 1,000, pending balance included.
+        const int id = entidade("Cliente", M("100"), M("50"), {1, M("1000"), 30, 1});
+        clsCredito c = credito(1, id);
+        ASSERT_TRUE(c.PlafoundValidoCliente(M("10"), id));
+        ASSERT_EQ(c.CreditoEmUso, M("100"));
+
+        cn.execute(QStringLiteral("UPDATE Cliente SET %1 = %2 WHERE IdEntidade = %3")
+                       .arg(QString::fromLatin1(k.coluna), QString::fromLatin1(k.valor))
+                       .arg(id));
+        // A new object, as a window makes for each sale, and the one reused: both refuse.
+        for (const bool reusado : {false, true}) {
+            SCOPED_TRACE(reusado);
+            clsCredito novo = credito(1, id);
+            clsCredito& o = reusado ? c : novo;
+            bool aceite = true;
+            EXPECT_NO_THROW(aceite = o.PlafoundValidoCliente(M(k.novo), id));
+            EXPECT_FALSE(aceite);
+            EXPECT_EQ(o.CreditoDisponivel, Money());
+            ASSERT_EQ(ecra.count("erro"), reusado ? 2 : 1);
+            const auto& e = ecra.entries.last();
+            EXPECT_EQ(e.text, QString::fromUtf8(k.titulo));
+            EXPECT_TRUE(e.description.contains(QString::fromLatin1(k.nomeado))) << e.description.toStdString();
+        }
+
+        // Once the value is an ordinary one again the same object authorises.
+        const QString coluna = QString::fromLatin1(k.coluna);
+        cn.execute(QStringLiteral("UPDATE Cliente SET %1 = %2 WHERE IdEntidade = %3")
+                       .arg(coluna, coluna == QStringLiteral("LimiteCreditoEntidade") ? QStringLiteral("1000") : QStringLiteral("100"))
+                       .arg(id));
+        EXPECT_TRUE(c.PlafoundValidoCliente(M("10"), id));
+        EXPECT_EQ(ecra.count("erro"), 2);
+    }
+}
+
+// Open orders whose value together lies beyond the range of an amount: refused with a message,
+// never counted as no orders.
+TEST_P(Credito, OpenOrdersBeyondTheRangeOfAnAmountRefuseTheSale) {
+    using testsupport::DocumentoTeste;
+    using testsupport::LinhaTeste;
+    testsupport::LinhaTipoDocumento(91, QStringLiteral("ENC")).com("MovStockDoc", 1).com("TipoMovDoc", 1).com("TipoStockDoc", 2).grava(cn);
+    const int id = entidade("Cliente", M("0"), M("0"), {1, M("1000"), 0, 0});
+    auto encomenda = [&](int numero, const char* liquido) {
+        LinhaTeste l;
+        l.Liquido = M(liquido);
+        l.Quantidade = M("1");
+        DocumentoTeste d;
+        d.IdTipoDoc = 91;
+        d.NumDocumento = numero;
+        d.IdEntidade = id;
+        d.Facturado = 1;
+        d.linhas = {l};
+        testsupport::gravaDocumento(cn, d);
+    };
+    encomenda(1, "900");
+    clsCredito c = credito(1, id);
+    c.ControlaEncomendas = true;
+    ASSERT_TRUE(c.PlafoundValidoCliente(M("100"), id));
+    ASSERT_EQ(c.CreditoEncomendas, M("900.00"));
+
+    encomenda(2, "900000000000000");
+    encomenda(3, "900000000000000");
+    bool aceite = true;
+    EXPECT_NO_THROW(aceite = c.PlafoundValidoCliente(M("1"), id));
+    EXPECT_FALSE(aceite);
+    EXPECT_EQ(c.CreditoEncomendas, Money());
+    ASSERT_EQ(ecra.count("erro"), 1);
+    EXPECT_EQ(ecra.entries.last().text, QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"));
+    EXPECT_TRUE(ecra.entries.last().description.contains(QStringLiteral("1800000000000900"))) << ecra.entries.last().description.toStdString();
+}

@@ -332,6 +332,59 @@ TEST_P(ActualizaStock, AFailingComponentStopsTheRestAndTheLineAndGivesTheFieldsB
     }
 }
 
+// A component taken out of the catalogue after the composition was made: the line is refused
+// naming it, before any component moves; one that moves no stock is still passed over.
+TEST_P(ActualizaStock, ACompositeWhoseComponentIsNoLongerAProductIsRefusedNamingIt) {
+    const int primeiro = novoProduto("COMP-1", "100");
+    const int apagado = novoProduto("COMP-2", "100");
+    const int fora = novoProduto("COMP-0", "100");
+    gravaComponente(cn, {linha, primeiro, M("3"), 1, 0, M("1"), 1});
+    gravaComponente(cn, {linha, apagado, M("1"), 1, 0, M("1"), 2});
+    gravaComponente(cn, {linha, fora, M("1"), 0, 0, M("1"), 3});
+    {
+        // With every component in the catalogue the composite moves them and itself.
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
+        r.Composto = true;
+        r.setQtBaseproduto(2);
+        ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
+        ASSERT_EQ(movimentos().size(), 3u);
+        ASSERT_EQ(stock(primeiro), M("94"));
+    }
+    cn.execute(QStringLiteral("DELETE FROM ArmProd WHERE IdProduto IN (%1, %2)").arg(apagado).arg(fora));
+    cn.execute(QStringLiteral("DELETE FROM Produto WHERE IdProduto IN (%1, %2)").arg(apagado).arg(fora));
+    for (const bool apagadoMoveStock : {true, false}) {
+        SCOPED_TRACE(apagadoMoveStock);
+        cn.execute(QStringLiteral("UPDATE ProdutoComposto SET OpStProdutoComposto = %1 WHERE IdProdutoCompoe = %2")
+                       .arg(apagadoMoveStock ? 1 : 0)
+                       .arg(apagado));
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
+        r.Composto = true;
+        r.setQtBaseproduto(2);
+        r.ControloPVP = 1;
+        if (!apagadoMoveStock) {
+            // Only the missing component that moves no stock: passed over as before.
+            ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
+            EXPECT_EQ(movimentos().size(), 2u);
+            continue;
+        }
+        EXPECT_FALSE(r.ActualizaStock());
+        EXPECT_EQ(r.Erro, 1001);
+        EXPECT_TRUE(r.CancelarTudo);
+        EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("O componente %1 do produto composto LINHA-1 não existe.").arg(apagado)))
+            << r.MsgErro().toStdString();
+        EXPECT_TRUE(movimentos().empty());
+        EXPECT_EQ(stock(primeiro), M("100"));
+        EXPECT_EQ(stock(linha), M("100"));
+        EXPECT_EQ(r.Produto, linha);
+        EXPECT_EQ(r.ControloPVP, 1);
+        EXPECT_EQ(r.ProdutoPai, 0);
+    }
+}
+
 TEST_P(ActualizaStock, AKindWithoutPostingStillMakesTheWarehouseCard) {
     clsMoveStock r;
     prepara(r, MovimentoTeste::Venda);
