@@ -3,6 +3,7 @@
 // posted through the document engine in a transaction of its own, with its outcome written back
 // (a posted document's in the last statement of its transaction).
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
@@ -312,6 +313,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
                 correr(Juntas(textos));
                 return;
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: instruções do documento numa só (corridas uma a uma)"));
             }
             for (const auto& [instrucao, p] : instrucoes) {
                 passo = p;
@@ -347,6 +349,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             try {
                 tesouraria.EliminarMovimentoSaco(0, idCentral);
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: tesouraria guardada do documento"));
             }
             tesouraria.GuardarMovimentoSaco(idCentral, dadosTes);
         };
@@ -499,6 +502,7 @@ bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
             try {
                 transaccao->rollback();
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: anular a transacção do documento"));
                 // A connection lost took the transaction with it.
             }
             transaccao.reset();

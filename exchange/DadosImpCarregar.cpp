@@ -1,6 +1,7 @@
 // The load of a post's data file: the file check, the types to import, the extraction of a
 // zipped file, the copy of the post's tables into the central Tmp_ work tables and the stamp.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "config/ConfigBase.h"
 #include "exchange/CamposTabela.h"
@@ -302,6 +303,7 @@ bool DadosImp::CopiarDadosPosto() {
             try {
                 posto.execute(QStringLiteral("PRAGMA cache_size = -256"));
             } catch (const platform::Failure&) {
+                platform::registaFalha(QStringLiteral("Importação: cache do ficheiro do posto"));
             }
         }
         EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
@@ -423,6 +425,7 @@ void DadosImp::CriarTabelaErros() {
     try {
         schema::createTable(AdoImp, schema::workTable(QStringLiteral("Tmp_Erros")));
     } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Importação: criar a tabela Tmp_Erros"));
     }
 }
 

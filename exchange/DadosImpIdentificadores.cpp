@@ -2,6 +2,7 @@
 // central identifiers of the staged documents (type, customer or entity, documents already
 // imported), and the post's cash sessions and lots with the references to them.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
@@ -25,6 +26,7 @@ void Mostrar(platform::Progress* caixa, long long n) {
         caixa->setText(QString::number(n));
         caixa->refresh();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Importação: contador no ecrã"));
     }
 }
 

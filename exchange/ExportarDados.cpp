@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "exchange/TabelasInterno.h"
 #include "exchange/clsMasterExport.h"
+#include "platform/Passo.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Mensagens.h"
@@ -75,6 +76,7 @@ void clsMasterExport::EliminarTabelasLigacao() {
         try {
             AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS ") + NomeTrabalho(l.tabela));
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Exportação: apagar uma tabela de trabalho"));
             // A work table left behind is re-created by the next run.
         }
     }
@@ -170,6 +172,7 @@ bool clsMasterExport::AbrirFicheiroNovo() {
     try {
         AdoExport.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar o ficheiro de exportação"));
     }
     if (ficheiro_.trimmed().isEmpty() || !QFileInfo(ficheiro_).isFile())
         return falha(QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto"), ficheiro_);
@@ -203,12 +206,14 @@ void clsMasterExport::DescartarFicheiroNovo() {
     try {
         AdoExport.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar o ficheiro de exportação"));
     }
     if (!ficheiro_.isEmpty()) QFile::remove(FicheiroNovo(ficheiro_));
     try {
         // Only the connection's own (temporary) table, never one of that name in the company's schema.
         if (AdoCentral.isOpen()) AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS pg_temp.") + TabelaMarcas);
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: apagar a tabela de marcas"));
     }
 }
 
