@@ -410,7 +410,7 @@ bool DadosImp::ConverterLotes(platform::Connection& posto) {
         // Both or neither: a CodLote column that is there but empty would never be filled,
         // since the next load sees the column and skips the conversion.
         platform::Transaction t(posto);
-        posto.execute(QStringLiteral("ALTER TABLE ProdutoLote ADD CodLote ") + MotorSQL(posto).TypeVarchar(30));
+        posto.execute(schema::addWorkColumnSql(QStringLiteral("ProdutoLote"), QStringLiteral("CodLote"), MotorSQL(posto)));
         posto.execute(QStringLiteral(" UPDATE ProdutoLote SET CodLote = NumLote "));
         t.commit();
         return true;

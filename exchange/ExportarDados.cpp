@@ -8,6 +8,7 @@
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
 #include "shell/Globais.h"
 #include "platform/Transaction.h"
 
@@ -105,8 +106,7 @@ bool clsMasterExport::RegistarExportacao(const QDateTime& quando) {
 }
 
 void clsMasterExport::prepararMarcas(bool esquecer) {
-    AdoCentral.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + TabelaMarcas +
-                       QStringLiteral(" (Tabela VARCHAR(20), Id INTEGER, Versao VARCHAR(20))"));
+    AdoCentral.execute(schema::createTemporaryWorkTableSql(TabelaMarcas, MotorSQL(AdoCentral)));
     if (esquecer && !emExecucao_) AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);
 }
 

@@ -132,6 +132,12 @@ void registerWorkTable(const Table& t);
 const Table& workTable(const QString& name);
 // "ALTER TABLE table ADD <declaration>" of a registered work table's column.
 QString addWorkColumnSql(const QString& table, const QString& name, const cls2004MotorSQL& m);
+// "ALTER TABLE table ALTER COLUMN name TYPE <declared type> USING conversion" of a registered
+// work table's column (PostgreSQL): a copied column given the type the run compares it as.
+QString changeWorkColumnTypeSql(const QString& table, const QString& name, const QString& conversion, const cls2004MotorSQL& m);
+// "CREATE TEMPORARY TABLE IF NOT EXISTS" of a registered work table: one the connection keeps
+// to itself for its session.
+QString createTemporaryWorkTableSql(const QString& table, const cls2004MotorSQL& m);
 
 // The column's declared type as the dialect writes it, without its name, nullability or checks
 // (for a change of type).
