@@ -41,6 +41,9 @@ struct VistaImportacao {
     std::function<void(int lista, const QString& texto)> AdicionarLista;
     // Reloads the list of staged documents from the work tables.
     std::function<void()> CarregarListaDocumentos;
+    // How many new customers and new entities the import inserted.
+    std::function<void(long long n)> MostrarNovosClientes;
+    std::function<void(long long n)> MostrarNovasEntidades;
     // Repaints the window while the import keeps its thread busy.
     std::function<void()> Refrescar;
 
@@ -92,18 +95,12 @@ public:
     // What the window's controls hold: the post's file and whether it is a ZIP archive.
     QString FicheiroPosto;
     bool ComZip = false;
-    // The window's caption, the title of its messages.
-    QString Titulo = QStringLiteral("Importar Dados");
+    // The title of the import's messages.
+    inline static const QString Titulo = QStringLiteral("Importar Dados");
 
     // The window's bars: the run's and the phases' detail bar (not owned; may stay unset).
     platform::Progress* Barra = nullptr;
     platform::Progress* DBar = nullptr;
-
-    // ---- New customers and entities: the boxes that show how many went in (not owned; may
-    // stay unset).
-    platform::Progress* nCli = nullptr;
-    platform::Progress* nEnt = nullptr;
-    // ---- end of new customers and entities
 
     VistaImportacao Vista;
 

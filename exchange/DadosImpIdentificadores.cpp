@@ -20,14 +20,9 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
-void Mostrar(platform::Progress* caixa, long long n) {
-    if (!caixa) return;
-    try {
-        caixa->setText(QString::number(n));
-        caixa->refresh();
-    } catch (...) {
-        platform::registaFalha(QStringLiteral("Importação: contador no ecrã"));
-    }
+// Reports a count to the window; a display that fails changes nothing of the import.
+void Mostrar(const std::function<void(long long)>& mostrar, long long n) {
+    if (mostrar) platform::passo(QStringLiteral("Importação: contador no ecrã"), [&] { mostrar(n); });
 }
 
 // The post's codes are compared in the form the copy stores them ("´" for an apostrophe) and
@@ -57,13 +52,13 @@ bool DadosImp::ImportarNovasEntidades() {
                                        FiltroEntidadesNovas(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente")));
         Avancar(Barra);
         if (ok) {
-            Mostrar(nCli, motor.NumRegistos);
+            Mostrar(Vista.MostrarNovosClientes, motor.NumRegistos);
             passo = 2;
             MostrarEstado(1, QStringLiteral("IMPORTAR NOVAS ENTIDADES..."));
             ok = motor.OperacaoTabela(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade"), 4,
                                       FiltroEntidadesNovas(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade")));
             Avancar(Barra);
-            if (ok) Mostrar(nEnt, motor.NumRegistos);
+            if (ok) Mostrar(Vista.MostrarNovasEntidades, motor.NumRegistos);
         }
         TextoFase = ok ? QString() : motor.MsgErro;
         return ok;
