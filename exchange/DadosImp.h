@@ -188,7 +188,7 @@ public:
     // refused, leaving nothing written, beyond ExtraccaoMaxima bytes, or beyond
     // ExtraccaoSemRazao bytes when it is more than ExtraccaoRazaoMaxima times the archive.
     bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
-    // An Access file, which the posts' files stand for, holds at most 2 GiB.
+    // A post's file is never larger than 2 GiB: the posts' database files cannot grow past it.
     static constexpr qint64 ExtraccaoMaxima = qint64(2) << 30;
     static constexpr qint64 ExtraccaoSemRazao = qint64(64) << 20;
     static constexpr qint64 ExtraccaoRazaoMaxima = 200;
