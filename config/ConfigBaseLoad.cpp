@@ -35,7 +35,7 @@ platform::Failure comoFalha(const std::exception& e) {
 // load goes on.
 template <class F>
 void passo(F&& f) {
-    platform::passo(std::forward<F>(f), [](const platform::Failure& falha) { mostraErro(falha); });
+    platform::passoTratado(std::forward<F>(f), [](const platform::Failure& falha) { mostraErro(falha); });
 }
 
 // Raised when the load's connection is gone: every later step would fail on it in turn.

@@ -24,9 +24,10 @@ Failure falhaActual();
 // step it skipped.
 void registaFalha(const QString& passo);
 
-// Runs f; when it fails, hands the failure to falhou and answers false, so the run goes on.
+// Runs f; when it fails, hands the failure to falhou (instead of the error log) and answers
+// false, so the run goes on.
 template <class F, class G>
-bool passo(F&& f, G&& falhou) {
+bool passoTratado(F&& f, G&& falhou) {
     try {
         std::forward<F>(f)();
         return true;

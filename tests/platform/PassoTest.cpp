@@ -42,7 +42,7 @@ TEST_F(PassoTest, AFailedStepIsLoggedByNameAndTheNextStillRuns) {
 
 TEST_F(PassoTest, ACallerWithItsOwnHandlerGetsTheFailureInstead) {
     platform::Failure vista(0, QString());
-    EXPECT_FALSE(platform::passo([] { throw platform::Failure(13, QStringLiteral("Type mismatch")); },
+    EXPECT_FALSE(platform::passoTratado([] { throw platform::Failure(13, QStringLiteral("Type mismatch")); },
                                  [&](const platform::Failure& f) { vista = f; }));
     EXPECT_EQ(vista.Number, 13);
     EXPECT_EQ(vista.Description, QStringLiteral("Type mismatch"));
