@@ -11,7 +11,7 @@ void VistasGuardadas::Abre(const QString& ligacao, int tempoLigacao, int tempoCo
     cn_.open(ligacao, tempoLigacao, tempoComando);
 }
 
-QString VistasGuardadas::literalDono() const { return KV2004RotinasBase::TextoSQL(Dono); }
+QString VistasGuardadas::literalDono() { return KV2004RotinasBase::TextoSQL(Dono); }
 
 QVariant VistasGuardadas::idForm() const {
     return antigo_ ? QVariant(static_cast<int>(static_cast<short>(IdForm))) : QVariant(IdForm);
@@ -28,10 +28,11 @@ std::vector<platform::Record> VistasGuardadas::Lista() {
 }
 
 bool VistasGuardadas::Actualiza(qint32 idLayout, const QByteArray& layout, const QString& descricao) {
+    const QString dono = literalDono();
     const QString sql = antigo_ ? QStringLiteral("UPDATE Layout SET IdForm = ?, TxtLayout = ?, DescLayout = ?, CodUsr = ? "
-                                                 "WHERE IdLayout = ? AND CodUsr = ") + literalDono()
+                                                 "WHERE IdLayout = ? AND CodUsr = ") + dono
                                 : QStringLiteral("UPDATE Layout SET IdForm = ?, TxtLayout = ?, DescLayout = ?, CodUsr = ?, "
-                                                 "UsoLayout = ? WHERE IdLayout = ? AND CodUsr = ") + literalDono();
+                                                 "UsoLayout = ? WHERE IdLayout = ? AND CodUsr = ") + dono;
     QVariantList binds{idForm(), layout, descricao, Dono.trimmed()};
     if (!antigo_) binds << static_cast<int>(Uso);
     binds << idLayout;
@@ -39,6 +40,8 @@ bool VistasGuardadas::Actualiza(qint32 idLayout, const QByteArray& layout, const
 }
 
 qint32 VistasGuardadas::Insere(const QByteArray& layout, const QString& descricao) {
+    // The code written is the owner's as the literal rule leaves it, the one the lists compare with.
+    literalDono();
     const QString sql = antigo_ ? QStringLiteral("INSERT INTO Layout (IdForm, TxtLayout, DescLayout, CodUsr) VALUES (?, ?, ?, ?) RETURNING IdLayout")
                                 : QStringLiteral("INSERT INTO Layout (IdForm, TxtLayout, DescLayout, CodUsr, UsoLayout) "
                                                  "VALUES (?, ?, ?, ?, ?) RETURNING IdLayout");

@@ -37,7 +37,7 @@ public:
 private:
     // The owner's literal: the literal rule rewrites the code itself ("'" becomes "´"), so the
     // code written into a row is the one the conditions compare with.
-    QString literalDono() const;
+    QString literalDono();
     QVariant idForm() const;
 
     bool antigo_;

@@ -298,7 +298,7 @@ TEST_P(ClsAutoDocProdGravar, ManyLinesGoInSeveralInsertsEachLineOnce) {
                               "EXECUTE FUNCTION conta_insercoes_linhas()"));
     DocProdTeste d;
     prepara(d);
-    constexpr int Linhas = 45;
+    constexpr int Linhas = 80;
     Money total;
     for (int i = 1; i <= Linhas; ++i) {
         const QString valor = QString::number(i) + QStringLiteral(".25");
