@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
 #include "config/Tabelas.h"
+#include "platform/Passo.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
 #include "shell/Globais.h"
@@ -30,14 +31,11 @@ platform::Failure comoFalha(const std::exception& e) {
     return platform::Failure(platform::ErrDbStatement, QString::fromLocal8Bit(e.what()));
 }
 
-// Runs one step; its failure is shown and the load goes on.
+// Runs one step; its failure is shown (the error window writes it to the error log) and the
+// load goes on.
 template <class F>
 void passo(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        mostraErro(comoFalha(e));
-    }
+    platform::passoTratado(std::forward<F>(f), [](const platform::Failure& falha) { mostraErro(falha); });
 }
 
 // Raised when the load's connection is gone: every later step would fail on it in turn.

@@ -19,7 +19,8 @@ QString InstrucaoGravarConfigBase(const ConfigBase& cfg) {
     QStringList itens;
     for (const ColunaConfigBase& c : colunasConfigBase()) {
         if (c.escrita == Escrita::NaoEscrita) continue;
-        // Two items keep the original statement's spacing.
+        // The statement's text is fixed to the character, spacing included: TextObs4's item is
+        // written without a space after "=", and FormatoBasePrecoUnitario's value with one after it.
         const QString igual = c.coluna == QLatin1String("TextObs4") ? QStringLiteral(" =") : QStringLiteral(" = ");
         QString valor = literalColuna(c, cfg);
         if (c.coluna == QLatin1String("FormatoBasePrecoUnitario")) valor += QLatin1Char(' ');

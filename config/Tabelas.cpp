@@ -42,7 +42,7 @@ void registaTabelas() {
                             coluna("MTopModelo", Type::Money), coluna("MEsqModelo", Type::Money), coluna("MDirModelo", Type::Money),
                             coluna("TipoModelo", Type::SmallInt), coluna("ConfModelo", Type::Text)}});
 
-    // The warehouses, read by the default values. The stock subsystem takes this table over
+    // The warehouses, read by the default values. The stock library (stock/) takes this table over
     // when its library registers its own tables.
     schema::registerTable({QStringLiteral("Armazem"),
                            {coluna("IdArmazem", Type::Identity), coluna("CodArmazem", Type::Text), coluna("DescArmazem", Type::Text)}});

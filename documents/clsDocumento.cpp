@@ -2,17 +2,16 @@
 #include "documents/clsDocumento.h"
 
 #include "doctypes/Cls2004Numeracao.h"
+#include "platform/Passo.h"
 #include "platform/Progress.h"
 
 namespace {
 
-// Runs one access to the control, ignoring its failure so that the next access is still tried.
+// Runs one access to the progress display; its failure goes to the error log and the next
+// access is still tried.
 template <typename F>
 void tenta(F&& acesso) {
-    try {
-        acesso();
-    } catch (...) {
-    }
+    platform::passo(QStringLiteral("Barra de progresso do documento"), std::forward<F>(acesso));
 }
 
 }  // namespace

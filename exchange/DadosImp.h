@@ -41,6 +41,9 @@ struct VistaImportacao {
     std::function<void(int lista, const QString& texto)> AdicionarLista;
     // Reloads the list of staged documents from the work tables.
     std::function<void()> CarregarListaDocumentos;
+    // How many new customers and new entities the import inserted.
+    std::function<void(long long n)> MostrarNovosClientes;
+    std::function<void(long long n)> MostrarNovasEntidades;
     // Repaints the window while the import keeps its thread busy.
     std::function<void()> Refrescar;
 
@@ -92,18 +95,12 @@ public:
     // What the window's controls hold: the post's file and whether it is a ZIP archive.
     QString FicheiroPosto;
     bool ComZip = false;
-    // The window's caption, the title of its messages.
-    QString Titulo = QStringLiteral("Importar Dados");
+    // The title of the import's messages.
+    inline static const QString Titulo = QStringLiteral("Importar Dados");
 
     // The window's bars: the run's and the phases' detail bar (not owned; may stay unset).
     platform::Progress* Barra = nullptr;
     platform::Progress* DBar = nullptr;
-
-    // ---- New customers and entities: the boxes that show how many went in (not owned; may
-    // stay unset).
-    platform::Progress* nCli = nullptr;
-    platform::Progress* nEnt = nullptr;
-    // ---- end of new customers and entities
 
     VistaImportacao Vista;
 
@@ -191,7 +188,7 @@ public:
     // refused, leaving nothing written, beyond ExtraccaoMaxima bytes, or beyond
     // ExtraccaoSemRazao bytes when it is more than ExtraccaoRazaoMaxima times the archive.
     bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
-    // An Access file, which the posts' files stand for, holds at most 2 GiB.
+    // A post's file is never larger than 2 GiB: the posts' database files cannot grow past it.
     static constexpr qint64 ExtraccaoMaxima = qint64(2) << 30;
     static constexpr qint64 ExtraccaoSemRazao = qint64(64) << 20;
     static constexpr qint64 ExtraccaoRazaoMaxima = 200;

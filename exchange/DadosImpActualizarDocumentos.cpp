@@ -3,6 +3,7 @@
 // posted through the document engine in a transaction of its own, with its outcome written back
 // (a posted document's in the last statement of its transaction).
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
@@ -218,338 +219,430 @@ int DadosImp::ActualizarDocumentos() {
     return falhas;
 }
 
-bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) {
-    // Where the walk is, for the anomaly: the document (0 setting up, 1 selecting, 100 + n the
-    // n-th document) and the step within it.
-    int progresso = 0;
-    int passo = 0;
-    // The last statement built, for the anomaly.
-    QString sql;
-    // The document's own transaction, open from its state 0 to its commit or rollback.
-    std::optional<platform::Transaction> transaccao;
-    try {
-        clsTesouraria tesouraria;
-        tesouraria.setAdoCn(&AdoImp);
-        clsDocumento documento;
-        documento.AdoDoc = &AdoImp;
+namespace {
 
-        progresso = 1;
-        EscreverLog(QStringLiteral(">Inicio da actualização: ") + codigo);
-        MostrarEstado(1, QStringLiteral("ACTUALIZAR OS DOCUMENTOS DO TIPO :") + codigo);
+// The steps of one document's posting, by the numbers the anomaly shows after the document's
+// ("D-<document>/<step>") and the log repeats: a failure names the step it happened in.
+enum class Passo : int {
+    Nenhum = 0,
+    Lido = 1,               // the document taken from the list
+    Estado = 2,             // its state at the post read
+    Registado = 3,          // its line in the log written
+    Postagem = 4,           // a closed one: the refusal checked, then its posting in its transaction
+    Recusa = 5,             // refused: left open, its treasury data kept, its outcome written
+    CodigoFalha = 6,        // the import code of a document not posted
+    Conclusao = 7,          // the posted document's transaction committed
+    CodigoSucesso = 8,      // the import code of a posted document, written after its commit
+    MarcaImpressao = 9,     // the post's print mark written back
+    MudancaEstado = 10,     // the state change refused: the posting undone, its outcome written
+    Seguinte = 11,          // the document done, the walk going on
+    CodigoMudancaEstado = 11,  // the import code of a document whose state change was refused
+    Anulacao = 12,          // an annulled one: its import code
+    EstadoAnulado = 13,     // an annulled one: its central state
+    Tesouraria = 50,        // its staged treasury data not read: the posting undone
+};
 
-        // The central headers this run copied (still unfinished) of the type, and those an
-        // earlier run left open, in the post's order. The list is taken whole when the walk
-        // starts (each document as it was then: each document's transaction ends before the
-        // next, and a posting must not change which documents follow it or what the walk knows
-        // of them), into a table of this session on the server; the walk holds a page of it at a
-        // time, so its memory stays the same whatever the file's size.
-        const auto largaLista = [&] {
-            sql = QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar;
-            AdoImp.execute(sql);
-        };
-        largaLista();
-        sql = QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
-              QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
-                             "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
-                             "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
-                             "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                             "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
-                             // The current-account entry takes its entity's kind from the type: a
-                             // document whose own kind differs (an invoice a post issued to an
-                             // internal entity) would charge the customer or supplier that happens to
-                             // have the same id.
-                             "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
-                             "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
-                             "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
-                             "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
-                             "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
-                             // A customer or entity named by a code that found no central row:
-                             // posted, its entry would belong to nobody.
-                             "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
-                             "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
-                             "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade ") +
-              DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto)) +
-              QStringLiteral(" AND %1 = CAST(%2 AS citext)")
-                  .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo));
-        AdoImp.execute(sql);
-        sql = QStringLiteral("SELECT COUNT(*) FROM ") + ListaActualizar;
-        const size_t total = static_cast<size_t>(AdoImp.scalar(sql).toLongLong());
-        // The page of the list that holds the i-th document.
-        std::vector<DocumentoActualizar> pagina;
-        size_t inicioPagina = 0;
-        const auto daLista = [&](size_t i) -> const DocumentoActualizar& {
-            if (i < inicioPagina || i >= inicioPagina + pagina.size()) {
-                pagina.clear();
-                inicioPagina = i - i % DocumentosPorPagina;
-                sql = QStringLiteral("SELECT * FROM %1 WHERE Ordem > %2 ORDER BY Ordem LIMIT %3")
-                          .arg(ListaActualizar)
-                          .arg(inicioPagina)
-                          .arg(DocumentosPorPagina);
-                platform::Cursor c = AdoImp.cursor(sql);
-                platform::Record r;
-                while (c.next(r)) {
-                    DocumentoActualizar d;
-                    d.fazTesouraria = r.value(QStringLiteral("FazMovTesDoc")).toInt() == 1;
-                    d.central = r.value(QStringLiteral("IdDocumento")).toInt();
-                    d.posto = r.value(QStringLiteral("IdDocumentoOld")).toInt();
-                    d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
-                    d.facturado = r.value(QStringLiteral("Facturado")).toInt();
-                    d.printDoc = r.value(QStringLiteral("PrintDoc"));
-                    d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
-                    d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
-                    d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
-                    d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
-                    d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
-                    d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
-                    d.idEntidade = r.value(QStringLiteral("IdEntidadeDoc")).toInt();
-                    d.codTipo = r.value(QStringLiteral("CodTipo")).toString();
-                    pagina.push_back(std::move(d));
-                }
-                if (i >= inicioPagina + pagina.size())
-                    throw std::runtime_error("A lista dos documentos a actualizar perdeu o documento " + std::to_string(i + 1));
-            }
-            return pagina[i - inicioPagina];
-        };
-        if (total == 0) {
-            largaLista();
-            EscreverLog(QStringLiteral("»Sem Documentos para actualizar«"));
+// Where the walk is, for the anomaly: 0 setting up, 1 selecting the list, 100 + n the n-th document.
+constexpr int ProgressoInicio = 0;
+constexpr int ProgressoSeleccao = 1;
+constexpr int ProgressoDocumentos = 100;
+
+// How a closed document's posting in its transaction ended. Postado: committed; the others
+// leave the transaction open for the caller to undo, except SemResultado, whose posting went
+// through but whose outcome could not be written with it (the transaction is rolled back).
+enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
+
+// The posting of one listed type's documents: the list taken whole into a table of the session,
+// walked a page at a time, each document posted (or set annulled) in a transaction of its own.
+// The import reports through its log and its window's callbacks; this object keeps only the
+// walk's own state.
+class PostagemTipo {
+public:
+    PostagemTipo(DadosImp& imp, const QString& codigo, int& falhas) : imp_(imp), codigo_(codigo), falhas_(falhas) {
+        tesouraria_.setAdoCn(&imp_.AdoImp);
+        documento_.AdoDoc = &imp_.AdoImp;
+    }
+
+    // The whole type; false after an unexpected error, which is logged and shown.
+    bool Correr() {
+        try {
+            return Percorrer();
+        } catch (const std::exception& e) {
+            Anomalia(e);
+            return false;
+        }
+    }
+
+private:
+    bool Percorrer() {
+        progresso_ = ProgressoSeleccao;
+        imp_.EscreverLog(QStringLiteral(">Inicio da actualização: ") + codigo_);
+        imp_.MostrarEstado(1, QStringLiteral("ACTUALIZAR OS DOCUMENTOS DO TIPO :") + codigo_);
+        CriarLista();
+        if (total_ == 0) {
+            LargarLista();
+            imp_.EscreverLog(QStringLiteral("»Sem Documentos para actualizar«"));
             return true;
         }
 
-        progresso = 100;
-        MostrarBarra(DBar, static_cast<int>(total));
-        MostrarEstado(2, QString::number(total));
-        MostrarEstado(3, QString());
-        EscreverLog(QStringLiteral(">Documentos para Actualizar: %1").arg(total));
-        int actualizados = 0;
-        int feitos = 0;
-
-        // Each statement is written once: the text that runs is the text the error log shows.
-        const auto correr = [&](const QString& instrucao) {
-            sql = instrucao;
-            AdoImp.execute(sql);
-        };
-        // A statement every posted document runs with its own numbers: the server keeps one plan
-        // of its shape instead of planning it for each document.
-        const auto correrPorForma = [&](const QString& instrucao) {
-            sql = instrucao;
-            return AdoImp.selectOneByShape(sql);
-        };
-        const auto estado = [&](int idCentral, int novo) {
-            correr(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
-                       .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral)));
-        };
-        // Statements that go together, outside a document's transaction, sent as one; when that
-        // fails nothing of it was done, and each runs alone in order at its own step, so that the
-        // anomaly names the statement and the step that fail alone.
-        const auto juntas = [&](const std::vector<std::pair<QString, int>>& instrucoes) {
-            QStringList textos;
-            for (const auto& i : instrucoes) textos << i.first;
-            try {
-                correr(Juntas(textos));
-                return;
-            } catch (const std::exception&) {
-            }
-            for (const auto& [instrucao, p] : instrucoes) {
-                passo = p;
-                correr(instrucao);
-            }
-        };
-        // A document's outcome: its row in Tmp_Erros and its import code.
-        const auto resultado = [&](int idPosto, const QString& texto, int passoTexto, int codigoImp, int passoCodigo) {
-            juntas({{InstrucaoResultado(idPosto, texto), passoTexto}, {InstrucaoCodigo(idPosto, codigoImp), passoCodigo}});
-        };
-        // The staged payment movements of the documents from the i-th on, read when the walk
-        // reaches the first of them that makes treasury movements.
-        std::unordered_map<int, platform::Record> movimentos;
-        size_t movimentosAte = 0;
-        const auto infoTesouraria = [&](size_t i, clsDadTesouraria& dadosTes) {
-            if (i >= movimentosAte) {
-                // Within the page of the i-th document (a page holds whole groups).
-                movimentosAte = std::min({total, i + LoteTesouraria, i - i % DocumentosPorPagina + DocumentosPorPagina});
-                std::vector<int> ids;
-                for (size_t j = i; j < movimentosAte; ++j)
-                    if (daLista(j).fazTesouraria) ids.push_back(daLista(j).posto);
-                sql = InstrucaoInfoTesouraria(ids);
-                LerInfoTesouraria(sql, movimentos);
-            }
-            const auto it = movimentos.find(daLista(i).posto);
-            if (it == movimentos.end()) return false;
-            PreencherInfoTesouraria(it->second, dadosTes);
-            return true;
-        };
-        // The treasury data of a document whose posting failed, held for a later posting: one
-        // row per document, a failed retry replacing what an earlier failure held.
-        const auto guardarSaco = [&](int idCentral, const clsDadTesouraria& dadosTes) {
-            try {
-                tesouraria.EliminarMovimentoSaco(0, idCentral);
-            } catch (const std::exception&) {
-            }
-            tesouraria.GuardarMovimentoSaco(idCentral, dadosTes);
-        };
-        // After a rollback: the document open (state 0), outside the transaction, so it stays.
-        const auto desfazer = [&](int idCentral) {
-            transaccao->rollback();
-            transaccao.reset();
-            estado(idCentral, 0);
-        };
-
-        for (size_t i = 0; i < total; ++i) {
-            const DocumentoActualizar d = daLista(i);
-            ++progresso;
-            passo = 1;
-            const int idCentral = d.central;
-            const int idPosto = d.posto;
-            passo = 2;
-            // An open one was left so by an earlier run whose posting failed: it came closed.
-            const bool deNovo = d.facturado == 0;
-            const int estadoPosto = deNovo ? 1 : d.facturado + 3;
-            EscreverLog(QStringLiteral(">Actualizar : ") + d.numero);
-            MostrarEstado(1, QStringLiteral("ACTUALIZAR :") + d.numero);
-            passo = 3;
-
-            if (estadoPosto == 1) {
-                EscreverLog(QStringLiteral("-Documento veio fechado"));
-                if (deNovo) EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
-                passo = 4;
-                if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
-                    // Made from a document of the file not imported (of a type not listed): its
-                    // line still holds the post's ids of its source, which name no central line;
-                    // it stays open, listed, for the import that brings the source to post it.
-                    // Issued to an entity of another kind than its type posts to: it stays open,
-                    // listed, for the head office to settle; nothing of it is posted. Naming a
-                    // customer or entity nobody has: it stays open, listed, for an import made
-                    // once the customer exists.
-                    estado(idCentral, 0);
-                    passo = 5;
-                    if (d.fazTesouraria) {
-                        clsDadTesouraria dadosTes;
-                        if (infoTesouraria(i, dadosTes)) guardarSaco(idCentral, dadosTes);
-                    }
-                    EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
-                    resultado(idPosto, motivo, 5, 3, 6);
-                    ++falhas;
-                } else {
-                    const QString sucesso = QStringLiteral("Importado Com Sucesso");
-                    std::unique_ptr<clsDadTesouraria> dadosTes;
-                    // Posts the document in its transaction, left open on a refusal. With its
-                    // outcome, the last statement before the commit writes that too, so that a
-                    // posted document is never without it; when that statement fails, the
-                    // transaction is rolled back (SemResultado).
-                    enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
-                    const auto postar = [&](bool comResultado) {
-                        // State 0 is the document's first statement inside its transaction: a
-                        // process that dies before the commit leaves it unfinished (negative),
-                        // for the clean-up and a later run, never open and unposted.
-                        transaccao.emplace(AdoImp);
-                        passo = 4;
-                        // The header as it now stands comes back with it, the columns the
-                        // posting reads: the posting reads it from there.
-                        const std::optional<platform::Record> cabecalho =
-                            correrPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
-                                               .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
-                        dadosTes = std::make_unique<clsDadTesouraria>();
-                        // A type without treasury movements posts with the cleared record.
-                        if (d.fazTesouraria && !infoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
-                        if (!documento.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
-                        if (!documento.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
-                        passo = 9;
-                        // The state change cleared the print mark: the post's goes back, in the
-                        // document's own transaction, so that a run dying right after the commit
-                        // never leaves a posted document with its mark cleared.
-                        const QString marca =
-                            QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
-                                .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
-                                     KV2004RotinasBase::NumeroSQL(idCentral));
-                        if (!comResultado) {
-                            correr(marca);
-                        } else {
-                            try {
-                                correrPorForma(Juntas({InstrucaoResultado(idPosto, sucesso), InstrucaoCodigo(idPosto, 2), marca}));
-                            } catch (const std::exception&) {
-                                transaccao->rollback();
-                                transaccao.reset();
-                                return Fim::SemResultado;
-                            }
-                        }
-                        passo = 7;
-                        transaccao->commit();
-                        transaccao.reset();
-                        return Fim::Postado;
-                    };
-                    Fim fim = postar(true);
-                    // Its outcome could not be written with it: posted again, the outcome after.
-                    const bool semResultado = fim == Fim::SemResultado;
-                    if (semResultado) fim = postar(false);
-                    if (fim == Fim::SemTesouraria) {
-                        passo = 50;
-                        desfazer(idCentral);
-                        EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
-                        resultado(idPosto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"), 50, 3, 6);
-                        ++falhas;
-                    } else if (fim == Fim::Recusado) {
-                        passo = 5;
-                        desfazer(idCentral);
-                        // Kept for a later posting of the document, which reads it from there.
-                        if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
-                        EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento.DescErro + QStringLiteral("»"));
-                        resultado(idPosto, documento.DescErro, 5, 3, 6);
-                        ++falhas;
-                    } else if (fim == Fim::EstadoRecusado) {
-                        passo = 10;
-                        // The posting goes with it.
-                        desfazer(idCentral);
-                        EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento.DescErro + QStringLiteral("»"));
-                        if (d.fazTesouraria && dadosTes) guardarSaco(idCentral, *dadosTes);
-                        resultado(idPosto, documento.DescErro, 10, 4, 11);
-                        ++falhas;
-                    } else {
-                        EscreverLog(QStringLiteral("»Importado com Sucesso«"));
-                        if (semResultado) {
-                            correr(InstrucaoResultado(idPosto, sucesso));
-                            passo = 8;
-                            correr(InstrucaoCodigo(idPosto, 2));
-                        }
-                        ++actualizados;
-                    }
-                }
-            } else if (estadoPosto == 2) {
-                EscreverLog(QStringLiteral("Documento veio anulado"));
-                passo = 12;
-                juntas({{InstrucaoCodigo(idPosto, 5), 12},
-                        {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(idCentral)),
-                         13}});
-                ++actualizados;
-            }
-            passo = 11;
-            ++feitos;
-            ValorBarra(DBar, feitos);
-            MostrarEstado(3, QString::number(feitos));
+        progresso_ = ProgressoDocumentos;
+        MostrarBarra(imp_.DBar, static_cast<int>(total_));
+        imp_.MostrarEstado(2, QString::number(total_));
+        imp_.MostrarEstado(3, QString());
+        imp_.EscreverLog(QStringLiteral(">Documentos para Actualizar: %1").arg(total_));
+        for (size_t i = 0; i < total_; ++i) {
+            ActualizarDocumento(i);
+            passo_ = Passo::Seguinte;
+            ++feitos_;
+            ValorBarra(imp_.DBar, feitos_);
+            imp_.MostrarEstado(3, QString::number(feitos_));
         }
 
-        largaLista();
-        EscreverLog(QStringLiteral("»%1 Documento(s) actualizado(s)«").arg(actualizados));
-        interno::EsconderBarra(DBar);
-        MostrarEstado(3, QString());
-        MostrarEstado(2, QString());
+        LargarLista();
+        imp_.EscreverLog(QStringLiteral("»%1 Documento(s) actualizado(s)«").arg(actualizados_));
+        interno::EsconderBarra(imp_.DBar);
+        imp_.MostrarEstado(3, QString());
+        imp_.MostrarEstado(2, QString());
         return true;
-    } catch (const std::exception& e) {
-        if (transaccao) {
+    }
+
+    // ---- The list of the type's documents
+
+    // The central headers this run copied (still unfinished) of the type, and those an earlier
+    // run left open, in the post's order. The list is taken whole when the walk starts (each
+    // document as it was then: each document's transaction ends before the next, and a posting
+    // must not change which documents follow it or what the walk knows of them), into a table
+    // of this session on the server; the walk holds a page of it at a time, so its memory stays
+    // the same whatever the file's size.
+    void CriarLista() {
+        LargarLista();
+        Correr(QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
+               QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
+                              "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
+                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                              "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
+                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
+                              // The current-account entry takes its entity's kind from the type: a
+                              // document whose own kind differs (an invoice a post issued to an
+                              // internal entity) would charge the customer or supplier that happens to
+                              // have the same id.
+                              "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
+                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
+                              "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
+                              "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
+                              "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
+                              // A customer or entity named by a code that found no central row:
+                              // posted, its entry would belong to nobody.
+                              "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
+                              "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
+                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade ") +
+               DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
+               QStringLiteral(" AND %1 = CAST(%2 AS citext)")
+                   .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo_)));
+        sql_ = QStringLiteral("SELECT COUNT(*) FROM ") + ListaActualizar;
+        total_ = static_cast<size_t>(imp_.AdoImp.scalar(sql_).toLongLong());
+    }
+
+    void LargarLista() { Correr(QStringLiteral("DROP TABLE IF EXISTS ") + ListaActualizar); }
+
+    // The i-th document of the list, from the page that holds it (read when the walk reaches it).
+    const DocumentoActualizar& DaLista(size_t i) {
+        if (i < inicioPagina_ || i >= inicioPagina_ + pagina_.size()) {
+            pagina_.clear();
+            inicioPagina_ = i - i % DocumentosPorPagina;
+            sql_ = QStringLiteral("SELECT * FROM %1 WHERE Ordem > %2 ORDER BY Ordem LIMIT %3")
+                       .arg(ListaActualizar)
+                       .arg(inicioPagina_)
+                       .arg(DocumentosPorPagina);
+            platform::Cursor c = imp_.AdoImp.cursor(sql_);
+            platform::Record r;
+            while (c.next(r)) {
+                DocumentoActualizar d;
+                d.fazTesouraria = r.value(QStringLiteral("FazMovTesDoc")).toInt() == 1;
+                d.central = r.value(QStringLiteral("IdDocumento")).toInt();
+                d.posto = r.value(QStringLiteral("IdDocumentoOld")).toInt();
+                d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
+                d.facturado = r.value(QStringLiteral("Facturado")).toInt();
+                d.printDoc = r.value(QStringLiteral("PrintDoc"));
+                d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
+                d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
+                d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
+                d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
+                d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
+                d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
+                d.idEntidade = r.value(QStringLiteral("IdEntidadeDoc")).toInt();
+                d.codTipo = r.value(QStringLiteral("CodTipo")).toString();
+                pagina_.push_back(std::move(d));
+            }
+            if (i >= inicioPagina_ + pagina_.size())
+                throw std::runtime_error("A lista dos documentos a actualizar perdeu o documento " + std::to_string(i + 1));
+        }
+        return pagina_[i - inicioPagina_];
+    }
+
+    // ---- Statements
+
+    // Each statement is written once: the text that runs is the text the error log shows.
+    void Correr(const QString& instrucao) {
+        sql_ = instrucao;
+        imp_.AdoImp.execute(sql_);
+    }
+    // A statement every posted document runs with its own numbers: the server keeps one plan
+    // of its shape instead of planning it for each document.
+    std::optional<platform::Record> CorrerPorForma(const QString& instrucao) {
+        sql_ = instrucao;
+        return imp_.AdoImp.selectOneByShape(sql_);
+    }
+    void MudarEstado(int idCentral, int novo) {
+        Correr(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = %2")
+                   .arg(KV2004RotinasBase::NumeroSQL(novo), KV2004RotinasBase::NumeroSQL(idCentral)));
+    }
+    // Statements that go together, outside a document's transaction, sent as one; when that
+    // fails nothing of it was done, and each runs alone in order at its own step, so that the
+    // anomaly names the statement and the step that fail alone.
+    void CorrerJuntas(const std::vector<std::pair<QString, Passo>>& instrucoes) {
+        QStringList textos;
+        for (const auto& i : instrucoes) textos << i.first;
+        try {
+            Correr(Juntas(textos));
+            return;
+        } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: instruções do documento numa só (corridas uma a uma)"));
+        }
+        for (const auto& [instrucao, p] : instrucoes) {
+            passo_ = p;
+            Correr(instrucao);
+        }
+    }
+    // A document's outcome: its row in Tmp_Erros and its import code.
+    void EscreverResultado(int idPosto, const QString& texto, Passo passoTexto, int codigoImp, Passo passoCodigo) {
+        CorrerJuntas({{DadosImp::InstrucaoResultado(idPosto, texto), passoTexto}, {DadosImp::InstrucaoCodigo(idPosto, codigoImp), passoCodigo}});
+    }
+
+    // ---- Treasury data
+
+    // The staged payment movement of the i-th document, read with those of the documents after
+    // it when the walk reaches the first of them that makes treasury movements.
+    bool InfoTesouraria(size_t i, clsDadTesouraria& dadosTes) {
+        if (i >= movimentosAte_) {
+            // Within the page of the i-th document (a page holds whole groups).
+            movimentosAte_ = std::min({total_, i + LoteTesouraria, i - i % DocumentosPorPagina + DocumentosPorPagina});
+            std::vector<int> ids;
+            for (size_t j = i; j < movimentosAte_; ++j)
+                if (DaLista(j).fazTesouraria) ids.push_back(DaLista(j).posto);
+            sql_ = DadosImp::InstrucaoInfoTesouraria(ids);
+            imp_.LerInfoTesouraria(sql_, movimentos_);
+        }
+        const auto it = movimentos_.find(DaLista(i).posto);
+        if (it == movimentos_.end()) return false;
+        DadosImp::PreencherInfoTesouraria(it->second, dadosTes);
+        return true;
+    }
+    // The treasury data of a document whose posting failed, held for a later posting: one row
+    // per document, a failed retry replacing what an earlier failure held.
+    void GuardarSaco(int idCentral, const clsDadTesouraria& dadosTes) {
+        try {
+            tesouraria_.EliminarMovimentoSaco(0, idCentral);
+        } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: tesouraria guardada do documento"));
+        }
+        tesouraria_.GuardarMovimentoSaco(idCentral, dadosTes);
+    }
+
+    // ---- One document
+
+    void ActualizarDocumento(size_t i) {
+        const DocumentoActualizar d = DaLista(i);
+        ++progresso_;
+        passo_ = Passo::Lido;
+        passo_ = Passo::Estado;
+        // An open one was left so by an earlier run whose posting failed: it came closed.
+        const bool deNovo = d.facturado == 0;
+        const int estadoPosto = deNovo ? 1 : d.facturado + 3;
+        imp_.EscreverLog(QStringLiteral(">Actualizar : ") + d.numero);
+        imp_.MostrarEstado(1, QStringLiteral("ACTUALIZAR :") + d.numero);
+        passo_ = Passo::Registado;
+        if (estadoPosto == 1) {
+            imp_.EscreverLog(QStringLiteral("-Documento veio fechado"));
+            if (deNovo) imp_.EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
+            passo_ = Passo::Postagem;
+            if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) Recusar(d, i, motivo);
+            else PostarFechado(d, i);
+        } else if (estadoPosto == 2) {
+            Anular(d);
+        }
+    }
+
+    // Made from a document of the file not imported (of a type not listed): its line still holds
+    // the post's ids of its source, which name no central line; it stays open, listed, for the
+    // import that brings the source to post it. Issued to an entity of another kind than its
+    // type posts to: it stays open, listed, for the head office to settle; nothing of it is
+    // posted. Naming a customer or entity nobody has: it stays open, listed, for an import made
+    // once the customer exists.
+    void Recusar(const DocumentoActualizar& d, size_t i, const QString& motivo) {
+        MudarEstado(d.central, 0);
+        passo_ = Passo::Recusa;
+        if (d.fazTesouraria) {
+            clsDadTesouraria dadosTes;
+            if (InfoTesouraria(i, dadosTes)) GuardarSaco(d.central, dadosTes);
+        }
+        imp_.EscreverLog(QStringLiteral("«Falha ao actualizar:") + motivo + QStringLiteral("»"));
+        EscreverResultado(d.posto, motivo, Passo::Recusa, 3, Passo::CodigoFalha);
+        ++falhas_;
+    }
+
+    // Posts the document in its transaction, left open on a refusal. With its outcome, the last
+    // statement before the commit writes that too, so that a posted document is never without
+    // it; when that statement fails, the transaction is rolled back (SemResultado).
+    Fim Postar(const DocumentoActualizar& d, size_t i, bool comResultado, std::unique_ptr<clsDadTesouraria>& dadosTes) {
+        const int idCentral = d.central;
+        // State 0 is the document's first statement inside its transaction: a process that dies
+        // before the commit leaves it unfinished (negative), for the clean-up and a later run,
+        // never open and unposted.
+        transaccao_.emplace(imp_.AdoImp);
+        passo_ = Passo::Postagem;
+        // The header as it now stands comes back with it, the columns the posting reads: the
+        // posting reads it from there.
+        const std::optional<platform::Record> cabecalho =
+            CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
+                               .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
+        dadosTes = std::make_unique<clsDadTesouraria>();
+        // A type without treasury movements posts with the cleared record.
+        if (d.fazTesouraria && !InfoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
+        if (!documento_.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
+        if (!documento_.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
+        passo_ = Passo::MarcaImpressao;
+        // The state change cleared the print mark: the post's goes back, in the document's own
+        // transaction, so that a run dying right after the commit never leaves a posted document
+        // with its mark cleared.
+        const QString marca = QStringLiteral("UPDATE Documento SET PrintDoc = %1 WHERE IdDocumento = %2")
+                                  .arg(d.printDoc.isNull() ? QStringLiteral("NULL") : KV2004RotinasBase::NumeroSQL(d.printDoc.toInt()),
+                                       KV2004RotinasBase::NumeroSQL(idCentral));
+        if (!comResultado) {
+            Correr(marca);
+        } else {
             try {
-                transaccao->rollback();
+                CorrerPorForma(Juntas({DadosImp::InstrucaoResultado(d.posto, Sucesso), DadosImp::InstrucaoCodigo(d.posto, 2), marca}));
             } catch (const std::exception&) {
+                transaccao_->rollback();
+                transaccao_.reset();
+                return Fim::SemResultado;
+            }
+        }
+        passo_ = Passo::Conclusao;
+        transaccao_->commit();
+        transaccao_.reset();
+        return Fim::Postado;
+    }
+
+    // After a rollback: the document open (state 0), outside the transaction, so it stays.
+    void Desfazer(int idCentral) {
+        transaccao_->rollback();
+        transaccao_.reset();
+        MudarEstado(idCentral, 0);
+    }
+
+    void PostarFechado(const DocumentoActualizar& d, size_t i) {
+        std::unique_ptr<clsDadTesouraria> dadosTes;
+        Fim fim = Postar(d, i, true, dadosTes);
+        // Its outcome could not be written with it: posted again, the outcome after.
+        const bool semResultado = fim == Fim::SemResultado;
+        if (semResultado) fim = Postar(d, i, false, dadosTes);
+        switch (fim) {
+        case Fim::SemTesouraria:
+            passo_ = Passo::Tesouraria;
+            Desfazer(d.central);
+            imp_.EscreverLog(QStringLiteral("«Falha ao carregar info. tesouraria»"));
+            EscreverResultado(d.posto, QStringLiteral("FALHA AO CARREGAR TESOURARIA"), Passo::Tesouraria, 3, Passo::CodigoFalha);
+            ++falhas_;
+            break;
+        case Fim::Recusado:
+            passo_ = Passo::Recusa;
+            Desfazer(d.central);
+            // Kept for a later posting of the document, which reads it from there.
+            if (d.fazTesouraria && dadosTes) GuardarSaco(d.central, *dadosTes);
+            imp_.EscreverLog(QStringLiteral("«Falha ao actualizar:") + documento_.DescErro + QStringLiteral("»"));
+            EscreverResultado(d.posto, documento_.DescErro, Passo::Recusa, 3, Passo::CodigoFalha);
+            ++falhas_;
+            break;
+        case Fim::EstadoRecusado:
+            passo_ = Passo::MudancaEstado;
+            // The posting goes with it.
+            Desfazer(d.central);
+            imp_.EscreverLog(QStringLiteral("«Falha ao mudar estado:") + documento_.DescErro + QStringLiteral("»"));
+            if (d.fazTesouraria && dadosTes) GuardarSaco(d.central, *dadosTes);
+            EscreverResultado(d.posto, documento_.DescErro, Passo::MudancaEstado, 4, Passo::CodigoMudancaEstado);
+            ++falhas_;
+            break;
+        case Fim::Postado:
+        case Fim::SemResultado:
+            imp_.EscreverLog(QStringLiteral("»Importado com Sucesso«"));
+            if (semResultado) {
+                Correr(DadosImp::InstrucaoResultado(d.posto, Sucesso));
+                passo_ = Passo::CodigoSucesso;
+                Correr(DadosImp::InstrucaoCodigo(d.posto, 2));
+            }
+            ++actualizados_;
+            break;
+        }
+    }
+
+    // Annulled at the post: its import code and its central state, nothing posted.
+    void Anular(const DocumentoActualizar& d) {
+        imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
+        passo_ = Passo::Anulacao;
+        CorrerJuntas({{DadosImp::InstrucaoCodigo(d.posto, 5), Passo::Anulacao},
+                      {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(d.central)),
+                       Passo::EstadoAnulado}});
+        ++actualizados_;
+    }
+
+    // ---- The unexpected error
+
+    void Anomalia(const std::exception& e) {
+        if (transaccao_) {
+            try {
+                transaccao_->rollback();
+            } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: anular a transacção do documento"));
                 // A connection lost took the transaction with it.
             }
-            transaccao.reset();
+            transaccao_.reset();
         }
         const QString t = QStringLiteral("ANOMALIA Nº[D-%1/%2] No Processo de Actualização de Documentos.")
-                              .arg(progresso, 3, 10, QLatin1Char('0'))
-                              .arg(passo, 2, 10, QLatin1Char('0'));
-        EscreverLog(QStringLiteral("«") + t + CR + QLatin1Char('(') + sql + QStringLiteral(")-(") + Descricao(e) +
-                    QStringLiteral(")»"));
-        KV2004RotinasBase::MostraErro(t + CR + QLatin1Char('(') + sql + QLatin1Char(')'), 0, InfoErro(e));
-        return false;
+                              .arg(progresso_, 3, 10, QLatin1Char('0'))
+                              .arg(static_cast<int>(passo_), 2, 10, QLatin1Char('0'));
+        imp_.EscreverLog(QStringLiteral("«") + t + CR + QLatin1Char('(') + sql_ + QStringLiteral(")-(") + Descricao(e) +
+                         QStringLiteral(")»"));
+        KV2004RotinasBase::MostraErro(t + CR + QLatin1Char('(') + sql_ + QLatin1Char(')'), 0, InfoErro(e));
     }
-}
+
+    inline static const QString Sucesso = QStringLiteral("Importado Com Sucesso");
+
+    DadosImp& imp_;
+    const QString codigo_;
+    int& falhas_;
+    clsTesouraria tesouraria_;
+    clsDocumento documento_;
+    int progresso_ = ProgressoInicio;
+    Passo passo_ = Passo::Nenhum;
+    // The last statement built, for the anomaly.
+    QString sql_;
+    // The document's own transaction, open from its state 0 to its commit or rollback.
+    std::optional<platform::Transaction> transaccao_;
+    size_t total_ = 0;
+    // The page of the list that holds the document the walk is at.
+    std::vector<DocumentoActualizar> pagina_;
+    size_t inicioPagina_ = 0;
+    // The staged payment movements of the documents read ahead, and up to where.
+    std::unordered_map<int, platform::Record> movimentos_;
+    size_t movimentosAte_ = 0;
+    int actualizados_ = 0;
+    int feitos_ = 0;
+};
+
+}  // namespace
+
+bool DadosImp::ActualizarDocumentosTipo(const QString& codigo, int& falhas) { return PostagemTipo(*this, codigo, falhas).Correr(); }
 
 }  // namespace exchange

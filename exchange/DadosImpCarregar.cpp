@@ -1,6 +1,7 @@
 // The load of a post's data file: the file check, the types to import, the extraction of a
 // zipped file, the copy of the post's tables into the central Tmp_ work tables and the stamp.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "config/ConfigBase.h"
 #include "exchange/CamposTabela.h"
@@ -401,6 +402,7 @@ bool DadosImp::CopiarDadosPosto() {
             try {
                 posto.execute(QStringLiteral("PRAGMA cache_size = -256"));
             } catch (const platform::Failure&) {
+                platform::registaFalha(QStringLiteral("Importação: cache do ficheiro do posto"));
             }
         }
         EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
@@ -536,7 +538,7 @@ bool DadosImp::ConverterLotes(platform::Connection& posto) {
         // Both or neither: a CodLote column that is there but empty would never be filled,
         // since the next load sees the column and skips the conversion.
         platform::Transaction t(posto);
-        posto.execute(QStringLiteral("ALTER TABLE ProdutoLote ADD CodLote ") + MotorSQL(posto).TypeVarchar(30));
+        posto.execute(schema::addWorkColumnSql(QStringLiteral("ProdutoLote"), QStringLiteral("CodLote"), MotorSQL(posto)));
         posto.execute(QStringLiteral(" UPDATE ProdutoLote SET CodLote = NumLote "));
         t.commit();
         return true;
@@ -551,6 +553,7 @@ void DadosImp::CriarTabelaErros() {
     try {
         schema::createTable(AdoImp, schema::workTable(QStringLiteral("Tmp_Erros")));
     } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Importação: criar a tabela Tmp_Erros"));
     }
 }
 

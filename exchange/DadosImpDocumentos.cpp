@@ -2,6 +2,7 @@
 // Documento and LinhaDocumento under new central ids, their lines pointed at the central
 // headers, and lines made from other lines relinked to their central sources.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "exchange/TabelasInterno.h"
 #include "platform/Failure.h"
@@ -80,6 +81,7 @@ bool DadosImp::ImportarDocumentosTipo(const QString& tipo) {
             try {
                 AdoImp.execute(repor);
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: repor os estados dos cabeçalhos"));
             }
         }
         TextoFase = QStringLiteral("ANOMALIA Nº[D-085] Na passagem de Dados de Documentos.") + CR + Contactar;

@@ -1,6 +1,7 @@
 // The import run, from the new customers to the bank and cash movements, with its one insertion
 // transaction, its progress, log and outcome.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
@@ -188,6 +189,7 @@ bool DadosImp::ImportarDados() {
             try {
                 RegistarDocumentosPorLancar(porLancar, porAcabar);
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: registar os documentos por lançar"));
                 // A connection lost has ended the run already.
             }
             if (ok && porAcabar > 0) {
@@ -219,6 +221,7 @@ bool DadosImp::ImportarDados() {
         try {
             transaccao->rollback();
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: anular a transacção da importação"));
             // A connection lost meanwhile took the transaction with it.
         }
         transaccao.reset();

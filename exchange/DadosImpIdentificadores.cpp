@@ -2,6 +2,7 @@
 // central identifiers of the staged documents (type, customer or entity, documents already
 // imported), and the post's cash sessions and lots with the references to them.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
@@ -19,13 +20,9 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString Contactar = QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
 
-void Mostrar(platform::Progress* caixa, long long n) {
-    if (!caixa) return;
-    try {
-        caixa->setText(QString::number(n));
-        caixa->refresh();
-    } catch (...) {
-    }
+// Reports a count to the window; a display that fails changes nothing of the import.
+void Mostrar(const std::function<void(long long)>& mostrar, long long n) {
+    if (mostrar) platform::passo(QStringLiteral("Importação: contador no ecrã"), [&] { mostrar(n); });
 }
 
 // The post's codes are compared in the form the copy stores them ("´" for an apostrophe) and
@@ -56,13 +53,13 @@ bool DadosImp::ImportarNovasEntidades() {
                                        FiltroEntidadesNovas(QStringLiteral("Tmp_Cliente"), QStringLiteral("Cliente")));
         Avancar(Barra);
         if (ok) {
-            Mostrar(nCli, motor.NumRegistos);
+            Mostrar(Vista.MostrarNovosClientes, motor.NumRegistos);
             passo = 2;
             MostrarEstado(1, QStringLiteral("IMPORTAR NOVAS ENTIDADES..."));
             ok = motor.OperacaoTabela(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade"), 4,
                                       FiltroEntidadesNovas(QStringLiteral("Tmp_Entidade"), QStringLiteral("Entidade")));
             Avancar(Barra);
-            if (ok) Mostrar(nEnt, motor.NumRegistos);
+            if (ok) Mostrar(Vista.MostrarNovasEntidades, motor.NumRegistos);
         }
         TextoFase = ok ? QString() : motor.MsgErro;
         return ok;
@@ -159,9 +156,9 @@ bool DadosImp::ImportarSessoes() {
         // given the time by the schema's upgrade 4). The post's start, whether its file gave a
         // date-time, a date or a text, becomes a timestamp to the second in the staged table,
         // which the closings of the treasury phase compare too.
-        AdoImp.execute(QStringLiteral(
-            "ALTER TABLE Tmp_Sessao ALTER COLUMN DtIniSessao TYPE TIMESTAMP USING "
-            "DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS TEXT)), '') AS TIMESTAMP))"));
+        AdoImp.execute(schema::changeWorkColumnTypeSql(
+            QStringLiteral("Tmp_Sessao"), QStringLiteral("DtIniSessao"),
+            QStringLiteral("DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS TEXT)), '') AS TIMESTAMP))"), MotorSQL(AdoImp)));
         const QString casar = QStringLiteral("UPDATE Tmp_Sessao AS D SET CTR = "
                                              "(SELECT MIN(O.IdSessao) FROM Sessao AS O WHERE %1) "
                                              "WHERE EXISTS (SELECT 1 FROM Sessao AS O WHERE %1)")

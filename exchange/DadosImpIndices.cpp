@@ -2,6 +2,7 @@
 // changes, that the load's checks, the pairing of the copied lines and the posting's
 // per-document statements look rows up by.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "platform/Transaction.h"
 #include "shell/Schema.h"
@@ -21,6 +22,7 @@ void CorrerSemFalhar(platform::Connection& cn, const QStringList& instrucoes) {
             cn.execute(sql);
             t.commit();
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: índice ou estatísticas das tabelas de trabalho"));
         }
     }
 }
@@ -35,6 +37,7 @@ QStringList Indices(platform::Connection& cn, std::initializer_list<const char*>
             try {
                 existe = schema::indexExists(cn, i.name);
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: procurar um índice das tabelas de trabalho"));
             }
             if (existe) continue;
             schema::Table so{t.name, {}, {}, {i}};

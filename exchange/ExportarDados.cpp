@@ -3,11 +3,13 @@
 #include "config/ConfigBase.h"
 #include "exchange/TabelasInterno.h"
 #include "exchange/clsMasterExport.h"
+#include "platform/Passo.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Formato.h"
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
 #include "shell/Globais.h"
 #include "platform/Transaction.h"
 
@@ -75,6 +77,7 @@ void clsMasterExport::EliminarTabelasLigacao() {
         try {
             AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS ") + NomeTrabalho(l.tabela));
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Exportação: apagar uma tabela de trabalho"));
             // A work table left behind is re-created by the next run.
         }
     }
@@ -103,8 +106,7 @@ bool clsMasterExport::RegistarExportacao(const QDateTime& quando) {
 }
 
 void clsMasterExport::prepararMarcas(bool esquecer) {
-    AdoCentral.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + TabelaMarcas +
-                       QStringLiteral(" (Tabela VARCHAR(20), Id INTEGER, Versao VARCHAR(20))"));
+    AdoCentral.execute(schema::createTemporaryWorkTableSql(TabelaMarcas, MotorSQL(AdoCentral)));
     if (esquecer && !emExecucao_) AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);
 }
 
@@ -170,6 +172,7 @@ bool clsMasterExport::AbrirFicheiroNovo() {
     try {
         AdoExport.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar o ficheiro de exportação"));
     }
     if (ficheiro_.trimmed().isEmpty() || !QFileInfo(ficheiro_).isFile())
         return falha(QStringLiteral("Ficheiro de Exportação não definido ou Caminho Incorrecto"), ficheiro_);
@@ -203,12 +206,14 @@ void clsMasterExport::DescartarFicheiroNovo() {
     try {
         AdoExport.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar o ficheiro de exportação"));
     }
     if (!ficheiro_.isEmpty()) QFile::remove(FicheiroNovo(ficheiro_));
     try {
         // Only the connection's own (temporary) table, never one of that name in the company's schema.
         if (AdoCentral.isOpen()) AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS pg_temp.") + TabelaMarcas);
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: apagar a tabela de marcas"));
     }
 }
 

@@ -47,7 +47,8 @@ void registaTabelasTrabalho() {
                                {},
                                {},
                                {schema::indice(QStringLiteral("IX_Tmp_LinhaDocumento_Doc"), {QStringLiteral("IdDocumento")})}});
-    schema::registerWorkTable({QStringLiteral("Tmp_Sessao"), {coluna("CTR", Type::Integer)}});
+    // A staged session's start becomes a date-time to the second, as the central one is.
+    schema::registerWorkTable({QStringLiteral("Tmp_Sessao"), {coluna("CTR", Type::Integer), coluna("DtIniSessao", Type::Timestamp)}});
     schema::registerWorkTable({QStringLiteral("Tmp_MovimentoContaB"),
                                {coluna("CodPosto", Type::Varchar, 255)},
                                {},
@@ -56,6 +57,14 @@ void registaTabelasTrabalho() {
     // The export's copies of the discount and debt tables get the entity's code beside its id.
     for (const char* t : {"ZTmp_ClienteRCC", "ZTmp_ClienteDesconto", "ZTmp_FamiliaDesconto"})
         schema::registerWorkTable({QString::fromLatin1(t), {coluna("CodEntidade", Type::Varchar, 20)}});
+    // The export's marks, on its own connection for the run: the rows each copy took, by table,
+    // id and version, so the marks set afterwards are those of the rows copied.
+    schema::registerWorkTable({QStringLiteral("ZTmp_Marcas"),
+                               {coluna("Tabela", Type::Varchar, 20), coluna("Id", Type::Integer),
+                                coluna("Versao", Type::Varchar, 20)}});
+    // A post's file from an older post program numbers its batches in NumLote alone: the load
+    // gives the file's ProdutoLote the code column of the later files, filled from the number.
+    schema::registerWorkTable({QStringLiteral("ProdutoLote"), {coluna("CodLote", Type::Varchar, 30)}});
     // The stamp of the export file for the posts: its first row tells the last export.
     schema::registerWorkTable({QStringLiteral("INFOEXPORT"),
                                {coluna("ID", Type::Integer), coluna("DataExport", Type::Varchar, 10),

@@ -4,6 +4,7 @@
 
 #include "exchange/cls2004Tabelas.h"
 #include "platform/Money.h"
+#include "platform/Passo.h"
 #include "platform/Progress.h"
 #include "shell/Presenter.h"
 #include "shell/cls2004MotorSQL.h"
@@ -98,6 +99,7 @@ inline void MostrarBarra(platform::Progress* barra, long long maximo) {
         barra->setVisible(true);
         barra->refresh();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Barra de progresso"));
     }
 }
 inline void ValorBarra(platform::Progress* barra, long long valor) {
@@ -106,6 +108,7 @@ inline void ValorBarra(platform::Progress* barra, long long valor) {
         barra->setValue(valor);
         barra->refresh();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Barra de progresso"));
     }
 }
 inline void EsconderBarra(platform::Progress* barra) {
@@ -113,6 +116,7 @@ inline void EsconderBarra(platform::Progress* barra) {
     try {
         barra->setVisible(false);
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Barra de progresso"));
     }
 }
 // Advances the bar by one.
@@ -122,6 +126,7 @@ inline void Avancar(platform::Progress* barra) {
         barra->setValue(barra->value() + 1);
         barra->refresh();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Barra de progresso"));
     }
 }
 

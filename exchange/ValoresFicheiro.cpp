@@ -3,6 +3,7 @@
 // kind (a whole number beyond its column's range, a fraction or a text in a whole-number
 // column, a text that is no date in a date column).
 #include "exchange/CamposTabela.h"
+#include "platform/Passo.h"
 #include "shell/cls2004MotorSQL.h"
 
 namespace exchange {
@@ -40,6 +41,7 @@ QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
                 return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(c.Nome, r->value(0).toString());
         }
     } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Importação: procurar o valor fora do tipo da coluna"));
         // A file that cannot be read is reported by the copy.
     }
     return {};

@@ -3,6 +3,7 @@
 #include "exchange/cls2004Tabelas.h"
 
 #include "exchange/TabelasInterno.h"
+#include "platform/Passo.h"
 
 #include "platform/Transaction.h"
 #include "shell/Schema.h"
@@ -36,14 +37,12 @@ using namespace exchange::interno;
 
 namespace {
 
-// A call on a progress object: a display that fails changes nothing else.
+// A call on a progress object: a display that fails changes nothing else (its failure goes to
+// the error log).
 template <class F>
 void Mostra(platform::Progress* objecto, F chamada) {
     if (!objecto) return;
-    try {
-        chamada(objecto);
-    } catch (...) {
-    }
+    platform::passo(QStringLiteral("Barra de progresso da cópia de tabelas"), [&] { chamada(objecto); });
 }
 
 }  // namespace
@@ -101,6 +100,7 @@ bool cls2004Tabelas::ApagarTabela(const QString& nome) {
     try {
         AdoDest->execute(QStringLiteral("DROP TABLE IF EXISTS ") + platform::sqlName(nome));
     } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Cópia de tabelas: apagar a tabela de destino"));
         // Nothing to drop is no failure; whatever is left, the creation reports.
     }
     return true;
@@ -257,6 +257,7 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 FecharBarra(1);
                 return true;
             } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Cópia de tabelas: cópia numa só instrução (repetida por lotes)"));
             }
         }
         QString erro;

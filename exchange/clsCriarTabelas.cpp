@@ -12,8 +12,10 @@
 
 namespace {
 
-// The column kinds of the scripts.
-enum Tipo { Automatico = 0, Moeda = 1, Texto = 2, Inteiro = 3, Curto = 4 };
+// The column kinds of the scripts. Registada: the type the company's schema registry declares
+// for the column of the table of the script's own name (a money type where it declares none), so
+// a table the script makes holds the values the program writes into the company's.
+enum Tipo { Automatico = 0, Moeda = 1, Texto = 2, Inteiro = 3, Curto = 4, Registada = 5 };
 // How a column's nullability is written: not at all (the engine's default), NULL, NOT NULL, or
 // the table's key declared on the column.
 enum Nulo { Omissao, ComNulo, SemNulo, Chave };
@@ -56,7 +58,9 @@ const QVector<Script>& Scripts() {
         junta(v, {"ObsVendedor", "ObsFinVendedor"}, Texto, 250, ComNulo);
         junta(v, {"ActivoVendedor", "ActVendedor"}, Curto, 0, Omissao);
         junta(v, {"PrefixVendedor"}, Texto, 10, ComNulo);
-        junta(v, {"ComiBaseVendedor", "ClasseComiVendedor", "TipoComiVendedor"}, Curto, 0, ComNulo);
+        // The base commission is a rate with decimals, as the commission rules read it.
+        junta(v, {"ComiBaseVendedor"}, Registada, 0, ComNulo);
+        junta(v, {"ClasseComiVendedor", "TipoComiVendedor"}, Curto, 0, ComNulo);
         junta(v, {"VolVendasVendedor", "VolRecebidoVendedor", "VolLiquidadoVendedor"}, Moeda, 0, ComNulo);
         junta(v, {"IdGrupoVendedor"}, Inteiro, 0, SemNulo);
         junta(v, {"ChefeGrupoVendedor"}, Curto, 0, SemNulo);
@@ -114,6 +118,12 @@ const Script* ScriptDe(int numero) {
     for (const Script& s : Scripts())
         if (s.numero == numero) return &s;
     return nullptr;
+}
+
+QString TipoRegistado(const QString& tabela, const QString& coluna, const cls2004MotorSQL& m) {
+    if (const schema::Table* t = schema::findTable(tabela))
+        if (const schema::Column* c = t->column(coluna)) return schema::columnType(*c, m);
+    return schema::columnType(schema::coluna(coluna, schema::Type::Money), m);
 }
 
 const QString SemLigacao = QStringLiteral("LIGAÇÃO À BASE DADOS NÃO ESTABELECIDA.");
@@ -179,7 +189,7 @@ QString clsCriarTabelas::ComandoTabela(int eNumtabela, const QString& sNomeTabel
     bool chaveNaColuna = s->colunasChave.isEmpty();
     for (const Coluna& c : s->colunas) {
         short tamanho = c.tamanho;
-        QString tipo = TipoCampo(c.tipo, tamanho);
+        QString tipo = c.tipo == Registada ? TipoRegistado(propria, QLatin1String(c.nome), m) : TipoCampo(c.tipo, tamanho);
         // The ten-character texts that hold dates are date texts, held to their length.
         if (c.tipo == Texto && tamanho == 10 && !ficheiro &&
             (QLatin1String(c.nome).startsWith(QLatin1String("Dt")) || qstrcmp(c.nome, "Registo") == 0 ||

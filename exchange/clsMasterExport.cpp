@@ -1,5 +1,6 @@
 // The export window's engine: connections, INFOEXPORT and the work tables of a run.
 #include "exchange/clsMasterExport.h"
+#include "platform/Passo.h"
 
 #include "exchange/TabelasInterno.h"
 
@@ -116,6 +117,7 @@ bool clsMasterExport::LigarBasesDados(const QString& ficheiro, int tempoEspera) 
     try {
         AdoCentral.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar a ligação à empresa"));
     }
     mostraPainel(QStringLiteral("CONFIGURAR LIGAÇÕES..."));
     try {
@@ -236,5 +238,6 @@ void clsMasterExport::Fechar() {
     try {
         AdoCentral.close();
     } catch (...) {
+        platform::registaFalha(QStringLiteral("Exportação: fechar a ligação à empresa"));
     }
 }

@@ -11,7 +11,7 @@
 namespace KV2004RotinasBase {
 
 namespace {
-// A text's lines as a Windows program writes them: split at CRLF, CR or LF.
+// A text's lines, whatever ends them: CRLF, CR or LF.
 QStringList linhas(const QString& texto) {
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -5,6 +5,7 @@
 #include "shell/KV2004Mensagens.h"
 
 #include "platform/Conversao.h"
+#include "platform/Passo.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
@@ -73,6 +74,11 @@ void Main() {
     // A settings file that cannot be read leaves every setting at its default: the error log
     // says so, once.
     platform::setSettingsProblemHandler([](const QString& texto) { KV2004RotinasBase::GravarLogErros(texto, {}); });
+    // A step of a longer run that fails and is skipped (a progress display, a work table's
+    // clean-up, one of the configuration's reads) leaves its failure in the error log.
+    platform::setRegistoFalhas([](const QString& passo, const platform::Failure& f) {
+        KV2004RotinasBase::GravarLogErros(QStringLiteral("Passo ignorado: ") + passo, {f.Number, f.Description});
+    });
     Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
     // Every connection of the session, from the connection test on, is bounded by the setting: a
     // server that stops answering ends the test, the login and the configuration load in time.

@@ -127,6 +127,26 @@ QString addWorkColumnSql(const QString& table, const QString& name, const cls200
     return QStringLiteral("ALTER TABLE %1 ADD %2").arg(t.name, columnSql(*c, m));
 }
 
+namespace {
+const Column& workColumn(const QString& table, const QString& name) {
+    const Column* c = workTable(table).column(name);
+    if (!c) throw platform::Failure(platform::ErrDbStatement, QStringLiteral("Coluna desconhecida: %1.%2").arg(table, name));
+    return *c;
+}
+}  // namespace
+
+QString changeWorkColumnTypeSql(const QString& table, const QString& name, const QString& conversion, const cls2004MotorSQL& m) {
+    const Column& c = workColumn(table, name);
+    return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING %4")
+        .arg(workTable(table).name, m.Nome(c.name), columnType(c, m), conversion);
+}
+
+QString createTemporaryWorkTableSql(const QString& table, const cls2004MotorSQL& m) {
+    QString sql = createTableSql(workTable(table), m);
+    sql.replace(0, QStringLiteral("CREATE TABLE").size(), QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS"));
+    return sql;
+}
+
 const Table* findTable(const QString& name) {
     for (const Table& t : registry())
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;

@@ -1,5 +1,5 @@
 // The company database's schema as data: a registry of tables (columns with their types,
-// nullability, keys and defaults, indexes, first rows) to which each subsystem's library adds
+// nullability, keys and defaults, indexes, first rows) to which each folder's library adds
 // its own tables, by an explicit registration call (see DEVELOPING.md). A fresh company
 // database is created from everything registered; a column that a routine adds at run time to
 // an older database takes its type from the registry. Types are written through the dialect
@@ -110,7 +110,7 @@ private:
 // Adds a table to the registry; tables are created in the order they were registered.
 // Raises Failure when a table of that name is registered already.
 void registerTable(const Table& t);
-// Adds columns and indexes to a table another library registered: a higher subsystem's own
+// Adds columns and indexes to a table another library registered: a higher library's own
 // columns of a shared table (the catalogue's columns of the product card), declared where they
 // are used. A column or index the table declares already keeps its declaration. Raises Failure
 // when the table is not registered.
@@ -132,6 +132,12 @@ void registerWorkTable(const Table& t);
 const Table& workTable(const QString& name);
 // "ALTER TABLE table ADD <declaration>" of a registered work table's column.
 QString addWorkColumnSql(const QString& table, const QString& name, const cls2004MotorSQL& m);
+// "ALTER TABLE table ALTER COLUMN name TYPE <declared type> USING conversion" of a registered
+// work table's column (PostgreSQL): a copied column given the type the run compares it as.
+QString changeWorkColumnTypeSql(const QString& table, const QString& name, const QString& conversion, const cls2004MotorSQL& m);
+// "CREATE TEMPORARY TABLE IF NOT EXISTS" of a registered work table: one the connection keeps
+// to itself for its session.
+QString createTemporaryWorkTableSql(const QString& table, const cls2004MotorSQL& m);
 
 // The column's declared type as the dialect writes it, without its name, nullability or checks
 // (for a change of type).

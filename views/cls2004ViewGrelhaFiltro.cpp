@@ -7,6 +7,7 @@
 
 #include "platform/Db.h"
 #include "platform/Failure.h"
+#include "platform/Passo.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -23,13 +24,11 @@ void mostraFalha(const QString& texto, const std::exception& e) {
     KV2004RotinasBase::MostraErro(texto, 0, erro);
 }
 
-// Runs one step; a failure skips that step only.
+// Runs one step of applying a stored layout; a failure skips that step only and goes to the
+// error log under the step's name.
 template <class F>
-void passo(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
+void passo(const char* nome, F&& f) {
+    platform::passo(QStringLiteral("Configuração da grelha: ") + QString::fromUtf8(nome), std::forward<F>(f));
 }
 
 // A qualifier a stored layout may give a live column: none, "-" (kept out of the filter
@@ -145,12 +144,12 @@ QString cls2004ViewGrelha::ConstroiFiltroSQL() {
 
 void cls2004ViewGrelha::ConfiguraGrelha() {
     // A text the scratch layout refuses leaves it as it was: the copy goes on from that.
-    passo([&] { CarregaGrelhaLogo(stringLayout_); });
+    passo("esquema guardado", [&] { CarregaGrelhaLogo(stringLayout_); });
     if (!grelha) return;
     const LayoutGrelha& s = GrelhaLogo();
     LayoutGrelha& v = grelha->Layout();
 
-    passo([&] { v.ColumnHeaders = s.ColumnHeaders; });
+    passo("cabeçalhos", [&] { v.ColumnHeaders = s.ColumnHeaders; });
     for (int n = 1; n <= s.Columns.Count(); ++n) {
         try {
             const ColunaGrelha& o = s.Columns.ItemPorPosicao(n);
@@ -159,7 +158,7 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
             d->FilterText = o.FilterText;
             d->Caption = o.Caption;
             d->Visible = o.Visible;
-            if (DefValue) passo([&] {
+            if (DefValue) passo("qualificador", [&] {
                     if (qualificadorAceite(o.SQLQualifier)) d->SQLQualifier = o.SQLQualifier;
                 });
             d->Width = o.Width;
@@ -174,12 +173,13 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
             d->TotalFormat = o.TotalFormat;
             if (d->TotalFormat.trimmed().isEmpty()) d->TotalFormat = o.Format;
         } catch (...) {
+            platform::registaFalha(QStringLiteral("Configuração da grelha: coluna ") + QString::number(n));
         }
     }
-    passo([&] { v.FrozenColumns = s.FrozenColumns; });
-    passo([&] { v.View = s.View; });
-    passo([&] { v.GroupFooterStyle = s.GroupFooterStyle; });
-    passo([&] { v.GridLines = s.GridLines; });
+    passo("colunas fixas", [&] { v.FrozenColumns = s.FrozenColumns; });
+    passo("vista", [&] { v.View = s.View; });
+    passo("rodapé dos grupos", [&] { v.GroupFooterStyle = s.GroupFooterStyle; });
+    passo("linhas", [&] { v.GridLines = s.GridLines; });
 
     // Groups and sort keys by column index, as the layout numbered its columns; a key naming a
     // column the live grid lacks is left out.
@@ -191,11 +191,11 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
         }
         return r;
     };
-    passo([&] { grelha->Groups().Replace(chaves(s.Groups)); });
-    passo([&] { grelha->SortKeys().Replace(chaves(s.SortKeys)); });
+    passo("grupos", [&] { grelha->Groups().Replace(chaves(s.Groups)); });
+    passo("ordenação", [&] { grelha->SortKeys().Replace(chaves(s.SortKeys)); });
 
-    passo([&] { v.Tag = s.Tag; });
-    for (const int i : {2, 3, 1}) passo([&] { v.PrinterProperties.setHeaderString(i, s.PrinterProperties.HeaderString(i)); });
+    passo("marca", [&] { v.Tag = s.Tag; });
+    for (const int i : {2, 3, 1}) passo("cabeçalho de impressão", [&] { v.PrinterProperties.setHeaderString(i, s.PrinterProperties.HeaderString(i)); });
     const PropriedadesImpressao& ps = s.PrinterProperties;
     PropriedadesImpressao& pv = v.PrinterProperties;
     pv.FitColumns = ps.FitColumns;

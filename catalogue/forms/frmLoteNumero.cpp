@@ -1,13 +1,11 @@
 // The batch and edition dialog of a periodical product, and its opener for the presenter.
 #include "catalogue/forms/frmLoteNumero.h"
 
+#include "catalogue/LotesProduto.h"
 #include "catalogue/forms/DataOpcional.h"
-#include "platform/Transaction.h"
 #include "shell/KV2004Ficheiros.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
-#include "shell/cls2004MotorSQL.h"
-#include "shell/cls2004UserFact.h"
 #include "shell/forms/CampoNumerico.h"
 #include "shell/forms/Imagens.h"
 #include "shell/forms/JanelaLote.h"
@@ -30,11 +28,8 @@
 
 namespace catalogue::forms {
 
-using KV2004RotinasBase::DataSQL;
-using KV2004RotinasBase::DataSQLNula;
 using KV2004RotinasBase::TextoParaData;
 using KV2004RotinasBase::TextoParaValor;
-using KV2004RotinasBase::TextoSQL;
 
 namespace {
 
@@ -45,8 +40,6 @@ int DiaSemana(const QDate& d) { return d.dayOfWeek() % 7; }
 long long ValorCodigo(const QString& codigo) {
     return TextoParaValor(codigo.trimmed()).round(0, platform::Rounding::TowardZero).raw() / platform::Money::Scale;
 }
-
-QString Id(long long v) { return QString::number(v); }
 
 // A date column of ProdutoLote: an edition date without one is today's; a return date stays empty.
 QDate DataLote(const platform::Record& r, const char* coluna, bool vaziaHoje) {
@@ -353,9 +346,7 @@ void frmLoteNumero::CarregarLotes() {
         EcrSem->setPalette(fundo);
     }
 
-    RsLotes = AdoCn->select(QStringLiteral("SELECT IdLote, CodLote, DtLote, DtValLote ") + QStringLiteral(" FROM ProdutoLote ") +
-                            QStringLiteral(" WHERE IdProduto = ") + Id(Dono.ID) + QStringLiteral(" AND CloseLote = 0 ") +
-                            QStringLiteral(" ORDER BY CodLote DESC "));
+    RsLotes = catalogue::LotesProduto::LotesAbertos(*AdoCn, Dono.ID);
     ComboLote->clear();
     if (RsLotes.empty()) {
         setNumeroDoLote(QString());
@@ -384,24 +375,7 @@ void frmLoteNumero::CarregarLotes() {
     }
 }
 
-QString frmLoteNumero::ProximoNumero() {
-    try {
-        const auto r = AdoCn->selectOne(
-            QStringLiteral("SELECT Max(CodLote) as Maximo,  ") + QStringLiteral(" Max(TamPeriodproduto) as NDig, ") +
-            QStringLiteral(" MAX(SeqPeriodProduto) AS NSeq  ") + QStringLiteral(" FROM ProdutoLote AS L ") +
-            QStringLiteral(" INNER JOIN Produto AS P ON L.IdProduto = P.IdProduto") + QStringLiteral(" WHERE L.IdProduto = ") +
-            Id(Dono.ID) + QStringLiteral(" GROUP BY L.IdProduto "));
-        if (!r) return QString();
-        const QString maximo = r->text(QStringLiteral("Maximo")).trimmed();
-        const long long digitos = ValorCodigo(r->text(QStringLiteral("NDig")));
-        if (TextoParaValor(r->text(QStringLiteral("NSeq"))) != platform::Money::fromInt(1)) return maximo;
-        const long long seguinte = ValorCodigo(maximo) + 1;
-        if (digitos <= 0) return QString::number(seguinte);
-        return QStringLiteral("%1").arg(seguinte, static_cast<int>(digitos), 10, QLatin1Char('0'));
-    } catch (const std::exception&) {
-        return QString();
-    }
-}
+QString frmLoteNumero::ProximoNumero() { return catalogue::LotesProduto::ProximoNumero(*AdoCn, Dono.ID); }
 
 void frmLoteNumero::Confirmar() {
     Resposta = RegistarLote();
@@ -415,80 +389,43 @@ bool frmLoteNumero::RegistarLote() {
         return false;
     }
     if (!AdoCn) return false;
-    platform::Connection& cn = *AdoCn;
-    try {
-        const QDate devolucao = EcrDtDev->Data();
-        // A purchase restates the return date of an existing batch.
-        QString sql = QStringLiteral("UPDATE ProdutoLote SET CloseLote = CloseLote ");
-        if (Dono.Recolha == 2 && devolucao.isValid()) sql += QStringLiteral(", DtValLote = ") + DataSQL(devolucao);
-        sql += QStringLiteral(" WHERE IdProduto = ") + Id(Dono.ID) + QStringLiteral(" AND CodLote = ") + TextoSQL(num);
-        // One statement, on its own savepoint when the caller has a transaction open, so a
-        // failure here leaves the caller's work usable.
-        long long existentes = 0;
-        {
-            platform::Transaction tr(cn);
-            existentes = cn.execute(sql);
-            tr.commit();
-        }
-        if (existentes >= 1) {
-            // The listed entry counts only while it is the batch of the number typed.
-            int id = 0;
-            const int i = ComboLote->currentIndex();
-            if (i >= 0) {
-                const int idLista = ComboLote->itemData(i).toInt();
-                for (const platform::Record& r : RsLotes)
-                    if (r.value(QStringLiteral("IdLote")).toInt() == idLista &&
-                        r.text(QStringLiteral("CodLote")).trimmed().compare(KV2004RotinasBase::TextoSQL(num).mid(1).chopped(1),
-                                                                            Qt::CaseInsensitive) == 0)
-                        id = idLista;
-            }
-            if (id == 0 && !SeleccionarLoteAberto(num, id)) {
-                KV2004RotinasBase::MostraInfo(QStringLiteral("Lote existe mas está fechado."), Titulo(), 1, 200642, this);
-                return false;
-            }
-            LoteID = id;
-            LoteCodigo = num;
-            return true;
-        }
-
-        platform::Transaction tr(cn);
-        cn.execute(QStringLiteral("INSERT INTO ProdutoLote (Idproduto, CodLote, ") + QStringLiteral(" DtLote, DtValLote, IdEntidade, ") +
-                   QStringLiteral(" ControloUser, Registo, ControloData ) ") + QStringLiteral(" VALUES ( ") + Id(Dono.ID) +
-                   QStringLiteral(", ") + TextoSQL(num) + QStringLiteral(", ") + DataSQL(EcrDataLote->date()) + QStringLiteral(", ") +
-                   DataSQLNula(devolucao) + QStringLiteral(", ") + Id(Dono.Recolha == 2 ? Dono.FornecedorID : 0) +
-                   QStringLiteral(", ") + TextoSQL(UserFact().CODIGO) + QStringLiteral(", CAST(") + MotorSQL(cn).DataServidor() +
-                   QStringLiteral(" AS DATE), CAST(") + MotorSQL(cn).DataServidor() + QStringLiteral(" AS DATE)) "));
-        const auto novo = cn.selectOne(QStringLiteral("SELECT IdLote ") + QStringLiteral(" FROM ProdutoLote ") +
-                                       QStringLiteral(" WHERE IdProduto = ") + Id(Dono.ID) + QStringLiteral(" AND CodLote = ") +
-                                       TextoSQL(num) + QStringLiteral(" ORDER BY IdLote DESC"));
-        if (!novo) {
-            tr.rollback();
-            shell::presenter().MsgBox(QStringLiteral("Não foi possível obter o ID do Lote."), shell::vbCritical, Titulo());
-            return false;
-        }
-        LoteID = novo->value(QStringLiteral("IdLote")).toInt();
-        tr.commit();
-        LoteCodigo = num;
-        return true;
-    } catch (const std::exception&) {
-        // Nothing is shown; the transaction, when begun, went back with it.
+    namespace lotes = catalogue::LotesProduto;
+    lotes::PedidoRegisto p;
+    p.IdProduto = Dono.ID;
+    p.CodLote = num;
+    p.DtLote = EcrDataLote->date();
+    p.DtValLote = EcrDtDev->Data();
+    p.Compra = Dono.Recolha == 2;
+    p.IdFornecedor = Dono.FornecedorID;
+    const int i = ComboLote->currentIndex();
+    if (i >= 0) {
+        p.IdListado = ComboLote->itemData(i).toInt();
+        for (const platform::Record& r : RsLotes)
+            if (r.value(QStringLiteral("IdLote")).toInt() == p.IdListado) p.CodListado = r.text(QStringLiteral("CodLote"));
+        if (p.CodListado.isEmpty()) p.IdListado = 0;
+    }
+    const lotes::ResultadoRegisto r = lotes::RegistaLote(*AdoCn, p);
+    switch (r.Estado) {
+    case lotes::EstadoRegisto::Existente: {
+        const int listado = ComboLote->findData(r.IdLote);
+        if (listado >= 0) ComboLote->setCurrentIndex(listado);
+        break;
+    }
+    case lotes::EstadoRegisto::Criado:
+        break;
+    case lotes::EstadoRegisto::Fechado:
+        KV2004RotinasBase::MostraInfo(QStringLiteral("Lote existe mas está fechado."), Titulo(), 1, 200642, this);
+        return false;
+    case lotes::EstadoRegisto::SemId:
+        shell::presenter().MsgBox(QStringLiteral("Não foi possível obter o ID do Lote."), shell::vbCritical, Titulo());
+        return false;
+    case lotes::EstadoRegisto::Falhou:
+        // Nothing is shown; the savepoint, when begun, went back with it.
         return false;
     }
-}
-
-bool frmLoteNumero::SeleccionarLoteAberto(const QString& num, int& idLote) {
-    try {
-        const auto r = AdoCn->selectOne(QStringLiteral(" SELECT IdLote  ") + QStringLiteral(" FROM ProdutoLote ") +
-                                        QStringLiteral(" WHERE IdProduto = ") + Id(Dono.ID) + QStringLiteral(" AND CodLote = ") +
-                                        TextoSQL(num) + QStringLiteral(" AND ABS(CloseLote) = 0 "));
-        if (!r) return false;
-        idLote = r->value(QStringLiteral("IdLote")).toInt();
-        const int i = ComboLote->findData(idLote);
-        if (i >= 0) ComboLote->setCurrentIndex(i);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    LoteID = r.IdLote;
+    LoteCodigo = num;
+    return true;
 }
 
 void frmLoteNumero::MostrarLote(int id) {

@@ -83,8 +83,6 @@ private:
     QString ProximoNumero();
     void Confirmar();
     bool RegistarLote();
-    // The open batch of the number typed: selects its entry when listed; its id either way.
-    bool SeleccionarLoteAberto(const QString& num, int& idLote);
     void MostrarLote(int id);
     // Selects the entry whose code is codigo (in capitals); True when none matched.
     bool SeleccionarCodigoLista(const QString& codigo);

@@ -390,9 +390,14 @@ void frmDadosImp::LigarDados() {
     };
     Dados.Barra = barra_.get();
     Dados.DBar = dBar_.get();
-    Dados.nCli = nCliTexto_.get();
-    Dados.nEnt = nEntTexto_.get();
-    Dados.Titulo = windowTitle();
+    const auto contagem = [](ProgressoTexto* caixa) {
+        return [caixa](long long n) {
+            caixa->setText(QString::number(n));
+            caixa->refresh();
+        };
+    };
+    Dados.Vista.MostrarNovosClientes = contagem(nCliTexto_.get());
+    Dados.Vista.MostrarNovasEntidades = contagem(nEntTexto_.get());
 }
 
 void frmDadosImp::Form_Load() {

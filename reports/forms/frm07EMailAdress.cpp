@@ -155,24 +155,12 @@ frm07EMailAdress::frm07EMailAdress(QWidget* parent) : QDialog(parent) {
     lblLista->stackUnder(ListaEnviar[0]);
     lblBt->stackUnder(frBase);
 
-    // Opening: the lists of the table, none chosen; the window's own connection; the list
+    // Opening: the lists of the table, none chosen, on the window's own connection; the list
     // area closed; the mail object's lists are shown when the window is.
-    try {
-        platform::Connection lista;
-        lista.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
-        for (const platform::Record& r :
-             lista.select(QStringLiteral("SELECT IdLista, DescLista, SQLLISTA FROM ListaMail ORDER BY DescLista, IdLista"))) {
-            listas_.append({r.value(0), r.text(QStringLiteral("DescLista")), r.text(QStringLiteral("SQLLISTA"))});
-            Listas->addItem(r.text(QStringLiteral("DescLista")));
-        }
-    } catch (const platform::Failure&) {
-        // An empty choice: the failure shows when a list is loaded.
-    }
+    livro_.Abre(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
+    listas_ = livro_.Listas();
+    for (const auto& l : listas_) Listas->addItem(l.descricao);
     Listas->setCurrentIndex(-1);
-    try {
-        cn_.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
-    } catch (const platform::Failure&) {
-    }
     ActivaLista(false);
     // The address lists' views belong to the owner "EMAIL", shared by every user.
     vista_.setIdForm(IdForm);

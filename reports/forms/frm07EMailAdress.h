@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Db.h"
+#include "reports/LivroEnderecos.h"
 #include "reports/forms/Cls07Email.h"
 #include "views/cls2004ViewGrelha.h"
 
@@ -92,13 +93,10 @@ private:
     void limpaColunas();
     void mensagem(const QString& texto, int tipo);
 
-    struct Lista {
-        QVariant id;
-        QString descricao;
-        QString sql;
-    };
-    QVector<Lista> listas_;
-    platform::Connection cn_;
+    // The address lists and the connection their rows are read on.
+    reports::LivroEnderecos livro_;
+    QVector<reports::LivroEnderecos::Lista> listas_;
+    platform::Connection& cn_ = livro_.Ligacao();
     int lista_ = 0;
     bool jaActivado_ = false;
     QHash<QString, QAction*> botoes_;

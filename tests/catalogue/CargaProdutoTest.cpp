@@ -346,3 +346,132 @@ TEST_P(CargaProduto, APeriodicalsRequestCarriesItsSettingsAndTheAnswerIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base discounts: the family's, rounded to whole percentages (halves to the even one), when
+// the product takes its family's; else the product's own, as they are.
+TEST_P(CargaProduto, TheBaseDiscountsComeFromTheFamilyWhenTheProductTakesThemElseItsOwn) {
+    cn.execute("UPDATE Familia SET DescontoFamilia = 12.6, D2Familia = 2.5, ClasseDescFamilia = 4 WHERE IdFamilia = ?",
+               {loja.Familia});
+    cn.execute("UPDATE Produto SET DescBaseProduto = 7.25, D2BaseProduto = 1.5, TipoDescProduto = 3 WHERE IdProduto = ?",
+               {loja.Agua});
+    struct Caso {
+        const char* nome;
+        int familia;
+        int daFamilia;
+        const char *f1, *f2;
+        short classeFamilia;
+        const char *p1, *p2;
+    } casos[] = {
+        {"the family's", loja.Familia, 1, "13", "2", 4, "0", "0"},
+        {"the product's own", loja.Familia, 0, "0", "0", 0, "7.25", "1.5"},
+        {"no family: the product's own", 0, 1, "0", "0", 0, "7.25", "1.5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        cn.execute("UPDATE Produto SET IdFamilia = ?, DescFamProduto = ? WHERE IdProduto = ?", {c.familia, c.daFamilia, loja.Agua});
+        clsProduto q;
+        q.AdoCn = &cn;
+        q.Recolha = 1;
+        q.VendaCliente = true;
+        q.DataMov = p.DataMov;
+        ASSERT_TRUE(q.PrepararComandos()) << qPrintable(q.MsgErro());
+        ASSERT_TRUE(q.PesquisaID(loja.Agua));
+        EXPECT_EQ(q.Desconto1BaseFamilia, M(c.f1));
+        EXPECT_EQ(q.Desconto2BaseFamilia, M(c.f2));
+        EXPECT_EQ(q.ClasseDescontoFamilia, c.classeFamilia);
+        EXPECT_EQ(q.Desconto1BaseProduto, M(c.p1));
+        EXPECT_EQ(q.Desconto2BaseProduto, M(c.p2));
+        if (c.familia == 0 || c.daFamilia == 0) EXPECT_EQ(q.ClasseDescontoProduto, 3);
+    }
+}
+
+// A product sold by length (a roll of cloth): the line measures in its linear unit; the next
+// product, sold by the unit, clears it.
+TEST_P(CargaProduto, ALinearUnitProductCarriesItsUnitAndTheNextOneClearsIt) {
+    cn.execute("UPDATE Produto SET UnidLinProduto = 1, DescUniLinProduto = 'Metro', DimXProduto = 1.4 WHERE IdProduto = ?",
+               {loja.Queijo});
+    ASSERT_TRUE(p.PesquisaID(loja.Queijo));
+    EXPECT_TRUE(p.UniLinearUsa);
+    EXPECT_EQ(p.UniLinearDesc, QStringLiteral("Metro"));
+    EXPECT_EQ(p.UniLinearMedida, M("1.4"));
+    ASSERT_TRUE(p.PesquisaID(loja.Agua));
+    EXPECT_FALSE(p.UniLinearUsa);
+    EXPECT_EQ(p.UniLinearDesc, QString());
+    EXPECT_EQ(p.UniLinearMedida, Money());
+}
+
+// A purchase found by the product's own reference shows the supplier's code when the shop works
+// with its suppliers' codes; otherwise the line keeps no supplier code.
+TEST_P(CargaProduto, APurchaseShowsTheSuppliersCodeWhenTheShopUsesThem) {
+    compra();
+    p.FornecedorUsa = true;
+    ASSERT_TRUE(p.PesquisaID(loja.Cafe));
+    EXPECT_EQ(p.RefFornecedor, QStringLiteral("FC-900"));
+    EXPECT_EQ(p.Referencia, QStringLiteral("FC-900"));
+    EXPECT_EQ(p.RefProduto, QStringLiteral("CAFE"));
+
+    clsProduto q;
+    q.AdoCn = &cn;
+    q.Recolha = 2;
+    q.setFornecedorID(loja.Fornecedor);
+    q.DataMov = p.DataMov;
+    ASSERT_TRUE(q.PrepararComandos()) << qPrintable(q.MsgErro());
+    ASSERT_TRUE(q.PesquisaID(loja.Cafe));
+    EXPECT_EQ(q.RefFornecedor, QString());
+    EXPECT_NE(q.Referencia, QStringLiteral("FC-900"));
+}
+
+// When the associated product (a bottle's deposit) goes with the line: never when the line
+// ignores the extras; on customers' sales and orders, where the type asks for the extras, or
+// when the product says it goes with every line.
+TEST_P(CargaProduto, TheAssociatedProductGoesWithTheLinesThatTakeIt) {
+    cn.execute("UPDATE Produto SET IdAssProduto = ?, QtAssProduto = 1 WHERE IdProduto = ?", {loja.Cafe, loja.Agua});
+    struct Caso {
+        const char* nome;
+        bool venda, encomenda, vendaTaxas, ignoraTaxas;
+        int assVend;
+        bool leva;
+    } casos[] = {
+        {"a customer's sale", true, false, false, false, 1, true},
+        {"a customer's order", false, true, false, false, 1, true},
+        {"a type that asks for the extras", false, false, true, false, 1, true},
+        {"a product that goes with every line", false, false, false, false, 0, true},
+        {"another document, sales only", false, false, false, false, 1, false},
+        {"a sale whose type asks for the extras too", true, false, true, false, 0, true},
+        {"ignoring the extras", true, true, true, true, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        cn.execute("UPDATE Produto SET AssVendProduto = ? WHERE IdProduto = ?", {c.assVend, loja.Agua});
+        p.VendaCliente = c.venda;
+        p.EncomendaCliente = c.encomenda;
+        p.setVendaTaxas(c.vendaTaxas);
+        p.setIgnoraTaxas(c.ignoraTaxas);
+        ASSERT_TRUE(p.PesquisaID(loja.Agua));
+        EXPECT_EQ(p.IdAssociado, c.leva ? loja.Cafe : 0);
+        EXPECT_EQ(p.QtAssociada, c.leva ? M("1") : Money());
+        EXPECT_EQ(p.RefAssociada, c.leva ? QStringLiteral("CAFE") : QString());
+    }
+}
+
+// An older database keeps the date of a VAT change as text in the day-first form: the load reads
+// it as the same day.
+TEST_P(CargaProduto, AVatChangeDateWrittenDayFirstIsTheSameDay) {
+    cn.execute("ALTER TABLE Produto ALTER COLUMN DtTxIva TYPE VARCHAR(10)");
+    cn.execute("UPDATE Produto SET TIvaProduto = 23, TxIvaOld = 21, DtTxIva = '01-02-2011' WHERE IdProduto = ?", {loja.Cafe});
+    ASSERT_TRUE(p.PrepararComandos()) << qPrintable(p.MsgErro());
+    struct Caso {
+        QDate data;
+        const char* taxa;
+    } casos[] = {{QDate(2011, 1, 31), "21"}, {QDate(2011, 2, 1), "23"}, {QDate(2011, 1, 2), "21"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString());
+        p.DataMov = c.data;
+        ASSERT_TRUE(p.PesquisaID(loja.Cafe));
+        EXPECT_EQ(p.TaxaIva, M(c.taxa));
+    }
+}
+
+}  // namespace

@@ -78,7 +78,7 @@ protected:
     platform::Connection cn;
 };
 
-// A test of the server-side subsystems, on PostgreSQL only: a fresh company database, an open
+// A test of the program's server-only parts (document types onwards), on PostgreSQL only: a fresh company database, an open
 // connection, the global table names and the server's SQL dialect, as after a login.
 class PgTest : public DbTest {
 protected:

@@ -107,6 +107,19 @@ TEST_P(CriarTabelas, AYearsSellerTableTakesTheServersTypes) {
     EXPECT_TRUE(cn.tableExists("Vendedor2011"));
 }
 
+// A seller's base commission is a rate with decimals in a year's table as in the company's: a
+// 2.5 % rate copied into the year's table and read back by the commission rules stays 2.5.
+TEST_P(CriarTabelas, ASellersBaseCommissionKeepsItsDecimalsInAYearsTable) {
+    clsCriarTabelas t = criador(cn);
+    ASSERT_TRUE(t.CreateTableAno(0, 2011)) << qPrintable(t.MsgErro);
+    cn.execute("INSERT INTO Vendedor (CodVendedor, NomeVendedor, ComiBaseVendedor) VALUES ('V1', 'Ana', 2.5)");
+    cn.execute("INSERT INTO Vendedor2011 (CodVendedor, NomeVendedor, ComiBaseVendedor, IdGrupoVendedor, ChefeGrupoVendedor, "
+               "Registo, ControloUser, ControloData) SELECT CodVendedor, NomeVendedor, ComiBaseVendedor, 1, 0, '2011-01-01', "
+               "'ADM', '2011-01-01' FROM Vendedor");
+    EXPECT_EQ(cn.scalar("SELECT CAST(ComiBaseVendedor AS TEXT) FROM Vendedor2011").toString(), QStringLiteral("2.5000"));
+    EXPECT_EQ(colunas(cn, "Vendedor2011")["comibasevendedor"].Tipo, colunas(cn, "Vendedor")["comibasevendedor"].Tipo);
+}
+
 TEST_P(CriarTabelas, TheScriptsOwnTablesLeaveTheCompanysAlone) {
     cn.execute("INSERT INTO Comissoes DEFAULT VALUES");
     cn.execute("INSERT INTO Armazem (CodArmazem, DescArmazem) VALUES ('A1', 'Central')");

@@ -24,8 +24,8 @@ protected:
             if (p == 1) paineis << t;
         };
         dados.Barra = &barra;
-        dados.nCli = &nCli;
-        dados.nEnt = &nEnt;
+        dados.Vista.MostrarNovosClientes = [this](long long n) { nCli.setText(QString::number(n)); };
+        dados.Vista.MostrarNovasEntidades = [this](long long n) { nEnt.setText(QString::number(n)); };
     }
 
     // Stages the post's file as the window loads it; the test's messages start afterwards.

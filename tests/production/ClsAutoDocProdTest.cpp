@@ -287,6 +287,43 @@ TEST_P(ClsAutoDocProdGravar, SkipsEmptyLinesKeepingPositionsAndSumsOnlyProductLi
                                  {"PesoTotDoc", "2"}, {"AreaTotDoc", "1"}, {"VolTotDoc", "0.04"}});
 }
 
+// A phase with many inputs: the lines go in several multi-row inserts of about 10,000 characters,
+// and every line arrives once, in its place, with the totals over all of them.
+TEST_P(ClsAutoDocProdGravar, ManyLinesGoInSeveralInsertsEachLineOnce) {
+    // Counts the inserts into the lines, one per statement.
+    cn.execute(QStringLiteral("CREATE TABLE InsercoesLinhas (n INTEGER)"));
+    cn.execute(QStringLiteral("CREATE FUNCTION conta_insercoes_linhas() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "INSERT INTO InsercoesLinhas VALUES (1); RETURN NULL; END $$"));
+    cn.execute(QStringLiteral("CREATE TRIGGER conta_insercoes_linhas AFTER INSERT ON LinhaDocumento FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION conta_insercoes_linhas()"));
+    DocProdTeste d;
+    prepara(d);
+    constexpr int Linhas = 80;
+    Money total;
+    for (int i = 1; i <= Linhas; ++i) {
+        const QString valor = QString::number(i) + QStringLiteral(".25");
+        LinhaDocProd l = linha(i % 2 ? farinha : acucar, i % 2 ? "FAR-T65" : "ACU-BR", "", i, "1", valor.toLatin1().constData());
+        l.DesProduto = QStringLiteral("Consumo da pesagem nº %1 (O´Neill)").arg(i);
+        total += Money::parse(valor);
+        d.acrescenta(l);
+    }
+
+    ASSERT_TRUE(d.GravaCabecalho()) << d.MsgErro.toStdString();
+    ASSERT_TRUE(d.GravaLinhas()) << d.MsgErro.toStdString();
+
+    EXPECT_GE(conta(QStringLiteral("SELECT COUNT(*) FROM InsercoesLinhas")), 2);
+    const std::vector<platform::Record> l = linhas(d.DocID);
+    ASSERT_EQ(l.size(), size_t(Linhas));
+    for (int i = 1; i <= Linhas; ++i) {
+        SCOPED_TRACE(i);
+        compara(l[i - 1], {{"NumLinhaDoc", QString::number(i)},
+                           {"QuantLinhaDoc", QString::number(i)},
+                           {"LiquidoLinhaDoc", QString::number(i) + QStringLiteral(".25")},
+                           {"DesProduto", QStringLiteral("Consumo da pesagem nº %1 (O´Neill)").arg(i), false}});
+    }
+    compara(cabecalho(d.DocID), {{"TotIli", total.toText(2)}, {"TotDoc", total.toText(2)}});
+}
+
 TEST_P(ClsAutoDocProdGravar, TheEuroTotalFollowsTheBaseCurrency) {
     struct Caso {
         short moeda;

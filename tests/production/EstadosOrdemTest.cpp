@@ -10,6 +10,7 @@
 #include "common/Repor.h"
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
+#include "platform/Transaction.h"
 #include "production/EstadosOrdem.h"
 #include "stock/clsMoveStock.h"
 
@@ -194,6 +195,30 @@ TEST_P(EstadosOrdem, AConfirmationThatAsksForAWorkCircuit) {
 TEST_P(EstadosOrdem, AnUnknownOrderFailsAtTheStateUpdate) {
     EXPECT_FALSE(production::MudaEstadoOrdem(r, 3, 4, ordem + 100, 1, Dia, false, false));
     EXPECT_EQ(r.MsgErro(), QStringLiteral("2"));
+}
+
+// The audit row of the new state cannot be written (a database that refuses it): the change fails
+// with the audit's own text before the plan is scaled, and the caller's transaction takes the
+// state back.
+TEST_P(EstadosOrdem, AnAuditRowThatCannotBeWrittenFailsTheChangeBeforeThePlanIsScaled) {
+    cn.execute(QStringLiteral("ALTER TABLE InfoBase ADD CONSTRAINT sem_auditoria_ordens CHECK (LocalST <> 10) NOT VALID"));
+    {
+        platform::Transaction tr(cn);
+        EXPECT_FALSE(muda(0, 1, 2));
+        EXPECT_TRUE(r.MsgErro().startsWith(QStringLiteral("INFO(001):"))) << msg();
+        EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("sem_auditoria_ordens"))) << msg();
+        // The state was written before its audit row failed: nothing after it ran.
+        EXPECT_EQ(cn.scalar(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = ?"), {ordem}).toInt(), 1);
+        EXPECT_EQ(qtEntrada(farinha), M("10"));
+        EXPECT_TRUE(auditoria().empty());
+    }
+    EXPECT_EQ(cn.scalar(QStringLiteral("SELECT EstadoOrdem FROM OrdemProducao WHERE IdOrdem = ?"), {ordem}).toInt(), 0);
+
+    // With the audit written again the same change goes through and scales the plan.
+    cn.execute(QStringLiteral("ALTER TABLE InfoBase DROP CONSTRAINT sem_auditoria_ordens"));
+    ASSERT_TRUE(muda(0, 1, 2)) << msg();
+    EXPECT_EQ(qtEntrada(farinha), M("20"));
+    EXPECT_EQ(auditoria(), std::vector<int>{1});
 }
 
 TEST_P(EstadosOrdem, EndingTheOrderEndsItsPhasesInProduction) {

@@ -356,6 +356,51 @@ TEST_P(MovimentosProducao, AnnulmentsRefuseToGiveBackWhatTheCardsDoNotHold) {
     }
 }
 
+// Giving back a receipt the product card holds but its warehouse's card does not: refused with the
+// warehouse's text before the phase's output is touched; the product card's part already ran, and
+// the owner's rollback takes it back.
+TEST_P(MovimentosProducao, AnnullingAReceiptItsWarehouseCardDoesNotHoldIsRefusedBeforeThePhase) {
+    emProducao();
+    gravaValoresCartao(cn, massa, 0,
+                       {{QStringLiteral("AcQtInProduto"), M("4")}, {QStringLiteral("QtAcCompPMC"), M("4")},
+                        {QStringLiteral("QtStockProduto"), M("4")}, {QStringLiteral("ValAcInProduto"), M("100")},
+                        {QStringLiteral("ValAcCompPMC"), M("100")}});
+    cn.execute(QStringLiteral("UPDATE OrdemFase_Out SET QtReal = 4"));
+    const auto produzido = [&] { return Money::parse(cn.scalar(QStringLiteral("SELECT QtReal FROM OrdemFase_Out")).toString()); };
+    const auto recepcao = [&](clsMoveStock& r) {
+        LinhaStockTeste l;
+        l.Produto = massa;
+        l.RefProduto = QStringLiteral("MASSA");
+        l.ArmazemID = ArmazemProducao;
+        l.qt = 4;
+        preparaRegisto(r, cn, MovimentoTeste::EntradaProducao, l);
+        r.Entidade = ordem;
+        r.FaseControlo = fase;
+        r.TemArmazens = true;
+    };
+    {
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        recepcao(r);
+        EXPECT_FALSE(production::AnulaEntradaDaProducao(r));
+        EXPECT_EQ(r.MsgErro(), QStringLiteral("[PRODUTO/ARMAZEM] - Valor/Quantidade do produto [MASSA] não é suficiente."));
+        EXPECT_EQ(cartao("AcQtInProduto", massa), M("0"));
+        EXPECT_EQ(produzido(), M("4"));
+    }
+    EXPECT_EQ(cartao("AcQtInProduto", massa), M("4"));
+    EXPECT_EQ(cartao("QtStockProduto", massa), M("4"));
+
+    // With the warehouse's card holding the receipt too, the same annulment goes through.
+    gravaValoresCartao(cn, massa, ArmazemProducao,
+                       {{QStringLiteral("AcQtInProduto"), M("4")}, {QStringLiteral("ValAcInProduto"), M("100")}});
+    clsMoveStock r;
+    recepcao(r);
+    ASSERT_TRUE(production::AnulaEntradaDaProducao(r)) << r.MsgErro().toStdString();
+    EXPECT_EQ(cartao("AcQtInProduto", massa), M("0"));
+    EXPECT_EQ(cartao("AcQtInProduto", massa, ArmazemProducao), M("0"));
+    EXPECT_EQ(produzido(), M("0"));
+}
+
 TEST_P(MovimentosProducao, UnexpectedFailuresAreRecordedWithTheOperationsNumber) {
     emProducao();
     struct Caso {

@@ -73,7 +73,7 @@ TEST_P(DialectOnEngine, TextsCreateAndFillATable) {
     if (!alter.isEmpty()) cn.execute(alter);
 }
 
-// The server-side subsystems' test form starts as a session does after the login: the table
+// The server-only parts' test form starts as a session does after the login: the table
 // names set and the server's dialect in use.
 class SessaoServidor : public PgTest {
 protected:

@@ -44,7 +44,7 @@ public:
 
 frm2004Layout::frm2004Layout(QWidget* parent) : frm2004Layout(false, parent) {}
 
-frm2004Layout::frm2004Layout(bool antigo, QWidget* parent) : QDialog(parent), antigo_(antigo) { constroi(); }
+frm2004Layout::frm2004Layout(bool antigo, QWidget* parent) : QDialog(parent), antigo_(antigo), vistas_(antigo) { constroi(); }
 
 frm2004Layout::~frm2004Layout() = default;
 
@@ -139,13 +139,16 @@ void frm2004Layout::Load() {
         }
         if (LocalUser.trimmed().isEmpty()) LocalUser = UserFact().CODIGO;
 
+        vistas_.IdForm = idForm_;
+        vistas_.Uso = uso_;
+        vistas_.Dono = LocalUser;
         if (antigo_) {
-            cn_.open(Globais::LigacaoEmpresa);
+            vistas_.Abre(Globais::LigacaoEmpresa);
         } else {
             QString ligacao = AppStatus ? Globais::LigacaoAlternativa : Globais::LigacaoEmpresa;
             const QString base = BaseDadosDono(Dono);
             if (!base.isEmpty()) ligacao = LigacaoBaseDados(ligacao, base);
-            cn_.open(ligacao, Globais::TempoLigacao, Globais::TempoComando);
+            vistas_.Abre(ligacao, Globais::TempoLigacao, Globais::TempoComando);
         }
     } catch (const std::exception& e) {
         falha(e);
@@ -155,10 +158,10 @@ void frm2004Layout::Load() {
     }
 }
 
-QString frm2004Layout::literalDono() {
-    // The literal rule rewrites the owner code itself ("'" becomes "´"), so the code written
-    // into the row is the one the conditions compare with.
-    return KV2004RotinasBase::TextoSQL(LocalUser);
+void frm2004Layout::acertaVistas() {
+    vistas_.IdForm = idForm_;
+    vistas_.Uso = uso_;
+    vistas_.Dono = LocalUser;
 }
 
 bool frm2004Layout::GravaVista(bool novo) {
@@ -167,24 +170,9 @@ bool frm2004Layout::GravaVista(bool novo) {
     const bool activa = myObj->Enabled();
     if (!activa) myObj->setEnabled(true);
     try {
-        const QString dono = literalDono();
-        const QVariant idForm = antigo_ ? QVariant(static_cast<int>(static_cast<short>(idForm_))) : QVariant(idForm_);
-        if (!novo) {
-            const QString sql = antigo_ ? QStringLiteral("UPDATE Layout SET IdForm = ?, TxtLayout = ?, DescLayout = ?, CodUsr = ? "
-                                                         "WHERE IdLayout = ? AND CodUsr = ") + dono
-                                        : QStringLiteral("UPDATE ") + tabela() + QStringLiteral(" SET IdForm = ?, TxtLayout = ?, DescLayout = ?, CodUsr = ?, "
-                                                         "UsoLayout = ? WHERE IdLayout = ? AND CodUsr = ") + dono;
-            QVariantList binds{idForm, bytes, txtVista->text(), LocalUser.trimmed()};
-            if (!antigo_) binds << static_cast<int>(uso_);
-            binds << idActual_;
-            return cn_.execute(sql, binds) > 0;
-        }
-        const QString sql = antigo_ ? QStringLiteral("INSERT INTO Layout (IdForm, TxtLayout, DescLayout, CodUsr) VALUES (?, ?, ?, ?) RETURNING IdLayout")
-                                    : QStringLiteral("INSERT INTO ") + tabela() +
-                                          QStringLiteral(" (IdForm, TxtLayout, DescLayout, CodUsr, UsoLayout) VALUES (?, ?, ?, ?, ?) RETURNING IdLayout");
-        QVariantList binds{idForm, bytes, txtVista->text(), LocalUser.trimmed()};
-        if (!antigo_) binds << static_cast<int>(uso_);
-        idActual_ = cn_.scalar(sql, binds).toInt();
+        acertaVistas();
+        if (!novo) return vistas_.Actualiza(idActual_, bytes, txtVista->text());
+        idActual_ = vistas_.Insere(bytes, txtVista->text());
         return true;
     } catch (...) {
         myObj->setEnabled(activa);
@@ -193,14 +181,8 @@ bool frm2004Layout::GravaVista(bool novo) {
 }
 
 void frm2004Layout::CarregaVistas() {
-    const QString dono = literalDono();
-    const QString sql = antigo_ ? QStringLiteral("SELECT * FROM Layout WHERE IdForm = ") + KV2004RotinasBase::NumeroSQL(static_cast<short>(idForm_)) +
-                                      QStringLiteral(" AND ( CodUsr = ") + dono + QStringLiteral(" OR CodUSR = 'QNKV' ) ORDER BY IdLayout")
-                                : QStringLiteral("SELECT * ") + QStringLiteral(" FROM ") + tabela() + QStringLiteral(" WHERE IdForm = ") +
-                                      KV2004RotinasBase::NumeroSQL(idForm_) + QStringLiteral(" AND UsoLayout = ") +
-                                      KV2004RotinasBase::NumeroSQL(uso_) + QStringLiteral(" AND CodUsr = ") + dono +
-                                      QStringLiteral(" ORDER BY IdLayout");
-    const auto linhas = cn_.select(sql);
+    acertaVistas();
+    const auto linhas = vistas_.Lista();
     myObj->setRowSource(linhas);
     myObj->setListField(QStringLiteral("Desclayout"));
     myObj->setBoundColumn(QStringLiteral("IdLayout"));
@@ -227,9 +209,8 @@ void frm2004Layout::clicado(int i) {
             }
             break;
         case 1: {
-            const long long n = cn_.execute(QStringLiteral("DELETE FROM ") + tabela() + QStringLiteral(" WHERE IdLayout = ? and CodUsr = ") + literalDono(),
-                                            {idActual_});
-            if (n == 1) CarregaVistas();
+            acertaVistas();
+            if (vistas_.Elimina(idActual_)) CarregaVistas();
             else shell::presenter().MsgBox(QStringLiteral("Não Pode Eliminar! Vista do Sistema."), shell::vbInformation, TituloMensagens);
             break;
         }
@@ -261,7 +242,7 @@ void frm2004Layout::clicado(int i) {
 }
 
 void frm2004Layout::done(int r) {
-    cn_.close();
+    vistas_.Fecha();
     LocalUser.clear();
     if (!antigo_) AppStatus = false;
     QDialog::done(r);

@@ -3,7 +3,7 @@
 // window's view combo again. frmLayout is the older, plainer variant.
 #pragma once
 
-#include "platform/Db.h"
+#include "views/VistasGuardadas.h"
 #include "views/ComboVistas.h"
 
 #include <QDialog>
@@ -61,8 +61,8 @@ private:
     void constroi();
     void Load();
     void clicado(int indice);
-    QString literalDono();
-    QString tabela() const { return QStringLiteral("Layout"); }
+    // The store follows the window, usage and owner set on the dialog.
+    void acertaVistas();
     void falha(const std::exception& e);
 
     bool antigo_ = false;
@@ -70,7 +70,7 @@ private:
     qint32 idForm_ = 0;
     short uso_ = 0;
     qint32 idActual_ = 0;
-    platform::Connection cn_;
+    VistasGuardadas vistas_;
 };
 
 class frmLayout : public frm2004Layout {

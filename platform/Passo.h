@@ -1,0 +1,53 @@
+// One step of a longer run whose failure skips that step only: run it, and write the failure to
+// the program's error log (or hand it to the caller) instead of letting it end the run.
+#pragma once
+
+#include "platform/Failure.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace platform {
+
+// Where the failures of skipped steps are written: the program's error log, which the shell
+// installs (KV2004Mensagens.cpp). With none installed they are dropped.
+using RegistoFalhas = std::function<void(const QString& passo, const Failure& falha)>;
+void setRegistoFalhas(RegistoFalhas registo);
+
+// The failure being handled (call it inside a catch block) as a Failure: its own number and
+// text, a standard exception's text with ErrDbStatement, or "Unknown failure".
+Failure falhaActual();
+
+// Writes the failure being handled (call it inside a catch block) to the error log, with the
+// step it skipped.
+void registaFalha(const QString& passo);
+
+// Runs f; when it fails, hands the failure to falhou (instead of the error log) and answers
+// false, so the run goes on.
+template <class F, class G>
+bool passoTratado(F&& f, G&& falhou) {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        falhou(falhaActual());
+        return false;
+    }
+}
+
+// Runs f; when it fails, writes the failure to the error log under the step's name and
+// answers false, so the run goes on.
+template <class F>
+bool passo(const QString& nome, F&& f) {
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        registaFalha(nome);
+        return false;
+    }
+}
+
+}  // namespace platform
