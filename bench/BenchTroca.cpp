@@ -708,12 +708,12 @@ Resultado postaEmBruto(BancadaImportacao& b) {
     return {linhas, ms, instrucoes};
 }
 
-// The bulk floor of the import: the same headers and lines as the row-by-row floor, sent in
-// batches of 1000 rows through the database layer's bulk insert, in one transaction; each line
-// points at its header's new id, read back by the post's id in one statement.
-Resultado insereEmMassa(BancadaImportacao& b) {
-    Connection f;
-    f.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;DATABASE=") + b.ficheiro);
+// The columns of the file's headers and lines that the central tables have too, less the ids each
+// bulk floor writes itself (the new header id, and the line's header, read back).
+struct ColunasDocumentos {
+    std::vector<exchange::CampoTabela> cab, lin;
+};
+ColunasDocumentos colunasComuns(BancadaImportacao& b, Connection& f) {
     const auto comuns = [&](const QString& tabela, const QStringList& fora) {
         std::vector<exchange::CampoTabela> campos;
         const QStringList doFicheiro = f.columnNames(tabela);
@@ -722,15 +722,23 @@ Resultado insereEmMassa(BancadaImportacao& b) {
                 campos.push_back(c);
         return campos;
     };
-    const auto nomes = [](const std::vector<exchange::CampoTabela>& campos) {
-        QStringList n;
-        for (const auto& c : campos) n << c.Nome;
-        return n;
-    };
-    const std::vector<exchange::CampoTabela> cab =
-        comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")});
-    const std::vector<exchange::CampoTabela> lin =
-        comuns(QStringLiteral("LinhaDocumento"), {QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento")});
+    return {comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")}),
+            comuns(QStringLiteral("LinhaDocumento"), {QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento")})};
+}
+
+QStringList nomes(const std::vector<exchange::CampoTabela>& campos) {
+    QStringList n;
+    for (const auto& c : campos) n << c.Nome;
+    return n;
+}
+
+// The bulk floor of the import: the same headers and lines as the row-by-row floor, sent in
+// batches of 1000 rows through the database layer's bulk insert, in one transaction; each line
+// points at its header's new id, read back by the post's id in one statement.
+Resultado insereEmMassa(BancadaImportacao& b) {
+    Connection f;
+    f.open(QStringLiteral("DRIVER=SQLite3;StepAPI=1;DATABASE=") + b.ficheiro);
+    const auto [cab, lin] = colunasComuns(b, f);
     const long long ultimo = b.cn.scalar(QStringLiteral("SELECT COALESCE(MAX(IdDocumento), 0) FROM Documento")).toLongLong();
     constexpr size_t Lote = 1000;
 
@@ -791,23 +799,7 @@ const char* const ChaoCopia = "inserir por COPY (chão)";
 Resultado insereComCopia(BancadaImportacao& b) {
     Connection f;
     f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + b.ficheiro);
-    const auto comuns = [&](const QString& tabela, const QStringList& fora) {
-        std::vector<exchange::CampoTabela> campos;
-        const QStringList doFicheiro = f.columnNames(tabela);
-        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
-            if (!c.Identidade && !fora.contains(c.Nome, Qt::CaseInsensitive) && doFicheiro.contains(c.Nome, Qt::CaseInsensitive))
-                campos.push_back(c);
-        return campos;
-    };
-    const auto nomes = [](const std::vector<exchange::CampoTabela>& campos) {
-        QStringList n;
-        for (const auto& c : campos) n << c.Nome;
-        return n;
-    };
-    const std::vector<exchange::CampoTabela> cab =
-        comuns(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("IdDocumentoOld")});
-    const std::vector<exchange::CampoTabela> lin =
-        comuns(QStringLiteral("LinhaDocumento"), {QStringLiteral("IdLinhaDoc"), QStringLiteral("IdDocumento")});
+    const auto [cab, lin] = colunasComuns(b, f);
     f.close();
     const long long ultimo = b.cn.scalar(QStringLiteral("SELECT COALESCE(MAX(IdDocumento), 0) FROM Documento")).toLongLong();
 

@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "config/cls2004ListaCfg.h"
 #include "config/Tabelas.h"
+#include "platform/LigacaoPerdida.h"
 #include "platform/Passo.h"
 #include "platform/TextFiles.h"
 #include "platform/Transaction.h"
@@ -41,17 +42,6 @@ void passo(F&& f) {
 // Raised when the load's connection is gone: every later step would fail on it in turn.
 struct LigacaoPerdida {};
 
-// True when the connection did not open or no longer answers.
-bool perdida(platform::Connection& cn) {
-    if (!cn.isOpen()) return true;
-    try {
-        cn.scalar(QStringLiteral("SELECT 1"));
-        return false;
-    } catch (const std::exception&) {
-        return true;
-    }
-}
-
 // A step on the load's connection: its failure is shown, and when the connection is gone
 // the load stops there, so that the operator sees the loss once.
 template <class F>
@@ -60,7 +50,7 @@ void passoLigacao(platform::Connection& cn, F&& f) {
         f();
     } catch (const std::exception& e) {
         mostraErro(comoFalha(e));
-        if (perdida(cn)) throw LigacaoPerdida{};
+        if (platform::ligacaoPerdida(cn)) throw LigacaoPerdida{};
     }
 }
 

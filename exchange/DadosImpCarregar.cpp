@@ -1,6 +1,7 @@
 // The load of a post's data file: the file check, the types to import, the extraction of a
 // zipped file, the copy of the post's tables into the central Tmp_ work tables and the stamp.
 #include "exchange/DadosImp.h"
+#include "platform/LigacaoPerdida.h"
 #include "platform/Passo.h"
 
 #include "config/ConfigBase.h"
@@ -49,16 +50,6 @@ bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
     return tipo.isNull() || tipo.toString().compare(QStringLiteral("table"), Qt::CaseInsensitive) == 0;
 }
 
-// True when the company database no longer answers on cn (its connection was lost).
-bool LigacaoPerdida(platform::Connection& cn) {
-    if (!cn.isOpen()) return true;
-    try {
-        cn.scalar(QStringLiteral("SELECT 1"));
-        return false;
-    } catch (const std::exception&) {
-        return true;
-    }
-}
 
 // The central tables keep a customer's or entity's code without trailing blanks and find it so:
 // "C1 " of a post is the customer C1. The staged codes lose them once, right after the staging,
@@ -337,7 +328,7 @@ bool DadosImp::CopiarDadosPosto() {
             const QString ondeErro = QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
                                      QLatin1Char('.');
             // A company database that no longer answers failed the copy, not the file.
-            if (LigacaoPerdida(AdoImp)) return ligacaoPerdida(tabelaEmCopia);
+            if (platform::ligacaoPerdida(AdoImp)) return ligacaoPerdida(tabelaEmCopia);
             // A table of the post's file that cannot be read: the file is not a post's.
             const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
             if (!tabelaEmCopia.isEmpty() && motor.MsgErro.startsWith(leitura)) {
@@ -523,7 +514,7 @@ bool DadosImp::CopiarDadosPosto() {
         return true;
     } catch (const std::exception& e) {
         const shell::ErrorInfo erro = InfoErro(e);
-        if (ligacaoPerdida && LigacaoPerdida(AdoImp)) {
+        if (ligacaoPerdida && platform::ligacaoPerdida(AdoImp)) {
             KV2004RotinasBase::GravarLogErros(QStringLiteral("FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO"), erro);
             return ligacaoPerdida(tabelaEmCopia);
         }

@@ -371,6 +371,12 @@ void leImpressao(Leitor& l, const QJsonObject& o, PropriedadesImpressao& p) {
     textos("FooterString", 2, &PropriedadesImpressao::setFooterString);
 }
 
+// A refusal: false, with the reason for the caller that asked for one.
+bool recusaCom(QString* motivo, const QString& m) {
+    if (motivo) *motivo = m;
+    return false;
+}
+
 }  // namespace
 
 QString LayoutGrelha::LayoutString() const {
@@ -462,10 +468,7 @@ QString LayoutGrelha::LayoutString() const {
 }
 
 bool LayoutGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
-    const auto recusada = [motivo](const QString& m) {
-        if (motivo) *motivo = m;
-        return false;
-    };
+    const auto recusada = [motivo](const QString& m) { return recusaCom(motivo, m); };
     const QString foraDoFormato = QStringLiteral("O texto não é uma configuração de grelha deste programa.");
     if (texto.isEmpty()) return recusada(foraDoFormato);
     if (texto.size() > MaximoTexto)
@@ -525,10 +528,7 @@ bool LayoutGrelha::SaveLayoutFile(const QString& caminho) const {
 }
 
 bool LayoutGrelha::LoadLayoutFile(const QString& caminho, QString* motivo) {
-    const auto recusado = [motivo](const QString& m) {
-        if (motivo) *motivo = m;
-        return false;
-    };
+    const auto recusado = [motivo](const QString& m) { return recusaCom(motivo, m); };
     // Only a regular file: a device or a pipe could be read without end.
     const QFileInfo info(caminho);
     if (!info.exists()) return recusado(QStringLiteral("O ficheiro %1 não existe.").arg(caminho));
