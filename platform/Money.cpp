@@ -1,6 +1,7 @@
 // Exact four-decimal arithmetic: parsing, rounding with a mode, formatting, overflow checks.
 #include "platform/Money.h"
 #include "platform/Failure.h"
+#include "platform/Partilha.h"
 
 #include <charconv>
 #include <cmath>
@@ -328,6 +329,16 @@ Money Money::multiplyDivide(double b, double c, Rounding mode, int decimals) con
     const int d = qBound(-18, decimals, 4);
     const Decimal f = decimalOf(b), q = decimalOf(c);
     return stepped(scaledQuotient(static_cast<Wide>(raw_) * f.mantissa, q.mantissa, f.exponent - q.exponent + d - 4, mode), d);
+}
+
+Money partilha(Money a, Money b, Money c, Money d, Rounding mode, int decimals) {
+    if (d.raw() == 0) raiseDivisionByZero();
+    const int n = qBound(-18, decimals, 4);
+    // Three factors of ten-thousandths over one: the exact value counts 10^-8 of the result's
+    // unit in its numerator.
+    Wide p;
+    if (__builtin_mul_overflow(static_cast<Wide>(a.raw()) * b.raw(), static_cast<Wide>(c.raw()), &p)) raiseOverflow();
+    return stepped(scaledQuotient(p, d.raw(), n - 8, mode), n);
 }
 
 Money Money::times(long long n) const { return fromRaw(narrow(static_cast<Wide>(raw_) * n)); }

@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/Lcg.h"
 #include "platform/Money.h"
+#include "platform/Partilha.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 
@@ -265,6 +266,33 @@ TEST(Money, FloatingFactorsAndSharesRoundOnceFromTheExactValue) {
         }
         EXPECT_EQ(r.toSql(), c.esperado);
     }
+}
+
+// A price times a quantity per base unit times a quantity, over the base: one rounding from the
+// exact value, however many decimals the product of the three has.
+TEST(Money, AThreeFactorShareRoundsOnce) {
+    struct Caso {
+        const char *a, *b, *c, *d;
+        Rounding modo;
+        int casas;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"6.405", "1", "1", "3", Rounding::HalfEven, 2, "2.14"},         // 2.135 exactly
+        {"6.4049", "2", "1.5", "3", Rounding::HalfEven, 2, "6.4"},       // 6.4049
+        {"0.0001", "0.0001", "0.0001", "1", Rounding::Ceiling, 4, "0.0001"},
+        {"0.0001", "0.0001", "0.0001", "1", Rounding::HalfEven, 4, "0"},
+        {"0.3333", "0.5", "0.0003", "0.0001", Rounding::HalfEven, 4, "0.5"},  // 0.49995 to the even
+        {"-12.345", "1", "1", "1", Rounding::HalfUp, 2, "-12.34"},
+        {"98765432109876.54", "1", "1", "1", Rounding::HalfEven, 4, "98765432109876.54"},
+        {"922337203685477.5807", "0.5", "2", "1", Rounding::HalfEven, 4, "922337203685477.5807"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(platform::partilha(M(c.a), M(c.b), M(c.c), M(c.d), c.modo, c.casas).toSql(), c.esperado);
+    }
+    EXPECT_THROW(platform::partilha(M("1"), M("1"), M("1"), Money(), Rounding::HalfEven), platform::Failure);
+    EXPECT_THROW(platform::partilha(Money::max(), Money::max(), Money::max(), M("1"), Rounding::HalfEven), platform::Failure);
 }
 
 TEST(Money, FloatingFactorsRaiseAtTheLimits) {
