@@ -356,6 +356,37 @@ TEST_P(MoneyColumn, ServerArithmeticOnNumericIsReadWithoutADouble) {
     EXPECT_EQ(Money::parse(cn.scalar("SELECT CAST(-0.00015 AS NUMERIC(10,5))").toString()).toSql(), "-0.0002");
 }
 
+// The server rounds a NUMERIC by the program's own rule (the text the bulk copy uses): every
+// mode, at the half and just either side of it, both signs, to 4, 2, 0 and -1 decimals.
+TEST_P(MoneyColumn, ServerRoundingAgreesWithMoney) {
+    if (!isPg()) GTEST_SKIP() << "the bulk copy runs on the server only";
+    const char* valores[] = {"2.675",    "1.005",    "-2.675",   "-1.005",  "2.5",    "-2.5",   "-0.5",
+                             "0.5",      "1.5",      "2.345",    "2.3451",  "2.3449", "-2.3451", "125",
+                             "135",      "-125",     "0.00005",  "0.00015", "-0.00015", "0.000149", "1.2345",
+                             "0",        "98765432109876.545", "98765432109876.535", "-98765432109876.545",
+                             "900719925474.09925", "900719925474.09935", "1.23454999"};
+    const int casas[] = {4, 2, 0, -1};
+    const Rounding modos[] = {Rounding::HalfEven, Rounding::HalfAwayFromZero, Rounding::HalfUp,
+                              Rounding::TowardZero, Rounding::Floor, Rounding::Ceiling};
+    for (const char* v : valores)
+        for (int n : casas)
+            for (Rounding m : modos) {
+                // A value with more than four decimals is first read into the money type as
+                // the program reads it (half to even), then rounded to n with the mode.
+                const QString literal = QStringLiteral("CAST('%1' AS NUMERIC)").arg(QLatin1String(v));
+                const QString noServidor =
+                    cn.scalar(QStringLiteral("SELECT ") +
+                              platform::sqlRound(platform::sqlRound(literal, Money::Decimals), n, m))
+                        .toString();
+                const Money esperado = Money::parse(QLatin1String(v)).round(n, m);
+                EXPECT_EQ(Money::parse(noServidor), esperado) << v << " to " << n << " " << nome(m);
+                if (n >= 0) EXPECT_EQ(noServidor, esperado.toText(n)) << v << " to " << n << " " << nome(m);
+            }
+    // NULL stays NULL; a column expression is taken as it is.
+    EXPECT_TRUE(cn.scalar(QStringLiteral("SELECT ") + platform::sqlRound(QStringLiteral("CAST(NULL AS NUMERIC)"), 2))
+                    .isNull());
+}
+
 TEST(Lcg, SameSeedSameSequenceAndValuesBelowOne) {
     platform::Lcg a, b;
     EXPECT_EQ(a.reset(-7.0f), b.reset(-7.0f));
