@@ -67,10 +67,9 @@ bool clsContaCorrente::EliminarLiquidacoes(int IdDoc, short TipoEntidade, int ID
         // discounts are the debit entry's and its Deb... discounts the credit entry's.
         const bool ok = liq.Eliminar(
             inteiro(r, "IdCCLiquidador"), static_cast<short>(inteiro(r, "NatLiquidado")), inteiro(r, "IdCCLiquidado"),
-            static_cast<short>(inteiro(r, "NatLiquidador")), valor(r, "ValorLiqCC").toDouble(),
-            valor(r, "ValorLiqCCMd").toDouble(), valor(r, "ValorLiqCCMdDocLiq").toDouble(), creDesc.toDouble(),
-            valor(r, "CreDescLiqCCMd").toDouble(), valor(r, "CreDescLiqCCMdDocLiq").toDouble(), debDesc.toDouble(),
-            valor(r, "DebDescLiqCCMd").toDouble(), valor(r, "DebDescLiqCCMdDocLiq").toDouble(), TipoEntidade,
+            static_cast<short>(inteiro(r, "NatLiquidador")), valor(r, "ValorLiqCC"), valor(r, "ValorLiqCCMd"),
+            valor(r, "ValorLiqCCMdDocLiq"), creDesc, valor(r, "CreDescLiqCCMd"), valor(r, "CreDescLiqCCMdDocLiq"),
+            debDesc, valor(r, "DebDescLiqCCMd"), valor(r, "DebDescLiqCCMdDocLiq"), TipoEntidade,
             inteiro(r, "IdRefDocLiq"), static_cast<short>(inteiro(r, "TipoLiqCC")));
         if (!ok) {
             DescErro = liq.MsgErro;

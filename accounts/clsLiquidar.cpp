@@ -102,7 +102,7 @@ bool clsLiquidar::LeEntrada(int IdCC, RegistoLiquidacao& R, RegistoLiquidacao& O
     return true;
 }
 
-bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double ValorDesc, double TxDesc, int IdDoc1,
+bool clsLiquidar::Liquidar(const QDate& DataLanc, Money ValorPago, Money ValorDesc, double TxDesc, int IdDoc1,
                            int IdDoc2, short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha,
                            short MoedaDoc, double CambioDoc) {
     try {
@@ -120,7 +120,7 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         }
 
         // Only one currency throughout can show a difference between the two entries' rates.
-        double d = 0;
+        Money d;
         if (MoedaActual == MoedaDoc && MoedaDoc == MoedaLinha)
             d = CalcularDifCambial(ValorPago, MoedaLinha, CambioLinha, MoedaDoc, CambioDoc, A.TipoEntidadeCC,
                                    A.TipoLancCC, MoedaActual);
@@ -135,10 +135,10 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         // when it is the debit side, on the Deb... ones when it is the credit side.
         const bool liquidadoCredito = !aCredito;
 
-        const Money L = Money::fromDouble(PagoBase) - Money::fromDouble(DescontoBase);
-        const Money LM = Money::fromDouble(PagoMd) - Money::fromDouble(DescontoMd);
-        const Money LD = Money::fromDouble(PagoMdDocLiq) - Money::fromDouble(DescontoMdDocLiq);
-        const Money descBase = Money::fromDouble(DescontoBase), descMd = Money::fromDouble(DescontoMd), descDocLiq = Money::fromDouble(DescontoMdDocLiq);
+        const Money L = PagoBase - DescontoBase;
+        const Money LM = PagoMd - DescontoMd;
+        const Money LD = PagoMdDocLiq - DescontoMdDocLiq;
+        const Money descBase = DescontoBase, descMd = DescontoMd, descDocLiq = DescontoMdDocLiq;
         const Money debDesc = liquidadoCredito ? descBase : Money();
         const Money creDesc = liquidadoCredito ? Money() : descBase;
         const Money debDescMd = liquidadoCredito ? descMd : Money();
@@ -146,11 +146,11 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
         const Money debDescDocLiq = liquidadoCredito ? descDocLiq : Money();
         const Money creDescDocLiq = liquidadoCredito ? Money() : descDocLiq;
 
-        const int idDesc = ValorDesc > 0 ? IdDoc1 : 0;
-        const QString obs = ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString();
+        const int idDesc = ValorDesc > Money() ? IdDoc1 : 0;
+        const QString obs = ValorDesc > Money() ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString();
         const bool cliente = credito.TipoEntidadeCC == 1;
         const DiferencaCambial dif =
-            diferenca(Money::fromDouble(d), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+            diferenca(d, cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
         const Money difDeb = dif.deb, difCre = dif.cre;
         const short tipoLiq = A.TipoLancCC == B.TipoLancCC ? 1 : 0;
 
@@ -185,25 +185,25 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
             return false;
         }
 
-        const double l = L.toDouble(), lm = LM.toDouble(), ld = LD.toDouble();
+        const Money l = L, lm = LM, ld = LD, z;
         // The row's DifCambCre goes to the carrying entry's DifCambDeb, and the reverse.
-        const double dc = difCre.toDouble(), dd = difDeb.toDouble();
+        const Money dc = difCre, dd = difDeb;
         if (tipoLiq == 0) {
-            const double pagoMdDeb = &debito == &B ? lm : ld;
-            const double pagoMdCre = &credito == &B ? lm : ld;
-            return AplicarLiquidacao(debito, 0, creDesc.toDouble(), l, 0, 0, creDescMd.toDouble(), pagoMdDeb, 0,
-                                     cliente ? dc : 0, cliente ? dd : 0, moedaDebito) &&
-                   AplicarLiquidacao(credito, debDesc.toDouble(), 0, 0, l, debDescMd.toDouble(), 0, 0, pagoMdCre,
-                                     cliente ? 0 : dc, cliente ? 0 : dd, moedaCredito);
+            const Money pagoMdDeb = &debito == &B ? lm : ld;
+            const Money pagoMdCre = &credito == &B ? lm : ld;
+            return AplicarLiquidacao(debito, z, creDesc, l, z, z, creDescMd, pagoMdDeb, z, cliente ? dc : z,
+                                     cliente ? dd : z, moedaDebito) &&
+                   AplicarLiquidacao(credito, debDesc, z, z, l, debDescMd, z, z, pagoMdCre, cliente ? z : dc,
+                                     cliente ? z : dd, moedaCredito);
         }
         // Two entries of one kind: the paid amount moves from the settling entry to the other.
         if (cliente && A.TipoLancCC == 2) {
-            return AplicarLiquidacao(B, 0, 0, 0, l, 0, 0, 0, ld, 0, 0, MoedaDoc) &&
-                   AplicarLiquidacao(A, 0, 0, 0, -l, 0, 0, 0, -ld, 0, 0, MoedaDoc);
+            return AplicarLiquidacao(B, z, z, z, l, z, z, z, ld, z, z, MoedaDoc) &&
+                   AplicarLiquidacao(A, z, z, z, -l, z, z, z, -ld, z, z, MoedaDoc);
         }
         if (!cliente && A.TipoLancCC == 1) {
-            return AplicarLiquidacao(A, 0, 0, -l, 0, 0, 0, -ld, 0, 0, 0, MoedaDoc) &&
-                   AplicarLiquidacao(B, 0, 0, l, 0, 0, 0, ld, 0, 0, 0, MoedaDoc);
+            return AplicarLiquidacao(A, z, z, -l, z, z, z, -ld, z, z, z, MoedaDoc) &&
+                   AplicarLiquidacao(B, z, z, l, z, z, z, ld, z, z, z, MoedaDoc);
         }
         // Two credits of a supplier or two debits of a customer cannot settle each other; the
         // row just written is left to the caller's rollback.
@@ -215,9 +215,9 @@ bool clsLiquidar::Liquidar(const QDate& DataLanc, double ValorPago, double Valor
     }
 }
 
-bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc,
-                              double ValorDescMd, double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc,
-                              double DifCamb, short MoedaLiq) {
+bool clsLiquidar::LiquidarOld(const QDate& DataLanc, Money ValorLiq, Money ValorLiqMd, Money ValorDesc,
+                              Money ValorDescMd, double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc, Money DifCamb,
+                              short MoedaLiq) {
     try {
         MsgErro = QStringLiteral("Movimentos a liquidar não encontrados.");
         RegistoLiquidacao A;  // the settling entry
@@ -235,15 +235,15 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
         RegistoLiquidacao& credito = aCredito ? A : B;
         RegistoLiquidacao& debito = aCredito ? B : A;
         const bool liquidadoCredito = !aCredito;
-        const Money L = Money::fromDouble(ValorLiq) - Money::fromDouble(ValorDesc);
-        const Money LM = Money::fromDouble(ValorLiqMd) - Money::fromDouble(ValorDescMd);
-        const Money debDesc = liquidadoCredito ? Money::fromDouble(ValorDesc) : Money();
-        const Money creDesc = liquidadoCredito ? Money() : Money::fromDouble(ValorDesc);
-        const Money debDescMd = liquidadoCredito ? Money::fromDouble(ValorDescMd) : Money();
-        const Money creDescMd = liquidadoCredito ? Money() : Money::fromDouble(ValorDescMd);
+        const Money L = ValorLiq - ValorDesc;
+        const Money LM = ValorLiqMd - ValorDescMd;
+        const Money debDesc = liquidadoCredito ? ValorDesc : Money();
+        const Money creDesc = liquidadoCredito ? Money() : ValorDesc;
+        const Money debDescMd = liquidadoCredito ? ValorDescMd : Money();
+        const Money creDescMd = liquidadoCredito ? Money() : ValorDescMd;
         const bool cliente = credito.TipoEntidadeCC == 1;
         const DiferencaCambial dif =
-            diferenca(Money::fromDouble(DifCamb), cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
+            diferenca(DifCamb, cliente, credito.IdCC, credito.TxtNumDocCC, debito.IdCC, debito.TxtNumDocCC);
 
         accounts::Insercao ins;
         ins.add("IdCCLiquidador", NumeroSQL(credito.IdCC));
@@ -251,10 +251,10 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
         ins.add("ValorLiqCC", NumeroSQL(L));
         ins.add("DataLiqCC", DataSQL(DataLanc));
         ins.add("DescontoLiqCC", NumeroSQL(Money::fromDouble(TxDesc)));
-        ins.add("IdCCDesc", NumeroSQL(ValorDesc > 0 ? IdDoc1 : 0));
+        ins.add("IdCCDesc", NumeroSQL(ValorDesc > Money() ? IdDoc1 : 0));
         ins.add("DebDescLiqCC", NumeroSQL(debDesc));
         ins.add("CreDescLiqCC", NumeroSQL(creDesc));
-        ins.add("ObsLiqCC", TextoSQLTam(ValorDesc > 0 ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString(), 50));
+        ins.add("ObsLiqCC", TextoSQLTam(ValorDesc > Money() ? textoDesconto(TxDesc, mTipoDesc, B.TxtNumDocCC) : QString(), 50));
         ins.add("TipoDescLiqCC", NumeroSQL(static_cast<int>(mTipoDesc)));
         ins.add("DifCambDeb", NumeroSQL(dif.deb));
         ins.add("DifCambCre", NumeroSQL(dif.cre));
@@ -272,12 +272,11 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
             return false;
         }
 
-        const double l = L.toDouble(), lm = LM.toDouble();
-        const double dc = dif.cre.toDouble(), dd = dif.deb.toDouble();
-        return AplicarLiquidacao(debito, 0, creDesc.toDouble(), l, 0, 0, creDescMd.toDouble(), lm, 0, cliente ? dc : 0,
-                                 cliente ? dd : 0, MoedaLiq) &&
-               AplicarLiquidacao(credito, debDesc.toDouble(), 0, 0, l, debDescMd.toDouble(), 0, 0, lm,
-                                 cliente ? 0 : dc, cliente ? 0 : dd, MoedaLiq);
+        const Money z;
+        return AplicarLiquidacao(debito, z, creDesc, L, z, z, creDescMd, LM, z, cliente ? dif.cre : z,
+                                 cliente ? dif.deb : z, MoedaLiq) &&
+               AplicarLiquidacao(credito, debDesc, z, z, L, debDescMd, z, z, LM, cliente ? z : dif.cre,
+                                 cliente ? z : dif.deb, MoedaLiq);
     } catch (const std::exception& e) {
         MsgErro = QStringLiteral("(LCC-6) Documentos de Conta Corrente em uso por outro utilizador.") + QChar(13) +
                   descricao(e);
@@ -285,9 +284,9 @@ bool clsLiquidar::LiquidarOld(const QDate& DataLanc, double ValorLiq, double Val
     }
 }
 
-bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double DescDeb, double PagoDeb,
-                                    double PagoCre, double DescCreMd, double DescDebMd, double PagoDebMd,
-                                    double PagoCreMd, double DifCambDeb, double DifCambCre, short K) {
+bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, Money DescCre, Money DescDeb, Money PagoDeb, Money PagoCre,
+                                    Money DescCreMd, Money DescDebMd, Money PagoDebMd, Money PagoCreMd,
+                                    Money DifCambDeb, Money DifCambCre, short K) {
     try {
         platform::Connection& cn = ligacao();
         // Paid by an effective entry, or by a pending one (pending paid columns).
@@ -298,11 +297,11 @@ bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double
             QStringLiteral("UPDATE %1 SET DescCreCC = DescCreCC + %2, DescDebCC = DescDebCC + %3, "
                            "%4DebCC = %4DebCC + %5, %4CreCC = %4CreCC + %6, "
                            "DescCreCCMd = DescCreCCMd + %7, DescDebCCMd = DescDebCCMd + %8, ")
-                .arg(NomeTabCCorrente, NumeroSQL(Money::fromDouble(DescCre)), NumeroSQL(Money::fromDouble(DescDeb)), pre, NumeroSQL(Money::fromDouble(PagoDeb)), NumeroSQL(Money::fromDouble(PagoCre)), NumeroSQL(Money::fromDouble(DescCreMd)),
-                     NumeroSQL(Money::fromDouble(DescDebMd))) +
+                .arg(NomeTabCCorrente, NumeroSQL(DescCre), NumeroSQL(DescDeb), pre, NumeroSQL(PagoDeb), NumeroSQL(PagoCre),
+                     NumeroSQL(DescCreMd), NumeroSQL(DescDebMd)) +
             QStringLiteral("%1DebCCMd = %1DebCCMd + %2, %1CreCCMd = %1CreCCMd + %3, SituacaoCC = 1, DataPagCC = %4, "
                            "DifCambDeb = DifCambDeb + %5, DifCambCre = DifCambCre + %6 WHERE IdCC = %7")
-                .arg(pre, NumeroSQL(Money::fromDouble(PagoDebMd)), NumeroSQL(Money::fromDouble(PagoCreMd)), dataPag, NumeroSQL(Money::fromDouble(DifCambDeb)), NumeroSQL(Money::fromDouble(DifCambCre)), id);
+                .arg(pre, NumeroSQL(PagoDebMd), NumeroSQL(PagoCreMd), dataPag, NumeroSQL(DifCambDeb), NumeroSQL(DifCambCre), id);
         if (cn.execute(sql) == 0) {
             MsgErro = QStringLiteral("Falha na Actualização dos Registos de Conta Corrente");
             return false;
@@ -342,15 +341,15 @@ bool clsLiquidar::AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double
     }
 }
 
-double clsLiquidar::CalcularDifCambial(double ValorPago, short /*MoedaLinha*/, double CambioLinha, short /*MoedaDoc*/,
+Money clsLiquidar::CalcularDifCambial(Money ValorPago, short /*MoedaLinha*/, double CambioLinha, short /*MoedaDoc*/,
                                        double CambioDoc, short TipoEntidade, short TipoLancCC, short MoedaActual) {
     moeda_.MoedaActual = MoedaActual;
     defineTaxa(CambioLinha);
-    const Money linha = Money::fromDouble(moeda_.ConversorBase(ValorPago, 0));
+    const Money linha = moeda_.ConversorBase(ValorPago, 0);
     defineTaxa(CambioDoc);
-    const Money documento = Money::fromDouble(moeda_.ConversorBase(ValorPago, 0));
+    const Money documento = moeda_.ConversorBase(ValorPago, 0);
     // A customer's amount is valued at its credit entry's rate less its debit entry's; a
     // supplier's the other way round.
     const bool docMenosLinha = TipoEntidade == 1 ? TipoLancCC == 2 : TipoLancCC == 1;
-    return (docMenosLinha ? documento - linha : linha - documento).toDouble();
+    return docMenosLinha ? documento - linha : linha - documento;
 }

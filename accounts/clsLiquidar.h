@@ -30,7 +30,7 @@ public:
     // to both entries. False with MsgErro on a failure (an empty MsgErro for a pair of entries
     // of one kind that cannot settle each other); rows already written stay for the caller's
     // rollback.
-    bool Liquidar(const QDate& DataLanc, double ValorPago, double ValorDesc, double TxDesc, int IdDoc1, int IdDoc2,
+    bool Liquidar(const QDate& DataLanc, platform::Money ValorPago, platform::Money ValorDesc, double TxDesc, int IdDoc1, int IdDoc2,
                   short mTipoDesc, short MoedaActual, short MoedaLinha, double CambioLinha, short MoedaDoc,
                   double CambioDoc);
 
@@ -39,8 +39,9 @@ public:
     // used as given, MoedaLiq is the currency kind of both entries and is recorded in the row,
     // and every paid amount goes to the effective columns. Entries of one kind are refused with
     // an empty MsgErro and nothing written.
-    bool LiquidarOld(const QDate& DataLanc, double ValorLiq, double ValorLiqMd, double ValorDesc, double ValorDescMd,
-                     double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc, double DifCamb, short MoedaLiq);
+    bool LiquidarOld(const QDate& DataLanc, platform::Money ValorLiq, platform::Money ValorLiqMd, platform::Money ValorDesc,
+                     platform::Money ValorDescMd, double TxDesc, int IdDoc1, int IdDoc2, short mTipoDesc,
+                     platform::Money DifCamb, short MoedaLiq);
 
     // Removes the settlement between credit entry IdDocCredito and debit entry IdDocDebito: the
     // amounts of one LiquidaCC row come off both entries (the paid ones under NatCre/NatDeb, the
@@ -49,9 +50,10 @@ public:
     // row of the pair is deleted. DescDeb... are the row's CreDesc... columns and DescCre... its
     // DebDesc... ones; TipoLiquidacao is the row's TipoLiqCC. False with MsgErro; what was
     // already written stays for the caller's rollback.
-    bool Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, short NatDeb, double valor, double ValorMd,
-                  double ValorMdDocLiq, double DescDeb, double DescDebMd, double DescDebMdDocLiq, double DescCre,
-                  double DescCreMd, double DescCreMdDocLiq, short TipoEntidade, int IdRefDocLiq, short TipoLiquidacao);
+    bool Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, short NatDeb, platform::Money valor,
+                  platform::Money ValorMd, platform::Money ValorMdDocLiq, platform::Money DescDeb, platform::Money DescDebMd,
+                  platform::Money DescDebMdDocLiq, platform::Money DescCre, platform::Money DescCreMd,
+                  platform::Money DescCreMdDocLiq, short TipoEntidade, int IdRefDocLiq, short TipoLiquidacao);
 
 private:
     // One entry of the pair as a settlement sees it. DataPagCC and Natureza come from the
@@ -72,22 +74,24 @@ private:
     // Adds the amounts to entry R (pending paid columns when R's Natureza is not 0), marks it
     // partly settled and, when the entry's amounts in currency kind K are all accounted for,
     // settled; a settled customer debit or supplier credit enters its entity's average days.
-    bool AplicarLiquidacao(RegistoLiquidacao& R, double DescCre, double DescDeb, double PagoDeb, double PagoCre,
-                           double DescCreMd, double DescDebMd, double PagoDebMd, double PagoCreMd, double DifCambDeb,
-                           double DifCambCre, short K);
+    bool AplicarLiquidacao(RegistoLiquidacao& R, platform::Money DescCre, platform::Money DescDeb, platform::Money PagoDeb,
+                           platform::Money PagoCre, platform::Money DescCreMd, platform::Money DescDebMd,
+                           platform::Money PagoDebMd, platform::Money PagoCreMd, platform::Money DifCambDeb,
+                           platform::Money DifCambCre, short K);
     // Takes the amounts off entry IdCC (an amount passed negative adds): the paid ones from the
     // pending columns when Natureza is not 0. The entry ends partly settled, or open when
     // neither side has anything paid left.
-    bool EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd,
-                            double PagoDeb, double PagoDebMd, double PagoCre, double PagoCreMd, double DifCambDeb,
-                            double DifCambCre, short Natureza);
+    bool EstornarLiquidacao(int IdCC, platform::Money DescDeb, platform::Money DescDebMd, platform::Money DescCre,
+                            platform::Money DescCreMd, platform::Money PagoDeb, platform::Money PagoDebMd,
+                            platform::Money PagoCre, platform::Money PagoCreMd, platform::Money DifCambDeb,
+                            platform::Money DifCambCre, short Natureza);
     // The paid amount valued at the settling and at the settled entry's rates, the one less
     // the other, signed by the entity and the settling entry's kind.
-    double CalcularDifCambial(double ValorPago, short MoedaLinha, double CambioLinha, short MoedaDoc, double CambioDoc,
+    platform::Money CalcularDifCambial(platform::Money ValorPago, short MoedaLinha, double CambioLinha, short MoedaDoc, double CambioDoc,
                               short TipoEntidade, short TipoLancCC, short MoedaActual);
     // Sets the six amounts below from the paid amount and the discount given in MoedaActual,
     // on the currency context, which keeps what each call leaves in it.
-    void ConverterValores(double ValorPago, double ValorDesc, short MoedaActual, short MoedaLinha, double CambioLinha,
+    void ConverterValores(platform::Money ValorPago, platform::Money ValorDesc, short MoedaActual, short MoedaLinha, double CambioLinha,
                           short MoedaDoc, double CambioDoc, RegistoLiquidacao& Liquidador,
                           RegistoLiquidacao& Liquidado);
 
@@ -102,12 +106,12 @@ private:
     clsMoeda moeda_;
     // Set by ConverterValores: in base currency, in the settled entry's currency (Md) and in the
     // settling entry's currency (MdDocLiq). A field no case sets keeps its value.
-    double PagoBase = 0;
-    double DescontoBase = 0;
-    double PagoMd = 0;
-    double DescontoMd = 0;
-    double PagoMdDocLiq = 0;
-    double DescontoMdDocLiq = 0;
+    platform::Money PagoBase;
+    platform::Money DescontoBase;
+    platform::Money PagoMd;
+    platform::Money DescontoMd;
+    platform::Money PagoMdDocLiq;
+    platform::Money DescontoMdDocLiq;
 
     friend class LiquidarAcesso;  // the tests' door to the currency amounts
 };

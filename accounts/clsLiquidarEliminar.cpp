@@ -23,10 +23,10 @@ QString descricao(const std::exception& e) {
 
 }  // namespace
 
-bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, short NatDeb, double valor, double ValorMd,
-                           double ValorMdDocLiq, double DescDeb, double DescDebMd, double DescDebMdDocLiq,
-                           double DescCre, double DescCreMd, double DescCreMdDocLiq, short TipoEntidade,
-                           int IdRefDocLiq, short TipoLiquidacao) {
+bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, short NatDeb, Money valor, Money ValorMd,
+                           Money ValorMdDocLiq, Money DescDeb, Money DescDebMd, Money DescDebMdDocLiq, Money DescCre,
+                           Money DescCreMd, Money DescCreMdDocLiq, short TipoEntidade, int IdRefDocLiq,
+                           short TipoLiquidacao) {
     try {
         platform::Connection& cn = ligacao();
         const bool cliente = TipoEntidade == 1;
@@ -34,35 +34,36 @@ bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, shor
         // The exchange difference as recorded on its carrier: the credit entry for a customer,
         // the debit entry otherwise.
         const int portador = cliente ? IdDocCredito : IdDocDebito;
-        double dc = 0, dd = 0;
+        Money dc, dd;
         const auto dif = cn.selectOne(QStringLiteral("SELECT DifCambDeb, DifCambCre FROM %1 WHERE IdCambial = %2 AND "
                                                      "IdCCLiquidador = %3 AND IdCCLiquidado = %4")
                                           .arg(NomeTabLiquidaCC, NumeroSQL(portador), NumeroSQL(IdDocCredito), NumeroSQL(IdDocDebito)));
         if (dif) {
-            dc = TextoParaValor(dif->text(QStringLiteral("DifCambCre"))).toDouble();
-            dd = TextoParaValor(dif->text(QStringLiteral("DifCambDeb"))).toDouble();
+            dc = TextoParaValor(dif->text(QStringLiteral("DifCambCre")));
+            dd = TextoParaValor(dif->text(QStringLiteral("DifCambDeb")));
         }
 
         // The ...MdDocLiq amounts belong to the reference entry, the ...Md amounts to the other.
         const bool refCredito = IdRefDocLiq == IdDocCredito;
-        const double R = refCredito ? ValorMdDocLiq : ValorMd;
-        const double S = refCredito ? ValorMd : ValorMdDocLiq;
-        const double DR = refCredito ? DescCreMdDocLiq : DescCreMd;
-        const double DS = refCredito ? DescDebMd : DescDebMdDocLiq;
+        const Money R = refCredito ? ValorMdDocLiq : ValorMd;
+        const Money S = refCredito ? ValorMd : ValorMdDocLiq;
+        const Money DR = refCredito ? DescCreMdDocLiq : DescCreMd;
+        const Money DS = refCredito ? DescDebMd : DescDebMdDocLiq;
+        const Money z;
 
         bool ok;
         if (TipoLiquidacao == 0) {
-            ok = EstornarLiquidacao(IdDocCredito, 0, 0, DescCre, DR, 0, 0, valor, R, cliente ? 0 : dc, cliente ? 0 : dd,
+            ok = EstornarLiquidacao(IdDocCredito, z, z, DescCre, DR, z, z, valor, R, cliente ? z : dc, cliente ? z : dd,
                                     NatCre) &&
-                 EstornarLiquidacao(IdDocDebito, DescDeb, DS, 0, 0, valor, S, 0, 0, cliente ? dc : 0, cliente ? dd : 0,
+                 EstornarLiquidacao(IdDocDebito, DescDeb, DS, z, z, valor, S, z, z, cliente ? dc : z, cliente ? dd : z,
                                     NatDeb);
         } else if (cliente) {
             // Two credits: what the settlement moved from the one to the other goes back.
-            ok = EstornarLiquidacao(IdDocCredito, 0, 0, 0, 0, 0, 0, -valor, -R, 0, 0, NatCre) &&
-                 EstornarLiquidacao(IdDocDebito, 0, 0, 0, 0, 0, 0, valor, S, dc, dd, NatDeb);
+            ok = EstornarLiquidacao(IdDocCredito, z, z, z, z, z, z, -valor, -R, z, z, NatCre) &&
+                 EstornarLiquidacao(IdDocDebito, z, z, z, z, z, z, valor, S, dc, dd, NatDeb);
         } else {
-            ok = EstornarLiquidacao(IdDocCredito, 0, 0, 0, 0, valor, R, 0, 0, dc, dd, NatCre) &&
-                 EstornarLiquidacao(IdDocDebito, 0, 0, 0, 0, -valor, -S, 0, 0, 0, 0, NatDeb);
+            ok = EstornarLiquidacao(IdDocCredito, z, z, z, z, valor, R, z, z, dc, dd, NatCre) &&
+                 EstornarLiquidacao(IdDocDebito, z, z, z, z, -valor, -S, z, z, z, z, NatDeb);
         }
         if (!ok) return false;
 
@@ -80,9 +81,9 @@ bool clsLiquidar::Eliminar(int IdDocCredito, short NatCre, int IdDocDebito, shor
     }
 }
 
-bool clsLiquidar::EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd, double DescCre, double DescCreMd,
-                                     double PagoDeb, double PagoDebMd, double PagoCre, double PagoCreMd,
-                                     double DifCambDeb, double DifCambCre, short Natureza) {
+bool clsLiquidar::EstornarLiquidacao(int IdCC, Money DescDeb, Money DescDebMd, Money DescCre, Money DescCreMd,
+                                     Money PagoDeb, Money PagoDebMd, Money PagoCre, Money PagoCreMd, Money DifCambDeb,
+                                     Money DifCambCre, short Natureza) {
     try {
         platform::Connection& cn = ligacao();
         // The paid amounts come off the columns the other entry's nature chose.
@@ -91,12 +92,12 @@ bool clsLiquidar::EstornarLiquidacao(int IdCC, double DescDeb, double DescDebMd,
         const QString set =
             QStringLiteral("UPDATE %1 SET DescDebCC = DescDebCC - %2, DescCreCC = DescCreCC - %3, "
                            "DescDebCCMd = DescDebCCMd - %4, DescCreCCMd = DescCreCCMd - %5, ")
-                .arg(NomeTabCCorrente, NumeroSQL(Money::fromDouble(DescDeb)), NumeroSQL(Money::fromDouble(DescCre)), NumeroSQL(Money::fromDouble(DescDebMd)), NumeroSQL(Money::fromDouble(DescCreMd))) +
+                .arg(NomeTabCCorrente, NumeroSQL(DescDeb), NumeroSQL(DescCre), NumeroSQL(DescDebMd), NumeroSQL(DescCreMd)) +
             QStringLiteral("%1DebCC = %1DebCC - %2, %1CreCC = %1CreCC - %3, %1DebCCMd = %1DebCCMd - %4, "
                            "%1CreCCMd = %1CreCCMd - %5, ")
-                .arg(pre, NumeroSQL(Money::fromDouble(PagoDeb)), NumeroSQL(Money::fromDouble(PagoCre)), NumeroSQL(Money::fromDouble(PagoDebMd)), NumeroSQL(Money::fromDouble(PagoCreMd))) +
+                .arg(pre, NumeroSQL(PagoDeb), NumeroSQL(PagoCre), NumeroSQL(PagoDebMd), NumeroSQL(PagoCreMd)) +
             QStringLiteral("DifCambDeb = DifCambDeb - %1, DifCambCre = DifCambCre - %2, SituacaoCC = 1 WHERE IdCC = %3")
-                .arg(NumeroSQL(Money::fromDouble(DifCambDeb)), NumeroSQL(Money::fromDouble(DifCambCre)), id);
+                .arg(NumeroSQL(DifCambDeb), NumeroSQL(DifCambCre), id);
 
         // A fully settled customer debit or supplier credit also leaves its entity's average.
         long long ultimo = cn.execute(set + QStringLiteral(" AND SituacaoCC = 2 AND ((TipoEntidadeCC = 1 AND "

@@ -11,22 +11,18 @@ namespace {
 
 // An escudo amount in euros, and a euro amount in escudos, at the fixed rate and rounded to the
 // decimals of the sales format of the currency reached.
-double euro(double v) {
-    return KV2004RotinasBase::ConverteEuro(Money::fromDouble(v), 2, Config().VendasEuros).toDouble();
-}
-double escudo(double v) {
-    return KV2004RotinasBase::ConverteEuro(Money::fromDouble(v), 1, Config().VendasEscudos).toDouble();
-}
+Money euro(Money v) { return KV2004RotinasBase::ConverteEuro(v, 2, Config().VendasEuros); }
+Money escudo(Money v) { return KV2004RotinasBase::ConverteEuro(v, 1, Config().VendasEscudos); }
 
 }  // namespace
 
-void clsLiquidar::ConverterValores(double ValorPago, double ValorDesc, short MoedaActual, short MoedaLinha,
+void clsLiquidar::ConverterValores(Money ValorPago, Money ValorDesc, short MoedaActual, short MoedaLinha,
                                    double CambioLinha, short MoedaDoc, double CambioDoc, RegistoLiquidacao& Liquidador,
                                    RegistoLiquidacao& /*Liquidado*/) {
     const short base = Config().MoedaBaseEmpresa;
     clsMoeda& c = moeda_;
-    const auto aBase = [&c](double v) { return c.ConversorBase(v, 0); };
-    const auto converte = [&c](double v) { return c.ConversorMoeda(v, 0); };
+    const auto aBase = [&c](Money v) { return c.ConversorBase(v, 0); };
+    const auto converte = [&c](Money v) { return c.ConversorMoeda(v, 0); };
     const auto ambasTaxas = [&c](double r) {
         c.TaxaConvActualEsc = r;
         c.TaxaConvActualEuro = r;
@@ -36,9 +32,9 @@ void clsLiquidar::ConverterValores(double ValorPago, double ValorDesc, short Moe
 
     if (MoedaActual == MoedaDoc && MoedaDoc == MoedaLinha) {
         defineTaxa(CambioLinha);
-        const double pL = aBase(ValorPago), dL = aBase(ValorDesc);
+        const Money pL = aBase(ValorPago), dL = aBase(ValorDesc);
         defineTaxa(CambioDoc);
-        const double pD = aBase(ValorPago), dD = aBase(ValorDesc);
+        const Money pD = aBase(ValorPago), dD = aBase(ValorDesc);
         if (MoedaActual == base) {
             c.OldMoeda = base;
             c.MoedaActual = MoedaLinha;
@@ -97,8 +93,8 @@ void clsLiquidar::ConverterValores(double ValorPago, double ValorDesc, short Moe
             PagoBase = aBase(ValorPago);
             DescontoBase = aBase(ValorDesc);
             if (MoedaLinha == base) {
-                PagoMd = 0;
-                DescontoMd = 0;
+                PagoMd = Money();
+                DescontoMd = Money();
             } else if (MoedaLinha == 1) {
                 PagoMd = escudo(PagoBase);
                 DescontoMd = escudo(DescontoBase);
@@ -120,8 +116,8 @@ void clsLiquidar::ConverterValores(double ValorPago, double ValorDesc, short Moe
         // The amounts are in the settled entry's currency and are taken as base amounts.
         PagoBase = ValorPago;
         DescontoBase = ValorDesc;
-        PagoMd = 0;
-        DescontoMd = 0;
+        PagoMd = Money();
+        DescontoMd = Money();
         c.MoedaActual = MoedaDoc;
         ambasTaxas(CambioDoc);
         PagoMdDocLiq = converte(ValorPago);

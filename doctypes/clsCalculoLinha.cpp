@@ -49,13 +49,19 @@ Money clsCalculoLinha::percentagem(Money x, Money taxa) const {
     return x.multiplyDivide(taxa, Money::fromInt(100), modo, decimais_);
 }
 
+// The VAT added on x: the rate in percent made a fraction of four decimals (23 gives 0.2300;
+// a fraction with more decimals goes to the nearest, halves to even), then the exact product
+// rounded once.
 Money clsCalculoLinha::ivaSobre(short IsentoIva, Money x) const {
-    const Money taxa = Money::fromDoubleProduct(Iva.toDouble(), 0.01);
+    const Money taxa = Iva.divide(Money::fromInt(100), platform::Rounding::HalfEven);
     return Fact2004Rotinas::CalculaIva(IsentoIva != 0, x, taxa, decimais_);
 }
 
+// The VAT inside a VAT-inclusive x: x − x ÷ (1 + rate) is x × rate ÷ (100 + rate) with the
+// rate in percent, formed exactly from the line's decimals and rounded once, halves up.
 Money clsCalculoLinha::ivaContido(short IsentoIva, Money x) const {
-    return Fact2004Rotinas::CalculaIvaIncluido(IsentoIva != 0, x, Iva.toDouble() * 0.01, decimais_);
+    if (IsentoIva != 0) return Money();
+    return x.multiplyDivide(Iva, Money::fromInt(100) + Iva, platform::Rounding::HalfUp, decimais_);
 }
 
 bool clsCalculoLinha::brutoDoPreco() {

@@ -33,9 +33,6 @@ Decimais decimaisDaChamada(const clsMoeda& m, short tipo, Valores outros) {
     return {NumDecimais(c.PrFinFormato), NumDecimais(c.PrFinEscudos), NumDecimais(c.PRFinEuros), NumDecimais(c.PrFinOutras)};
 }
 
-// An amount brought to four decimals (ties to even) before it is converted.
-Money quatroCasas(double valor) { return Money::fromDouble(valor); }
-
 // The amount times a rate, rounded once to n decimals with halves to even.
 Money vezes(Money valor, double taxa, int n) { return valor.multiply(taxa, platform::Rounding::HalfEven, n); }
 
@@ -110,10 +107,10 @@ void clsMoeda::CarregaInfo(short iTipoMoeda, int MoedaActualID) {
     }
 }
 
-double clsMoeda::ConversorMoeda(double vValor, short Tipo) const {
+Money clsMoeda::ConversorMoeda(Money vValor, short Tipo) const {
     const Decimais d = decimaisDaChamada(*this, Tipo, Valores::Vendas);
     const short B = MoedaBase, O = OldMoeda, A = MoedaActual;
-    const Money v = quatroCasas(vValor);
+    const Money v = vValor;
 
     // First into the base currency; an amount already in it is taken as it stands.
     Money w;
@@ -130,24 +127,24 @@ double clsMoeda::ConversorMoeda(double vValor, short Tipo) const {
     else if (A == 3 && B == 1) r = dividido(w, TaxaConvActualEsc, d.outra);
     else if (A == 3 && B == 2) r = dividido(w, TaxaConvActualEuro, d.outra);
     else r = ArredondaPar(v, d.base);
-    return r.toDouble();
+    return r;
 }
 
-double clsMoeda::ConversorBase(double vValor, short Tipo) const {
+Money clsMoeda::ConversorBase(Money vValor, short Tipo) const {
     const short B = MoedaBase, A = MoedaActual;
     if (A == B) return vValor;
     const Decimais d = decimaisDaChamada(*this, Tipo, Valores::Financeiros);
-    const Money v = quatroCasas(vValor);
+    const Money v = vValor;
     Money r;
     if (B == 1 && A == 2) r = vezes(v, EscudosPorEuro, d.base);
     else if (B == 1 && A == 3) r = vezes(v, TaxaConvActualEsc, d.base);
     else if (B == 2 && A == 1) r = dividido(v, EscudosPorEuro, d.base);
     else if (B == 2 && A == 3) r = vezes(v, TaxaConvActualEuro, d.base);
-    return r.toDouble();
+    return r;
 }
 
-double clsMoeda::ConversorDupMoeda(double vValor, short Tipo) const {
-    if (MoedaActual != 2 || MoedaBase != 2) return 0;
+Money clsMoeda::ConversorDupMoeda(Money vValor, short Tipo) const {
+    if (MoedaActual != 2 || MoedaBase != 2) return Money();
     const Decimais d = decimaisDaChamada(*this, Tipo, Valores::Financeiros);
-    return dividido(quatroCasas(vValor), TaxaConvOutraEuro, d.base).toDouble();
+    return dividido(vValor, TaxaConvOutraEuro, d.base);
 }

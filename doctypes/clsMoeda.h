@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Db.h"
+#include "platform/Money.h"
 
 #include <QString>
 
@@ -46,19 +47,21 @@ public:
     // Tipo picks the decimals for the one call: 0 the four nDec... as they stand, 1 the price
     // formats, any other value the sales-value formats (ConversorMoeda) or the financial-value
     // formats (ConversorBase, ConversorDupMoeda). No property is changed by a conversion.
-    // A rate of 0 divides as 1, as a rate read as 0 does.
+    // A rate of 0 divides as 1, as a rate read as 0 does. The amounts are exact; the rates are
+    // floating values, as the currency rows' rates are handed about, each taken as the shortest
+    // decimal that reads back as it, so that an amount times or over a rate is rounded once.
 
     // An amount in the previous currency, in the current currency.
-    double ConversorMoeda(double vValor, short Tipo) const;
+    platform::Money ConversorMoeda(platform::Money vValor, short Tipo) const;
     // Makes the currency current, keeping the one that was current as the previous one; for
     // kind 3, and for the double currency (kind 2 with an id while MoedaDupla is on), reads its
     // row of Moeda through mAdoCn. An id without a row gives rates 1. A failed read raises.
     void CarregaInfo(short iTipoMoeda, int MoedaActualID);
     // An amount in the current currency, in the base currency.
-    double ConversorBase(double vValor, short Tipo) const;
+    platform::Money ConversorBase(platform::Money vValor, short Tipo) const;
     // An amount in a euro base, in the double currency (rounded to the base's decimals); 0
     // unless base and current currency are both the euro.
-    double ConversorDupMoeda(double vValor, short Tipo) const;
+    platform::Money ConversorDupMoeda(platform::Money vValor, short Tipo) const;
 
 private:
     int idMoedaDupla_ = 0;

@@ -148,10 +148,7 @@ std::optional<long long> cls2004Tabelas::InserirRegistosNaBase(const QString& sO
             if (!eInteiro(tipo)) foraDaMoeda << QStringLiteral("ABS(%1) > %2").arg(x, MaximoMoeda);
             if (ArredondaDecimais(c.CampoOrigem)) {
                 // Four decimals, a half going to the even neighbour, as the money type reads a number.
-                const QString d = QStringLiteral("(COALESCE(%1, 0)::numeric * 10000)").arg(x);
-                valor = QStringLiteral("ROUND((CASE WHEN ABS(%1 - TRUNC(%1)) = 0.5 AND MOD(TRUNC(%1), 2) = 0 "
-                                       "THEN TRUNC(%1) ELSE ROUND(%1) END) / 10000, 4)")
-                            .arg(d);
+                valor = platform::sqlRound(QStringLiteral("COALESCE(%1, 0)").arg(x), platform::Money::Decimals);
             } else {
                 valor = QStringLiteral("COALESCE(%1, 0)").arg(x);
             }

@@ -1,9 +1,12 @@
 // Exact four-decimal arithmetic: parsing, rounding with a mode, formatting, overflow checks.
 #include "platform/Money.h"
 #include "platform/Failure.h"
+#include "platform/Partilha.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 
@@ -37,6 +40,24 @@ bool stepAway(Rounding mode, Wide q, int halfCmp, bool inexact, bool negative) {
     case Rounding::Ceiling: return !negative;
     }
     return false;
+}
+
+// The same rule as an SQL condition (sqlRound): q is the text of the whole quotient, frac of
+// the dropped part's magnitude (0 <= frac < 1), negative of a condition on the value's sign.
+QString sqlStepAway(Rounding mode, const QString& q, const QString& frac, const QString& negative) {
+    const QString inexact = frac + QStringLiteral(" > 0");
+    const QString above = frac + QStringLiteral(" > 0.5"), half = frac + QStringLiteral(" = 0.5");
+    switch (mode) {
+    case Rounding::HalfEven:
+        return above + QStringLiteral(" OR (") + half + QStringLiteral(" AND MOD(") + q + QStringLiteral(", 2) <> 0)");
+    case Rounding::HalfAwayFromZero: return frac + QStringLiteral(" >= 0.5");
+    case Rounding::HalfUp:
+        return above + QStringLiteral(" OR (") + half + QStringLiteral(" AND NOT (") + negative + QStringLiteral("))");
+    case Rounding::TowardZero: return QStringLiteral("FALSE");
+    case Rounding::Floor: return inexact + QStringLiteral(" AND ") + negative;
+    case Rounding::Ceiling: return inexact + QStringLiteral(" AND NOT (") + negative + QStringLiteral(")");
+    }
+    return QStringLiteral("FALSE");
 }
 
 // num ÷ den rounded to a whole number with mode; den is not 0.
@@ -214,11 +235,17 @@ Money Money::fromVariant(const QVariant& v, Rounding mode) {
 }
 
 Money Money::fromDouble(double v) {
-    double scaled = v * 10000.0;
+    const double scaled = v * 10000.0;
     if (!std::isfinite(scaled) || scaled >= 9223372036854775807.0 || scaled < -9223372036854775808.0)
         raiseOverflow();
-    // nearbyint under the default rounding mode takes halves to the even neighbour.
-    return fromRaw(static_cast<int64_t>(std::nearbyint(scaled)));
+    // The whole part and the dropped fraction are exact in double precision; the step is the
+    // one rule every rounding here takes (halves to the even neighbour).
+    const double whole = std::trunc(scaled);
+    const double frac = std::fabs(scaled - whole);
+    auto q = static_cast<Wide>(whole);
+    const int halfCmp = frac < 0.5 ? -1 : (frac == 0.5 ? 0 : 1);
+    if (stepAway(Rounding::HalfEven, q, halfCmp, frac > 0, scaled < 0)) q += scaled < 0 ? -1 : 1;
+    return fromRaw(narrow(q));
 }
 
 Money Money::fromDoubleQuotient(double a, double b) {
@@ -330,6 +357,33 @@ Money Money::multiplyDivide(double b, double c, Rounding mode, int decimals) con
     return stepped(scaledQuotient(static_cast<Wide>(raw_) * f.mantissa, q.mantissa, f.exponent - q.exponent + d - 4, mode), d);
 }
 
+Money partilha(Money a, Money b, Money c, Money d, Rounding mode, int decimals) {
+    if (d.raw() == 0) raiseDivisionByZero();
+    const int n = qBound(-18, decimals, 4);
+    // Three factors of ten-thousandths over one: the exact value counts 10^-8 of the result's
+    // unit in its numerator.
+    Wide p;
+    if (__builtin_mul_overflow(static_cast<Wide>(a.raw()) * b.raw(), static_cast<Wide>(c.raw()), &p)) raiseOverflow();
+    return stepped(scaledQuotient(p, d.raw(), n - 8, mode), n);
+}
+
 Money Money::times(long long n) const { return fromRaw(narrow(static_cast<Wide>(raw_) * n)); }
+
+QString sqlRound(const QString& numeric, int decimals, Rounding mode) {
+    // Scaled so the digits kept are whole: s = x × 10^d, q = TRUNC(s), frac = |s - q|; the
+    // result is (q ± 1 when the rule steps away) ÷ 10^d, written with d decimals.
+    const QString zeros(std::abs(decimals), QLatin1Char('0'));
+    const QString factor = decimals >= 0
+                               ? QStringLiteral("1") + zeros
+                               : QStringLiteral("0.") + zeros.left(zeros.size() - 1) + QStringLiteral("1");
+    const QString s = QStringLiteral("((") + numeric + QStringLiteral(")::numeric * ") + factor + QStringLiteral(")");
+    const QString q = QStringLiteral("TRUNC(") + s + QStringLiteral(")");
+    const QString frac = QStringLiteral("ABS(") + s + QStringLiteral(" - ") + q + QStringLiteral(")");
+    const QString step = QStringLiteral("(") + q + QStringLiteral(" + CASE WHEN ") +
+                         sqlStepAway(mode, q, frac, s + QStringLiteral(" < 0")) + QStringLiteral(" THEN SIGN(") + s +
+                         QStringLiteral(") ELSE 0 END)");
+    return QStringLiteral("ROUND(") + step + QStringLiteral(" / ") + factor + QStringLiteral(", ") +
+           QString::number(std::max(decimals, 0)) + QStringLiteral(")");
+}
 
 }  // namespace platform

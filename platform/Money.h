@@ -103,4 +103,10 @@ private:
     int64_t raw_ = 0;
 };
 
+// The SQL text (PostgreSQL) of the NUMERIC expression `numeric` rounded to `decimals`
+// decimals with mode, by the same rule as Money::round and Money::fromDouble: the server
+// rounds a value copied in bulk exactly as the program rounds it row by row. The expression
+// is repeated in the text, so it should be a column or a cheap expression.
+QString sqlRound(const QString& numeric, int decimals, Rounding mode = Rounding::HalfEven);
+
 }  // namespace platform

@@ -18,6 +18,11 @@ using namespace KV2004RotinasBase;
 
 namespace {
 
+// A line's value: its price times its quantity (a floating value, as the line holds it), formed
+// exactly and brought once to four decimals, halves to even.
+platform::Money valorDaLinha(const LinhaDocProd& l) { return l.Preco.multiply(l.Quantidade, platform::Rounding::HalfEven); }
+
+
 const QChar CR(13);
 
 QString descricao(const std::exception& e) {
@@ -195,7 +200,7 @@ bool ClsAutoDocProd::CarregaLinhasFase(const QString& tabela, int IdFase, const 
         l.Quantidade = qt.toDouble();
         l.IdArmazem = r.Longo(QStringLiteral("IdArmazem"));
         l.Preco = r.Valor(QStringLiteral("PUC"));
-        l.Iliquido = l.Liquido = Money::fromDoubleProduct(l.Preco.toDouble(), l.Quantidade);
+        l.Iliquido = l.Liquido = valorDaLinha(l);
         AcrescentaLinha(l);
     }
     return true;
@@ -231,7 +236,7 @@ bool ClsAutoDocProd::CarregaMovimentos(const QString& sql, bool producao) {
         l.QtProcOrigem = l.Quantidade;
         l.IdArmazem = r.Longo(QStringLiteral("IdArmazemMov"));
         l.Preco = r.Valor(preco);
-        l.Iliquido = l.Liquido = Money::fromDoubleProduct(l.Preco.toDouble(), l.Quantidade);
+        l.Iliquido = l.Liquido = valorDaLinha(l);
         if (producao) l.ValorBase = l.Iliquido;
         l.LinProcOrigem = 1;
         l.IdDocOrigem = r.Longo(QStringLiteral("IdDocQtMov"));

@@ -19,7 +19,7 @@ inline platform::Connection& ligacao(const clsMoveStock& r) {
     return *r.AdoST();
 }
 
-// A quantity or value held as a double by the record, brought once to four decimals.
+// A quantity held as a double by the record, brought once to four decimals.
 inline platform::Money valor(double d) { return platform::Money::fromDouble(d); }
 inline QString numero(platform::Money m) { return KV2004RotinasBase::NumeroSQL(m); }
 inline QString numero(int i) { return KV2004RotinasBase::NumeroSQL(i); }

@@ -56,7 +56,7 @@ QString NoArmazem(const QString& texto) { return QStringLiteral("[PRODUTO/ARMAZE
 bool SaidaParaProducao(clsMoveStock& r) {
     try {
         platform::Connection& cn = ligacao(r);
-        const Money q = valor(r.qt), v = valor(r.ValorLiq);
+        const Money q = valor(r.qt), v = r.ValorLiq;
         Fichas f;
         f.fixa("ExportProduto", QStringLiteral("0"), true, false);
         f.fixa("DtUltOutProduto", stock::DataTextoSQL(r.DATA));
@@ -68,7 +68,7 @@ bool SaidaParaProducao(clsMoveStock& r) {
         }
         if (r.ActValor) {
             f.soma("ValAcOutProduto", '+', v);
-            f.fixa("PUOutProduto", numero(valor(r.Preco)));
+            f.fixa("PUOutProduto", numero(r.Preco));
             f.soma("ValAcOutProdProduto", '+', v);
             // At the average cost the card holds when the statement runs.
             f.fixa("ValAcCVProduto", QStringLiteral("ValAcCVProduto + ( %1 * PMCProduto )").arg(numero(q)), true, false);
@@ -98,7 +98,7 @@ bool SaidaParaProducao(clsMoveStock& r) {
 bool EntradaDaProducao(clsMoveStock& r) {
     try {
         platform::Connection& cn = ligacao(r);
-        const Money q = valor(r.qt), v = valor(r.ValorLiq);
+        const Money q = valor(r.qt), v = r.ValorLiq;
         Fichas f;
         f.fixa("ExportProduto", QStringLiteral("0"), true, false);
         f.fixa("DtUltInProduto", stock::DataTextoSQL(r.DATA));
@@ -109,7 +109,7 @@ bool EntradaDaProducao(clsMoveStock& r) {
             f.soma("QtAcInProdProduto", '+', q);
         }
         if (r.ActValor) {
-            const QString p = numero(valor(r.Preco));
+            const QString p = numero(r.Preco);
             f.soma("ValAcInProduto", '+', v);
             f.fixa("PUInProduto", p);
             f.fixa("PUCProduto", p);
@@ -133,7 +133,7 @@ bool EntradaDaProducao(clsMoveStock& r) {
 bool AnulaSaidaParaProducao(clsMoveStock& r) {
     try {
         platform::Connection& cn = ligacao(r);
-        const Money q = valor(r.qt), v = valor(r.ValorLiq);
+        const Money q = valor(r.qt), v = r.ValorLiq;
         Fichas f;
         f.fixa("ExportProduto", QStringLiteral("0"), true, false);
         f.fixa("PUOutProduto", QStringLiteral("PUOutProduto + 0"));
@@ -146,7 +146,7 @@ bool AnulaSaidaParaProducao(clsMoveStock& r) {
             f.soma("ValAcOutProduto", '-', v);
             f.soma("ValAcOutProdProduto", '-', v);
             // The cost of sale the ledger row kept, not one worked out again.
-            f.soma("ValAcCVProduto", '-', valor(stock::AcessoProducao::CustoVendaAnular(r)), true, false);
+            f.soma("ValAcCVProduto", '-', stock::AcessoProducao::CustoVendaAnular(r), true, false);
         }
         if (!r.ExistenciaNegativa() && r.GereStock) {
             QString& cond = r.TemArmazens ? f.condArmazem : f.condProduto;
@@ -167,7 +167,7 @@ bool AnulaSaidaParaProducao(clsMoveStock& r) {
 bool AnulaEntradaDaProducao(clsMoveStock& r) {
     try {
         platform::Connection& cn = ligacao(r);
-        const Money q = valor(r.qt), v = valor(r.ValorLiq);
+        const Money q = valor(r.qt), v = r.ValorLiq;
         Fichas f;
         f.fixa("ExportProduto", QStringLiteral("0"), true, false);
         f.fixa("PUInProduto", QStringLiteral("PUInProduto + 0"));

@@ -20,6 +20,6 @@ void AcessoProducao::GarantirCartaoArmazem(clsMoveStock& r, int armazem, int pro
 void AcessoProducao::AvisoStockMinimo(clsMoveStock& r) { r.AvisoStockMinimo(); }
 bool AcessoProducao::RecalcularPMC(clsMoveStock& r) { return r.RecalcularPMC(); }
 bool AcessoProducao::RegistarMovimentoStock(clsMoveStock& r) { return r.RegistarMovimentoStock(); }
-double AcessoProducao::CustoVendaAnular(const clsMoveStock& r) { return r.CustoVendaAnular; }
+platform::Money AcessoProducao::CustoVendaAnular(const clsMoveStock& r) { return r.CustoVendaAnular; }
 
 }  // namespace stock

@@ -3,6 +3,8 @@
 // and received from it.
 #pragma once
 
+#include "platform/Money.h"
+
 #include <QString>
 
 class clsMoveStock;
@@ -41,7 +43,7 @@ public:
     // The ledger row of the record's movement.
     static bool RegistarMovimentoStock(clsMoveStock& r);
     // While a line is undone: the cost of sale stored on the ledger row being undone.
-    static double CustoVendaAnular(const clsMoveStock& r);
+    static platform::Money CustoVendaAnular(const clsMoveStock& r);
 };
 
 // The installed implementation; nullptr while none is (a production movement is then refused).

@@ -135,11 +135,14 @@ public:
     bool ActValor = false;
     bool ActQt = false;
     int Produto = 0;
-    double Preco = 0;
+    // The line's unit price; ActualizaStock makes it the net unit value ValorLiq / qt.
+    platform::Money Preco;
     // Date of the movement, 'yyyy-MM-dd'.
     QString DATA;
     QString DataEntrega;
-    double ValorLiq = 0;
+    // The line's net value.
+    platform::Money ValorLiq;
+    // The quantity: a floating value, as the document line's quantity is handed to the postings.
     double qt = 0;
 
     // ---- Properties with logic -------------------------------------------------------------
@@ -724,7 +727,7 @@ private:
 
     // The cost of sale of the ledger row being undone, taken off the cost-of-sales accumulator
     // by the reversals of a sale, an internal exit and an issue to production.
-    double CustoVendaAnular = 0;
+    platform::Money CustoVendaAnular;
     void RecalculaTipo();
 
     bool CircuitoErro_ = false;

@@ -6,6 +6,7 @@
 #include "config/ConfigBase.h"
 #include "doctypes/LeitorRegisto.h"
 #include "platform/Failure.h"
+#include "platform/Partilha.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "stock/LiteraisStock.h"
@@ -28,7 +29,9 @@ constexpr short OpAssociado = 3;
 
 // The fields a derived movement (associated product, component) changes and gives back.
 struct clsMoveStock::CamposLinha {
-    double Preco, qt, qtProc, ValorLiq;
+    Money Preco;
+    double qt, qtProc;
+    Money ValorLiq;
     int Produto;
     short ControloCompra, ControloMargem, ControloStockMinimo, ControloPVP;
     Money MargemMinima;
@@ -59,11 +62,10 @@ void clsMoveStock::RepoeCamposLinha(const CamposLinha& c) {
 }
 
 namespace {
-// A unit price: value over quantity as exact decimals, rounded once to four places; no quantity
-// gives 0.
-double precoUnitario(double valor, double quantidade) {
-    const Money q = Money::fromDouble(quantidade);
-    return q == Money() ? 0 : Money::fromDouble(valor).divide(q, Rounding::HalfEven).toDouble();
+// A unit price: the exact value over the quantity (a floating value, as the record holds it),
+// rounded once to four places; no quantity gives 0.
+Money precoUnitario(Money valor, double quantidade) {
+    return quantidade == 0 ? Money() : valor.divide(quantidade, Rounding::HalfEven);
 }
 }  // namespace
 
@@ -77,7 +79,7 @@ bool clsMoveStock::ActualizaStock() {
             MsgErro_ = QStringLiteral("Data do movimento inferior à Data de Bloqueio de PMC");
             return false;
         }
-        PrecoUltComp = Money::fromDouble(Preco);
+        PrecoUltComp = Preco;
         PrecoUltCompMd = PrecoMd;
         Preco = precoUnitario(ValorLiq, qt);
 
@@ -108,7 +110,7 @@ bool clsMoveStock::LancaProdutoAssociado(short& derivado) {
     if (QtAssociada <= 0 || IdAssociado <= 0 || MovimentoEncomenda()) return true;
     if (!AdoST_) stock::SemLigacao();
     // The line keeps only its own part of the value.
-    ValorLiq = (Money::fromDouble(ValorLiq) - CustosAssociados).toDouble();
+    ValorLiq -= CustosAssociados;
     if (qt == 0) platform::raiseDivisionByZero();
     Preco = precoUnitario(ValorLiq, qt);
     ProdutoPai = Produto;
@@ -127,9 +129,9 @@ bool clsMoveStock::LancaProdutoAssociado(short& derivado) {
     const doctypes::LeitorRegisto l(*p);
     GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
     ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
-    Preco = precoUnitario(CustosAssociados.toDouble(), QtAssociada);
+    Preco = precoUnitario(CustosAssociados, QtAssociada);
     qt = QtAssociada;
-    ValorLiq = CustosAssociados.toDouble();
+    ValorLiq = CustosAssociados;
     Produto = IdAssociado;
     RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
     OperacaoComposto = OpAssociado;
@@ -184,14 +186,15 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
             GereStock = l.Inteiro(QStringLiteral("ControlaStock")) == 1;
             ExistenciaNegativa_ = l.Inteiro(QStringLiteral("StockNegativo")) == 1;
         }
-        const Money preco = l.Valor(QStringLiteral("PVPUnitario"));
-        const Money porBase = l.Valor(QStringLiteral("QtProdutoComposto")).multiply(Money::fromDouble(linha.qt), Rounding::HalfEven);
-        const Money base = Money::fromDouble(QtBaseproduto());
-        Preco = preco.toDouble();
-        qt = porBase.toDouble() / base.toDouble();
-        // The component's share of the line: its price times its quantity over the base
-        // quantity, rounded once to the sales decimals.
-        ValorLiq = preco.multiplyDivide(porBase, base, Rounding::HalfEven, decimais).toDouble();
+        Preco = l.Valor(QStringLiteral("PVPUnitario"));
+        // The component's quantity: its quantity in the composition times the line's quantity
+        // over the base quantity (the record holds it as a floating value, as every quantity).
+        const Money porUnidade = l.Valor(QStringLiteral("QtProdutoComposto"));
+        const Money qtLinha = Money::fromDouble(linha.qt), base = Money::fromDouble(QtBaseproduto());
+        qt = porUnidade.toDouble() * linha.qt / QtBaseproduto();
+        // Its share of the line: its price times that quantity, formed exactly from the decimals
+        // read and rounded once to the sales decimals.
+        ValorLiq = platform::partilha(Preco, porUnidade, qtLinha, base, Rounding::HalfEven, decimais);
         Produto = l.Longo(QStringLiteral("IdProdutoCompoe"));
         RefProduto = l.TextoLimpo(QStringLiteral("Refproduto"));
         OperacaoComposto = OpComponente;

@@ -127,7 +127,7 @@ bool clsMoveStock::AnularMovimentos() {
             // A transfer's second leg, or a repeated row of the product, is undone with the first.
             if (p == anterior) continue;
             anterior = p;
-            Preco = 0;
+            Preco = Money();
             // A row whose quantity another line moved was only valued by this one, as a line
             // that processes stock already moved posts it: what was bought from the supplier
             // goes back with that value.
@@ -139,7 +139,7 @@ bool clsMoveStock::AnularMovimentos() {
             const short pcOp = l.Inteiro(QStringLiteral("PCOpMov"));
             if (d == L) {
                 ActValor = true;
-                ValorLiq = (valOut + valIn).toDouble();
+                ValorLiq = valOut + valIn;
                 // A component or an associated product carries its own quantity.
                 if (pcOp == 2 || pcOp == 3) qt = (qtOut + qtIn).toDouble();
             }
@@ -154,7 +154,7 @@ bool clsMoveStock::AnularMovimentos() {
             const int tipo = l.Longo(QStringLiteral("TipoOpMov"));
             Produto = p;
             TipoMovStock_ = tipo;
-            CustoVendaAnular = l.Duplo(QStringLiteral("CustoVendaMov"));
+            CustoVendaAnular = l.Valor(QStringLiteral("CustoVendaMov"));
             LoteID = l.Longo(QStringLiteral("IdLote"));
 
             long long alteradas = 0;
@@ -167,8 +167,8 @@ bool clsMoveStock::AnularMovimentos() {
                     if (TipoEntidade_ == EntidadeProducao) {
                         // The production side works on the row's magnitudes and unit price.
                         qt = std::fabs((qtIn - qtOut).toDouble());
-                        ValorLiq = std::fabs((valIn - valOut).toDouble());
-                        Preco = l.Duplo(QStringLiteral("PvpMov"));
+                        ValorLiq = valIn - valOut < Money() ? valOut - valIn : valIn - valOut;
+                        Preco = l.Valor(QStringLiteral("PvpMov"));
                     }
                     alteradas = cn.execute(
                         QStringLiteral("DELETE FROM %1 WHERE IdMov = %2").arg(NomeTabMovimento, NumeroSQL(idMov)));

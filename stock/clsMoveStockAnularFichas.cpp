@@ -282,11 +282,12 @@ bool clsMoveStock::AnulaFichas(const ReversaoFichas& r) {
         if (!AdoST_) SemLigacao();
         platform::Connection& cn = *AdoST_;
         if (r.inteira && !ActQt && !ActValor) ActQt = ActValor = true;
-        double quantidade = qt, valor = ValorLiq, custo = CustoVendaAnular;
+        double quantidade = qt;
+        Money valor = ValorLiq, custo = CustoVendaAnular;
         if (r.absolutos) {
             quantidade = std::fabs(quantidade);
-            valor = std::fabs(valor);
-            custo = std::fabs(custo);
+            if (valor < Money()) valor = -valor;
+            if (custo < Money()) custo = -custo;
         }
         // What was bought from the supplier goes back first: when it cannot, no card is touched.
         if (r.fornecedor == Fornecedor::CompraAntes && !AnularCompraFornecedorProduto()) return false;
@@ -303,8 +304,7 @@ bool clsMoveStock::AnulaFichas(const ReversaoFichas& r) {
             return false;
         };
         auto numero = [&](Operando o) {
-            const double n = o == Operando::Qt ? quantidade : o == Operando::Valor ? valor : custo;
-            return NumeroSQL(Money::fromDouble(n));
+            return NumeroSQL(o == Operando::Qt ? Money::fromDouble(quantidade) : o == Operando::Valor ? valor : custo);
         };
 
         const QString pu = QString::fromLatin1(r.precoUnitario);
@@ -378,7 +378,7 @@ bool clsMoveStock::AnularEntradaInterna() { return AnulaFichas(ActExi ? Reversao
 
 // An existence taken out was stored with negative quantities.
 bool clsMoveStock::AnularExistenciaInicial() {
-    return AnulaFichas(qt >= 0 && ValorLiq >= 0 ? ReversaoExistenciaEntrada : ReversaoExistenciaSaida);
+    return AnulaFichas(qt >= 0 && ValorLiq >= Money() ? ReversaoExistenciaEntrada : ReversaoExistenciaSaida);
 }
 
 bool clsMoveStock::AnularSaidaInterna() { return AnulaFichas(ReversaoSaidaInterna); }

@@ -60,16 +60,16 @@ bool clsMoveStock::TransfereArmazem() {
     try {
         if (!AdoST_) stock::SemLigacao();
         const QString q = NumeroSQL(platform::Money::fromDouble(qt));
-        const QString v = NumeroSQL(platform::Money::fromDouble(ValorLiq));
+        const QString v = NumeroSQL(ValorLiq);
         QString origem = QStringLiteral("UPDATE %1 SET DtUltOutProduto = %2, AcQtOutProduto = AcQtOutProduto + %3, "
                                         "QtStockProduto = QtStockProduto - %3, ValAcOutProduto = ValAcOutProduto + %4, "
                                         "PUOutProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
-                             .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(platform::Money::fromDouble(Preco)), NumeroSQL(Produto),
+                             .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco), NumeroSQL(Produto),
                                   NumeroSQL(ArmazemID));
         const QString destino = QStringLiteral("UPDATE %1 SET DtUltInProduto = %2, AcQtInProduto = AcQtInProduto + %3, "
                                                "QtStockProduto = QtStockProduto + %3, ValAcInProduto = ValAcInProduto + %4, "
                                                "PUInProduto = %5 WHERE IdProduto = %6 AND IdArmazem = %7")
-                                    .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(platform::Money::fromDouble(Preco)),
+                                    .arg(NomeTabArmProd, stock::DataTextoSQL(DATA), q, v, NumeroSQL(Preco),
                                          NumeroSQL(Produto), NumeroSQL(Entidade));
         // The product's totals do not change, but it goes out again with the next export.
         AdoST_->execute(QStringLiteral("UPDATE %1 SET ExportProduto = 0 WHERE IdProduto = %2")
@@ -102,7 +102,7 @@ bool clsMoveStock::AnulaTransfereArmazem() {
     try {
         if (!AdoST_) stock::SemLigacao();
         const QString q = NumeroSQL(platform::Money::fromDouble(qt));
-        const QString v = NumeroSQL(platform::Money::fromDouble(ValorLiq));
+        const QString v = NumeroSQL(ValorLiq);
         // The last prices and dates stay: the undo cannot know the ones before.
         const QString origem = QStringLiteral("UPDATE %1 SET AcQtOutProduto = AcQtOutProduto - %2, "
                                               "QtStockProduto = QtStockProduto + %2, ValAcOutProduto = ValAcOutProduto - %3 "

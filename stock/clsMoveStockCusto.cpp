@@ -94,7 +94,7 @@ bool clsMoveStock::RegistarCompraFornecedor() {
                                       "PUCArtFornSemDesc = %5, PUCArtFornSemDescMd = %6, DescUltArtForn = %7, "
                                       "Desc2UltArtForn = %8, UltIdMoeda = %9, PUCIvaIncArtForn = %10, EtiqMd = %11, "
                                       "CambioMd = %12, DtUltCompraForn = %13")
-                           .arg(NomeTabFornecedorProduto, quantidade, NumeroSQL(platform::Money::fromDouble(Preco)), NumeroSQL(PrecoMd),
+                           .arg(NomeTabFornecedorProduto, quantidade, NumeroSQL(Preco), NumeroSQL(PrecoMd),
                                 NumeroSQL(PrecoUltComp), NumeroSQL(PrecoUltCompMd), NumeroSQL(Desconto1),
                                 NumeroSQL(Desconto2), NumeroSQL(IdMoeda))
                            .arg(ivaIncluido, TextoSQL(std::as_const(SiglaMoeda)), NumeroSQL(CambioMoeda), data) +
@@ -106,7 +106,7 @@ bool clsMoveStock::RegistarCompraFornecedor() {
                            "PUCArtFornSemDesc, PUCArtFornSemDescMd, DtUltCompraForn, QtEncForn, TotDiasEncForn, "
                            "PrazoMedioForn, ControloData, ControloUser, Registo, DescUltArtForn, Desc2UltArtForn, "
                            "PUCIvaIncArtForn, EtiqMd, CambioMd, UltIdMoeda) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, 0, 0, 0, ")
-                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(platform::Money::fromDouble(Preco)),
+                .arg(NomeTabFornecedorProduto, NumeroSQL(Entidade), NumeroSQL(Produto), quantidade, NumeroSQL(Preco),
                      NumeroSQL(PrecoMd), NumeroSQL(PrecoUltComp), NumeroSQL(PrecoUltCompMd), data) +
             QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                 .arg(data, stock::UtilizadorSQL(), stock::HojeSQL(), NumeroSQL(Desconto1), NumeroSQL(Desconto2), ivaIncluido,
@@ -128,7 +128,7 @@ bool clsMoveStock::RegistarDevolucaoFornecedor() {
         // The unit values of the return, only written when the card is created by it.
         // Value over quantity as exact decimals, rounded once to four places.
         const Money q = Money::fromDouble(qt);
-        const Money unitario = q == Money() ? Money() : Money::fromDouble(ValorLiq).divide(q, platform::Rounding::HalfEven);
+        const Money unitario = q == Money() ? Money() : ValorLiq.divide(q, platform::Rounding::HalfEven);
         const Money unitarioMd = q == Money() ? Money() : ValorLiqMd.divide(q, platform::Rounding::HalfEven);
         const QString quantidade = NumeroSQL(platform::Money::fromDouble(std::fabs(qt)));
         const long long alteradas =

@@ -76,6 +76,109 @@ Isencoes LerIsencoes(int codigo) {
     return {digitos.at(2).digitValue(), digitos.at(1).digitValue()};
 }
 
+// A product line of the document as the posting reads it, once: the amounts as exact decimals,
+// the quantities as the floating values the record holds.
+struct LinhaDoc {
+    int Entidade = 0;
+    Isencoes isencoes;
+    int ArmazemOrigem = 0;
+    int Produto = 0;
+    double Quantidade = 0;
+    int IdLote = 0;
+    double QtAssociada = 0;
+    platform::Money CustosAssociados;
+    int IdAssociado = 0;
+    platform::Money Liquido, Pvp;
+    short NumLinha = 0;
+    int IdLinha = 0;
+    QString RefProduto;
+    platform::Money Iliquido, LiquidoMd, IliquidoMd;
+    bool IvaIncluido = false;
+    platform::Money Desconto1, Desconto2, PvpMd;
+    int IdMoeda = 0;
+    platform::Money Cambio;
+    QString CodMoeda;
+    bool ProcOrigem = false;
+    int IdDocOrigem = 0;
+    int IdLinOrigem = 0;
+    double QtProcOrigem = 0;
+    int ArmazemProc = 0;
+    short OpStockProc = 0;
+    QString DataEntrega;
+    bool FoiReservada = false;
+    platform::Money Pmc;
+    // The product's margin and minimum-price control flags as their leading numbers.
+    double CtrMargem = 0;
+    double CtrPvp = 0;
+    short CtrStock = 0;
+    platform::Money MargemMinima;
+    bool ControlaStock = false;
+    bool StockNegativo = false;
+    double NumElementos = 0;
+    double DimX = 0;
+    QString DescElementos;
+    bool Reservada = false;
+    QString DataLimiteEnc;
+    // A composite whose components are posted: the product is one and the type does not
+    // post it whole.
+    bool Composto = false;
+    double QtBase = 0;
+};
+
+LinhaDoc LeLinha(const platform::Record& r) {
+    const auto Q = [](const char* campo) { return QString::fromLatin1(campo); };
+    const doctypes::LeitorRegisto l(r);
+    LinhaDoc d;
+    d.Entidade = l.Longo(Q("IdEntidade"));
+    d.Produto = l.Longo(Q("Idproduto"));
+    if (d.Produto <= 0) return d;
+    d.isencoes = LerIsencoes(l.Longo(Q("AEspLinhaDoc")));
+    d.ArmazemOrigem = l.Longo(Q("ArmazemOrigem"));
+    d.Quantidade = l.Duplo(Q("QuantLinhaDoc"));
+    d.IdLote = l.Longo(Q("IdLote"));
+    d.QtAssociada = l.Duplo(Q("QtAssLinhaDoc"));
+    d.CustosAssociados = l.Valor(Q("CustosAdicLinhaDoc"));
+    d.IdAssociado = l.Longo(Q("IdAssLinhaDoc"));
+    d.Liquido = l.Valor(Q("LiquidoLinhaDoc"));
+    d.Pvp = l.Valor(Q("PvpLinhaDoc"));
+    d.NumLinha = l.Inteiro(Q("NumLinhaDoc"));
+    d.IdLinha = l.Longo(Q("IdLinhaDoc"));
+    d.RefProduto = l.TextoLimpo(Q("RefProduto"));
+    d.Iliquido = l.Valor(Q("IliquidoLinhaDoc"));
+    d.LiquidoMd = l.Valor(Q("LiquidoLinhaDocMd"));
+    d.IliquidoMd = l.Valor(Q("IliquidoLinhaDocMd"));
+    d.IvaIncluido = l.Sim(Q("IvaIncLinhaDoc"));
+    d.Desconto1 = l.Valor(Q("Desc1LinhaDoc"));
+    d.Desconto2 = l.Valor(Q("Desc2LinhaDoc"));
+    d.PvpMd = l.Valor(Q("PvpLinhaDocMd"));
+    d.IdMoeda = l.Longo(Q("IdMoedaDocumento"));
+    d.Cambio = l.Valor(Q("CambioDocumento"));
+    d.CodMoeda = l.TextoLimpo(Q("CodMoeda"));
+    d.ProcOrigem = l.Sim(Q("LinProcOrigem"));
+    d.IdDocOrigem = l.Longo(Q("IdDocOrigem"));
+    d.IdLinOrigem = l.Longo(Q("IdLinOrigem"));
+    d.QtProcOrigem = l.Duplo(Q("QtProcOrigem"));
+    d.ArmazemProc = l.Longo(Q("ArmazemProc"));
+    d.OpStockProc = l.Inteiro(Q("OpStockProc"));
+    d.DataEntrega = l.DataTexto(Q("DataEntrega"));
+    d.FoiReservada = l.Sim(Q("FoiReservada"));
+    d.Pmc = l.Valor(Q("PMCProduto"));
+    d.CtrMargem = platform::val(l.Texto(Q("CtrMargMinProduto")));
+    d.CtrPvp = platform::val(l.Texto(Q("CtrPVPMinProduto")));
+    d.CtrStock = l.Inteiro(Q("CtrStockProduto"));
+    d.MargemMinima = l.Valor(Q("MargMinProduto"));
+    d.ControlaStock = l.Sim(Q("ControlaStock"));
+    d.StockNegativo = l.Sim(Q("StockNegativo"));
+    d.NumElementos = l.Duplo(Q("NumElemLinhaDoc"));
+    d.DimX = l.Duplo(Q("DimXLinhaDoc"));
+    d.DescElementos = l.TextoLimpo(Q("DescElemLinhaDoc"));
+    d.Reservada = l.Valor(Q("FoiResLinhaDoc")) != platform::Money();
+    d.DataLimiteEnc = l.DataTexto(Q("DtLimiteEncLinhaDoc"));
+    d.Composto = l.Sim(Q("CompostoProduto")) && !l.Sim(Q("UseComposto"));
+    d.QtBase = l.Duplo(Q("QtBaseCompostoProduto"));
+    return d;
+}
+
 // Removes the link a line's posting added to the caller's processing list, however the
 // posting ends: the list goes back to the caller as it was given.
 class LigacaoTemporaria {
@@ -103,11 +206,13 @@ constexpr size_t MaxLinhasCorrida = 8;
 
 bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsProcessa& myProc, short myRecolha,
                                       const QDate& myData, int FaseControlo, short mRowCount) {
-    const auto Q = [](const char* campo) { return QString::fromLatin1(campo); };
     try {
         LimparLinhasErro();
         if (!AdoST_) stock::SemLigacao();
-        const std::vector<platform::Record> linhas = AdoST_->selectByShape(ConsultaLinhas(*AdoST_, IdDoc));
+        // Each line is read once, its amounts as exact decimals, and posted (again, when its run
+        // is refused) from what was read.
+        std::vector<LinhaDoc> linhas;
+        for (const platform::Record& r : AdoST_->selectByShape(ConsultaLinhas(*AdoST_, IdDoc))) linhas.push_back(LeLinha(r));
         if (linhas.empty()) {
             AvancaBarra(mRowCount);
             return false;
@@ -128,66 +233,63 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
         PrepararProcessamento();
         setDocProcessados(&myProc);
 
-        // The line of record r loaded into the record.
-        const auto carrega = [&](const platform::Record& r) {
-            const doctypes::LeitorRegisto l(r);
-            Entidade = l.Longo(Q("IdEntidade"));
-            const Isencoes isencoes = LerIsencoes(l.Longo(Q("AEspLinhaDoc")));
-
+        // The line read loaded into the record.
+        const auto carrega = [&](const LinhaDoc& d) {
+            Entidade = d.Entidade;
             TemArmazens = Config().TemArmazens;
-            ArmazemID = l.Longo(Q("ArmazemOrigem"));
-            Produto = l.Longo(Q("Idproduto"));
-            qt = l.Duplo(Q("QuantLinhaDoc"));
-            LoteID = l.Longo(Q("IdLote"));
-            QtAssociada = l.Duplo(Q("QtAssLinhaDoc"));
-            CustosAssociados = l.Valor(Q("CustosAdicLinhaDoc"));
-            IdAssociado = l.Longo(Q("IdAssLinhaDoc"));
-            ValorLiq = l.Duplo(Q("LiquidoLinhaDoc"));
-            Preco = l.Duplo(Q("PvpLinhaDoc"));
-            Linha = l.Inteiro(Q("NumLinhaDoc"));
-            LinActual = l.Longo(Q("IdLinhaDoc"));
-            RefProduto = l.TextoLimpo(Q("RefProduto"));
-            ValorIli = l.Valor(Q("IliquidoLinhaDoc"));
-            ValorLiqMd = l.Valor(Q("LiquidoLinhaDocMd"));
-            ValorIliMd = l.Valor(Q("IliquidoLinhaDocMd"));
-            PrecoUltCompIVA = l.Sim(Q("IvaIncLinhaDoc"));
-            Desconto1 = l.Valor(Q("Desc1LinhaDoc"));
-            Desconto2 = l.Valor(Q("Desc2LinhaDoc"));
-            PrecoMd = l.Valor(Q("PvpLinhaDocMd"));
-            IdMoeda = l.Longo(Q("IdMoedaDocumento"));
-            CambioMoeda = l.Valor(Q("CambioDocumento"));
-            SiglaMoeda = l.TextoLimpo(Q("CodMoeda"));
-            FazProc = l.Sim(Q("LinProcOrigem"));
-            DocProc = l.Longo(Q("IdDocOrigem"));
-            LinProc = l.Longo(Q("IdLinOrigem"));
-            qtProc = l.Duplo(Q("QtProcOrigem"));
-            ArmazemProc = l.Longo(Q("ArmazemProc"));
-            OpStockProc = l.Inteiro(Q("OpStockProc"));
-            DataEntrega = l.DataTexto(Q("DataEntrega"));
-            ReservaProc = l.Sim(Q("FoiReservada"));
-            PMCVenda = l.Valor(Q("PMCProduto"));
+            ArmazemID = d.ArmazemOrigem;
+            Produto = d.Produto;
+            qt = d.Quantidade;
+            LoteID = d.IdLote;
+            QtAssociada = d.QtAssociada;
+            CustosAssociados = d.CustosAssociados;
+            IdAssociado = d.IdAssociado;
+            ValorLiq = d.Liquido;
+            Preco = d.Pvp;
+            Linha = d.NumLinha;
+            LinActual = d.IdLinha;
+            RefProduto = d.RefProduto;
+            ValorIli = d.Iliquido;
+            ValorLiqMd = d.LiquidoMd;
+            ValorIliMd = d.IliquidoMd;
+            PrecoUltCompIVA = d.IvaIncluido;
+            Desconto1 = d.Desconto1;
+            Desconto2 = d.Desconto2;
+            PrecoMd = d.PvpMd;
+            IdMoeda = d.IdMoeda;
+            CambioMoeda = d.Cambio;
+            SiglaMoeda = d.CodMoeda;
+            FazProc = d.ProcOrigem;
+            DocProc = d.IdDocOrigem;
+            LinProc = d.IdLinOrigem;
+            qtProc = d.QtProcOrigem;
+            ArmazemProc = d.ArmazemProc;
+            OpStockProc = d.OpStockProc;
+            DataEntrega = d.DataEntrega;
+            ReservaProc = d.FoiReservada;
+            PMCVenda = d.Pmc;
 
             if (SemControlo) {
                 SemControlos();
             } else {
-                const int fator = std::abs(1 - isencoes.unidades);
-                ControloMargem = platform::cint(platform::val(l.Texto(Q("CtrMargMinProduto"))) * myDoc.ControlaMargemMinima * fator);
-                ControloPVP = platform::cint(platform::val(l.Texto(Q("CtrPVPMinProduto"))) * myDoc.ControlaPvpMinimo * fator);
-                ControloStockMinimo = l.Inteiro(Q("CtrStockProduto"));
-                MargemMinima = l.Valor(Q("MargMinProduto"));
-                ControloCompra = myDoc.ValidarCompra() && isencoes.dezenas == 0 ? 1 : 0;
-                GereStock = l.Sim(Q("ControlaStock"));
-                setExistenciaNegativa(l.Sim(Q("StockNegativo")));
+                const int fator = std::abs(1 - d.isencoes.unidades);
+                ControloMargem = platform::cint(d.CtrMargem * myDoc.ControlaMargemMinima * fator);
+                ControloPVP = platform::cint(d.CtrPvp * myDoc.ControlaPvpMinimo * fator);
+                ControloStockMinimo = d.CtrStock;
+                MargemMinima = d.MargemMinima;
+                ControloCompra = myDoc.ValidarCompra() && d.isencoes.dezenas == 0 ? 1 : 0;
+                GereStock = d.ControlaStock;
+                setExistenciaNegativa(d.StockNegativo);
             }
 
-            UniLinear = l.Duplo(Q("NumElemLinhaDoc")) > 0;
-            ElementoQt = l.Duplo(Q("NumElemLinhaDoc"));
-            ElementoDimX = l.Duplo(Q("DimXLinhaDoc"));
-            ElementoDesc = l.TextoLimpo(Q("DescElemLinhaDoc"));
-            Reserva = l.Valor(Q("FoiResLinhaDoc")) != platform::Money();
-            DataEntregaEnc = l.DataTexto(Q("DtLimiteEncLinhaDoc"));
-            Composto = l.Sim(Q("CompostoProduto")) && !l.Sim(Q("UseComposto"));
-            setQtBaseproduto(l.Duplo(Q("QtBaseCompostoProduto")));
+            UniLinear = d.NumElementos > 0;
+            ElementoQt = d.NumElementos;
+            ElementoDimX = d.DimX;
+            ElementoDesc = d.DescElementos;
+            Reserva = d.Reservada;
+            DataEntregaEnc = d.DataLimiteEnc;
+            Composto = d.Composto;
+            setQtBaseproduto(d.QtBase);
 
             // A line that processes nothing reserves and delivers on the movement's date.
             if (DataEntrega.size() < 8) DataEntrega = DATA;
@@ -208,9 +310,9 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             AdiamentoRecusado_ = false;
             return ActualizaStock();
         };
-        // Loads the line of record r and posts it.
-        const auto posta = [&](const platform::Record& r, bool adiar) {
-            carrega(r);
+        // Loads the line and posts it.
+        const auto posta = [&](const LinhaDoc& d, bool adiar) {
+            carrega(d);
             return postaCarregada(adiar);
         };
 
@@ -227,7 +329,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
         // A run the server refuses is posted again line by line, so every refusal keeps its
         // message and number.
         struct Adiada {
-            const platform::Record* registo;
+            const LinhaDoc* registo;
             short linha;
             int idLinha;
             int produto;
@@ -247,8 +349,8 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             corrida.clear();
             for (const Adiada& a : adiadas) regista(a.linha, a.idLinha, escrita || posta(*a.registo, false));
         };
-        for (const platform::Record& r : linhas) {
-            if (doctypes::LeitorRegisto(r).Longo(Q("Idproduto")) > 0) {
+        for (const LinhaDoc& r : linhas) {
+            if (r.Produto > 0) {
                 carrega(r);
                 const bool adiar = podeAdiar && LinhaAdiavel();
                 const bool repetido = std::any_of(corrida.begin(), corrida.end(), [&](const Adiada& a) { return a.produto == Produto; });
@@ -280,7 +382,7 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                     regista(Linha, LinActual, ok);
                 }
             } else {
-                Entidade = doctypes::LeitorRegisto(r).Longo(Q("IdEntidade"));
+                Entidade = r.Entidade;
             }
             AvancaBarra(1);
         }

@@ -152,8 +152,8 @@ struct clsMoveStock::FichasLancamento {
     // the quantity part and the value part are posted.
     void Monta(const Matriz& m, const clsMoveStock& r, bool parteQt, bool parteValor) {
         const QString q = NumeroSQL(Money::fromDouble(r.qt));
-        const QString v = NumeroSQL(Money::fromDouble(r.ValorLiq));
-        const QString p = NumeroSQL(Money::fromDouble(r.Preco));
+        const QString v = NumeroSQL(r.ValorLiq);
+        const QString p = NumeroSQL(r.Preco);
         for (const Coluna& c : m) {
             bool escreve = false;
             switch (c.quando) {
@@ -453,7 +453,7 @@ bool clsMoveStock::LancaDevolucaoCliente() {
             f.Guarda(GuardaNoArmazem(), QStringLiteral(" AND AcQtVendProduto >= ") + NumeroSQL(Money::fromDouble(qt)));
         if (GereStock && ActValor)
             f.Guarda(GuardaNoArmazem(),
-                     QStringLiteral(" AND ValAcVendProduto >= ") + NumeroSQL(Money::fromDouble(ValorLiq)));
+                     QStringLiteral(" AND ValAcVendProduto >= ") + NumeroSQL(ValorLiq));
         f.falhaProduto = Ref(QStringLiteral("Acumulados de Vendas inferiores aos da devolução de ["), RefProduto,
                              QStringLiteral("]"));
         f.falhaArmazem = Ref(QStringLiteral("[PRODUTO/ARMAZEM] - Acumulados de Vendas inferiores aos da devolução de ["),
@@ -498,7 +498,7 @@ bool clsMoveStock::LancaDevolucaoFornecedor() {
         f.aviso = SqlAvisoStockMinimo();
         if (GereStock && ActValor)
             f.guardaProduto +=
-                QStringLiteral(" AND ( ValAcCompPMC + ValAcIniPMC ) >= ") + NumeroSQL(Money::fromDouble(ValorLiq));
+                QStringLiteral(" AND ( ValAcCompPMC + ValAcIniPMC ) >= ") + NumeroSQL(ValorLiq);
         f.falhaProduto = Ref(QStringLiteral("[P]:ACUMULADOS DE QUANTIDADE OU VALOR SÃO INFERIORES À DEVOLUÇÃO EM ["),
                              RefProduto, QStringLiteral("]"));
         f.falhaArmazem = Ref(QStringLiteral("[P/A]:NÃO EXISTE NO ARMAZEM A QT. A DEVOLVER ["), RefProduto,

@@ -53,7 +53,8 @@ RegistoMovimento Espelho(const RegistoMovimento& mov) {
 
 }  // namespace
 
-Money clsMoveStock::CustoVenda() const { return Money::fromDoubleProduct(PMCVenda.toDouble(), qt); }
+// The average cost times the quantity, formed exactly and rounded once to four decimals.
+Money clsMoveStock::CustoVenda() const { return PMCVenda.multiply(qt, platform::Rounding::HalfEven); }
 
 RegistoMovimento clsMoveStock::MovimentoDaLinha() const {
     const QString hoje = platform::today().toString(QStringLiteral("yyyy-MM-dd"));
@@ -126,11 +127,11 @@ RegistoMovimento clsMoveStock::MovimentoDaLinha() const {
     if (ActValor) {
         m.IdDocValMov = DocActual;
         m.IdLinDocValMov = LinActual;
-        const Money v = Money::fromDouble(ValorLiq);
+        const Money v = ValorLiq;
         if (lado == Lado::Entrada) m.ValInMov = sinal < 0 ? -v : v;
         if (lado == Lado::Saida) m.ValOutMov = sinal < 0 ? -v : v;
     }
-    if (ActQt && ActValor) m.PvPMov = Money::fromDouble(Preco);
+    if (ActQt && ActValor) m.PvPMov = Preco;
 
     return m;
 }
@@ -207,7 +208,7 @@ bool clsMoveStock::ValorizarMovimentoOrigem(const RegistoMovimento& mov) {
 }
 
 QString clsMoveStock::ValorizacaoMovimento(const RegistoMovimento& mov, const QString& idMov) const {
-    const Money unitario = qt != 0 ? Money::fromDoubleQuotient(ValorLiq, qt) : Money();
+    const Money unitario = qt != 0 ? ValorLiq.divide(qt, platform::Rounding::HalfEven) : Money();
     // The row's cost of sale was written by the line that moved the quantity; a line that
     // posts the value clears it.
     const Money custo = ActValor ? Money() : mov.CustoVendaMov;

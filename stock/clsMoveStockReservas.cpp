@@ -179,7 +179,7 @@ void clsMoveStock::AvisoStockMinimo() {
 bool clsMoveStock::ValidaPvpMargem() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
-        const QString p = NumeroSQL(platform::Money::fromDouble(Preco));
+        const QString p = NumeroSQL(Preco);
         QStringList condicoes;
         if (ControloMargem == 1) {
             // The unit price of the last valued purchase: the latest date on which a purchase

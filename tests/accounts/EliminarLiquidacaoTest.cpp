@@ -38,7 +38,7 @@ protected:
                                         .arg(credito)
                                         .arg(debito));
         if (!l) return false;
-        const auto d = [&l](const char* c) { return dinheiro(*l, c).toDouble(); };
+        const auto d = [&l](const char* c) { return dinheiro(*l, c); };
         clsLiquidar outro;
         outro.setAdoLiq(&cn);
         const bool ok = outro.Eliminar(credito, static_cast<short>(inteiro(*l, "NatDeb")), debito,
@@ -157,7 +157,7 @@ TEST_P(EliminarLiquidacao, DoisDebitosDoFornecedorDevolvidos) {
 TEST_P(EliminarLiquidacao, DiferencaCambialRetirada) {
     const int factura = entrada(1, 1, "10", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "10", "RC 1", QDate(2026, 3, 12));
-    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, recibo, factura, 0, 3, 3, 2, 3, 3));
+    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), M("10"), Money(), 0, recibo, factura, 0, 3, 3, 2, 3, 3));
     ASSERT_EQ(dinheiro(entrada(factura), "DifCambCre"), M("10"));
     ASSERT_TRUE(elimina(recibo, factura, 1)) << msg.toStdString();
     const auto f = entrada(factura);
@@ -173,9 +173,9 @@ TEST_P(EliminarLiquidacao, SemLinhaParaApagar) {
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 12));
     clsLiquidar outro;
     outro.setAdoLiq(&cn);
-    EXPECT_FALSE(outro.Eliminar(recibo, 0, factura, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, recibo, 0));
+    EXPECT_FALSE(outro.Eliminar(recibo, 0, factura, 0, Money(), Money(), Money(), Money(), Money(), Money(), Money(), Money(), Money(), 1, recibo, 0));
     EXPECT_EQ(outro.MsgErro, QStringLiteral("Não Foi Possível Eliminar o registo da Liquidação."));
-    EXPECT_FALSE(outro.Eliminar(recibo, 0, factura + 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, recibo, 0));
+    EXPECT_FALSE(outro.Eliminar(recibo, 0, factura + 100, 0, Money(), Money(), Money(), Money(), Money(), Money(), Money(), Money(), Money(), 1, recibo, 0));
     EXPECT_EQ(outro.MsgErro, QStringLiteral("Não encontrou Documento para estornar valores."));
 }
 

@@ -52,6 +52,10 @@ const CasoMoedas kCasos[] = {
     {"linha_base_documento_outra", 2, 10, 1, 2, 2, 1, 3, 2, 1, 2, "10", "1", "0", "0", "5", "0.5"},
     // A third currency: escudos against a euro line and a document in another currency.
     {"terceira_moeda", 2, 2004.82, 200.48, 1, 2, 1, 3, 4, 1, 2, "10", "1", "10", "1", "2.5", "0.25"},
+    // A half cent in the base: one rounding, to the even cent (0.125 to 0.12, 0.025 to 0.02; 0.175
+    // to 0.18, 0.075 to 0.08).
+    {"meio_centimo_par_abaixo", 2, 0.25, 0.05, 3, 2, 1, 3, 0.5, 1, 2, "0.12", "0.02", "0", "0", "0.25", "0.05"},
+    {"meio_centimo_par_acima", 2, 0.35, 0.15, 3, 2, 1, 3, 0.5, 1, 2, "0.18", "0.08", "0", "0", "0.35", "0.15"},
 };
 
 class ConverterValoresCasos : public ::testing::TestWithParam<CasoMoedas> {};
@@ -62,12 +66,12 @@ TEST_P(ConverterValoresCasos, DaOsSeisValores) {
     clsLiquidar l;
     const auto v = LiquidarAcesso::Converter(l, c.pago, c.desc, c.moedaActual, c.moedaLinha, c.cambioLinha, c.moedaDoc,
                                              c.cambioDoc, c.tipoEntidade, c.tipoLanc);
-    EXPECT_EQ(Money::fromDouble(v.pagoBase), Money::parse(c.pagoBase));
-    EXPECT_EQ(Money::fromDouble(v.descontoBase), Money::parse(c.descontoBase));
-    EXPECT_EQ(Money::fromDouble(v.pagoMd), Money::parse(c.pagoMd));
-    EXPECT_EQ(Money::fromDouble(v.descontoMd), Money::parse(c.descontoMd));
-    EXPECT_EQ(Money::fromDouble(v.pagoMdDocLiq), Money::parse(c.pagoMdDocLiq));
-    EXPECT_EQ(Money::fromDouble(v.descontoMdDocLiq), Money::parse(c.descontoMdDocLiq));
+    EXPECT_EQ(v.pagoBase, Money::parse(c.pagoBase));
+    EXPECT_EQ(v.descontoBase, Money::parse(c.descontoBase));
+    EXPECT_EQ(v.pagoMd, Money::parse(c.pagoMd));
+    EXPECT_EQ(v.descontoMd, Money::parse(c.descontoMd));
+    EXPECT_EQ(v.pagoMdDocLiq, Money::parse(c.pagoMdDocLiq));
+    EXPECT_EQ(v.descontoMdDocLiq, Money::parse(c.descontoMdDocLiq));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConverterValoresCasos, ::testing::ValuesIn(kCasos),
@@ -90,27 +94,27 @@ TEST(ConverterValoresContexto, MoedaAnteriorPassaAChamadaSeguinte) {
     ConfigLiquidacao cfg(2);
     clsLiquidar novo;
     const auto sozinho = LiquidarAcesso::Converter(novo, 10, 0, 2, 2, 1, 3, 2);
-    EXPECT_EQ(Money::fromDouble(sozinho.pagoMdDocLiq), Money::parse("5"));
+    EXPECT_EQ(sozinho.pagoMdDocLiq, Money::parse("5"));
 
     clsLiquidar l;
     LiquidarAcesso::Converter(l, 2004.82, 0, 1, 2, 1, 3, 4);
     EXPECT_EQ(LiquidarAcesso::Moeda(l).OldMoeda, 1);
     const auto depois = LiquidarAcesso::Converter(l, 10, 0, 2, 2, 1, 3, 2);
     // 10 escudos are 0.05 euros, 0.025 units at 2 euros the unit.
-    EXPECT_EQ(Money::fromDouble(depois.pagoMdDocLiq), Money::parse("0.025"));
-    EXPECT_EQ(Money::fromDouble(depois.pagoBase), Money::parse("10"));
+    EXPECT_EQ(depois.pagoMdDocLiq, Money::parse("0.025"));
+    EXPECT_EQ(depois.pagoBase, Money::parse("10"));
 }
 
 // A third currency paid is valued at the rates the last call left in the context.
 TEST(ConverterValoresContexto, TaxasPassamAChamadaSeguinte) {
     ConfigLiquidacao cfg(2);
     clsLiquidar novo;
-    EXPECT_EQ(Money::fromDouble(LiquidarAcesso::Converter(novo, 10, 0, 3, 2, 1, 1, 1).pagoBase), Money::parse("10"));
+    EXPECT_EQ(LiquidarAcesso::Converter(novo, 10, 0, 3, 2, 1, 1, 1).pagoBase, Money::parse("10"));
 
     clsLiquidar l;
     LiquidarAcesso::Converter(l, 10, 0, 2, 2, 1, 3, 2);  // leaves both rates at 2
     EXPECT_EQ(LiquidarAcesso::Moeda(l).TaxaConvActualEuro, 2);
-    EXPECT_EQ(Money::fromDouble(LiquidarAcesso::Converter(l, 10, 0, 3, 2, 1, 1, 1).pagoBase), Money::parse("20"));
+    EXPECT_EQ(LiquidarAcesso::Converter(l, 10, 0, 3, 2, 1, 1, 1).pagoBase, Money::parse("20"));
 }
 
 }  // namespace

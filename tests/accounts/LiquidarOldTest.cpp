@@ -19,7 +19,7 @@ VELMORA_PG_TEST(LiquidarOld);
 TEST_P(LiquidarOld, GravaAsQuantiasDadas) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "95", "RC 1", QDate(2026, 3, 12));
-    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), 100, 80, 5, 4, 5, recibo, factura, 1, 0, 2))
+    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), M("100"), M("80"), M("5"), M("4"), 5, recibo, factura, 1, M("0"), 2))
         << liq.MsgErro.toStdString();
     const auto rows = liquidacoes();
     ASSERT_EQ(rows.size(), 1u);
@@ -47,7 +47,7 @@ TEST_P(LiquidarOld, GravaAsQuantiasDadas) {
 TEST_P(LiquidarOld, DiferencaCambialDada) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "97", "RC 1", QDate(2026, 3, 12));
-    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), 97, 97, 0, 0, 0, recibo, factura, 0, -3, 2));
+    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), M("97"), M("97"), M("0"), M("0"), 0, recibo, factura, 0, M("-3"), 2));
     const auto l = liquidacoes()[0];
     EXPECT_EQ(dinheiro(l, "DifCambCre"), M("3"));
     EXPECT_EQ(dinheiro(l, "DifCambDeb"), M("0"));
@@ -64,7 +64,7 @@ TEST_P(LiquidarOld, DiferencaCambialDada) {
 TEST_P(LiquidarOld, PendenteVaiParaOPagoEfectivo) {
     const int factura = entrada(1, 1, "100", "FT 1", QDate(2026, 3, 2), 1);
     const int recibo = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 12), 1);
-    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), 100, 100, 0, 0, 0, recibo, factura, 0, 0, 2));
+    ASSERT_TRUE(liq.LiquidarOld(QDate(2026, 3, 20), M("100"), M("100"), M("0"), M("0"), 0, recibo, factura, 0, M("0"), 2));
     EXPECT_EQ(dinheiro(entrada(factura), "PagoDebCC"), M("100"));
     EXPECT_EQ(dinheiro(entrada(factura), "PagPendDebCC"), M("0"));
     EXPECT_EQ(dinheiro(entrada(recibo), "PagoCreCC"), M("100"));
@@ -74,11 +74,11 @@ TEST_P(LiquidarOld, PendenteVaiParaOPagoEfectivo) {
 TEST_P(LiquidarOld, MesmoTipoOuEmFaltaNaoEscreve) {
     const int r1 = entrada(1, 2, "100", "RC 1", QDate(2026, 3, 2));
     const int r2 = entrada(1, 2, "50", "RC 2", QDate(2026, 3, 2));
-    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), 50, 50, 0, 0, 0, r1, r2, 0, 0, 2));
+    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), M("50"), M("50"), M("0"), M("0"), 0, r1, r2, 0, M("0"), 2));
     EXPECT_EQ(liq.MsgErro, "");
-    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), 50, 50, 0, 0, 0, r1 + 100, r2, 0, 0, 2));
+    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), M("50"), M("50"), M("0"), M("0"), 0, r1 + 100, r2, 0, M("0"), 2));
     EXPECT_EQ(liq.MsgErro, QStringLiteral("Movimentos a liquidar não encontrados."));
-    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), 50, 50, 0, 0, 0, r1, r2 + 100, 0, 0, 2));
+    EXPECT_FALSE(liq.LiquidarOld(QDate(2026, 3, 20), M("50"), M("50"), M("0"), M("0"), 0, r1, r2 + 100, 0, M("0"), 2));
     EXPECT_EQ(liq.MsgErro, "");
     EXPECT_TRUE(liquidacoes().empty());
     EXPECT_EQ(dinheiro(entrada(r1), "PagoCreCC"), M("0"));

@@ -219,7 +219,7 @@ TEST_P(Liquidar, DecimaisExactosSaldam) {
 TEST_P(Liquidar, DiferencaCambialDoCliente) {
     const int factura = entrada(1, 1, "10", "FT 1", QDate(2026, 3, 2));
     const int recibo = entrada(1, 2, "10", "RC 1", QDate(2026, 3, 12));
-    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, recibo, factura, 0, 3, 3, 2, 3, 3));
+    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), M("10"), Money(), 0, recibo, factura, 0, 3, 3, 2, 3, 3));
     const auto l = liquidacoes()[0];
     EXPECT_EQ(dinheiro(l, "ValorLiqCC"), M("30"));
     EXPECT_EQ(dinheiro(l, "ValorLiqCCMd"), M("10"));
@@ -242,7 +242,7 @@ TEST_P(Liquidar, DiferencaCambialDoCliente) {
 TEST_P(Liquidar, DiferencaCambialDoFornecedor) {
     const int factura = entrada(2, 2, "10", "FF 1", QDate(2026, 3, 2));
     const int pagamento = entrada(2, 1, "10", "PG 1", QDate(2026, 3, 12));
-    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), 10, 0, 0, pagamento, factura, 0, 3, 3, 2, 3, 3));
+    ASSERT_TRUE(liq.Liquidar(QDate(2026, 3, 20), M("10"), Money(), 0, pagamento, factura, 0, 3, 3, 2, 3, 3));
     const auto l = liquidacoes()[0];
     EXPECT_EQ(dinheiro(l, "DifCambCre"), M("10"));
     EXPECT_EQ(dinheiro(l, "DifCambDeb"), M("0"));

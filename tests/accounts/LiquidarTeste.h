@@ -86,7 +86,8 @@ protected:
     }
     // A base-currency (euro) settlement of valor, discount desconto at taxa percent.
     bool liquida(int liquidador, int liquidado, double valor, double desconto = 0, double taxa = 0, short tipoDesc = 0) {
-        return liq.Liquidar(QDate(2026, 3, 20), valor, desconto, taxa, liquidador, liquidado, tipoDesc, 2, 2, 1, 2, 1);
+        return liq.Liquidar(QDate(2026, 3, 20), platform::Money::fromDouble(valor), platform::Money::fromDouble(desconto),
+                            taxa, liquidador, liquidado, tipoDesc, 2, 2, 1, 2, 1);
     }
 
     ConfigLiquidacao cfg;  // before the settlement object, which reads the configuration
@@ -101,7 +102,7 @@ protected:
 class LiquidarAcesso {
 public:
     struct Valores {
-        double pagoBase, descontoBase, pagoMd, descontoMd, pagoMdDocLiq, descontoMdDocLiq;
+        platform::Money pagoBase, descontoBase, pagoMd, descontoMd, pagoMdDocLiq, descontoMdDocLiq;
     };
     // ConverterValores for a settling entry of entity type tipoEntidade and kind tipoLanc.
     static Valores Converter(clsLiquidar& l, double pago, double desc, short moedaActual, short moedaLinha,
@@ -110,7 +111,7 @@ public:
         clsLiquidar::RegistoLiquidacao a, b;
         a.TipoEntidadeCC = tipoEntidade;
         a.TipoLancCC = tipoLanc;
-        l.ConverterValores(pago, desc, moedaActual, moedaLinha, cambioLinha, moedaDoc, cambioDoc, a, b);
+        l.ConverterValores(platform::Money::fromDouble(pago), platform::Money::fromDouble(desc), moedaActual, moedaLinha, cambioLinha, moedaDoc, cambioDoc, a, b);
         return {l.PagoBase, l.DescontoBase, l.PagoMd, l.DescontoMd, l.PagoMdDocLiq, l.DescontoMdDocLiq};
     }
     static const clsMoeda& Moeda(const clsLiquidar& l) { return l.moeda_; }

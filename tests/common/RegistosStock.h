@@ -49,8 +49,8 @@ struct LinhaStockTeste {
     // 0: a line without a warehouse.
     int ArmazemID = 1;
     double qt = 5;
-    double ValorLiq = 50;
-    double Preco = 10;
+    platform::Money ValorLiq = platform::Money::fromInt(50);
+    platform::Money Preco = platform::Money::fromInt(10);
     QString DATA = QStringLiteral("2024-03-15");
     int DocActual = 900;
     int LinActual = 9001;

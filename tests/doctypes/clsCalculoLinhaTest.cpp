@@ -266,6 +266,24 @@ TEST_F(CalculoLinhaTeste, ProductsAreRoundedOnceFromTheirExactValue) {
     }
 }
 
+// The VAT at the rounding boundaries, each figure rounded once from its exact value: the rate in
+// percent becomes a fraction of four decimals (12.345 % is 0.12345, to the even 0.1234), the VAT on the net goes half up to the cents (0.50 at 23 % is 0.115,
+// 0.12), and the VAT inside a price is x × rate ÷ (100 + rate) (0.05 at 100 % is 0.025, 0.03).
+TEST_F(CalculoLinhaTeste, VatAtTheRoundingBoundaries) {
+    confereTodas({
+        {.nome = "rate at a half ten-thousandth, to even", .pvp = "100", .quant = 1, .iva = "12.345",
+         .iliquido = "100", .liquido = "100", .ivaTotal = "12.34"},
+        {.nome = "rate at a half ten-thousandth, to even up", .pvp = "100", .quant = 1, .iva = "12.355",
+         .iliquido = "100", .liquido = "100", .ivaTotal = "12.36"},
+        {.nome = "VAT on the net at a half cent", .pvp = "0.50", .quant = 1, .iliquido = "0.50", .liquido = "0.50",
+         .ivaTotal = "0.12"},
+        {.nome = "negative VAT at a half cent, up", .pvp = "-0.50", .quant = 1, .iliquido = "-0.50",
+         .liquido = "-0.50", .ivaTotal = "-0.11"},
+        {.nome = "VAT inside a price at a half cent", .pvp = "0.05", .quant = 1, .iva = "100", .ivaInc = 1,
+         .iliquido = "0.02", .liquido = "0.02", .ivaTotal = "0.03"},
+    });
+}
+
 TEST_F(CalculoLinhaTeste, MoedaSetsTheDecimals) {
     clsCalculoLinha c;
     auto bruto = [&c] {

@@ -2,6 +2,7 @@
 // with empty rates, one without a row, the double currency, and a failed read.
 #include "ConfigMoedasTeste.h"
 #include "common/TestDb.h"
+#include "common/Dinheiro.h"
 #include "doctypes/clsMoeda.h"
 #include "shell/Fact2004Rotinas.h"
 
@@ -29,8 +30,8 @@ TEST_P(MoedaDb, CurrencyWithARow) {
     EXPECT_EQ(m.TaxaConvActualEuro, 0.8);
     EXPECT_EQ(m.SiglaMoeda, QStringLiteral("USD"));
     // Euros of the base into the currency, and back into the base.
-    EXPECT_DOUBLE_EQ(m.ConversorMoeda(10, 0), 12.5);
-    EXPECT_DOUBLE_EQ(m.ConversorBase(12.5, 0), 10);
+    EXPECT_EQ(m.ConversorMoeda(testsupport::M("10"), 0), testsupport::M("12.5"));
+    EXPECT_EQ(m.ConversorBase(testsupport::M("12.5"), 0), testsupport::M("10"));
 
     // Rates read as 0 or NULL are 1.
     m.CarregaInfo(3, 5);
@@ -41,7 +42,7 @@ TEST_P(MoedaDb, CurrencyWithARow) {
     EXPECT_EQ(m.TaxaConvActualEuro, 1.0);
     EXPECT_EQ(m.SiglaMoeda, QStringLiteral("XYZ"));
     // 10 units of USD are 8 euros, 8 units of XYZ.
-    EXPECT_DOUBLE_EQ(m.ConversorMoeda(10, 0), 8);
+    EXPECT_EQ(m.ConversorMoeda(testsupport::M("10"), 0), testsupport::M("8"));
 }
 
 TEST_P(MoedaDb, CurrencyWithoutARow) {
@@ -65,7 +66,7 @@ TEST_P(MoedaDb, DoubleCurrency) {
     EXPECT_EQ(m.IdMoedaDupla(), 4);
     EXPECT_EQ(m.TaxaConvOutraEuro, 0.8);
     EXPECT_EQ(m.SiglaMoeda, QStringLiteral("USD"));  // left as it was
-    EXPECT_DOUBLE_EQ(m.ConversorDupMoeda(10, 0), 12.5);
+    EXPECT_EQ(m.ConversorDupMoeda(testsupport::M("10"), 0), testsupport::M("12.5"));
 
     m.CarregaInfo(2, 5);
     EXPECT_EQ(m.IdMoedaDupla(), 5);

@@ -2,6 +2,7 @@
 // their rounding and decimals, and the loads of escudo and euro.
 #include "ConfigMoedasTeste.h"
 #include "doctypes/clsMoeda.h"
+#include "common/Dinheiro.h"
 #include "platform/Failure.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,10 @@ struct Contexto {
 struct Caso {
     const char* nome;
     Contexto ctx;
-    double valor, esperado;
+    const char *valor, *esperado;
 };
+
+using testsupport::M;
 
 }  // namespace
 
@@ -68,106 +71,109 @@ TEST_F(MoedaTeste, StateAtCreation) {
 TEST_F(MoedaTeste, ConversorMoeda) {
     const Caso casos[] = {
         // An amount taken into the base as it stands, then into the current currency.
-        {"euro to escudo, 0 decimals", {2, 2, 1}, 10, 2005},
-        {"euro to euro, half to even down", {2, 2, 2}, 0.125, 0.12},
-        {"euro to euro, half to even up", {2, 2, 2}, 0.135, 0.14},
-        {"negative half to even", {2, 2, 2}, -0.125, -0.12},
-        {"beyond four decimals first to four", {2, 2, 2, 0, 0, 1, 1, 0, 2, 0, 4}, 1.23456, 1.2346},
+        {"euro to escudo, 0 decimals", {2, 2, 1}, "10", "2005"},
+        {"euro to euro, half to even down", {2, 2, 2}, "0.125", "0.12"},
+        {"euro to euro, half to even up", {2, 2, 2}, "0.135", "0.14"},
+        {"negative half to even", {2, 2, 2}, "-0.125", "-0.12"},
+        {"four decimals kept", {2, 2, 2, 0, 0, 1, 1, 0, 2, 0, 4}, "1.2346", "1.2346"},
         // From another previous currency into the base, rounded to the base's decimals.
-        {"escudo to a euro base", {2, 1, 2}, 2004.82, 10},
+        {"escudo to a euro base", {2, 1, 2}, "2004.82", "10"},
         // 428.02 / 200.482 is 2.134955...: rounded once it stays below the half.
-        {"escudo just below a half cent", {2, 1, 2}, 428.02, 2.13},
-        {"escudo just below a half cent, then to escudos", {2, 1, 1}, 428.02, 427},
-        {"euro to an escudo base", {1, 2, 1, 0, 0, 1, 1, 0, 0}, 10, 2005},
-        {"other to an escudo base", {1, 3, 1, 300}, 2.5, 750},
-        {"other to a euro base", {2, 3, 2, 0, 1.5}, 10.01, 15.02},
-        {"previous kind unknown gives 0", {2, 0, 2}, 10, 0},
+        {"escudo just below a half cent", {2, 1, 2}, "428.02", "2.13"},
+        {"escudo just below a half cent, then to escudos", {2, 1, 1}, "428.02", "427"},
+        {"euro to an escudo base", {1, 2, 1, 0, 0, 1, 1, 0, 0}, "10", "2005"},
+        {"other to an escudo base", {1, 3, 1, 300}, "2.5", "750"},
+        {"other to a euro base", {2, 3, 2, 0, 1.5}, "10.01", "15.02"},
+        {"previous kind unknown gives 0", {2, 0, 2}, "10", "0"},
         // From the base into another currency by its rates.
-        {"euro base to other", {2, 2, 3, 0, 0, 1, 0.3}, 10, 33.333},
-        {"escudo base to other", {1, 1, 3, 0, 0, 200, 1}, 1000, 5},
-        {"a current rate of 0 divides as 1", {2, 2, 3, 0, 0, 1, 0}, 7.1234, 7.123},
-        {"euro to euro through other rates", {2, 3, 3, 0, 0.5, 1, 0.25}, 10, 20},
+        {"euro base to other", {2, 2, 3, 0, 0, 1, 0.3}, "10", "33.333"},
+        {"escudo base to other", {1, 1, 3, 0, 0, 200, 1}, "1000", "5"},
+        {"a current rate of 0 divides as 1", {2, 2, 3, 0, 0, 1, 0}, "7.1234", "7.123"},
+        {"euro to euro through other rates", {2, 3, 3, 0, 0.5, 1, 0.25}, "10", "20"},
         // No current kind: the amount rounded to the base's decimals.
-        {"no current kind", {2, 2, 0}, 1.2345, 1.23},
-        {"unknown current kind", {2, 2, 7}, 1.235, 1.24},
+        {"no current kind", {2, 2, 0}, "1.2345", "1.23"},
+        {"unknown current kind", {2, 2, 7}, "1.235", "1.24"},
     };
     for (const Caso& c : casos) {
         clsMoeda m;
         c.ctx.aplica(m);
-        EXPECT_DOUBLE_EQ(m.ConversorMoeda(c.valor, 0), c.esperado) << c.nome;
+        EXPECT_EQ(m.ConversorMoeda(M(c.valor), 0), M(c.esperado)) << c.nome;
     }
 }
 
 TEST_F(MoedaTeste, ConversorBase) {
     const Caso casos[] = {
-        {"same currency, unrounded", {2, 2, 2}, 1.23456789, 1.23456789},
-        {"escudos to a euro base", {2, 2, 1}, 1000, 4.99},
-        {"escudos just below a half cent", {2, 2, 1}, 428.02, 2.13},
-        {"escudos just above a half cent", {2, 2, 1}, 428.03, 2.14},
-        {"other at an exact half, to even", {2, 2, 3, 0, 0, 1, 0.5}, 2.45, 1.22},
-        {"other at an exact half, to even up", {2, 2, 3, 0, 0, 1, 0.5}, 2.35, 1.18},
-        {"euros to an escudo base", {1, 1, 2, 0, 0, 1, 1, 0, 0}, 10, 2005},
-        {"other to an escudo base", {1, 1, 3, 0, 0, 200.5, 1}, 1.5, 300.75},
-        {"other to a euro base", {2, 2, 3, 0, 0, 1, 0.3333}, 10, 3.33},
-        {"no current kind gives 0", {2, 2, 0}, 10, 0},
-        {"escudo to escudo base unrounded", {1, 1, 1, 0, 0, 1, 1, 0, 0}, 2.5, 2.5},
+        {"same currency, unrounded", {2, 2, 2}, "1.2346", "1.2346"},
+        {"escudos to a euro base", {2, 2, 1}, "1000", "4.99"},
+        {"escudos just below a half cent", {2, 2, 1}, "428.02", "2.13"},
+        {"escudos just above a half cent", {2, 2, 1}, "428.03", "2.14"},
+        {"other at an exact half, to even", {2, 2, 3, 0, 0, 1, 0.5}, "2.45", "1.22"},
+        {"other at an exact half, to even up", {2, 2, 3, 0, 0, 1, 0.5}, "2.35", "1.18"},
+        {"a half ten-thousandth, to even", {2, 2, 3, 0, 0, 1, 0.5, 0, 4}, "0.0025", "0.0012"},
+        {"a half ten-thousandth, to even up", {2, 2, 3, 0, 0, 1, 0.5, 0, 4}, "0.0035", "0.0018"},
+        {"euros to an escudo base", {1, 1, 2, 0, 0, 1, 1, 0, 0}, "10", "2005"},
+        {"other to an escudo base", {1, 1, 3, 0, 0, 200.5, 1}, "1.5", "300.75"},
+        {"other to a euro base", {2, 2, 3, 0, 0, 1, 0.3333}, "10", "3.33"},
+        {"no current kind gives 0", {2, 2, 0}, "10", "0"},
+        {"escudo to escudo base unrounded", {1, 1, 1, 0, 0, 1, 1, 0, 0}, "2.5", "2.5"},
     };
     for (const Caso& c : casos) {
         clsMoeda m;
         c.ctx.aplica(m);
-        EXPECT_DOUBLE_EQ(m.ConversorBase(c.valor, 0), c.esperado) << c.nome;
+        EXPECT_EQ(m.ConversorBase(M(c.valor), 0), M(c.esperado)) << c.nome;
     }
 }
 
 TEST_F(MoedaTeste, ConversorDupMoeda) {
     const Caso casos[] = {
-        {"euro base and euro current", {2, 2, 2, 0, 0, 1, 1, 0.25}, 10, 40},
-        {"base decimals", {2, 2, 2, 0, 0, 1, 1, 3}, 10, 3.33},
-        {"just below a half cent", {2, 2, 2, 0, 0, 1, 1, 200.482}, 428.02, 2.13},
-        {"an exact half to even", {2, 2, 2, 0, 0, 1, 1, 2}, 0.25, 0.12},
-        {"no double rate yet divides as 1", {2, 2, 2, 0, 0, 1, 1, 0}, 1.235, 1.24},
-        {"escudo base", {1, 1, 2, 0, 0, 1, 1, 0.25}, 10, 0},
-        {"escudo current", {2, 2, 1, 0, 0, 1, 1, 0.25}, 10, 0},
-        {"other current", {2, 2, 3, 0, 0, 1, 1, 0.25}, 10, 0},
+        {"euro base and euro current", {2, 2, 2, 0, 0, 1, 1, 0.25}, "10", "40"},
+        {"base decimals", {2, 2, 2, 0, 0, 1, 1, 3}, "10", "3.33"},
+        {"just below a half cent", {2, 2, 2, 0, 0, 1, 1, 200.482}, "428.02", "2.13"},
+        {"an exact half to even", {2, 2, 2, 0, 0, 1, 1, 2}, "0.25", "0.12"},
+        {"no double rate yet divides as 1", {2, 2, 2, 0, 0, 1, 1, 0}, "1.235", "1.24"},
+        {"escudo base", {1, 1, 2, 0, 0, 1, 1, 0.25}, "10", "0"},
+        {"escudo current", {2, 2, 1, 0, 0, 1, 1, 0.25}, "10", "0"},
+        {"other current", {2, 2, 3, 0, 0, 1, 1, 0.25}, "10", "0"},
     };
     for (const Caso& c : casos) {
         clsMoeda m;
         c.ctx.aplica(m);
-        EXPECT_DOUBLE_EQ(m.ConversorDupMoeda(c.valor, 0), c.esperado) << c.nome;
+        EXPECT_EQ(m.ConversorDupMoeda(M(c.valor), 0), M(c.esperado)) << c.nome;
     }
 }
 
 TEST_F(MoedaTeste, TipoPicksTheFormatsForOneCall) {
-    // 1.23456 goes to four decimals first (1.2346), then to the decimals the call uses.
+    // 1.2346 goes to the decimals the call uses.
     enum Conversor { Moeda, Base, Dupla };
     struct CasoTipo {
         Conversor conversor;
         Contexto ctx;
         short tipo;
-        double esperado;
+        const char* esperado;
     } casos[] = {
         // Same currency in ConversorMoeda: the current currency's decimals.
-        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 0, 1.2},
-        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, 1.235},  // price formats: euros 3
-        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 2, 1.23},   // sales formats: euros 2
-        {Moeda, {2, 2, 3, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, 1.2346}, // price formats: others 4
-        {Moeda, {2, 2, 3, 0, 0, 1, 1, 0, 1, 1, 1, 1}, -1, 1.235}, // sales formats: others 3
-        {Moeda, {2, 2, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, 1.235},  // no current kind: price base 3
+        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 0, "1.2"},
+        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, "1.235"},  // price formats: euros 3
+        {Moeda, {2, 2, 2, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 2, "1.23"},   // sales formats: euros 2
+        {Moeda, {2, 2, 3, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, "1.2346"}, // price formats: others 4
+        {Moeda, {2, 2, 3, 0, 0, 1, 1, 0, 1, 1, 1, 1}, -1, "1.235"}, // sales formats: others 3
+        {Moeda, {2, 2, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1}, 1, "1.235"},  // no current kind: price base 3
         // ConversorBase and ConversorDupMoeda: the base's decimals, financial for other Tipo.
-        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 0, 1},
-        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 1, 1.235},   // price base 3
-        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 9, 1.2},     // financial base 1
-        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 0, 1},
-        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 1, 1.235},  // price base 3
-        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 2, 1.2},    // financial base 1
+        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 0, "1"},
+        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 1, "1.235"},   // price base 3
+        {Base, {2, 2, 3, 0, 0, 1, 1, 0, 0, 0, 0, 0}, 9, "1.2"},     // financial base 1
+        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 0, "1"},
+        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 1, "1.235"},  // price base 3
+        {Dupla, {2, 2, 2, 0, 0, 1, 1, 1, 0, 0, 0, 0}, 2, "1.2"},    // financial base 1
     };
     for (const CasoTipo& c : casos) {
         clsMoeda m;
         c.ctx.aplica(m);
-        const double r = c.conversor == Moeda ? m.ConversorMoeda(1.23456, c.tipo)
-                         : c.conversor == Base ? m.ConversorBase(1.23456, c.tipo)
-                                               : m.ConversorDupMoeda(1.23456, c.tipo);
-        EXPECT_DOUBLE_EQ(r, c.esperado) << c.conversor << " tipo " << c.tipo;
+        const platform::Money v = M("1.2346");
+        const platform::Money r = c.conversor == Moeda ? m.ConversorMoeda(v, c.tipo)
+                                  : c.conversor == Base ? m.ConversorBase(v, c.tipo)
+                                                        : m.ConversorDupMoeda(v, c.tipo);
+        EXPECT_EQ(r, M(c.esperado)) << c.conversor << " tipo " << c.tipo;
         // The decimal properties are those set before the call.
         EXPECT_EQ(m.nDecBase, c.ctx.decBase);
         EXPECT_EQ(m.nDecEsc, c.ctx.decEsc);
@@ -179,9 +185,10 @@ TEST_F(MoedaTeste, TipoPicksTheFormatsForOneCall) {
 TEST_F(MoedaTeste, AmountBeyondTheMoneyRangeRaises) {
     clsMoeda m;
     Contexto{2, 2, 1}.aplica(m);
-    for (double v : {1e16, 1e300}) {
+    // Euros into escudos past the money type's range.
+    for (const char* v : {"5000000000000", "922337203685477.5807"}) {
         try {
-            m.ConversorMoeda(v, 0);
+            m.ConversorMoeda(M(v), 0);
             ADD_FAILURE() << v;
         } catch (const platform::Failure& e) {
             EXPECT_EQ(e.Number, platform::ErrOverflow) << v;
@@ -206,7 +213,7 @@ TEST_F(MoedaTeste, CarregaInfoKeepsTheCurrentAsPrevious) {
     EXPECT_EQ(m.TaxaConvActualEuro, 1.0);
     // An amount follows the change: 2 units of the previous currency are 1.60 euros in the
     // base, 320.7712 escudos, shown with 0 decimals.
-    EXPECT_DOUBLE_EQ(m.ConversorMoeda(2, 0), 321);
+    EXPECT_EQ(m.ConversorMoeda(M("2"), 0), M("321"));
 }
 
 TEST_F(MoedaTeste, EuroWithAnIdButNoDoubleCurrencyReadsNothing) {
@@ -224,8 +231,8 @@ TEST_F(MoedaTeste, NewObjectLoadedWithoutCurrentKindConvertsToZero) {
     clsMoeda m;
     m.CarregaInfo(2, 0);
     EXPECT_EQ(m.OldMoeda, 0);
-    EXPECT_EQ(m.ConversorMoeda(12.34, 0), 0.0);
-    EXPECT_EQ(m.ConversorMoeda(-5, 1), 0.0);
+    EXPECT_EQ(m.ConversorMoeda(M("12.34"), 0), platform::Money());
+    EXPECT_EQ(m.ConversorMoeda(M("-5"), 1), platform::Money());
 }
 
 TEST_F(MoedaTeste, ReadWithoutConnectionRaises) {

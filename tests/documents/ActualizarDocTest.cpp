@@ -558,3 +558,25 @@ TEST_P(ActualizarDoc, AnUnexpectedFailureIsNamedInDescErroAndShown) {
 }
 
 }  // namespace
+
+// A sale of an amount with every digit of the money type in use: the current-account entry
+// and the product card's sale value carry it exactly, and the stock moves.
+TEST_P(ActualizarDoc, ASaleOfALargeAmountKeepsEveryDigitOnTheEntryAndTheCard) {
+    const Money v = M("98765432109876.54");
+    platform::Transaction tr(cn);
+    DocumentoTeste doc = documento(TipoVenda);
+    doc.TotDoc = v;
+    doc.TotDocMd = v;
+    LinhaTeste l = linhaProduto("1");
+    l.Preco = v;
+    l.Liquido = v;
+    doc.linhas = {l};
+    const int id = grava(doc);
+    guardaTesouraria(id);
+    const QString vendido = QStringLiteral("SELECT ValAcVendProduto FROM Produto WHERE IdProduto = %1").arg(produto);
+    const Money vendidoAntes = Money::parse(cn.scalar(vendido).toString());
+    ASSERT_TRUE(actualiza(id)) << qPrintable(d.DescErro);
+    EXPECT_EQ(Money::parse(entrada(d.IDCC).text("ValorDebCC")), v);
+    EXPECT_EQ(Money::parse(cn.scalar(vendido).toString()) - vendidoAntes, v);
+    EXPECT_EQ(stockDoProduto(), M("9"));
+}

@@ -4,6 +4,7 @@
 #include "platform/Failure.h"
 #include "platform/Lcg.h"
 #include "platform/Money.h"
+#include "platform/Partilha.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
 
@@ -267,6 +268,33 @@ TEST(Money, FloatingFactorsAndSharesRoundOnceFromTheExactValue) {
     }
 }
 
+// A price times a quantity per base unit times a quantity, over the base: one rounding from the
+// exact value, however many decimals the product of the three has.
+TEST(Money, AThreeFactorShareRoundsOnce) {
+    struct Caso {
+        const char *a, *b, *c, *d;
+        Rounding modo;
+        int casas;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"6.405", "1", "1", "3", Rounding::HalfEven, 2, "2.14"},         // 2.135 exactly
+        {"6.4049", "2", "1.5", "3", Rounding::HalfEven, 2, "6.4"},       // 6.4049
+        {"0.0001", "0.0001", "0.0001", "1", Rounding::Ceiling, 4, "0.0001"},
+        {"0.0001", "0.0001", "0.0001", "1", Rounding::HalfEven, 4, "0"},
+        {"0.3333", "0.5", "0.0003", "0.0001", Rounding::HalfEven, 4, "0.5"},  // 0.49995 to the even
+        {"-12.345", "1", "1", "1", Rounding::HalfUp, 2, "-12.34"},
+        {"98765432109876.54", "1", "1", "1", Rounding::HalfEven, 4, "98765432109876.54"},
+        {"922337203685477.5807", "0.5", "2", "1", Rounding::HalfEven, 4, "922337203685477.5807"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(platform::partilha(M(c.a), M(c.b), M(c.c), M(c.d), c.modo, c.casas).toSql(), c.esperado);
+    }
+    EXPECT_THROW(platform::partilha(M("1"), M("1"), M("1"), Money(), Rounding::HalfEven), platform::Failure);
+    EXPECT_THROW(platform::partilha(Money::max(), Money::max(), Money::max(), M("1"), Rounding::HalfEven), platform::Failure);
+}
+
 TEST(Money, FloatingFactorsRaiseAtTheLimits) {
     auto numero = [](auto f) {
         try {
@@ -326,6 +354,37 @@ TEST_P(MoneyColumn, ServerArithmeticOnNumericIsReadWithoutADouble) {
     EXPECT_EQ(Money::parse(terco).toSql(), "0.3333");
     EXPECT_EQ(Money::parse(cn.scalar("SELECT CAST(-0.00005 AS NUMERIC(10,5))").toString()).toSql(), "0");
     EXPECT_EQ(Money::parse(cn.scalar("SELECT CAST(-0.00015 AS NUMERIC(10,5))").toString()).toSql(), "-0.0002");
+}
+
+// The server rounds a NUMERIC by the program's own rule (the text the bulk copy uses): every
+// mode, at the half and just either side of it, both signs, to 4, 2, 0 and -1 decimals.
+TEST_P(MoneyColumn, ServerRoundingAgreesWithMoney) {
+    if (!isPg()) GTEST_SKIP() << "the bulk copy runs on the server only";
+    const char* valores[] = {"2.675",    "1.005",    "-2.675",   "-1.005",  "2.5",    "-2.5",   "-0.5",
+                             "0.5",      "1.5",      "2.345",    "2.3451",  "2.3449", "-2.3451", "125",
+                             "135",      "-125",     "0.00005",  "0.00015", "-0.00015", "0.000149", "1.2345",
+                             "0",        "98765432109876.545", "98765432109876.535", "-98765432109876.545",
+                             "900719925474.09925", "900719925474.09935", "1.23454999"};
+    const int casas[] = {4, 2, 0, -1};
+    const Rounding modos[] = {Rounding::HalfEven, Rounding::HalfAwayFromZero, Rounding::HalfUp,
+                              Rounding::TowardZero, Rounding::Floor, Rounding::Ceiling};
+    for (const char* v : valores)
+        for (int n : casas)
+            for (Rounding m : modos) {
+                // A value with more than four decimals is first read into the money type as
+                // the program reads it (half to even), then rounded to n with the mode.
+                const QString literal = QStringLiteral("CAST('%1' AS NUMERIC)").arg(QLatin1String(v));
+                const QString noServidor =
+                    cn.scalar(QStringLiteral("SELECT ") +
+                              platform::sqlRound(platform::sqlRound(literal, Money::Decimals), n, m))
+                        .toString();
+                const Money esperado = Money::parse(QLatin1String(v)).round(n, m);
+                EXPECT_EQ(Money::parse(noServidor), esperado) << v << " to " << n << " " << nome(m);
+                if (n >= 0) EXPECT_EQ(noServidor, esperado.toText(n)) << v << " to " << n << " " << nome(m);
+            }
+    // NULL stays NULL; a column expression is taken as it is.
+    EXPECT_TRUE(cn.scalar(QStringLiteral("SELECT ") + platform::sqlRound(QStringLiteral("CAST(NULL AS NUMERIC)"), 2))
+                    .isNull());
 }
 
 TEST(Lcg, SameSeedSameSequenceAndValuesBelowOne) {

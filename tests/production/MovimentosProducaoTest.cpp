@@ -276,8 +276,8 @@ TEST_P(MovimentosProducao, StockRulesOfTheCompanyAndTheLine) {
         l.RefProduto = QStringLiteral("FARINHA");
         l.ArmazemID = MateriasPrimas;
         l.qt = c.qt;
-        l.ValorLiq = c.qt * 2;
-        l.Preco = 2;
+        l.ValorLiq = Money::fromInt(2).multiply(c.qt, platform::Rounding::HalfEven);
+        l.Preco = Money::fromInt(2);
         l.DATA = QStringLiteral("2026-03-10");
         preparaRegisto(r, cn, c.saida ? MovimentoTeste::SaidaProducao : MovimentoTeste::EntradaProducao, l);
         r.Entidade = ordem;
@@ -293,7 +293,7 @@ TEST_P(MovimentosProducao, StockRulesOfTheCompanyAndTheLine) {
         EXPECT_EQ(cartao("QtStockProduto", farinha), M(c.stockProduto));
         EXPECT_EQ(cartao("QtStockProduto", farinha, MateriasPrimas), M(c.stockArmazem));
         // Values post whatever the quantities do.
-        if (ok) EXPECT_EQ(cartao(c.saida ? "ValAcOutProdProduto" : "ValAcInProdProduto", farinha), Money::fromDouble(c.qt * 2));
+        if (ok) EXPECT_EQ(cartao(c.saida ? "ValAcOutProdProduto" : "ValAcInProdProduto", farinha), Money::fromInt(2).multiply(c.qt, platform::Rounding::HalfEven));
         EXPECT_EQ(entradasDaFase(cn, fase)[0].QtReal, M(c.qtReal));
         if (!c.temArmazens) EXPECT_EQ(cartao("ValAcOutProduto", farinha, MateriasPrimas), Money());
         tr.rollback();

@@ -80,8 +80,8 @@ protected:
         l.Produto = linha;
         l.RefProduto = QStringLiteral("LINHA-1");
         l.qt = qt;
-        l.ValorLiq = valor;
-        l.Preco = 30;
+        l.ValorLiq = Money::fromDouble(valor);
+        l.Preco = M("30");
         preparaRegisto(r, cn, m, l);
     }
 
@@ -131,12 +131,12 @@ TEST_P(ActualizaStock, TheLinePriceIsItsValueOverItsQuantityAndZeroWithoutQuanti
     clsMoveStock r;
     prepara(r, MovimentoTeste::Compra, 4, 100);
     ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
-    EXPECT_DOUBLE_EQ(r.Preco, 25);
+    EXPECT_EQ(r.Preco, M("25"));
     EXPECT_EQ(r.PrecoUltComp, M("30"));
     clsMoveStock zero;
     prepara(zero, MovimentoTeste::Compra, 0, 10);
     ASSERT_TRUE(zero.ActualizaStock()) << zero.MsgErro().toStdString();
-    EXPECT_DOUBLE_EQ(zero.Preco, 0);
+    EXPECT_EQ(zero.Preco, Money());
     EXPECT_EQ(valor(movimentos().back(), "PvPMov"), Money());
 }
 
@@ -164,7 +164,7 @@ TEST_P(ActualizaStock, TheAssociatedProductIsPostedFirstWithItsCostsAndTheLineKe
     EXPECT_EQ(longo(m[1], "IdProdPaiMov"), 0);
     EXPECT_EQ(r.Produto, linha);
     EXPECT_EQ(r.RefProduto, QStringLiteral("LINHA-1"));
-    EXPECT_DOUBLE_EQ(r.ValorLiq, 80);
+    EXPECT_EQ(r.ValorLiq, M("80"));
     EXPECT_EQ(r.ProdutoPai, 0);
 
     // A customer order takes nothing out of its value and posts no associated product.
@@ -174,7 +174,7 @@ TEST_P(ActualizaStock, TheAssociatedProductIsPostedFirstWithItsCostsAndTheLineKe
     enc.QtAssociada = 2;
     enc.CustosAssociados = M("20");
     ASSERT_TRUE(enc.ActualizaStock()) << enc.MsgErro().toStdString();
-    EXPECT_DOUBLE_EQ(enc.ValorLiq, 100);
+    EXPECT_EQ(enc.ValorLiq, M("100"));
     EXPECT_EQ(enc.OperacaoComposto, 0);
     EXPECT_EQ(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM MovimentoEnc WHERE IdProduto = %1").arg(associado)).toInt(), 0);
 }

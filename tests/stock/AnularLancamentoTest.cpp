@@ -34,11 +34,11 @@ public:
     bool SaidaParaProducao(clsMoveStock&) override { return false; }
     bool EntradaDaProducao(clsMoveStock&) override { return false; }
     bool AnulaSaidaParaProducao(clsMoveStock& r) override {
-        recebido = QStringLiteral("saida %1 %2 %3").arg(r.qt).arg(r.ValorLiq).arg(r.Preco);
+        recebido = QStringLiteral("saida %1 %2 %3").arg(r.qt).arg(r.ValorLiq.toSql(), r.Preco.toSql());
         return true;
     }
     bool AnulaEntradaDaProducao(clsMoveStock& r) override {
-        recebido = QStringLiteral("entrada %1 %2 %3").arg(r.qt).arg(r.ValorLiq).arg(r.Preco);
+        recebido = QStringLiteral("entrada %1 %2 %3").arg(r.qt).arg(r.ValorLiq.toSql(), r.Preco.toSql());
         return true;
     }
     QString recebido;

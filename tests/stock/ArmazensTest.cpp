@@ -161,8 +161,8 @@ void transferencia(Armazens& r, platform::Connection& cn, int produto, double q)
     r.ArmazemID = 1;
     r.Entidade = 2;
     r.qt = q;
-    r.ValorLiq = 2 * q;
-    r.Preco = 2.5;
+    r.ValorLiq = platform::Money::fromDouble(2 * q);
+    r.Preco = platform::Money::parse(QStringLiteral("2.5"));
     r.DATA = QStringLiteral("2024-03-15");
     r.ActQt = true;
     r.ActValor = true;

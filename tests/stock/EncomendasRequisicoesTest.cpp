@@ -79,7 +79,7 @@ protected:
         r.LinActual = 501;
         r.Linha = 4;
         r.qt = 5;
-        r.Preco = 2;
+        r.Preco = platform::Money::fromInt(2);
         r.DATA = QStringLiteral("2026-05-06");
         r.DataEntregaEnc = QStringLiteral("2026-06-01");
         r.ArmazemID = Armazem;

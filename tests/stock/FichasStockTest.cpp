@@ -110,8 +110,8 @@ protected:
         l.RefProduto = QString::fromLatin1(Ref);
         l.ArmazemID = Armazem;
         l.qt = qt;
-        l.ValorLiq = valor;
-        l.Preco = preco;
+        l.ValorLiq = platform::Money::fromDouble(valor);
+        l.Preco = platform::Money::fromDouble(preco);
         preparaRegisto(r, cn, m, l);
     }
 

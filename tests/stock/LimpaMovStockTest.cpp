@@ -74,8 +74,8 @@ public:
         l.RefProduto = Ref;
         l.ArmazemID = Armazem;
         l.qt = qt;
-        l.ValorLiq = qt * 10;
-        l.Preco = 10;
+        l.ValorLiq = platform::Money::fromDouble(qt).times(10);
+        l.Preco = platform::Money::fromInt(10);
         l.LinActual = idLinha;
         return l;
     }

@@ -102,8 +102,8 @@ protected:
         r.Entidade = l.Longo("IdEntidade");
         r.ArmazemID = l.Longo("IdArmazemLinhaDoc");
         r.qt = l.Duplo("QuantLinhaDoc");
-        r.Preco = l.Duplo("PvpLinhaDoc");
-        r.ValorLiq = l.Duplo("LiquidoLinhaDoc");
+        r.Preco = l.Valor("PvpLinhaDoc");
+        r.ValorLiq = l.Valor("LiquidoLinhaDoc");
         r.FazProc = l.Longo("LinProcOrigem") == 1;
         r.DocProc = l.Longo("IdDocOrigem");
         r.LinProc = l.Longo("IdLinOrigem");
@@ -243,7 +243,7 @@ TEST_P(Razao, ATransferBetweenWarehousesWritesTheExitAndItsMirroredEntry) {
     carrega(r, doc, TransferenciaArmazens, true, true);
     EXPECT_EQ(r.TipoMovStock(), 9);
     r.qt = 3;
-    r.ValorLiq = 6;
+    r.ValorLiq = platform::Money::fromInt(6);
     r.ArmazemID = 1;  // from A
     r.Entidade = 2;   // to B
     ASSERT_TRUE(r.RegistarMovimentoStock()) << r.MsgErro().toStdString();
@@ -313,8 +313,8 @@ TEST_P(Razao, EachKindFillsItsSideWithItsSignAsTheTypeMovesQuantityOrValue) {
             carrega(r, doc, c.origem, fl.qt, fl.valor);
             r.ActExi = c.actExi;
             r.qt = 2;
-            r.ValorLiq = 10;
-            r.Preco = 5;
+            r.ValorLiq = platform::Money::fromInt(10);
+            r.Preco = platform::Money::fromInt(5);
             r.ArmazemID = 0;
             r.OperacaoComposto = 2;
             r.ProdutoPai = 77;

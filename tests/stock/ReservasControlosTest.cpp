@@ -430,7 +430,7 @@ TEST_P(PrecoControlo, ThePriceMustKeepTheMarginOverTheLastValuedPurchaseAndTheMi
         x.RefProduto = QStringLiteral("R1");
         x.ControloMargem = c.margem;
         x.ControloPVP = c.pvp;
-        x.Preco = c.preco;
+        x.Preco = platform::Money::fromDouble(c.preco);
         EXPECT_EQ(x.ValidaPvpMargem(), c.passa);
         EXPECT_EQ(x.MsgErro(), c.passa ? QString() : Violacao);
         EXPECT_EQ(x.Erro, 0);
@@ -442,10 +442,10 @@ TEST_P(PrecoControlo, WithoutAValuedPurchaseAnyPriceOfZeroOrMorePasses) {
     gravaPrecosControlo(cn, produto, {M("0"), M("25"), M("0")});
     r.ControloMargem = 1;
     for (double p : {0.0, 0.01, 3.0}) {
-        r.Preco = p;
+        r.Preco = platform::Money::fromDouble(p);
         EXPECT_TRUE(r.ValidaPvpMargem()) << p;
     }
-    r.Preco = -0.01;
+    r.Preco = M("-0.01");
     EXPECT_FALSE(r.ValidaPvpMargem());
     EXPECT_EQ(r.MsgErro(), Violacao);
 }

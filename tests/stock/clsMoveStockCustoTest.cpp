@@ -49,7 +49,7 @@ protected:
         r.qt = quantidade;
         r.ActValor = true;
         r.ActQt = true;
-        r.Preco = 2.5;
+        r.Preco = platform::Money::parse(QStringLiteral("2.5"));
         r.PrecoMd = M("5");
         r.PrecoUltComp = M("3.125");
         r.PrecoUltCompMd = M("6.25");
@@ -172,7 +172,7 @@ TEST_P(CustoStock, APurchaseCreatesTheSuppliersCardThenAddsItsQuantityWhateverIt
     // A later purchase in another currency, without VAT in its prices.
     Registo segunda;
     compra(segunda, produto, 2);
-    segunda.Preco = 4;
+    segunda.Preco = platform::Money::fromInt(4);
     segunda.IdMoeda = 1;
     segunda.SiglaMoeda = QStringLiteral("EUR");
     segunda.PrecoUltCompIVA = false;
@@ -226,7 +226,7 @@ TEST_P(CustoStock, AReturnLowersTheQuantityBoughtOrCreatesTheCardWithItsUnitValu
                                 .PUCArtForn = M("2")});
     Registo r;
     compra(r, comCartao, -2);
-    r.ValorLiq = 100;
+    r.ValorLiq = platform::Money::fromInt(100);
     ASSERT_TRUE(r.RegistarDevolucaoFornecedor()) << r.MsgErro().toStdString();
     auto c = cartao(comCartao);
     EXPECT_EQ(c->text("AcQtCompForn"), "3.0000");
@@ -244,7 +244,7 @@ TEST_P(CustoStock, AReturnLowersTheQuantityBoughtOrCreatesTheCardWithItsUnitValu
         const int produto = gravaProduto(cn);
         Registo d;
         compra(d, produto, k.qt);
-        d.ValorLiq = k.valorLiq;
+        d.ValorLiq = platform::Money::fromDouble(k.valorLiq);
         d.ValorLiqMd = platform::Money::fromDouble(k.valorLiqMd);
         ASSERT_TRUE(d.RegistarDevolucaoFornecedor()) << d.MsgErro().toStdString();
         c = cartao(produto);
