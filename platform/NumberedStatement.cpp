@@ -186,4 +186,67 @@ NumberedStatement numberedStatement(const QString& sql) {
     return out;
 }
 
+QString boundShape(const NumberedStatement& numbered) {
+    const QString& shape = numbered.shape;
+    QString out;
+    out.reserve(shape.size() + numbered.values.size() * 12);
+    const qsizetype n = shape.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = shape.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype j = std::min(closingQuote(shape, i), n - 1);
+            out += QStringView(shape).mid(i, j - i + 1);
+            i = j + 1;
+        } else if (startsName(c)) {
+            qsizetype j = i + 1;
+            while (j < n && inName(shape.at(j))) ++j;
+            out += QStringView(shape).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            return QString();
+        } else if (c == QLatin1Char('$') && i + 1 < n && shape.at(i + 1).isDigit()) {
+            qsizetype j = i + 1;
+            while (j < n && shape.at(j).isDigit()) ++j;
+            const qsizetype k = QStringView(shape).mid(i + 1, j - i - 1).toLongLong() - 1;
+            const QString type = k >= 0 && k < numbered.types.size() ? numbered.types.at(k) : QString();
+            if (type.isEmpty() || type == QLatin1String("unknown")) out += QLatin1Char('?');
+            else out += QStringLiteral("CAST(? AS ") + type + QLatin1Char(')');
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::optional<QVariant> boundValue(const QString& literal) {
+    const qsizetype n = literal.size();
+    if (literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QVariant(QMetaType::fromType<QString>());
+    if (n >= 2 && literal.front() == QLatin1Char('\'') && literal.back() == QLatin1Char('\'')) {
+        QString text;
+        text.reserve(n - 2);
+        for (qsizetype i = 1; i < n - 1; ++i) {
+            if (literal.at(i) == QLatin1Char('\'')) {
+                // Inside, a quote is only ever doubled; a lone one means the literal is no text.
+                if (i + 1 >= n - 1 || literal.at(i + 1) != QLatin1Char('\'')) return std::nullopt;
+                ++i;
+            }
+            text += literal.at(i);
+        }
+        return QVariant(text);
+    }
+    qsizetype i = literal.startsWith(QLatin1Char('-')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < n; ++i) {
+        const QChar c = literal.at(i);
+        if (c.isDigit() && c.unicode() < 128) digits = true;
+        else if (c == QLatin1Char('.') && !point) point = true;
+        else return std::nullopt;
+    }
+    if (!digits) return std::nullopt;
+    return QVariant(literal);
+}
+
 }  // namespace platform

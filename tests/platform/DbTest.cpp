@@ -184,6 +184,23 @@ TEST_P(Layer, AStatementRunByItsShapeTakesItsOwnNumbers) {
     EXPECT_EQ(cn.scalar("SELECT MarginLeft FROM Users WHERE CodUsr = 'A'").toDouble(), 6.0);
 }
 
+// A shape is prepared on the server once per connection, at the protocol level, and each run
+// sends only its values: after many runs with other numbers the server holds one statement for
+// it, not one prepared from SQL text, and the rows written are each run's own.
+TEST_P(Layer, AShapeIsPreparedOnceAndRunsWithItsValuesBound) {
+    if (!isPg()) return;  // a file's engine runs it as written
+    cn.execute("CREATE TABLE Formas (Id INTEGER, Valor NUMERIC(19,4), Dia DATE)");
+    for (int i = 1; i <= 20; ++i)
+        cn.selectOneByShape(QStringLiteral("INSERT INTO Formas (Id, Valor, Dia) VALUES (%1, %2.0099, '2024-01-%3') RETURNING Id")
+                                .arg(i)
+                                .arg(98765432109876LL + i)
+                                .arg(i, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Formas WHERE Valor = 98765432109877.0099 AND Dia = '2024-01-01' AND Id = 1").toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT SUM(Id) FROM Formas").toInt(), 210);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO Formas%'").toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE from_sql").toInt(), 0);
+}
+
 // Every row of a query run by its shape, for each run's own numbers: the rows in their order,
 // none for a number that matches nothing, and again after the transaction that prepared it was undone.
 TEST_P(Layer, AQueryRunByItsShapeAnswersEveryRowOfItsNumbers) {

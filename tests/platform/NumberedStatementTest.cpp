@@ -34,3 +34,49 @@ TEST(NumberedStatement, NumbersBecomeParametersOfTheTypeTheServerGivesThemWritte
         EXPECT_EQ(n.types, c.tipos) << c.sql;
     }
 }
+
+// The shape as a driver binds it: each parameter a "?" cast to its number's type, the others left
+// to their place; a "?" of the statement's own outside quotes leaves no shape to bind.
+TEST(NumberedStatement, TheBoundShapeCastsEachNumberToItsType) {
+    const struct {
+        const char* sql;
+        const char* ligada;
+    } casos[] = {
+        {"UPDATE P SET Qt = Qt - 2.5000, D = '2024-01-05' WHERE Id = 17 AND Big = 3000000000 AND N = 'x$1'",
+         "UPDATE P SET Qt = Qt - CAST(? AS numeric), D = ? WHERE Id = CAST(? AS integer) AND Big = CAST(? AS bigint) AND N = 'x$1'"},
+        {"SELECT \"a?\", 'b?' FROM T1 WHERE c$2 = 5", "SELECT \"a?\", 'b?' FROM T1 WHERE c$2 = CAST(? AS integer)"},
+        {"SELECT data ? 'k' FROM T WHERE Id = 5", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(platform::boundShape(platform::numberedStatement(QString::fromUtf8(c.sql))), QString::fromUtf8(c.ligada)) << c.sql;
+}
+
+// A literal as this program writes it, and the value bound in its place: other forms are not bound.
+TEST(NumberedStatement, ALiteralIsBoundAsTheValueItStandsFor) {
+    const struct {
+        const char* literal;
+        std::optional<QString> valor;  // a null QString: NULL
+    } casos[] = {
+        {"17", QStringLiteral("17")},
+        {"-0.2500", QStringLiteral("-0.2500")},
+        {".5", QStringLiteral(".5")},
+        {"'2024-01-05'", QStringLiteral("2024-01-05")},
+        {"'d''Ávila ? ; \\n'", QString::fromUtf8("d'Ávila ? ; \\n")},
+        {"''", QStringLiteral("")},
+        {"NULL", QString()},
+        {"null", QString()},
+        {"'a'b'", std::nullopt},
+        {"1e5", std::nullopt},
+        {"-", std::nullopt},
+        {"DATE '2024-01-05'", std::nullopt},
+        {"CAST(1 AS INTEGER)", std::nullopt},
+        {"1 OR 1=1", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        const std::optional<QVariant> v = platform::boundValue(QString::fromUtf8(c.literal));
+        ASSERT_EQ(v.has_value(), c.valor.has_value()) << c.literal;
+        if (!v) continue;
+        EXPECT_EQ(v->isNull(), c.valor->isNull()) << c.literal;
+        EXPECT_EQ(v->toString(), *c.valor) << c.literal;
+    }
+}
