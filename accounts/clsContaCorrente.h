@@ -33,18 +33,18 @@ public:
     // True: GravarCreditoEntidade applies every sign reversed (an entry taken away).
     bool Estorno = false;
     short SituacaoDoc = 0;
-    double ValorDeb = 0;
-    double ValorCre = 0;
+    platform::Money ValorDeb;
+    platform::Money ValorCre;
     short TipoCC = 0;
     // The message and code of the last operation: -1 until an operation ran, then 0 posted,
     // 1 refused, 2 an unexpected failure (3: entity not found, from the balances).
     QString DescErro = QStringLiteral("Ligação não estabelecida.");
     short Erro = -1;
     int IDEntidade = 0;
-    double ValorPago = 0;
+    platform::Money ValorPago;
     QDate DataPagamento;
     QDate DatEmisao;  // read by the treasury side as the bill status date
-    double ValorDoc = 0;
+    platform::Money ValorDoc;
     QString DescDoc;
     int NumDoc = 0;
     QString CodDoc;

@@ -168,7 +168,7 @@ bool clsContaCorrente::EliminarDocCCorrente(int IdDocCC) {
                                                    "WHERE IdMovCC = %2 ORDER BY IdMovBanco")
                                         .arg(NomeTabMovimentoContaB, NumeroSQL(IdDocCC)));
         if (m && !tes.EliminarMovCC(false, inteiro(*m, "IdMovBanco"), inteiro(*m, "IdMovAss"), inteiro(*m, "IdMovConta"),
-                                    valor(*m, "DebMovConta").toDouble(), valor(*m, "CreMovConta").toDouble(),
+                                    valor(*m, "DebMovConta"), valor(*m, "CreMovConta"),
                                     static_cast<short>(inteiro(*m, "PendenteMov")), inteiro(*m, "IdContaDest"), 0, 0)) {
             DescErro = tes.MsgErro;
             return false;

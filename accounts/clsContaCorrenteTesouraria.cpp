@@ -43,7 +43,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
     const bool escreve = !liga && (TipoEntidade == 1 || TipoEntidade == 2);
     if (!escreve && !tes_.EliminarMovimentoSaco(d.QuemUsa, d.QuemUsaID)) return false;
 
-    double debito = 0, credito = 0;
+    Money debito, credito;
     if (liga) {
         if (!tes_.LigarMovimentoCC(d.MovimentoID, IdMovCC, TipoEntidade, IDEntidade)) return false;
         if (IdDocumento > 0 &&
@@ -56,7 +56,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         // A customer's receipt, or a customer's document settled on the spot, brings money in;
         // a supplier's invoice or one settled on the spot takes it out.
         const bool entra = TipoEntidade == 1 ? (iTipoMovCC == 2 || iTipoMovCC == 3) : !(iTipoMovCC == 1 || iTipoMovCC == 3);
-        (entra ? debito : credito) = montante.toDouble();
+        (entra ? debito : credito) = montante;
 
         clsTesouraria::ArgumentosMov a;
         a.IdConta = d.MovConta;
@@ -80,7 +80,7 @@ bool clsContaCorrente::LancarTesouraria(clsDadTesouraria& DadosTesouraria, int I
         a.ControloData = Globais::DataTrabalho;
         a.ControloUser = UserFact().CODIGO;
         a.DtUltmov = d.DataLancamento;
-        a.ValUltMov = montante.toDouble();
+        a.ValUltMov = montante;
         a.IDCC = d.CentroCusto;
         a.IdCat = d.Categoria;
         a.PendMov = d.Pendente;

@@ -139,13 +139,12 @@ platform::Connection& clsTesouraria::ligacao() const {
     return *adoCn_;
 }
 
-bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, const QDate& DtUltmov, double ValUltMov,
+bool clsTesouraria::ActualizaContaINSERT(int IdConta, Money Deb, Money Cre, const QDate& DtUltmov, Money ValUltMov,
                                          short PendMov) {
     MsgErro = ContaNaoEncontrada();
     try {
         accounts::EscritaSQL literais(false);
-        const QString sql = ContaINSERT(literais, IdConta, Money::fromDouble(Deb), Money::fromDouble(Cre), DtUltmov,
-                                        Money::fromDouble(ValUltMov), PendMov);
+        const QString sql = ContaINSERT(literais, IdConta, Deb, Cre, DtUltmov, ValUltMov, PendMov);
         if (ligacao().execute(sql) == 1) return true;
         MsgErro = ContaSemSaldo(PendMov);
         return false;
@@ -155,11 +154,11 @@ bool clsTesouraria::ActualizaContaINSERT(int IdConta, double Deb, double Cre, co
     }
 }
 
-bool clsTesouraria::ActualizaContaDELETE(int IdConta, double VDEb, double VCre, short PendMov, bool Controlo) {
+bool clsTesouraria::ActualizaContaDELETE(int IdConta, Money VDEb, Money VCre, short PendMov, bool Controlo) {
     MsgErro = QStringLiteral("(DEL-AC) Conta não encontrada.");
     try {
-        const Money deb = Money::fromDouble(VDEb);
-        const Money cre = Money::fromDouble(VCre);
+        const Money deb = VDEb;
+        const Money cre = VCre;
         const QString debCol = PendMov == 0 ? QStringLiteral("AcumDebContaB") : QStringLiteral("AcumDebPendente");
         const QString creCol = PendMov == 0 ? QStringLiteral("AcumCreContaB") : QStringLiteral("AcumCrePendente");
         QString sql = QStringLiteral("UPDATE %1 SET %2 = %2 - %3, %4 = %4 - %5 WHERE idContaB = %6")
@@ -196,15 +195,15 @@ bool clsTesouraria::RegistarMovimento(int ContaID, int ContaDestID, int TipoMovI
     a.DtValor = DataValor;
     a.TipoEnt = EntidadeTipo;
     a.IdEnt = EntidadeID;
-    a.Debito = Debito.toDouble();
-    a.Credito = Credito.toDouble();
+    a.Debito = Debito;
+    a.Credito = Credito;
     a.ObsMov = ObsTxtMov;
     a.Bloqueado = Bloqueado;
     a.MovCC = MovCCorrenteID;
     a.ControloData = QDate::currentDate();
     a.ControloUser = UserFact().CODIGO;
     a.DtUltmov = DataMov;
-    a.ValUltMov = (Debito - Credito).toDouble();
+    a.ValUltMov = Debito - Credito;
     a.IDCC = CCustoID;
     a.IdCat = CategoriaID;
     a.PendMov = Pendente;
@@ -250,8 +249,8 @@ Insercao ColunasMovimento(const clsTesouraria::ArgumentosMov& a) {
     ins.add("DtValorConta", dataSQL(a.DtValor));
     ins.add("TipoEntMovConta", numeroSQL(a.TipoEnt));
     ins.add("IdEntidade", numeroSQL(a.IdEnt));
-    ins.add("DebMovConta", valorSQL(Money::fromDouble(a.Debito)));
-    ins.add("CreMovConta", valorSQL(Money::fromDouble(a.Credito)));
+    ins.add("DebMovConta", valorSQL(a.Debito));
+    ins.add("CreMovConta", valorSQL(a.Credito));
     ins.add("ObsMovConta", textoSQL(a.ObsMov));
     ins.add("IdTipoMovBanco", numeroSQL(a.TipoMovBanco));
     ins.add("DescMovBanco", textoSQL(a.DescMovBanco, 50));
@@ -303,7 +302,7 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
         // A missing session is no failure.
         if (a.nSessao > 0) {
             accounts::EscritaSQL literais(false);
-            ligacao().execute(SessaoINSERT(literais, Money::fromDouble(a.Debito), Money::fromDouble(a.Credito), a.nSessao));
+            ligacao().execute(SessaoINSERT(literais, a.Debito, a.Credito, a.nSessao));
         }
         return true;
     } catch (const Failure& f) {
@@ -330,8 +329,8 @@ std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Inser
                                                            std::optional<std::pair<short, int>> saco) {
     platform::Connection& cn = ligacao();
     if (cn.engine() != platform::Engine::PostgreSQL) return std::nullopt;
-    const Money deb = Money::fromDouble(a.Debito);
-    const Money cre = Money::fromDouble(a.Credito);
+    const Money deb = a.Debito;
+    const Money cre = a.Credito;
     // Each step runs only when the one before wrote its row: the account after the movement,
     // the session after the account. The held rows go whatever the rest does, as they go
     // before it one by one.
@@ -344,7 +343,7 @@ std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Inser
     }
     sql += QStringLiteral("Mov AS (%1 RETURNING 1), Conta AS (").arg(movimento.sqlComMarcadores(NomeTabMovimentoContaB));
     accounts::EscritaSQL depois(true);
-    sql += ContaINSERT(depois, a.IdConta, deb, cre, a.DtUltmov, Money::fromDouble(a.ValUltMov), a.PendMov);
+    sql += ContaINSERT(depois, a.IdConta, deb, cre, a.DtUltmov, a.ValUltMov, a.PendMov);
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Mov) RETURNING 1)");
     if (a.nSessao > 0) {
         sql += QStringLiteral(", Sessao AS (");
@@ -430,9 +429,9 @@ bool clsTesouraria::InserirMovTransferencia(const ArgumentosMov& a, int IdAssTes
 
 bool clsTesouraria::InserirMovTransfLetras(const QString& /*SQLid*/, int IdContaOrigem, int IdContaDestino,
                                            const QString& NumDoc, const QString& DescMov, const QString& ObsMov,
-                                           const QDate& DtMov, const QDate& DtVenc, const QDate& DtValor, double ValDeb,
-                                           double ValCre, int IdTipoMov, short TipoEnt, int IDEntidade, short Bloqueado,
-                                           int IdMovAss, int IdMovRef, const QDate& DtUltmov, double ValUltMov,
+                                           const QDate& DtMov, const QDate& DtVenc, const QDate& DtValor, Money ValDeb,
+                                           Money ValCre, int IdTipoMov, short TipoEnt, int IDEntidade, short Bloqueado,
+                                           int IdMovAss, int IdMovRef, const QDate& DtUltmov, Money ValUltMov,
                                            short PendMov, short /*LetraMov*/, int IdLetra, int IDCC, int IdCat,
                                            short /*Situacao*/, int IdMovLetra, const QDate& DtMovLetra, int nSessao) {
     // Only a bill still in its first state moves; nothing else is written otherwise.
@@ -529,8 +528,8 @@ int clsTesouraria::InserirLinhaTransf(const LinhaTransf& l, const QString& texto
         ins.add("DtBaseMov", DataSQLNula(l.DtVenc));
         ins.add("DtVencInterno", DataSQLNula(l.DtVenc));
         ins.add("DtValorConta", DataSQLNula(l.DtValor));
-        ins.add("DebMovConta", NumeroSQL(Money::fromDouble(l.Debito)));
-        ins.add("CreMovConta", NumeroSQL(Money::fromDouble(l.Credito)));
+        ins.add("DebMovConta", NumeroSQL(l.Debito));
+        ins.add("CreMovConta", NumeroSQL(l.Credito));
         ins.add("IdTipoMovInterno", NumeroSQL(l.TipoMov));
         ins.add("IdMovConta", NumeroSQL(l.IdConta));
         ins.add("TipoEntMovConta", NumeroSQL(l.TipoEnt));
@@ -696,7 +695,7 @@ const QChar CR(13);
 }  // namespace
 
 bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRef, int IdMovAss, int IdConta,
-                                double ValorDeb, double ValorCre, short PendMov, int ContaDestino, bool Controlo,
+                                Money ValorDeb, Money ValorCre, short PendMov, int ContaDestino, bool Controlo,
                                 bool bElimPeloDocTes, bool bEliminarAssociado) {
     try {
         platform::Connection& cn = ligacao();
@@ -715,7 +714,7 @@ bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRe
                                         .arg(NomeTabMovimentoContaB, NumeroSQL(IdMov)));
         const QString notas = r ? KV2004RotinasBase::SemBrancos(r->text(QStringLiteral("DescMovInterno"))) : QString();
         // The attempt is audited whatever its outcome.
-        log_.LogBancario(IdMov, Money::fromDouble(ValorDeb) - Money::fromDouble(ValorCre), notas,
+        log_.LogBancario(IdMov, ValorDeb - ValorCre, notas,
                          QStringLiteral("(By TES) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
                              QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( REf= ") + n(IdMovRef) +
                              QStringLiteral(", Ass = ") + n(IdMovAss) + QStringLiteral(" )"));
@@ -750,8 +749,8 @@ bool clsTesouraria::EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRe
     }
 }
 
-bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, double ValorDeb,
-                                  double ValorCre, short PendMov, int ContaDestino, int DocumentoId, int nSessao) {
+bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, Money ValorDeb,
+                                  Money ValorCre, short PendMov, int ContaDestino, int DocumentoId, int nSessao) {
     try {
         platform::Connection& cn = ligacao();
         const auto r = cn.selectOne(
@@ -759,8 +758,8 @@ bool clsTesouraria::EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAs
         // Already gone: nothing to undo.
         if (!r) return true;
 
-        const Money deb = Money::fromDouble(ValorDeb);
-        const Money cre = Money::fromDouble(ValorCre);
+        const Money deb = ValorDeb;
+        const Money cre = ValorCre;
         log_.LogBancario(IdMov, deb - cre, QString(),
                          QStringLiteral("(By CC) Movimento ID = ") + n(IdMov) + QStringLiteral(", da Conta ") + n(IdConta) +
                              QStringLiteral(" -> ") + n(ContaDestino) + QStringLiteral("( Ass = ") + n(IdMovAss) +
@@ -824,7 +823,7 @@ bool clsTesouraria::ActualizaNum(int num_, int tpMov) {
                                  .arg(NomeTabTipoPagamento, NumeroSQL(num_), NumeroSQL(tpMov))) > 0;
 }
 
-bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb, double mCre, short OldStatusPendente) {
+bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, Money mDeb, Money mCre, short OldStatusPendente) {
     MsgErro = QStringLiteral("(TES-P01)");
     try {
         platform::Connection& cn = ligacao();
@@ -839,7 +838,7 @@ bool clsTesouraria::AlterarEstadoPendente(int mMovConta, int mConta, double mDeb
         // pending and effective totals leaves the balance as it is, so no limit is tested.
         const QString mais = OldStatusPendente != 0 ? QStringLiteral("+") : QStringLiteral("-");
         const QString menos = OldStatusPendente != 0 ? QStringLiteral("-") : QStringLiteral("+");
-        const QString d = NumeroSQL(Money::fromDouble(mDeb)), c = NumeroSQL(Money::fromDouble(mCre));
+        const QString d = NumeroSQL(mDeb), c = NumeroSQL(mCre);
         if (cn.execute(QStringLiteral("UPDATE %1 SET AcumDebContaB = AcumDebContaB %2 %4, AcumCreContaB = AcumCreContaB %2 %5, "
                                       "AcumDebPendente = AcumDebPendente %3 %4, AcumCrePendente = AcumCrePendente %3 %5 "
                                       "WHERE idContaB = %6")
@@ -898,8 +897,8 @@ bool clsTesouraria::DesmarcarDepositados(int MovRefID, int MovID) {
                                                    "AND SituacaoMov = %3")
                                         .arg(NomeTabMovimentoContaB, NumeroSQL(id));
             if (inteiro("SituacaoMov") == 4) {
-                const double deb = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("DebMovConta"))).toDouble();
-                const double cre = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("CreMovConta"))).toDouble();
+                const Money deb = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("DebMovConta")));
+                const Money cre = KV2004RotinasBase::TextoParaValor(r.text(QStringLiteral("CreMovConta")));
                 resultado = AlterarEstadoPendente(id, inteiro("IdMovConta"), deb, cre, 0);
                 if (!resultado) continue;
                 if (cn.execute(voltaA0.arg(4)) != 1) {

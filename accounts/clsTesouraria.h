@@ -22,7 +22,7 @@ class Insercao;
 class clsTesouraria {
 public:
     // The arguments of one movement, in the order the insertion takes them. A date left null
-    // is written as NULL. Amounts given as doubles are written to the nearest ten-thousandth.
+    // is written as NULL. Amounts are written as they are (four decimals).
     struct ArgumentosMov {
         int IdConta = 0;
         // The destination account of a transfer; 0 for a simple movement.
@@ -37,8 +37,8 @@ public:
         QDate DtValor;
         short TipoEnt = 0;
         int IdEnt = 0;
-        double Debito = 0;     // money into the account
-        double Credito = 0;    // money out of it
+        platform::Money Debito;   // money into the account
+        platform::Money Credito;  // money out of it
         QString ObsMov;
         int TipoMovBanco = 0;
         QString DescMovBanco;  // cut to 50
@@ -57,7 +57,7 @@ public:
         QString ControloUser;
         // The last movement of the account as the caller wants it recorded.
         QDate DtUltmov;
-        double ValUltMov = 0;
+        platform::Money ValUltMov;
         int IDCC = 0;          // cost centre
         int IdCat = 0;         // category
         short PendMov = 0;     // non-zero: pending (post-dated)
@@ -90,10 +90,11 @@ public:
 
     // Takes a removed movement's amounts off the account's totals, effective or pending; with
     // Controlo the account's balance control applies. True when the account row changed.
-    bool ActualizaContaDELETE(int IdConta, double VDEb, double VCre, short PendMov, bool Controlo);
+    bool ActualizaContaDELETE(int IdConta, platform::Money VDEb, platform::Money VCre, short PendMov, bool Controlo);
     // Adds a new movement's amounts to the account's totals, effective or pending, within
     // the account's limits, and records the last movement. True when the account row changed.
-    bool ActualizaContaINSERT(int IdConta, double Deb, double Cre, const QDate& DtUltmov, double ValUltMov, short PendMov);
+    bool ActualizaContaINSERT(int IdConta, platform::Money Deb, platform::Money Cre, const QDate& DtUltmov,
+                              platform::Money ValUltMov, short PendMov);
 
     // InserirMov with typed, named values: today's date and the session's user as control
     // values, the movement's date and amount as the account's last movement.
@@ -114,9 +115,9 @@ public:
     // of ValDeb and ValCre between the two accounts. SQLid, LetraMov and Situacao are unused.
     bool InserirMovTransfLetras(const QString& SQLid, int IdContaOrigem, int IdContaDestino, const QString& NumDoc,
                                 const QString& DescMov, const QString& ObsMov, const QDate& DtMov, const QDate& DtVenc,
-                                const QDate& DtValor, double ValDeb, double ValCre, int IdTipoMov, short TipoEnt,
+                                const QDate& DtValor, platform::Money ValDeb, platform::Money ValCre, int IdTipoMov, short TipoEnt,
                                 int IDEntidade, short Bloqueado, int IdMovAss, int IdMovRef, const QDate& DtUltmov,
-                                double ValUltMov, short PendMov, short LetraMov, int IdLetra, int IDCC, int IdCat,
+                                platform::Money ValUltMov, short PendMov, short LetraMov, int IdLetra, int IDCC, int IdCat,
                                 short Situacao, int IdMovLetra, const QDate& DtMovLetra, int nSessao);
     // The largest movement id of the account (0 when it has none), kept in LastIDMov.
     // A database failure reaches the caller.
@@ -132,15 +133,15 @@ public:
     // another origin; then takes the amounts off the accounts and undoes the deposit marks of
     // a pair. The audit row is written first, whatever follows. IdMovRef only names the
     // reference movement in the audit text.
-    bool EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRef, int IdMovAss, int IdConta, double ValorDeb,
-                     double ValorCre, short PendMov, int ContaDestino, bool Controlo, bool bElimPeloDocTes,
-                     bool bEliminarAssociado);
+    bool EliminarMov(bool bElimPelaTesouraria, int IdMov, int IdMovRef, int IdMovAss, int IdConta,
+                     platform::Money ValorDeb, platform::Money ValorCre, short PendMov, int ContaDestino, bool Controlo,
+                     bool bElimPeloDocTes, bool bEliminarAssociado);
     // Deletes the movement of an annulled document or a deleted entry: keeps a copy in the
     // holding table under DocumentoId, reduces a closed cash session's totals and both
     // accounts'. A movement already gone is a success with nothing written. bElimNaTesouraria:
     // asked from the treasury, which may not delete a movement that pays an entry.
-    bool EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, double ValorDeb, double ValorCre,
-                       short PendMov, int ContaDestino, int DocumentoId, int nSessao);
+    bool EliminarMovCC(bool bElimNaTesouraria, int IdMov, int IdMovAss, int IdConta, platform::Money ValorDeb,
+                       platform::Money ValorCre, short PendMov, int ContaDestino, int DocumentoId, int nSessao);
     // Stores num as the last number used by payment type tpMov. True when a row changed; a
     // database failure reaches the caller.
     bool ActualizaNum(int num, int tpMov);
@@ -148,7 +149,7 @@ public:
     // only while it still holds OldStatusPendente, and moves its amounts between the account's
     // pending and effective totals without testing the limits. MsgErro starts "(TES-P01)" and
     // a success leaves it so.
-    bool AlterarEstadoPendente(int mMovConta, int mConta, double mDeb, double mCre, short OldStatusPendente);
+    bool AlterarEstadoPendente(int mMovConta, int mConta, platform::Money mDeb, platform::Money mCre, short OldStatusPendente);
     // Links movement MovID to entry IdMovCC of entity (TipoEntidade, EntidadeID); amounts and
     // accounts untouched. A database failure reaches the caller.
     bool LigarMovimentoCC(int MovID, int IdMovCC, short TipoEntidade, int EntidadeID);
@@ -174,8 +175,8 @@ public:
     // Ends the responsibility of pending movement MovimentoID in situation Situacao: it turns
     // effective and, but for a deposit of pending values (7), moves to situation 10 (from 0) or
     // 9 and turns its entry MovCCID effective.
-    bool DesmarcarResponsabilidade(int MovimentoID, int ContaID, short Situacao, int MovCCID, double Debito,
-                                   double Credito);
+    bool DesmarcarResponsabilidade(int MovimentoID, int ContaID, short Situacao, int MovCCID,
+                                   platform::Money Debito, platform::Money Credito);
 
     // Turns a current-account entry pending again (bLiquidar false) or effective (true), on
     // this object's connection; DescErro receives the entry's message on failure. The
@@ -222,14 +223,15 @@ private:
     bool MarcarDepositado(short DepPendente, int MovimentoID, int ContaID, int MovRefID, short Pendente,
                           const QDate& DataValor);
     // Makes a pending movement of the deposit effective with its entry MovCCID (when above 0).
-    bool ProcessarPendenteDeposito(int MovimentoID, int ContaID, int MovCCID, double Debito, double Credito);
+    bool ProcessarPendenteDeposito(int MovimentoID, int ContaID, int MovCCID, platform::Money Debito,
+                                   platform::Money Credito);
 
     // The values of one row of a transfer.
     struct LinhaTransf {
         QString ControloUser;
         QString NumMov, DescMov, ObsMov;
         QDate ControloData, dtLanc, DtVenc, DtValor;
-        double Debito = 0, Credito = 0;
+        platform::Money Debito, Credito;
         int TipoMov = 0, IdConta = 0;
         short TipoEnt = 0;
         int IdEnt = 0;

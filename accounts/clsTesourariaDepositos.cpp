@@ -54,8 +54,8 @@ bool clsTesouraria::Depositar(int ContaOrigemID, int ContaDestinoID, int TipoMov
         a.DtVenc = DataMovimento;
         a.DtValor = DataMovimento;
         a.DtUltmov = DataMovimento;
-        a.Debito = ValorDebito.toDouble();
-        a.Credito = ValorCredito.toDouble();
+        a.Debito = ValorDebito;
+        a.Credito = ValorCredito;
         a.Bloqueado = 1;
         // The machine's date, not the working date.
         a.ControloData = QDate::currentDate();
@@ -86,7 +86,7 @@ bool clsTesouraria::ProcessarDeposito(ClsTesListaDep* Lista, int MovRefID) {
     for (short i = 1; i <= Lista->TotalLinhas && resultado; ++i) {
         if (Lista->DepPendente == 0 && Lista->Pendente(i) != 0)
             resultado = ProcessarPendenteDeposito(Lista->BancoMovID(i), Lista->ContaID, Lista->CCorrenteID(i),
-                                                  Lista->Debito(i).toDouble(), Lista->Credito(i).toDouble());
+                                                  Lista->Debito(i), Lista->Credito(i));
         if (resultado)
             resultado = MarcarDepositado(Lista->DepPendente, Lista->BancoMovID(i), Lista->ContaID, MovRefID,
                                          Lista->Pendente(i), Lista->DataValor);
@@ -120,8 +120,8 @@ bool clsTesouraria::MarcarDepositado(short DepPendente, int MovimentoID, int Con
     return false;
 }
 
-bool clsTesouraria::ProcessarPendenteDeposito(int MovimentoID, int ContaID, int MovCCID, double Debito,
-                                              double Credito) {
+bool clsTesouraria::ProcessarPendenteDeposito(int MovimentoID, int ContaID, int MovCCID, platform::Money Debito,
+                                              platform::Money Credito) {
     const QString movimento = CR + QStringLiteral("->Movimento Tesouraria Nº[") + n(MovimentoID) + QStringLiteral("]");
     if (!AlterarEstadoPendente(MovimentoID, ContaID, Debito, Credito, 1)) {
         MsgErro += movimento;
@@ -139,7 +139,7 @@ bool clsTesouraria::ProcessarPendenteDeposito(int MovimentoID, int ContaID, int 
 }
 
 bool clsTesouraria::DesmarcarResponsabilidade(int MovimentoID, int ContaID, short Situacao, int MovCCID,
-                                              double Debito, double Credito) {
+                                              platform::Money Debito, platform::Money Credito) {
     try {
         const bool efectivo = AlterarEstadoPendente(MovimentoID, ContaID, Debito, Credito, 1);
         // A deposit of pending values only turns effective.

@@ -87,7 +87,7 @@ int clsGrupoIvas::UltimaLinhaIva() const {
 
 // ---- Accumulation
 
-bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc,
+bool clsGrupoIvas::Acumular(double nTaxa, Money nIncidencia, Money nValorIva, Money nValorDesc, bool bIvaInc,
                             bool bReCalcula, Money Peso) {
     const Money taxaLinha = Money::fromDouble(nTaxa);
     // A negative rate would take a row that never counts as in use (a free row is marked by
@@ -107,12 +107,12 @@ bool clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, double nValorIva, 
         ++proxima_;
         c(l, ColTaxa) = taxaLinha;
     }
-    c(l, ColDescontos) += Money::fromDouble(nValorDesc);
+    c(l, ColDescontos) += nValorDesc;
     if (bIvaInc && calculoIvaFinalDoc_) {
-        c(l, ColIvaIncluido) += Money::fromDouble(nIncidencia + nValorIva);
+        c(l, ColIvaIncluido) += nIncidencia + nValorIva;
     } else {
-        c(l, ColIncidencia) += Money::fromDouble(nIncidencia);
-        c(l, ColValorIva) += Money::fromDouble(nValorIva);
+        c(l, ColIncidencia) += nIncidencia;
+        c(l, ColValorIva) += nValorIva;
         if (bReCalcula && calculoIvaFinalDoc_)
             c(l, ColValorIva) = c(l, ColIncidencia).multiplyDivide(nTaxa, 100.0, Rounding::HalfUp, CasasDecimais);
     }

@@ -63,9 +63,10 @@ public:
 
     // Empties the summary; the per-ton prices and the message stay.
     void Inicializar(bool bCalcFim, bool bPvpTon);
-    // Adds one line. False when it brought a fifth rate (nothing added) or its row's per-ton
-    // step failed; a negative rate is refused likewise (see the source).
-    bool Acumular(double nTaxa, double nIncidencia, double nValorIva, double nValorDesc, bool bIvaInc, bool bReCalcula,
+    // Adds one line: its rate in percent (a double, read to four decimals) and its amounts as
+    // they are. False when it brought a fifth rate (nothing added) or its row's per-ton step
+    // failed; a negative rate is refused likewise (see the source).
+    bool Acumular(double nTaxa, Money nIncidencia, Money nValorIva, Money nValorDesc, bool bIvaInc, bool bReCalcula,
                   Money Peso);
 
     // Rate, taxable amount and VAT of row 1 to 4: the edited figure, else the one after the

@@ -61,7 +61,7 @@ public:
     // its VAT rate and the discount of the customer type for the product's discount type (0
     // without a row). False, leaving the results alone, when the product does not exist.
     // Database errors reach the caller.
-    bool PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, double& Preco, short& IvaInc,
+    bool PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, platform::Money& Preco, short& IvaInc,
                              short& Desconto, short& TaxaIva);
 
     // ---- VAT correction to a given total ---------------------------------------------------

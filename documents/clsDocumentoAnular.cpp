@@ -178,8 +178,8 @@ bool clsDocumento::Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool Igno
                 if (mov) {
                     const LeitorRegisto m(*mov);
                     resultado = tes.EliminarMovCC(false, m.Longo(QStringLiteral("IdMovBanco")), m.Longo(QStringLiteral("IdMovAss")),
-                                                  m.Longo(QStringLiteral("IdMovConta")), m.Duplo(QStringLiteral("DebMovConta")),
-                                                  m.Duplo(QStringLiteral("CreMovConta")), m.Inteiro(QStringLiteral("PendenteMov")),
+                                                  m.Longo(QStringLiteral("IdMovConta")), m.Valor(QStringLiteral("DebMovConta")),
+                                                  m.Valor(QStringLiteral("CreMovConta")), m.Inteiro(QStringLiteral("PendenteMov")),
                                                   m.Longo(QStringLiteral("IdContaDest")), mIdDocumento, idSessao);
                     if (!resultado) DescErro = tes.MsgErro;
                 }
@@ -197,8 +197,8 @@ bool clsDocumento::Anular(int mIdDocumento, bool Livre, bool LimpaTes, bool Igno
         for (const platform::Record& r : movimentos) {
             const LeitorRegisto m(r);
             resultado = tes.EliminarMovCC(false, m.Longo(QStringLiteral("IdMovBanco")), m.Longo(QStringLiteral("IdMovAss")),
-                                          m.Longo(QStringLiteral("IdMovConta")), m.Duplo(QStringLiteral("DebMovConta")),
-                                          m.Duplo(QStringLiteral("CreMovConta")), m.Inteiro(QStringLiteral("PendenteMov")),
+                                          m.Longo(QStringLiteral("IdMovConta")), m.Valor(QStringLiteral("DebMovConta")),
+                                          m.Valor(QStringLiteral("CreMovConta")), m.Inteiro(QStringLiteral("PendenteMov")),
                                           m.Longo(QStringLiteral("IdContaDest")), mIdDocumento, idSessao);
             if (!resultado) {
                 DescErro = tes.MsgErro;

@@ -86,7 +86,7 @@ bool clsDocumento::RecalcularPrecosDocumento(int ID, bool& IsentoIva, short Tipo
     return true;
 }
 
-bool clsDocumento::PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, double& Preco, short& IvaInc,
+bool clsDocumento::PrecoProdutoCliente(int IdProduto, short Slot, short TipoCliente, Money& Preco, short& IvaInc,
                                        short& Desconto, short& TaxaIva) {
     if (!Ligado()) return false;
     const std::vector<platform::Record> produto =
@@ -96,7 +96,7 @@ bool clsDocumento::PrecoProdutoCliente(int IdProduto, short Slot, short TipoClie
     // The slot is a number, so the column it names is one of the product's price columns.
     const QString colunaPreco = Slot == 0 ? QStringLiteral("PvpProduto") : QStringLiteral("Pvp%1Produto").arg(Slot);
     const QString colunaIvaInc = Slot == 0 ? QStringLiteral("PvpIVAInc") : QStringLiteral("PVPIVAInc%1").arg(Slot);
-    const double preco = r.Valor(colunaPreco).toDouble();
+    const Money preco = r.Valor(colunaPreco);
     const short ivaInc = r.Inteiro(colunaIvaInc);
     const short taxa = r.Inteiro(QStringLiteral("TIvaProduto"));
     const short tipoDesc = r.Inteiro(QStringLiteral("TipoDescProduto"));

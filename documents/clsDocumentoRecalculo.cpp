@@ -93,7 +93,7 @@ clsDocumento::FimLinhas clsDocumento::RecalcularLinhas(const PassosRecalculo& p,
         ++somas.linhas;
 
         const bool incluido = p.ivaIncSeDiferenteDeZero ? ivaInc != 0 : ivaInc == 1;
-        if (!ivas.Acumular(l.taxa.toDouble(), l.liquido.toDouble(), l.iva.toDouble(), l.desconto.toDouble(), incluido,
+        if (!ivas.Acumular(l.taxa.toDouble(), l.liquido, l.iva, l.desconto, incluido,
                            p.reCalcula, Money())) {
             DescErro = ExcessoTaxas;
             return FimLinhas::ExcessoTaxas;

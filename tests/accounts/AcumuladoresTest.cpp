@@ -19,7 +19,7 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
     struct Caso {
         const char* nome;
         ContaTeste conta;  // id filled in per case
-        double deb, cre;
+        Money deb, cre;
         short pend;
         bool aceite;
         QString msg;
@@ -48,24 +48,24 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
 
     const std::vector<Caso> casos = {
         // Balance 100 with 50 allowed below zero: a credit of up to 150 passes.
-        {"effective credit beyond balance and limit", saldo(M("100"), Money(), M("50"), 1), 0, 150.01, 0, false, kSemSaldo},
-        {"effective credit at the limit", saldo(M("100"), Money(), M("50"), 1), 0, 150, 0, true, kAceite},
-        {"effective credit, control off", saldo(M("100"), Money(), M("50"), 0), 0, 1000, 0, true, kAceite},
-        {"effective debit on an overdrawn account", saldo(Money(), M("500"), Money(), 1), 10, 0, 0, true, kAceite},
-        {"effective credit 0 on an overdrawn account", saldo(Money(), M("500"), Money(), 1), 0, 0, 0, true, kAceite},
-        {"pending debit refused by the pending credits", crePendAlta, 10, 0, 1, false, kSemPendentes},
-        {"pending debit within the pending credits", crePendBaixa, 10, 0, 1, true, kAceite},
-        {"pending debit, balance control off", [&] { ContaTeste c = crePendAlta; c.ctrSaldo = 0; return c; }(), 10, 0, 1,
+        {"effective credit beyond balance and limit", saldo(M("100"), Money(), M("50"), 1), Money(), M("150.01"), 0, false, kSemSaldo},
+        {"effective credit at the limit", saldo(M("100"), Money(), M("50"), 1), Money(), M("150"), 0, true, kAceite},
+        {"effective credit, control off", saldo(M("100"), Money(), M("50"), 0), Money(), M("1000"), 0, true, kAceite},
+        {"effective debit on an overdrawn account", saldo(Money(), M("500"), Money(), 1), M("10"), Money(), 0, true, kAceite},
+        {"effective credit 0 on an overdrawn account", saldo(Money(), M("500"), Money(), 1), Money(), Money(), 0, true, kAceite},
+        {"pending debit refused by the pending credits", crePendAlta, M("10"), Money(), 1, false, kSemPendentes},
+        {"pending debit within the pending credits", crePendBaixa, M("10"), Money(), 1, true, kAceite},
+        {"pending debit, balance control off", [&] { ContaTeste c = crePendAlta; c.ctrSaldo = 0; return c; }(), M("10"), Money(), 1,
          true, kAceite},
         // Pending debits 90 + 20 exceed the limit of 100; pending credits 0 are within it.
-        {"pending limit, credit alternative off", pendente(M("90"), Money(), M("100"), 1, 0), 20, 0, 1, false, kSemPendentes},
-        {"pending limit, credit alternative on", pendente(M("90"), Money(), M("100"), 1, 1), 20, 0, 1, true, kAceite},
-        {"pending limit off", pendente(M("90"), Money(), M("100"), 0, 0), 20, 0, 1, true, kAceite},
+        {"pending limit, credit alternative off", pendente(M("90"), Money(), M("100"), 1, 0), M("20"), Money(), 1, false, kSemPendentes},
+        {"pending limit, credit alternative on", pendente(M("90"), Money(), M("100"), 1, 1), M("20"), Money(), 1, true, kAceite},
+        {"pending limit off", pendente(M("90"), Money(), M("100"), 0, 0), M("20"), Money(), 1, true, kAceite},
         // Pending debits within the limit pass although pending credits exceed it.
-        {"pending debits within, credits beyond", pendente(M("50"), M("150"), M("100"), 1, 0), 10, 0, 1, true, kAceite},
-        {"pending credit beyond, alternative on", pendente(M("150"), M("95"), M("100"), 1, 1), 0, 10, 1, false,
+        {"pending debits within, credits beyond", pendente(M("50"), M("150"), M("100"), 1, 0), M("10"), Money(), 1, true, kAceite},
+        {"pending credit beyond, alternative on", pendente(M("150"), M("95"), M("100"), 1, 1), Money(), M("10"), 1, false,
          kSemPendentes},
-        {"pending credit within, alternative on", pendente(M("150"), M("90"), M("100"), 1, 1), 0, 10, 1, true, kAceite},
+        {"pending credit within, alternative on", pendente(M("150"), M("90"), M("100"), 1, 1), Money(), M("10"), 1, true, kAceite},
     };
 
     int id = 0;
@@ -76,14 +76,14 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
         criaConta(cn, conta);
         t.MsgErro = QStringLiteral("anterior");
         const TotaisConta antes = leConta(cn, conta.id);
-        EXPECT_EQ(t.ActualizaContaINSERT(conta.id, c.deb, c.cre, QDate(2026, 5, 6), 77.5, c.pend), c.aceite);
+        EXPECT_EQ(t.ActualizaContaINSERT(conta.id, c.deb, c.cre, QDate(2026, 5, 6), M("77.5"), c.pend), c.aceite);
         EXPECT_EQ(t.MsgErro, c.msg);
         const TotaisConta depois = leConta(cn, conta.id);
         if (!c.aceite) {
             EXPECT_EQ(depois, antes);
             continue;
         }
-        const Money deb = Money::fromDouble(c.deb), cre = Money::fromDouble(c.cre);
+        const Money deb = c.deb, cre = c.cre;
         TotaisConta esperado = antes;
         if (c.pend) {
             esperado.acumDebPend += deb;
@@ -99,19 +99,19 @@ TEST_P(Acumuladores, LimitsDecideInTheUpdateItself) {
 }
 
 TEST_P(Acumuladores, MissingAccountGivesTheRefusalOfItsKind) {
-    EXPECT_FALSE(t.ActualizaContaINSERT(99, 10, 0, QDate(2026, 1, 1), 10, 0));
+    EXPECT_FALSE(t.ActualizaContaINSERT(99, M("10"), Money(), QDate(2026, 1, 1), M("10"), 0));
     EXPECT_EQ(t.MsgErro, kSemSaldo);
-    EXPECT_FALSE(t.ActualizaContaINSERT(99, 10, 0, QDate(2026, 1, 1), 10, 1));
+    EXPECT_FALSE(t.ActualizaContaINSERT(99, M("10"), Money(), QDate(2026, 1, 1), M("10"), 1));
     EXPECT_EQ(t.MsgErro, kSemPendentes);
-    EXPECT_FALSE(t.ActualizaContaDELETE(99, 10, 0, 0, false));
+    EXPECT_FALSE(t.ActualizaContaDELETE(99, M("10"), Money(), 0, false));
     EXPECT_EQ(t.MsgErro, QStringLiteral("Controlo de saldo \rnão permite eliminar movimento!"));
 }
 
 TEST_P(Acumuladores, DatabaseFailureIsReportedAsAccountsInUse) {
     cn.execute("ALTER TABLE Contabanco RENAME TO ContabancoFora");
-    EXPECT_FALSE(t.ActualizaContaINSERT(1, 10, 0, QDate(2026, 1, 1), 10, 0));
+    EXPECT_FALSE(t.ActualizaContaINSERT(1, M("10"), Money(), QDate(2026, 1, 1), M("10"), 0));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador."));
-    EXPECT_FALSE(t.ActualizaContaDELETE(1, 10, 0, 0, false));
+    EXPECT_FALSE(t.ActualizaContaDELETE(1, M("10"), Money(), 0, false));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(DEL-AC)Contas em Uso por Outro Utilizador."));
 }
 
@@ -122,17 +122,17 @@ TEST_P(Acumuladores, RemovalTakesAmountsOffWithinTheBalanceControl) {
     c.acumCrePend = M("30");
     c.ctrSaldo = 1;
     criaConta(cn, c);
-    ASSERT_TRUE(t.ActualizaContaINSERT(1, 0, 0, QDate(2026, 2, 2), 5, 0));
+    ASSERT_TRUE(t.ActualizaContaINSERT(1, Money(), Money(), QDate(2026, 2, 2), M("5"), 0));
     const QString kControlo = QStringLiteral("Controlo de saldo ") + QChar(13) + QStringLiteral("não permite eliminar movimento!");
 
     // Removing a debit of 100.01 would take the balance of 100 below zero.
     t.MsgErro.clear();
-    EXPECT_FALSE(t.ActualizaContaDELETE(1, 100.01, 0, 0, true));
+    EXPECT_FALSE(t.ActualizaContaDELETE(1, M("100.01"), Money(), 0, true));
     EXPECT_EQ(t.MsgErro, kControlo);
     EXPECT_EQ(leConta(cn, 1).acumDeb, M("100"));
 
     // Without the control the same removal goes through.
-    EXPECT_TRUE(t.ActualizaContaDELETE(1, 100.01, 2.5, 0, false));
+    EXPECT_TRUE(t.ActualizaContaDELETE(1, M("100.01"), M("2.5"), 0, false));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(DEL-AC) Conta não encontrada."));
     TotaisConta depois = leConta(cn, 1);
     EXPECT_EQ(depois.acumDeb, M("-0.01"));
@@ -143,7 +143,7 @@ TEST_P(Acumuladores, RemovalTakesAmountsOffWithinTheBalanceControl) {
 
     // Pending amounts come off the pending totals; with the control, at the limit is allowed.
     cn.execute("UPDATE Contabanco SET AcumDebContaB = 100, AcumCreContaB = 0");
-    EXPECT_TRUE(t.ActualizaContaDELETE(1, 100, 10, 1, true));
+    EXPECT_TRUE(t.ActualizaContaDELETE(1, M("100"), M("10"), 1, true));
     depois = leConta(cn, 1);
     EXPECT_EQ(depois.acumDebPend, M("-70"));
     EXPECT_EQ(depois.acumCrePend, M("20"));

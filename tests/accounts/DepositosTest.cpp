@@ -46,7 +46,7 @@ protected:
         a.DtValor = QDate(2026, 3, 10);
         a.ControloData = QDate(2026, 3, 10);
         a.ControloUser = QStringLiteral("OPERADOR");
-        a.Debito = M(debito).toDouble();
+        a.Debito = M(debito);
         a.PendMov = pendente;
         a.MovCC = idCC;
         if (!t().InserirMov(a)) throw platform::Failure(0, t().MsgErro);
@@ -239,17 +239,17 @@ TEST_P(Depositar, DepositoPendenteFicaPendente) {
 TEST_P(Depositar, FimDeResponsabilidade) {
     const int m1 = movimento("100", 1);
     cn.execute(QStringLiteral("UPDATE MovimentoContaB SET SituacaoMov = 7 WHERE IdMovBanco = %1").arg(m1));
-    ASSERT_TRUE(t().DesmarcarResponsabilidade(m1, 1, 7, 0, 100, 0)) << t().MsgErro.toStdString();
+    ASSERT_TRUE(t().DesmarcarResponsabilidade(m1, 1, 7, 0, M("100"), Money())) << t().MsgErro.toStdString();
     EXPECT_EQ(inteiro(mov(m1), "PendenteMov"), 0);
     EXPECT_EQ(inteiro(mov(m1), "SituacaoMov"), 7);
 
     const int m2 = movimento("50", 1);
-    ASSERT_TRUE(t().DesmarcarResponsabilidade(m2, 1, 0, 0, 50, 0)) << t().MsgErro.toStdString();
+    ASSERT_TRUE(t().DesmarcarResponsabilidade(m2, 1, 0, 0, M("50"), Money())) << t().MsgErro.toStdString();
     EXPECT_EQ(inteiro(mov(m2), "SituacaoMov"), 10);
 
     // A situation the movement no longer has: flipped, then refused.
     const int m3 = movimento("30", 1);
-    EXPECT_FALSE(t().DesmarcarResponsabilidade(m3, 1, 4, 0, 30, 0));
+    EXPECT_FALSE(t().DesmarcarResponsabilidade(m3, 1, 4, 0, M("30"), Money()));
     EXPECT_EQ(t().MsgErro, QStringLiteral("Movimento Pendente não encontrado."));
     EXPECT_EQ(inteiro(mov(m3), "PendenteMov"), 0);
     EXPECT_EQ(inteiro(mov(m3), "SituacaoMov"), 0);
@@ -287,7 +287,7 @@ TEST_P(Depositar, UmObjectoSemDonoAlteraAsEntradasComoODono) {
         // The end of a responsibility tied to an entry: the movement turns effective, moves to
         // situation 10 and its pending entry turns effective with it.
         const int m2 = movimento("40", 1, entrada);
-        ASSERT_TRUE(tes.DesmarcarResponsabilidade(m2, 1, 0, entrada, 40, 0)) << tes.MsgErro.toStdString();
+        ASSERT_TRUE(tes.DesmarcarResponsabilidade(m2, 1, 0, entrada, M("40"), Money())) << tes.MsgErro.toStdString();
         EXPECT_EQ(inteiro(mov(m2), "PendenteMov"), 0);
         EXPECT_EQ(inteiro(mov(m2), "SituacaoMov"), 10);
         EXPECT_EQ(lePagamentosCC(cn, entrada).tipoMov, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace testsupport;
+using platform::Money;
 
 namespace {
 
@@ -74,7 +75,7 @@ VELMORA_TESOURARIA_TEST(Eliminacao);
 
 TEST_P(Eliminacao, MovCCOfAMissingMovementIsASuccessWithNothingWritten) {
     const TotaisConta antes = leConta(cn, 1);
-    EXPECT_TRUE(t.EliminarMovCC(false, 999, 0, 1, 10, 0, 0, 0, 5, 0));
+    EXPECT_TRUE(t.EliminarMovCC(false, 999, 0, 1, M("10"), Money(), 0, 0, 5, 0));
     EXPECT_TRUE(auditoria().empty());
     EXPECT_EQ(saco(), 0);
     EXPECT_EQ(leConta(cn, 1), antes);
@@ -83,7 +84,7 @@ TEST_P(Eliminacao, MovCCOfAMissingMovementIsASuccessWithNothingWritten) {
 TEST_P(Eliminacao, MovCCKeepsTheMovementUnderTheDocumentAndTakesTheCallersAmountsOff) {
     // The row says 999: the amounts taken off are those the caller gives.
     const int id = mov(1, "999", "0", QStringLiteral("NumDocInterno = 'CH-1', IdMovCC = 12"));
-    ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, 10, 0, 0, 0, 77, 0)) << t.MsgErro.toStdString();
+    ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, M("10"), Money(), 0, 0, 77, 0)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(id));
     const TotaisConta c = leConta(cn, 1);
     EXPECT_EQ(c.acumDeb, M("90"));
@@ -120,7 +121,7 @@ TEST_P(Eliminacao, MovCCBlockingRules) {
         const int id = mov(1, "5", "0", QString::fromLatin1(c.colunas));
         const TotaisConta antes = leConta(cn, 1);
         t.MsgErro.clear();
-        EXPECT_EQ(t.EliminarMovCC(c.naTesouraria, id, 0, 1, 5, 0, 0, 0, 8, 0), c.aceite);
+        EXPECT_EQ(t.EliminarMovCC(c.naTesouraria, id, 0, 1, M("5"), Money(), 0, 0, 8, 0), c.aceite);
         // Refused or not, the attempt is audited.
         EXPECT_EQ(auditoria().size(), 1u);
         if (c.aceite) {
@@ -141,7 +142,7 @@ TEST_P(Eliminacao, MovCCReducesOnlyAClosedSessionsTotals) {
         SCOPED_TRACE(status == 1 ? "closed" : "open");
         const int sessao = criaSessao(cn, status, M("100"), M("40"), M("60"));
         const int id = mov(1, "0", "7", QStringLiteral("IdSessao = %1").arg(sessao));
-        ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, 10, 4, 0, 0, 0, sessao)) << t.MsgErro.toStdString();
+        ASSERT_TRUE(t.EliminarMovCC(false, id, 0, 1, M("10"), M("4"), 0, 0, 0, sessao)) << t.MsgErro.toStdString();
         const TotaisSessao s = leSessao(cn, sessao);
         if (status == 1) {
             EXPECT_EQ(s, (TotaisSessao{M("90"), M("36"), M("54")}));
@@ -155,7 +156,7 @@ TEST_P(Eliminacao, MovCCOfAPairDeletesBothRowsAndReversesBothAccounts) {
     const int a = mov(1, "0", "25");
     const int b = mov(2, "25", "0", QStringLiteral("IdMovAss = %1").arg(a));
     cn.execute(QStringLiteral("UPDATE MovimentoContaB SET IdMovAss = %1 WHERE IdMovBanco = %2").arg(b).arg(a));
-    ASSERT_TRUE(t.EliminarMovCC(false, a, b, 1, 0, 25, 0, 2, 0, 0)) << t.MsgErro.toStdString();
+    ASSERT_TRUE(t.EliminarMovCC(false, a, b, 1, Money(), M("25"), 0, 2, 0, 0)) << t.MsgErro.toStdString();
     EXPECT_EQ(conta(), 0);
     EXPECT_EQ(leConta(cn, 1).acumCre, M("15"));
     EXPECT_EQ(leConta(cn, 2).acumDeb, M("175"));
@@ -165,7 +166,7 @@ TEST_P(Eliminacao, MovCCOfAPairDeletesBothRowsAndReversesBothAccounts) {
 TEST_P(Eliminacao, MovCCFailuresAfterTheDeletionLeaveTheirChangesForTheRollback) {
     // The associated row is gone: the movement itself is deleted, and the count tells.
     const int a = mov(1, "0", "25");
-    EXPECT_FALSE(t.EliminarMovCC(false, a, 9999, 1, 0, 25, 0, 2, 0, 0));
+    EXPECT_FALSE(t.EliminarMovCC(false, a, 9999, 1, Money(), M("25"), 0, 2, 0, 0));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(ELI-MOV-02)Movimento não encontrado."));
     EXPECT_FALSE(existe(a));
     EXPECT_EQ(leConta(cn, 1).acumCre, M("40"));
@@ -173,7 +174,7 @@ TEST_P(Eliminacao, MovCCFailuresAfterTheDeletionLeaveTheirChangesForTheRollback)
     // The balance control refuses to take a debit off an account that would go below zero.
     cn.execute(QStringLiteral("UPDATE Contabanco SET CtrSaldoContaB = 1, AcumCreContaB = 125 WHERE idContaB = 1"));
     const int b = mov(1, "10", "0");
-    EXPECT_FALSE(t.EliminarMovCC(false, b, 0, 1, 10, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(t.EliminarMovCC(false, b, 0, 1, M("10"), Money(), 0, 0, 0, 0));
     EXPECT_EQ(t.MsgErro, QStringLiteral("Controlo de saldo ") + CR + QStringLiteral("não permite eliminar movimento!"));
     EXPECT_FALSE(existe(b));
     EXPECT_EQ(saco(), 2);
@@ -184,7 +185,7 @@ TEST_P(Eliminacao, MovCCFailuresAfterTheDeletionLeaveTheirChangesForTheRollback)
 TEST_P(Eliminacao, MovWithoutTheAssociatedDeletesOnlyTheMovementAndStillNamesIt) {
     const int ass = mov(2, "50", "0");
     const int id = mov(1, "0", "50", QStringLiteral("IdMovAss = %1").arg(ass));
-    ASSERT_TRUE(t.EliminarMov(true, id, 3, ass, 1, 0, 50, 0, 2, false, false, false)) << t.MsgErro.toStdString();
+    ASSERT_TRUE(t.EliminarMov(true, id, 3, ass, 1, Money(), M("50"), 0, 2, false, false, false)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(id));
     EXPECT_TRUE(existe(ass));
     EXPECT_EQ(leConta(cn, 1).acumCre, M("-10"));
@@ -201,7 +202,7 @@ TEST_P(Eliminacao, MovOfAPairWhoseAssociatedIsReconciledDeletesOnlyTheFirst) {
     const int a = mov(1, "0", "50");
     const int b = mov(2, "50", "0", QStringLiteral("VerificadoMov = 1, IdMovAss = %1").arg(a));
     const TotaisConta c1 = leConta(cn, 1), c2 = leConta(cn, 2);
-    EXPECT_FALSE(t.EliminarMov(true, a, 0, b, 1, 0, 50, 0, 2, false, false, true));
+    EXPECT_FALSE(t.EliminarMov(true, a, 0, b, 1, Money(), M("50"), 0, 2, false, false, true));
     EXPECT_EQ(t.MsgErro, QStringLiteral("[E#02] Movimento está bloqueado. Não pode eliminar!"));
     EXPECT_FALSE(existe(a));
     EXPECT_TRUE(existe(b));
@@ -215,7 +216,7 @@ TEST_P(Eliminacao, MovOfAPairReversesBothAccountsAndUndoesTheDeposit) {
     const int a = mov(1, "0", "50", QStringLiteral("SituacaoMov = 2"));
     const int b = mov(2, "50", "0", QStringLiteral("SituacaoMov = 2, IdMovAss = %1").arg(a));
     const int tomado = mov(1, "50", "0", QStringLiteral("IdMovRef = %1, BloqueadoMov = 1").arg(b));
-    ASSERT_TRUE(t.EliminarMov(true, a, 0, b, 1, 0, 50, 0, 2, true, false, true)) << t.MsgErro.toStdString();
+    ASSERT_TRUE(t.EliminarMov(true, a, 0, b, 1, Money(), M("50"), 0, 2, true, false, true)) << t.MsgErro.toStdString();
     EXPECT_FALSE(existe(a));
     EXPECT_FALSE(existe(b));
     EXPECT_EQ(leConta(cn, 1).acumCre, M("-10"));
@@ -230,7 +231,7 @@ TEST_P(Eliminacao, MovIsBlockedByAnyBillOfExchangeStatus) {
         cn.execute(QStringLiteral("DELETE FROM InfoBase"));
         const int id = mov(1, "5", "0", QStringLiteral("StatusLetraMov = %1").arg(letra));
         const TotaisConta antes = leConta(cn, 1);
-        EXPECT_FALSE(t.EliminarMov(true, id, 0, 0, 1, 5, 0, 0, 0, false, false, false));
+        EXPECT_FALSE(t.EliminarMov(true, id, 0, 0, 1, M("5"), Money(), 0, 0, false, false, false));
         EXPECT_EQ(t.MsgErro, kNaoEliminado);
         EXPECT_TRUE(existe(id));
         EXPECT_EQ(leConta(cn, 1), antes);
@@ -258,16 +259,16 @@ TEST_P(Eliminacao, MovDeletesOnlyMovementsOfTheExpectedOrigin) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const int id = mov(1, "5", "0", QStringLiteral("OriTesMov = %1, IdMovCC = %2").arg(c.origem).arg(c.idMovCC));
-        EXPECT_EQ(t.EliminarMov(c.pelaTesouraria, id, 0, 0, 1, 5, 0, 0, 0, false, c.peloDocTes, false), c.apagado);
+        EXPECT_EQ(t.EliminarMov(c.pelaTesouraria, id, 0, 0, 1, M("5"), Money(), 0, 0, false, c.peloDocTes, false), c.apagado);
         EXPECT_EQ(existe(id), !c.apagado);
     }
 }
 
 TEST_P(Eliminacao, MovWithoutAConnectionIsReportedAsInUse) {
     clsTesouraria semLigacao;
-    EXPECT_FALSE(semLigacao.EliminarMov(true, 1, 0, 0, 1, 5, 0, 0, 0, false, false, false));
+    EXPECT_FALSE(semLigacao.EliminarMov(true, 1, 0, 0, 1, M("5"), Money(), 0, 0, false, false, false));
     EXPECT_EQ(semLigacao.MsgErro, QStringLiteral("(ELI-MOV-13)Movimentos em uso por Outro Utilizador."));
-    EXPECT_FALSE(semLigacao.EliminarMovCC(false, 1, 0, 1, 5, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(semLigacao.EliminarMovCC(false, 1, 0, 1, M("5"), Money(), 0, 0, 0, 0));
     EXPECT_TRUE(semLigacao.MsgErro.startsWith(QStringLiteral("(ELI-MOV-03):")));
 }
 
@@ -276,12 +277,12 @@ TEST_P(Eliminacao, MovWithoutAConnectionIsReportedAsInUse) {
 TEST_P(Eliminacao, PendingStateFlipsOnlyFromTheExpectedState) {
     const int id = mov(1, "10", "0");
     const TotaisConta antes = leConta(cn, 1);
-    EXPECT_FALSE(t.AlterarEstadoPendente(id, 1, 10, 0, 1));
+    EXPECT_FALSE(t.AlterarEstadoPendente(id, 1, M("10"), Money(), 1));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(TES-P01)Movimento Bancário não encontrado"));
     EXPECT_EQ(campo(id, "PendenteMov"), QStringLiteral("0"));
     EXPECT_EQ(leConta(cn, 1), antes);
 
-    EXPECT_FALSE(t.AlterarEstadoPendente(id, 99, 10, 0, 0));
+    EXPECT_FALSE(t.AlterarEstadoPendente(id, 99, M("10"), Money(), 0));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(TES-P01) Conta Bancária não encontrada."));
 }
 
@@ -291,7 +292,7 @@ TEST_P(Eliminacao, PendingStateMovesTheAmountsWhateverTheLimits) {
     cn.execute(QStringLiteral("UPDATE Contabanco SET CtrSaldoContaB = 1, CtrPendContaB = 1, MaxPendContaB = 0, "
                               "AcumCrePendente = 95 WHERE idContaB = 1"));
     const int id = mov(1, "0", "95", QStringLiteral("PendenteMov = 1"));
-    ASSERT_TRUE(t.AlterarEstadoPendente(id, 1, 0, 95, 1));
+    ASSERT_TRUE(t.AlterarEstadoPendente(id, 1, Money(), M("95"), 1));
     EXPECT_EQ(t.MsgErro, QStringLiteral("(TES-P01)"));
     EXPECT_EQ(campo(id, "PendenteMov"), QStringLiteral("0"));
     TotaisConta c = leConta(cn, 1);
@@ -299,7 +300,7 @@ TEST_P(Eliminacao, PendingStateMovesTheAmountsWhateverTheLimits) {
     EXPECT_EQ(c.acumCrePend, M("0"));
     EXPECT_EQ(c.acumDebPend, M("30"));
 
-    ASSERT_TRUE(t.AlterarEstadoPendente(id, 1, 0, 95, 0));
+    ASSERT_TRUE(t.AlterarEstadoPendente(id, 1, Money(), M("95"), 0));
     EXPECT_EQ(campo(id, "PendenteMov"), QStringLiteral("1"));
     c = leConta(cn, 1);
     EXPECT_EQ(c.acumCre, M("40"));

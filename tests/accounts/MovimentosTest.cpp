@@ -35,8 +35,8 @@ TEST_P(Movimentos, RowStoresTheArgumentsCutAndQuoted) {
     a.Balcao = QString(35, QLatin1Char('c'));
     a.TipoEnt = 1;
     a.IdEnt = 17;
-    a.Debito = 123.45;
-    a.Credito = 0.5;
+    a.Debito = M("123.45");
+    a.Credito = M("0.5");
     a.ObsMov = QStringLiteral("Nota ") + QString(300, QLatin1Char('o'));
     a.TipoMovBanco = 3;
     a.DescMovBanco = QString(55, QLatin1Char('m'));
@@ -121,7 +121,7 @@ TEST_P(Movimentos, NotImportedMovementAndEmptyReconciliation) {
     criaConta(cn, {});
     clsTesouraria::ArgumentosMov a = movimento();
     a.PendMov = 1;
-    a.Debito = 10;
+    a.Debito = M("10");
     a.dtLanc = QDate();  // the zero date is stored as no date
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
     const platform::Record r = linha(ultimoId());
@@ -142,8 +142,8 @@ TEST_P(Movimentos, SessionTotals) {
                           .toInt();
 
     clsTesouraria::ArgumentosMov a = movimento();
-    a.Debito = 30;
-    a.Credito = 10;
+    a.Debito = M("30");
+    a.Credito = M("10");
 
     // No session: no IdSessao, no session touched.
     ASSERT_TRUE(t.InserirMovSimples(a)) << t.MsgErro.toStdString();
@@ -179,7 +179,7 @@ TEST_P(Movimentos, AccountRefusalLeavesTheRowForTheCallersRollback) {
     criaConta(cn, c);
     const int sessao = criaSessao(cn, 0, Money(), Money(), Money());
     clsTesouraria::ArgumentosMov a = movimento();
-    a.Credito = 10;
+    a.Credito = M("10");
     a.nSessao = sessao;
     {
         platform::Transaction tr(cn);
@@ -228,7 +228,7 @@ TEST_P(Movimentos, AFailingMovementAccountOrSessionIsReportedByItsOwnStepAfterTh
         {"Sessao", "UPDATE", "(INS-MOV):", true, 1, "30"},
     };
     clsTesouraria::ArgumentosMov a = movimento();
-    a.Debito = 30;
+    a.Debito = M("30");
     a.nSessao = sessao;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tabela);
@@ -287,7 +287,7 @@ TEST_P(Movimentos, DispatchBetweenSimpleMovementAndTransfer) {
         a.OrigemMov = k.origem;
         a.IdContaDest = k.destino;
         a.Situacao = k.situacao;
-        a.Debito = 1;
+        a.Debito = M("1");
         t.MsgErro.clear();
         const bool ok = t.InserirMov(a);
         EXPECT_EQ(ok, k.accao != Recusa) << t.MsgErro.toStdString();

@@ -192,7 +192,7 @@ TEST_P(TesourariaCC, OtherBillValuesRegisterNoBillButMarkTheMovement) {
 
 TEST_P(TesourariaCC, AnExistingMovementIsLinkedOnlyWhenBothLinkFieldsAreSet) {
     clsTesouraria::ArgumentosMov a = movimentoConta();
-    a.Debito = 5;
+    a.Debito = M("5");
     ASSERT_TRUE(cc.Tesouraria().InserirMov(a)) << qPrintable(cc.Tesouraria().MsgErro);
     const int existente = cn.scalar(QStringLiteral("SELECT MAX(IdMovBanco) FROM MovimentoContaB")).toInt();
 
@@ -219,12 +219,12 @@ TEST_P(TesourariaCC, AnExistingMovementIsLinkedOnlyWhenBothLinkFieldsAreSet) {
 TEST_P(TesourariaCC, APendingMovementAfterALinkedOneBecomesEffectiveWithItsEntry) {
     // The pending movement of a bill, and its pending entry (a customer's credit of 80).
     clsTesouraria::ArgumentosMov a = movimentoConta();
-    a.Debito = 80;
+    a.Debito = M("80");
     a.PendMov = 1;
     ASSERT_TRUE(cc.Tesouraria().InserirMov(a)) << qPrintable(cc.Tesouraria().MsgErro);
     const int pendente = cn.scalar(QStringLiteral("SELECT MAX(IdMovBanco) FROM MovimentoContaB")).toInt();
     a.PendMov = 0;
-    a.Debito = 0;
+    a.Debito = Money();
     ASSERT_TRUE(cc.Tesouraria().InserirMov(a));
     const int ligado = cn.scalar(QStringLiteral("SELECT MAX(IdMovBanco) FROM MovimentoContaB")).toInt();
     defineSaldos(cn, NomeTabCliente, cliente, SaldosEntidade{M("0"), M("0"), M("0"), M("80"), M("80")});

@@ -30,7 +30,7 @@ protected:
         clsTesouraria::ArgumentosMov a = movimento();
         a.IdContaDest = 2;
         a.Situacao = situacao;
-        a.Credito = 100;
+        a.Credito = M("100");
         a.NumMov = QStringLiteral("DEP-1");
         a.DescMov = QStringLiteral("Depósito");
         a.ObsMov = QString(300, QLatin1Char('o'));
@@ -43,7 +43,7 @@ protected:
         a.OrigemMov = 1;
         a.DocTesID = 70;
         a.LinDocTesID = 71;
-        a.ValUltMov = -100;
+        a.ValUltMov = M("-100");
         return a;
     }
     int idNaConta(int conta) {
@@ -217,8 +217,8 @@ protected:
     }
     bool transfere(int idLetra, short pend = 0) {
         return t.InserirMovTransfLetras(QStringLiteral("x"), 1, 2, QStringLiteral("L-77"), QStringLiteral("Letra"),
-                                        QStringLiteral("Obs"), QDate(2026, 8, 1), QDate(2026, 9, 1), QDate(2026, 8, 2), 0,
-                                        250, 3, 1, 9, 0, 0, 0, QDate(2026, 8, 1), -250, pend, 5, idLetra, 7, 8, 2, 444,
+                                        QStringLiteral("Obs"), QDate(2026, 8, 1), QDate(2026, 9, 1), QDate(2026, 8, 2), Money(),
+                                        M("250"), 3, 1, 9, 0, 0, 0, QDate(2026, 8, 1), M("-250"), pend, 5, idLetra, 7, 8, 2, 444,
                                         QDate(2026, 8, 3), 0);
     }
 };

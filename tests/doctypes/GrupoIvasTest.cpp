@@ -32,9 +32,10 @@ struct Eventos {
     }
 };
 
+// A line of a worked document; its amounts are short decimals, each the money it reads as.
 bool linha(clsGrupoIvas& g, double taxa, double inc, double iva, bool ivaIncluido = false, bool reCalcula = false,
            Money peso = Money()) {
-    return g.Acumular(taxa, inc, iva, 0, ivaIncluido, reCalcula, peso);
+    return g.Acumular(taxa, Money::fromDouble(inc), Money::fromDouble(iva), Money(), ivaIncluido, reCalcula, peso);
 }
 
 // Rows 6 % (50.00, 3.00) and 23 % (100.00, 23.00), accumulated 23 % first and sorted.
@@ -50,7 +51,7 @@ TEST(GrupoIvas, RowsAreSortedByRateAndSummed) {
     clsGrupoIvas g;
     EXPECT_EQ(g.IvaFinalDoc(), 0);
     EXPECT_TRUE(linha(g, 23, 100, 23));
-    EXPECT_TRUE(g.Acumular(6, 50, 3, 2.5, false, false, Money::fromInt(10)));
+    EXPECT_TRUE(g.Acumular(6, M("50"), M("3"), M("2.5"), false, false, Money::fromInt(10)));
     EXPECT_EQ(S(g.taxa(1)), "23");
     EXPECT_EQ(S(g.RecalcularIVA(Formato2)), "26");
     EXPECT_EQ(g.NumeroLinhasIva(), 2);
@@ -197,7 +198,7 @@ TEST(GrupoIvas, PerTonDeductions) {
     g.PvpTon = M("20");
     g.PvpFrete = M("5");
     g.Inicializar(false, true);
-    EXPECT_TRUE(g.Acumular(23, 1000, 230, 0, false, false, M("2500")));
+    EXPECT_TRUE(g.Acumular(23, M("1000"), M("230"), Money(), false, false, M("2500")));
     EXPECT_EQ(S(g.Incidencia(1)), "937.5");
     EXPECT_EQ(S(g.valor(1)), "215.63");
     EXPECT_EQ(S(g.TotalD1()), "50");
@@ -214,7 +215,7 @@ TEST(GrupoIvas, PerTonDeductions) {
     h.PvpTon = M("20");
     h.PvpFrete = M("5");
     h.Inicializar(false, true);
-    EXPECT_FALSE(h.Acumular(23, 50, 11.5, 0, false, false, M("2500")));
+    EXPECT_FALSE(h.Acumular(23, M("50"), M("11.5"), Money(), false, false, M("2500")));
     EXPECT_EQ(ev.frete, 1);
     EXPECT_EQ(S(ev.taxaFrete), "23");
     EXPECT_FALSE(h.Status());
@@ -306,4 +307,24 @@ TEST(GrupoIvas, Edits) {
     g.setValor_Editado(1, M("1"));
     EXPECT_EQ(S(g.RecalcularIVA(Formato2)), "26");
     EXPECT_EQ(g.IvaFinalDoc(), 0);
+}
+
+// Lines of amounts with every digit of the money type in use, and one whose double is not the
+// amount, add up exactly: the taxable amount, the VAT, and a VAT-inclusive line at the end.
+TEST(GrupoIvas, LargeAmountsAccumulateEveryDigit) {
+    for (const char* valor : {"98765432109876.54", "900719925474.0993"}) {
+        SCOPED_TRACE(valor);
+        const Money v = M(valor);
+        clsGrupoIvas g;
+        EXPECT_TRUE(g.Acumular(23, v, M("0.0001"), M("0.0003"), false, false, Money()));
+        EXPECT_TRUE(g.Acumular(23, M("0.0002"), v, Money(), false, false, Money()));
+        EXPECT_EQ(S(g.ArrayIvas(1, 2)), S(v + M("0.0002")));
+        EXPECT_EQ(S(g.ArrayIvas(1, 3)), S(v + M("0.0001")));
+
+        // At a rate of 0 the VAT-inclusive gross is all taxable.
+        clsGrupoIvas h;
+        h.Inicializar(true, false);
+        EXPECT_TRUE(h.Acumular(0, v, M("0.0001"), Money(), true, false, Money()));
+        EXPECT_EQ(S(h.Incidencia(1)), S(v + M("0.0001")));
+    }
 }

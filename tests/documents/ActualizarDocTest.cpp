@@ -559,24 +559,54 @@ TEST_P(ActualizarDoc, AnUnexpectedFailureIsNamedInDescErroAndShown) {
 
 }  // namespace
 
-// A sale of an amount with every digit of the money type in use: the current-account entry
-// and the product card's sale value carry it exactly, and the stock moves.
-TEST_P(ActualizarDoc, ASaleOfALargeAmountKeepsEveryDigitOnTheEntryAndTheCard) {
-    const Money v = M("98765432109876.54");
-    platform::Transaction tr(cn);
-    DocumentoTeste doc = documento(TipoVenda);
-    doc.TotDoc = v;
-    doc.TotDocMd = v;
-    LinhaTeste l = linhaProduto("1");
-    l.Preco = v;
-    l.Liquido = v;
-    doc.linhas = {l};
-    const int id = grava(doc);
-    guardaTesouraria(id);
+// A sale of an amount with every digit of the money type in use (and one whose double is not
+// the amount): the current-account entry, the product card's sale value, the treasury movement
+// and its account's balance carry it exactly, and the stock moves. A customer's sale takes the
+// movement as a credit of the account; a sale settled on the spot (cash) as a debit.
+TEST_P(ActualizarDoc, ASaleOfALargeAmountKeepsEveryDigitOnTheEntryTheCardAndTheTreasury) {
+    struct Caso {
+        const char* valor;
+        int tipo;
+        bool debito;  // the movement's side on the account
+    } casos[] = {
+        {"98765432109876.54", TipoVenda, false},
+        {"98765432109876.54", TipoVendaPronto, true},
+        {"900719925474.0993", TipoVenda, false},
+        {"900719925474.0993", TipoVendaPronto, true},
+    };
     const QString vendido = QStringLiteral("SELECT ValAcVendProduto FROM Produto WHERE IdProduto = %1").arg(produto);
-    const Money vendidoAntes = Money::parse(cn.scalar(vendido).toString());
-    ASSERT_TRUE(actualiza(id)) << qPrintable(d.DescErro);
-    EXPECT_EQ(Money::parse(entrada(d.IDCC).text("ValorDebCC")), v);
-    EXPECT_EQ(Money::parse(cn.scalar(vendido).toString()) - vendidoAntes, v);
-    EXPECT_EQ(stockDoProduto(), M("9"));
+    const auto saldo = [](const TotaisConta& t) { return (t.acumDeb + t.acumDebPend) - (t.acumCre + t.acumCrePend); };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1, type %2").arg(QString::fromLatin1(c.valor)).arg(c.tipo).toStdString());
+        const Money v = M(c.valor);
+        platform::Transaction tr(cn);
+        DocumentoTeste doc = documento(c.tipo);
+        doc.TotDoc = v;
+        doc.TotDocMd = v;
+        LinhaTeste l = linhaProduto("1");
+        l.Preco = v;
+        l.Liquido = v;
+        doc.linhas = {l};
+        const int id = grava(doc);
+        guardaTesouraria(id);
+        dados.reset();
+        const Money vendidoAntes = Money::parse(cn.scalar(vendido).toString());
+        const Money saldoAntes = saldo(leConta(cn, 2));
+        ASSERT_EQ(movimentos(), 0);
+        ASSERT_TRUE(actualiza(id)) << qPrintable(d.DescErro);
+        EXPECT_EQ(Money::parse(entrada(d.IDCC).text("ValorDebCC")), v);
+        EXPECT_EQ(Money::parse(cn.scalar(vendido).toString()) - vendidoAntes, v);
+        EXPECT_EQ(stockDoProduto(), M("9"));
+        // The movement was written, on the held account, for the entry.
+        ASSERT_EQ(movimentos(), 1);
+        const auto r = cn.selectOne(QStringLiteral("SELECT * FROM MovimentoContaB WHERE IdMovCC = %1").arg(d.IDCC));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->value("IdMovConta").toInt(), 2);
+        EXPECT_EQ(dinheiro(*r, "DebMovConta"), c.debito ? v : Money());
+        EXPECT_EQ(dinheiro(*r, "CreMovConta"), c.debito ? Money() : v);
+        // The balance moved, by exactly the amount.
+        const Money saldoDepois = saldo(leConta(cn, 2));
+        ASSERT_NE(saldoDepois, saldoAntes);
+        EXPECT_EQ(saldoDepois - saldoAntes, c.debito ? v : Money() - v);
+    }
 }

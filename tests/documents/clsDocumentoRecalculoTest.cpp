@@ -321,20 +321,24 @@ TEST_P(Recalculo, PriceOfAProductForACustomerType) {
                        {.Pvp = M("10"), .Pvp2 = M("12.5"), .PvpIVAInc = 1, .PVPIVAInc = {0, 1, 0}, .TIvaProduto = M("23"),
                         .TipoDescProduto = 4});
     gravaTabDesconto(cn, 4, 7, M("15"));
-    double preco = -1;
+    Money preco = M("-1");
     short ivaInc = -1, desconto = -1, taxa = -1;
     ASSERT_TRUE(d.PrecoProdutoCliente(produto, 2, 7, preco, ivaInc, desconto, taxa));
-    EXPECT_DOUBLE_EQ(preco, 12.5);
+    EXPECT_EQ(preco, M("12.5"));
     EXPECT_EQ(ivaInc, 1);
     EXPECT_EQ(desconto, 15);
     EXPECT_EQ(taxa, 23);
     ASSERT_TRUE(d.PrecoProdutoCliente(produto, 0, 8, preco, ivaInc, desconto, taxa));
-    EXPECT_DOUBLE_EQ(preco, 10);
+    EXPECT_EQ(preco, M("10"));
     EXPECT_EQ(desconto, 0);  // no discount row for this customer type
+    // A price with every digit of the money type in use comes as it is stored.
+    cn.execute(QStringLiteral("UPDATE Produto SET PvpProduto = 98765432109876.54 WHERE IdProduto = %1").arg(produto));
+    ASSERT_TRUE(d.PrecoProdutoCliente(produto, 0, 8, preco, ivaInc, desconto, taxa));
+    EXPECT_EQ(preco, M("98765432109876.54"));
 
-    preco = -1;
+    preco = M("-1");
     EXPECT_FALSE(d.PrecoProdutoCliente(produto + 1000, 0, 7, preco, ivaInc, desconto, taxa));
-    EXPECT_EQ(preco, -1);
+    EXPECT_EQ(preco, M("-1"));
 }
 
 }  // namespace
