@@ -489,3 +489,63 @@ TEST_P(CaixaLotesPosto, LoteFeitoNoPostoEntraNoArmazemDaSuaPrimeiraLinha) {
 }
 
 }  // namespace
+
+// ---- Amounts with every digit of the money type
+
+// A post's file whose amounts are held as their exact text (a file column of REAL holds the
+// nearest binary fraction, about fifteen digits): a cash sale of one unit at such an amount and its
+// payment reach the product's card, the ledger, the customer's entry, the
+// register's movement and its totals with every digit, and agree with each other.
+TEST_P(CaixaLotesPosto, UmaVendaDeValorMuitoGrandeChegaComTodosOsDigitos) {
+    for (const char* texto : {"98765432109876.54", "900719925474.0993"}) {
+        SCOPED_TRACE(texto);
+        const Money v = Money::parse(QString::fromLatin1(texto));
+        FicheiroPosto::Opcoes o;
+        o.semTabelas << "Sessao";
+        for (const auto& [tabela, colunas] :
+             std::map<QString, QStringList>{{"LinhaDocumento", {"PvpLinhaDoc", "IliquidoLinhaDoc", "LiquidoLinhaDoc"}},
+                                            {"Documento", {"TotIli", "TotDoc", "TotDocMd"}},
+                                            {"MovimentoContaB", {"DebMovConta", "TotalMov"}}}) {
+            o.semColunas[tabela] = colunas;
+            o.colunasExtra[tabela] = colunas;
+        }
+        const int idPosto = texto[0] == '9' && texto[1] == '8' ? 1 : 2;
+        const Money vendidoAntes = valorCartao(cn, "ValAcVendProduto", produtos.at("P1"));
+        const TotaisConta caixaAntes = leConta(cn, 1);
+        {
+            FicheiroPosto f(dados.FicheiroPosto, o);
+            f.insere("LinhaDocumento", {{"IdLinhaDoc", idPosto * 10 + 1}, {"IdDocumento", idPosto}, {"NumLinhaDoc", 1},
+                                        {"IdProduto", produtos.at("P1")}, {"RefProduto", "P1"}, {"QuantLinhaDoc", 1},
+                                        {"QtRealLinhaDoc", 1}, {"FactorLinhaDoc", 1}, {"PvpLinhaDoc", texto},
+                                        {"IliquidoLinhaDoc", texto}, {"LiquidoLinhaDoc", texto},
+                                        {"IdArmazemLinhaDoc", armazem}, {"IdLote", 0}});
+            f.documento(idPosto, "VD", idPosto, 1,
+                        {{"CodEntidade", "C1"}, {"IdEntidade", 7}, {"IdArmazemRef", armazem}, {"TotIli", texto},
+                         {"TotDoc", texto}, {"TotDocMd", texto}, {"MoedaDocumento", 2}, {"CambioDocumento", 1}});
+            f.insere("MovimentoContaB", {{"IdMovBanco", 50 + idPosto}, {"IdMovCC", idPosto}, {"IdMovConta", 1},
+                                         {"IdTipoMovInterno", 1}, {"DebMovConta", texto}, {"CreMovConta", "0"},
+                                         {"TotalMov", texto}, {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(9, 0))}});
+            f.carimbo("Exportação da loja", "PT500100200", "P01");
+            f.fecha();
+        }
+        importa();
+        ASSERT_EQ(falhas(), QString());
+        const int doc = central(idPosto);
+        ASSERT_GT(doc, 0);
+        // The stock moved: one unit out, at the amount.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = ?", {doc}), 1);
+        EXPECT_EQ(valorCartao(cn, "ValAcVendProduto", produtos.at("P1")) - vendidoAntes, v);
+        EXPECT_EQ(dinheiro(cn.scalar("SELECT SUM(ValOutMov) FROM Movimento WHERE IdDocQtMov = ?", {doc})), v);
+        EXPECT_EQ(dinheiro(cn.scalar("SELECT SUM(PvpMov) FROM Movimento WHERE IdDocQtMov = ?", {doc})), v);
+        // The customer's entry and the register's movement and totals.
+        EXPECT_EQ(dinheiro(cn.scalar("SELECT SUM(ValorDebCC) FROM CCorrente WHERE IdDocumento = ?", {doc})), v);
+        const auto pagamento = cn.selectOne("SELECT DebMovConta, CreMovConta FROM MovimentoContaB WHERE IdMovOld = ?",
+                                            {50 + idPosto});
+        ASSERT_TRUE(pagamento);
+        EXPECT_EQ(dinheiro(pagamento->value(0)), v);
+        EXPECT_EQ(dinheiro(pagamento->value(1)), Money());
+        const TotaisConta caixa = leConta(cn, 1);
+        EXPECT_EQ(caixa.acumDeb - caixaAntes.acumDeb, v);
+        EXPECT_EQ(caixa.acumCre, caixaAntes.acumCre);
+    }
+}
