@@ -51,6 +51,7 @@ namespace {
 
 QAtomicInt gConnectionCounter;
 QAtomicInt gCursorCounter;
+QAtomicInt gShapeCounter;
 
 void countStatement() { gStatementsSent.fetch_add(1, std::memory_order_relaxed); }
 
@@ -459,6 +460,7 @@ void Connection::close() {
     // Prepared statements go first: the SQLite driver keeps a connection open while one is held.
     // The server's own go with the session.
     clearPrepared();
+    shapes_.clear();
     if (socket_) {
         socket_->fd = -1;  // cursors left over bound nothing more
         if (void* spare = interruptStatement(socket_.get())) {
@@ -486,29 +488,25 @@ void Connection::ensureOpen() const {
 
 namespace {
 
-// How many prepared statements a connection keeps, statements with markers and shapes together:
-// the import runs a few dozen texts and shapes over and over; beyond this the least recently used
-// one is let go.
-constexpr size_t kPreparedKept = 400;
+// How many prepared statements a connection keeps: the import runs a few dozen texts over and
+// over; beyond this the least recently used one is let go.
+constexpr size_t kPreparedKept = 200;
 
-// The part of the cache's key that holds the kind of each value. The driver gives the server
-// each marker's type from its value's kind when it prepares, so a text run with values of other
-// kinds (a NULL where a number was, a long text) is another prepared statement.
-QString bindKinds(const QVariantList& binds) {
-    QString kinds;
-    kinds.reserve(binds.size() * 4 + 1);
-    kinds += QChar(0);
+// The cache's key of a statement: its text and the kind of each value. The driver gives the
+// server each marker's type from its value's kind when it prepares, so a text run with values of
+// other kinds (a NULL where a number was, a long text) is another prepared statement.
+QString preparedKey(const QString& sql, const QVariantList& binds) {
+    QString key = sql;
+    key.reserve(sql.size() + binds.size() * 4 + 1);
+    key += QChar(0);
     for (const QVariant& b : binds) {
-        kinds += QString::number(b.typeId());
-        if (b.typeId() == QMetaType::QString && b.toString().size() > 254) kinds += QLatin1Char('L');
-        else if (b.typeId() == QMetaType::QByteArray && b.toByteArray().size() > 254) kinds += QLatin1Char('L');
-        kinds += QLatin1Char(',');
+        key += QString::number(b.typeId());
+        if (b.typeId() == QMetaType::QString && b.toString().size() > 254) key += QLatin1Char('L');
+        else if (b.typeId() == QMetaType::QByteArray && b.toByteArray().size() > 254) key += QLatin1Char('L');
+        key += QLatin1Char(',');
     }
-    return kinds;
+    return key;
 }
-
-// The cache's key of a statement with markers: its text and the kind of each value.
-QString preparedKey(const QString& sql, const QVariantList& binds) { return sql + bindKinds(binds); }
 
 // The cache's key of a shape: two hashes of its text and the types of its numbers, with seeds
 // drawn once per process, and its length. A run of lines is a statement of tens of kilobytes and
@@ -555,7 +553,7 @@ std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     CallDeadline deadline(socket_.get());
     countStatement();
     if (cached) {
-        if (cacheKey->isEmpty()) *cacheKey = preparedKey(sql, binds);
+        *cacheKey = preparedKey(sql, binds);
         const auto it = prepared_.find(*cacheKey);
         if (it != prepared_.end()) {
             q = std::move(it->second.query);
@@ -631,33 +629,51 @@ std::optional<Record> Connection::selectOne(const QString& sql, const QVariantLi
     return std::nullopt;
 }
 
-bool Connection::runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read) {
-    QVariantList binds;
-    binds.reserve(numbered.values.size());
-    for (const QString& literal : numbered.values) {
-        std::optional<QVariant> value = boundValue(literal);
-        if (!value) return false;
-        binds << *value;
+// The shape is prepared and run by SQL text (PREPARE once, then EXECUTE with the values), not
+// through the driver's bound parameters: inside a transaction the driver keeps each statement's
+// failure from undoing the transaction with a savepoint, which it sends in the same message as a
+// statement's text but as a round trip of its own before every bound execution. Measured on the
+// import's posting, bound executions took 17.7 round trips a document where EXECUTE takes 9.5.
+void Connection::runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read) {
+    const QString key = shapeKey(numbered.types.join(QLatin1Char(',')), numbered.shape);
+    for (int attempt = 0;; ++attempt) {
+        auto it = shapes_.find(key);
+        if (it == shapes_.end()) {
+            if (shapes_.size() >= kPreparedKept) {
+                const auto oldest = leastUsed(shapes_);
+                const QString name = oldest->second.name;
+                shapes_.erase(oldest);
+                execute(QStringLiteral("DEALLOCATE ") + name);
+            }
+            const QString name = QStringLiteral("velmora_forma_%1").arg(gShapeCounter.fetchAndAddRelaxed(1) + 1);
+            execute(QStringLiteral("PREPARE %1 (%2) AS %3").arg(name, numbered.types.join(QStringLiteral(", ")), numbered.shape));
+            it = shapes_.emplace(key, PreparedShape{name, 0}).first;
+        }
+        it->second.lastUse = ++useClock_;
+        const QString name = it->second.name;
+        try {
+            Cursor c(run(QStringLiteral("EXECUTE %1 (%2)").arg(name, numbered.values.join(QStringLiteral(", "))), {}, nullptr, &sql));
+            read(c);
+            return;
+        } catch (const Failure& f) {
+            // Prepared in a transaction since undone, or its table's columns changed by another
+            // connection: prepared again once.
+            const bool gone = f.Description.contains(name) && f.Description.contains(QLatin1String("does not exist"));
+            const bool changed = f.Description.contains(QLatin1String("cached plan must not change result type"));
+            if (attempt > 0 || !(gone || changed)) throw;
+            shapes_.erase(key);
+            if (changed) execute(QStringLiteral("DEALLOCATE ") + name);
+        }
     }
-    const QString bound = boundShape(numbered);
-    if (bound.isEmpty()) return false;
-    // Kept among the prepared statements under a key made from the shape (not its text, which can
-    // be long), so that each shape is parsed and planned once per connection and every run sends
-    // only its values.
-    QString key = QChar(1) + shapeKey(numbered.types.join(QLatin1Char(',')), numbered.shape) + bindKinds(binds);
-    Cursor c(run(bound, binds, &key, &sql));
-    read(c);
-    keep(key, std::move(c.q_));
-    return true;
 }
 
-std::optional<std::vector<Record>> Connection::rowsByShape(const QString& sql, const NumberedStatement& numbered) {
+std::vector<Record> Connection::rowsByShape(const QString& sql, const NumberedStatement& numbered) {
     std::vector<Record> rows;
-    const bool ran = runByShape(sql, numbered, [&](Cursor& c) {
+    runByShape(sql, numbered, [&](Cursor& c) {
+        rows.clear();  // a run prepared again reads its rows anew
         Record r;
         while (c.next(r)) rows.push_back(r);
     });
-    if (!ran) return std::nullopt;
     return rows;
 }
 
@@ -673,26 +689,23 @@ std::optional<Record> Connection::selectOneByShape(const QString& sql) {
     const std::optional<NumberedStatement> numbered = shapeToRun(sql);
     if (!numbered) return selectOne(sql);
     std::optional<Record> row;
-    const bool ran = runByShape(sql, *numbered, [&](Cursor& c) {
+    runByShape(sql, *numbered, [&](Cursor& c) {
         Record r;
         row = c.next(r) ? std::optional<Record>(std::move(r)) : std::nullopt;
     });
-    if (!ran) return selectOne(sql);
     return row;
 }
 
 std::vector<Record> Connection::selectByShape(const QString& sql) {
     const std::optional<NumberedStatement> numbered = shapeToRun(sql);
     if (!numbered) return select(sql);
-    std::optional<std::vector<Record>> rows = rowsByShape(sql, *numbered);
-    return rows ? std::move(*rows) : select(sql);
+    return rowsByShape(sql, *numbered);
 }
 
 std::vector<Record> Connection::selectWithValues(const QString& sql, const QStringList& values) {
     ensureOpen();
     if (engine_ != Engine::PostgreSQL || values.isEmpty()) return select(statementWithValues(sql, values));
-    std::optional<std::vector<Record>> rows = rowsByShape(sql, markedStatement(sql, values));
-    return rows ? std::move(*rows) : select(statementWithValues(sql, values));
+    return rowsByShape(sql, markedStatement(sql, values));
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {

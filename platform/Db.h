@@ -195,19 +195,18 @@ public:
 private:
     // Runs sql. A statement with values for its markers on a server is taken from the cache of
     // prepared statements (prepared on first use); cacheKey then names its entry, to be given
-    // back with keep() once its result has been read (a key the caller gives is used as it is;
-    // an empty one is made from the text and the values' kinds). Raises Failure.
+    // back with keep() once its result has been read. Raises Failure.
     // shownAs, when given, is the text the observer is told of in place of sql.
     std::unique_ptr<QSqlQuery> run(const QString& sql, const QVariantList& binds, QString* cacheKey = nullptr,
                                    const QString* shownAs = nullptr);
     // The shape a statement runs by: none elsewhere than on a server, nor for a statement
     // without numbers (it runs as written).
     std::optional<NumberedStatement> shapeToRun(const QString& sql);
-    // Runs a statement by its shape, prepared on the server once per connection with its values
-    // bound (never written into the text), read taking the result. False, nothing run, when a
-    // value or the shape cannot be bound: the caller runs the statement as written.
-    bool runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
-    std::optional<std::vector<Record>> rowsByShape(const QString& sql, const NumberedStatement& numbered);
+    // Runs a statement by its shape (its text with $1, $2, ... for its values) prepared on the
+    // server by name, read taking the result; the shape is prepared again once when the server
+    // no longer has it or its columns changed.
+    void runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
+    std::vector<Record> rowsByShape(const QString& sql, const NumberedStatement& numbered);
     // Gives back a statement run() took from the cache, its result let go.
     void keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q);
     void clearPrepared();
@@ -229,6 +228,13 @@ private:
         quint64 lastUse = 0;
     };
     std::unordered_map<QString, PreparedEntry> prepared_;
+    // Shapes of statements prepared on the server by name (selectOneByShape), by a key made from
+    // their shape and the types of their numbers (not the text itself, which can be long).
+    struct PreparedShape {
+        QString name;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, PreparedShape> shapes_;
     quint64 useClock_ = 0;
 };
 

@@ -5,9 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-
-#include <optional>
 
 namespace platform {
 
@@ -31,14 +28,5 @@ NumberedStatement numberedStatement(const QString& sql);
 // markers and the values differ in count.
 NumberedStatement markedStatement(const QString& sql, const QStringList& values);
 QString statementWithValues(const QString& sql, const QStringList& values);
-
-// The shape as a driver that binds values takes it: each $k a "?", cast to its number's type
-// (integer, bigint, numeric) so that the server plans it as it planned the number written out.
-// Empty when the shape holds a "?" of its own outside quotes, which the driver would take for a
-// marker.
-QString boundShape(const NumberedStatement& numbered);
-// The value a literal this program writes stands for, to be bound in its place: a number as its
-// digits, a quoted text without its quotes, NULL as a null text. None for any other form.
-std::optional<QVariant> boundValue(const QString& literal);
 
 }  // namespace platform
