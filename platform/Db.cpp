@@ -5,6 +5,7 @@
 #include "platform/NumberedStatement.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
+#include "platform/WholeNumber.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -857,24 +858,17 @@ void appendJson(QString& out, const QVariant& v) {
         out += QLatin1String("null");
         return;
     }
+    if (fitsInt64(v.typeId())) {
+        out += QString::number(v.toLongLong());
+        return;
+    }
+    if (isUnsigned64(v.typeId())) {
+        out += QString::number(v.toULongLong());
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
         out += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        out += QString::number(v.toLongLong());
-        return;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        out += QString::number(v.toULongLong());
         return;
     case QMetaType::Double:
     case QMetaType::Float: {

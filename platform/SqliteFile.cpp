@@ -4,12 +4,14 @@
 #include "platform/Db.h"
 #include "platform/StatementSent.h"
 #include "platform/Failure.h"
+#include "platform/WholeNumber.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <chrono>
+#include <limits>
 
 namespace platform {
 
@@ -169,20 +171,11 @@ void SqliteStatement::bind(int i, const QVariant& v) {
     const int at = i + 1;
     if (v.isNull() || !v.isValid()) {
         rc = sqlite3_bind_null(stmt_, at);
+    } else if (v.typeId() == QMetaType::Bool || fitsInt64(v.typeId()) ||
+               (isUnsigned64(v.typeId()) && v.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<qint64>::max()))) {
+        rc = sqlite3_bind_int64(stmt_, at, v.toLongLong());
     } else {
         switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt_, at, v.toLongLong()); break;
         case QMetaType::Double:
         case QMetaType::Float: rc = sqlite3_bind_double(stmt_, at, v.toDouble()); break;
         case QMetaType::QByteArray: {

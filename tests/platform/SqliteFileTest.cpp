@@ -130,6 +130,38 @@ TEST(FicheiroSqlite, RowsWrittenWithAPreparedInsertInOneTransaction) {
     EXPECT_EQ(n.value(3).toString(), QStringLiteral("real"));
 }
 
+// Whole numbers of every kind are written as integers, a truth value as 0 or 1; an unsigned one
+// beyond a signed 64-bit integer's range keeps its digits as text rather than turning negative.
+TEST(FicheiroSqlite, WholeNumbersOfEveryKindAreWrittenAsTheyStand) {
+    QTemporaryDir dir;
+    SqliteFile f;
+    f.open(ficheiro(dir), SqliteFile::Mode::ReadWrite, 5);
+    f.execute(QStringLiteral("CREATE TABLE Numeros (Caso INTEGER, N)"));
+    const struct {
+        QVariant valor;
+        const char* classe;
+        const char* texto;
+    } casos[] = {
+        {QVariant(true), "integer", "1"},
+        {QVariant(short(-7)), "integer", "-7"},
+        {QVariant(4000000000u), "integer", "4000000000"},
+        {QVariant(qlonglong(-9223372036854775807LL - 1)), "integer", "-9223372036854775808"},
+        {QVariant(qulonglong(9223372036854775807ULL)), "integer", "9223372036854775807"},
+        {QVariant(qulonglong(18446744073709551615ULL)), "text", "18446744073709551615"},
+    };
+    int caso = 0;
+    for (const auto& c : casos) {
+        SqliteStatement ins(f, QStringLiteral("INSERT INTO Numeros (Caso, N) VALUES (?, ?)"));
+        ins.bind(0, ++caso);
+        ins.bind(1, c.valor);
+        EXPECT_FALSE(ins.step());
+        SqliteStatement ler(f, QStringLiteral("SELECT typeof(N), CAST(N AS TEXT) FROM Numeros WHERE Caso = %1").arg(caso));
+        ASSERT_TRUE(ler.step());
+        EXPECT_EQ(ler.text(0), QString::fromLatin1(c.classe)) << c.texto;
+        EXPECT_EQ(ler.text(1), QString::fromLatin1(c.texto));
+    }
+}
+
 TEST(FicheiroSqlite, OpensTheFileAConnectionStringNames) {
     QTemporaryDir dir;
     const QString caminho = ficheiro(dir);
