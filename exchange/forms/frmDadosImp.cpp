@@ -355,7 +355,19 @@ void frmDadosImp::LigarDados() {
     };
     v.LimparLog = [this] { InfoTxt->clear(); };
     v.MostrarEstadoFicheiro = [this](const QString& t) { lblLAST->setText(t); };
-    v.MostrarBotaoImportar = [this](const QString& t) { botao[0]->setText(t); };
+    // A longer caption ("Importar(???)", "Importar (P01)") may need a wider window: its minimum
+    // is worked out again, so that the caption is never cut.
+    v.MostrarBotaoImportar = [this](const QString& t) {
+        botao[0]->setText(t);
+        // The layouts between the button and the window learn of its new size now, not when
+        // their posted requests come round, so that the minimum below counts it.
+        for (QWidget* w = botao[0]; w && w != this; w = w->parentWidget()) {
+            if (w->layout()) w->layout()->invalidate();
+            w->updateGeometry();
+        }
+        if (layout()) layout()->invalidate();
+        DisporControlos();
+    };
     v.ActivarControlos = [this](bool a) {
         FrFiltro->setEnabled(a);
         botao[0]->setEnabled(a);

@@ -162,23 +162,32 @@ TEST_P(ArranjoJanelas, CadaJanelaAbreDentroDaAreaEmQualquerTamanhoDaPrincipal) {
     }
 }
 
-// At its minimum size the import window cuts no button's caption ("Guardar Informações").
+// At its minimum size the import window cuts no button's caption ("Guardar Informações"), also
+// when the import button says the connections failed ("Importar(???)") or names the post whose
+// file is loaded.
 TEST_P(ArranjoJanelas, NoTamanhoMinimoNenhumBotaoFicaCortado) {
     principal->mnuPostoImport_Click();
     QApplication::processEvents();
     QMdiSubWindow* importacao = janelaDe("frmDadosImp");
     auto* f = qobject_cast<frmDadosImp*>(importacao->widget());
-    importacao->resize(10, 10);
-    QApplication::processEvents();
-    EXPECT_EQ(importacao->size(), importacao->minimumSize());
-    QStringList cortados;
-    for (QPushButton* b : f->findChildren<QPushButton*>())
-        // The caption's width with the button's margins (a fixed "..." button is narrower than
-        // the style's usual button, and whole).
-        if (b->isVisible() && b->width() < b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8)
-            cortados << QStringLiteral("%1 (%2)").arg(b->text()).arg(b->width());
-    EXPECT_EQ(cortados, QStringList()) << cortados.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(problemas(f), QStringList());
+    for (const char* legenda : {"", "Importar(\?\?\?)", "Importar (POSTO-CENTRAL-01)"}) {
+        SCOPED_TRACE(legenda);
+        // The caption changes while the window is at its minimum, as when the connections fail
+        // after it opened.
+        importacao->resize(10, 10);
+        QApplication::processEvents();
+        if (*legenda) f->Dados.Vista.MostrarBotaoImportar(QString::fromUtf8(legenda));
+        QApplication::processEvents();
+        EXPECT_EQ(importacao->size(), importacao->minimumSize());
+        QStringList cortados;
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            // The caption's width with the button's margins (a fixed "..." button is narrower than
+            // the style's usual button, and whole).
+            if (b->isVisible() && b->width() < b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 8)
+                cortados << QStringLiteral("%1 (%2)").arg(b->text()).arg(b->width());
+        EXPECT_EQ(cortados, QStringList()) << cortados.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(problemas(f), QStringList());
+    }
 }
 
 TEST_P(ArranjoJanelas, CadaBotaoDaBarraTemOSeuIconeEASuaDica) {
