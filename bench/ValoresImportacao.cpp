@@ -1,17 +1,14 @@
 // The benchmark's check of the values an import leaves: the central figures before and after a
-// post's file, against the sums of the file read with SQLite's own library, in exact decimals.
+// post's file, against the sums of the file's rows (read with SQLite's own library and loaded by
+// COPY), compared on the server in exact decimals.
 #include "bench/ValoresImportacao.h"
 
 #include "platform/SqliteFile.h"
 #include "shell/KV2004RotinasBase.h"
 
-#include <QStringList>
-
 #include <stdexcept>
 
 namespace bench {
-
-using platform::Money;
 
 namespace {
 
@@ -35,227 +32,192 @@ const char* const CreditoSessao = "créditos da sessão (Sessao)";
 const char* const FechoSessao = "fecho da sessão fechada (Sessao)";
 const char* const EstadoDocumento = "estado do documento (Documento)";
 
-// Checks whose figures may all stay where they were: nothing else must move them.
-const char* const PodemFicar[] = {PendenteConta};
+// Every check must find something the file moves, but these: nothing else must move them.
+const char* const Verificacoes[] = {StockArmazem,  StockProduto,  VendidoArmazem, ValorArmazem,  ValorProduto,       RazaoQuantidade,
+                                    RazaoValor,    DebitoCliente, CreditoCliente, SaldoCliente,  SaldoContaCorrente, DebitoConta,
+                                    CreditoConta,  DebitoSessao,  CreditoSessao,  FechoSessao,   EstadoDocumento};
 
-QString chaveProdutoArmazem(long long produto, long long armazem) {
-    return QStringLiteral("produto %1, armazém %2").arg(produto).arg(armazem);
-}
-QString chaveProduto(long long produto) { return QStringLiteral("produto %1").arg(produto); }
-QString chaveCliente(const QString& codigo) { return QStringLiteral("cliente %1").arg(codigo.trimmed()); }
-QString chaveConta(long long conta) { return QStringLiteral("conta %1").arg(conta); }
-QString chaveDocumento(long long id) { return QStringLiteral("documento %1 do posto").arg(id); }
-// A session as the import matches it: register, sequence and start (to the second).
-QString chaveSessao(long long caixa, long long sequencia, const QString& inicio) {
-    return QStringLiteral("sessão %1/%2 de %3").arg(caixa).arg(sequencia).arg(QString(inicio).replace(QLatin1Char('T'), QLatin1Char(' ')).left(19));
+QString nome(const char* verificacao) { return KV2004RotinasBase::TextoSQL(QString::fromUtf8(verificacao)); }
+
+// One part of the figures' query: check, key and value (NUMERIC).
+QString parte(const char* verificacao, const QString& chave, const QString& valor, const QString& resto) {
+    return QStringLiteral("SELECT %1 AS Verif, %2 AS Chave, CAST(%3 AS NUMERIC) AS Valor %4").arg(nome(verificacao), chave, valor, resto);
 }
 
-// A number of the post's file as its text (a real column reads as the shortest text that gives
-// it back), exactly; NULL is 0.
-Money numero(const platform::SqliteStatement& s, int i) { return s.isNull(i) ? Money() : Money::parse(s.text(i)); }
+const QString ChaveProdutoArmazem = QStringLiteral("'produto ' || IdProduto || ', armazém ' || IdArmazem");
+const QString ChaveSessao = QStringLiteral("'sessão ' || %1 || '/' || %2 || ' de ' || TO_CHAR(%3, 'YYYY-MM-DD HH24:MI:SS')");
 
-// What a document type does, as the company has it.
-struct Tipo {
-    int cc = 0, tesouraria = 0, stock = 0, movimento = 0, quantidade = 0, valor = 0;
+// The tables the file's rows are loaded into, with the columns read from the file's tables of
+// the same order. Numbers go as the file's text, read exactly by the server.
+struct TabelaFicheiro {
+    const char* tabela;
+    const char* criar;
+    const char* ler;
+};
+const TabelaFicheiro TabelasFicheiro[] = {
+    {"Verif_Doc", "Id BIGINT, Tipo TEXT, Destino INTEGER, Entidade TEXT, Facturado INTEGER, Total NUMERIC",
+     "SELECT IdDocumento, CodTipoDoc, TipoDestDocumento, CodEntidade, Facturado, TotDoc FROM Documento"},
+    {"Verif_Linha", "Doc BIGINT, Produto BIGINT, Armazem BIGINT, Qt NUMERIC, Liquido NUMERIC, Proc INTEGER, Origem BIGINT",
+     "SELECT IdDocumento, IdProduto, IdArmazemLinhaDoc, QuantLinhaDoc, LiquidoLinhaDoc, LinProcOrigem, IdLinOrigem FROM LinhaDocumento"},
+    {"Verif_Mov", "Conta BIGINT, Debito NUMERIC, Credito NUMERIC, Doc BIGINT, Sessao BIGINT, Pendente INTEGER",
+     "SELECT IdMovConta, DebMovConta, CreMovConta, IdMovCC, IdSessao, PendenteMov FROM MovimentoContaB"},
+    {"Verif_Sessao", "Id BIGINT, Caixa BIGINT, Seq BIGINT, Inicio TIMESTAMP, Estado INTEGER",
+     "SELECT IdSessao, IdCaixaSessao, NSeqSessao, DtIniSessao, StatusSessao FROM Sessao"},
 };
 
-struct Documento {
-    QString tipo, entidade;
-    int destino = 0, facturado = 0;
-    Money total;
-};
+// What the file's rows say each figure moves. A closed document (1) posts, an annulled one (2)
+// comes in annulled. A posted document's lines, when its type moves stock: an exit (movement 1)
+// takes the quantity out of the line's warehouse, an entry brings it in; a line made from an
+// earlier line (an invoice of a delivery note's goods) moves no quantity again, only the value;
+// to a customer an exit is a sale and an entry a return, in quantity and in value. A customer's
+// posted document: a debit entry (1) adds its total to what the customer owes, a credit entry
+// (2) takes it off, one settled on the spot (3) is both at once. The movements that reach the
+// central treasury: those of no document (the sessions' closings among them) and the payments of
+// the posted documents whose type moves cash; a closed session's closing value is its debits
+// less its credits.
+QString esperado() {
+    const QString base = QStringLiteral(
+        "WITH Tipos AS (SELECT TRIM(CodTipoDoc) AS Tipo, TipoCCDoc AS CC, FazMovTesDoc AS Tes, MovStockDoc AS Stock, "
+        "TipoMovDoc AS Mov, ActQuantDoc AS AQ, ActValorDoc AS AV FROM TipoDocumento), "
+        "Postados AS (SELECT D.Id, D.Destino, TRIM(D.Entidade) AS Entidade, COALESCE(D.Total, 0) AS Total, T.* "
+        "FROM Verif_Doc D INNER JOIN Tipos T ON T.Tipo = TRIM(D.Tipo) WHERE D.Facturado = 1), "
+        "Linhas AS (SELECT L.Produto AS IdProduto, L.Armazem AS IdArmazem, "
+        "CASE WHEN P.Mov = 1 THEN -COALESCE(L.Qt, 0) ELSE COALESCE(L.Qt, 0) END AS Q, "
+        "CASE WHEN P.Mov = 1 THEN COALESCE(L.Liquido, 0) ELSE -COALESCE(L.Liquido, 0) END AS V, "
+        "P.AQ = 1 AND NOT (COALESCE(L.Proc, 0) = 1 AND COALESCE(L.Origem, 0) > 0) AS MoveQt, "
+        "P.AV = 1 AND P.Destino = 1 AS MoveValor, P.Destino = 1 AS Venda "
+        "FROM Verif_Linha L INNER JOIN Postados P ON P.Id = L.Doc WHERE P.Stock = 1 AND L.Produto > 0), "
+        "Clientes AS (SELECT 'cliente ' || Entidade AS Chave, CASE WHEN CC IN (1, 3) THEN Total ELSE 0 END AS Deb, "
+        "CASE WHEN CC IN (2, 3) THEN Total ELSE 0 END AS Cre, CASE CC WHEN 1 THEN Total WHEN 2 THEN -Total ELSE 0 END AS Saldo "
+        "FROM Postados WHERE Destino = 1), "
+        "Chegam AS (SELECT M.Conta, COALESCE(M.Debito, 0) AS Deb, COALESCE(M.Credito, 0) AS Cre, M.Sessao, COALESCE(M.Pendente, 0) AS Pendente "
+        "FROM Verif_Mov M WHERE COALESCE(M.Doc, 0) = 0 OR EXISTS (SELECT 1 FROM Postados P WHERE P.Id = M.Doc AND P.Tes = 1)), "
+        "Sessoes AS (SELECT %1 AS Chave, S.Estado, M.Deb, M.Cre FROM Chegam M INNER JOIN Verif_Sessao S ON S.Id = M.Sessao) ")
+                             .arg(ChaveSessao.arg(QStringLiteral("S.Caixa"), QStringLiteral("S.Seq"), QStringLiteral("S.Inicio")));
+    const QString porProdutoArmazem = QStringLiteral("GROUP BY IdProduto, IdArmazem");
+    const QString produto = QStringLiteral("'produto ' || IdProduto");
+    const QString conta = QStringLiteral("'conta ' || Conta");
+    const QStringList partes = {
+        parte(StockArmazem, ChaveProdutoArmazem, QStringLiteral("SUM(Q)"), QStringLiteral("FROM Linhas WHERE MoveQt ") + porProdutoArmazem),
+        parte(RazaoQuantidade, ChaveProdutoArmazem, QStringLiteral("SUM(Q)"), QStringLiteral("FROM Linhas WHERE MoveQt ") + porProdutoArmazem),
+        parte(StockProduto, produto, QStringLiteral("SUM(Q)"), QStringLiteral("FROM Linhas WHERE MoveQt GROUP BY IdProduto")),
+        parte(VendidoArmazem, ChaveProdutoArmazem, QStringLiteral("SUM(-Q)"), QStringLiteral("FROM Linhas WHERE MoveQt AND Venda ") + porProdutoArmazem),
+        parte(ValorArmazem, ChaveProdutoArmazem, QStringLiteral("SUM(V)"), QStringLiteral("FROM Linhas WHERE MoveValor ") + porProdutoArmazem),
+        parte(ValorProduto, produto, QStringLiteral("SUM(V)"), QStringLiteral("FROM Linhas WHERE MoveValor GROUP BY IdProduto")),
+        parte(RazaoValor, produto, QStringLiteral("SUM(V)"), QStringLiteral("FROM Linhas WHERE MoveValor GROUP BY IdProduto")),
+        parte(DebitoCliente, QStringLiteral("Chave"), QStringLiteral("SUM(Deb)"), QStringLiteral("FROM Clientes GROUP BY Chave")),
+        parte(CreditoCliente, QStringLiteral("Chave"), QStringLiteral("SUM(Cre)"), QStringLiteral("FROM Clientes GROUP BY Chave")),
+        parte(SaldoCliente, QStringLiteral("Chave"), QStringLiteral("SUM(Saldo)"), QStringLiteral("FROM Clientes GROUP BY Chave")),
+        parte(SaldoContaCorrente, QStringLiteral("Chave"), QStringLiteral("SUM(Saldo)"), QStringLiteral("FROM Clientes GROUP BY Chave")),
+        parte(DebitoConta, conta, QStringLiteral("SUM(Deb)"), QStringLiteral("FROM Chegam WHERE Pendente = 0 GROUP BY Conta")),
+        parte(CreditoConta, conta, QStringLiteral("SUM(Cre)"), QStringLiteral("FROM Chegam WHERE Pendente = 0 GROUP BY Conta")),
+        parte(PendenteConta, conta, QStringLiteral("SUM(Deb - Cre)"), QStringLiteral("FROM Chegam WHERE Pendente <> 0 GROUP BY Conta")),
+        parte(DebitoSessao, QStringLiteral("Chave"), QStringLiteral("SUM(Deb)"), QStringLiteral("FROM Sessoes GROUP BY Chave")),
+        parte(CreditoSessao, QStringLiteral("Chave"), QStringLiteral("SUM(Cre)"), QStringLiteral("FROM Sessoes GROUP BY Chave")),
+        parte(FechoSessao, QStringLiteral("Chave"), QStringLiteral("SUM(Deb - Cre)"), QStringLiteral("FROM Sessoes WHERE Estado = 1 GROUP BY Chave")),
+        parte(EstadoDocumento, QStringLiteral("'documento ' || Id || ' do posto'"), QStringLiteral("Facturado"),
+              QStringLiteral("FROM Verif_Doc WHERE Facturado > 0")),
+    };
+    return base + partes.join(QStringLiteral(" UNION ALL "));
+}
 
 }  // namespace
 
-ValoresImportacao::ValoresImportacao(platform::Connection& cn, const QString& posto) : cn_(cn), posto_(posto), antes_(le()) {}
+ValoresImportacao::ValoresImportacao(platform::Connection& cn, const QString& posto) : posto_(posto) {
+    copia_.open(cn);
+    copia_.execute(QStringLiteral("CREATE TEMPORARY TABLE Verif_Antes AS ") + figuras());
+}
 
-ValoresImportacao::Figuras ValoresImportacao::le() {
-    Figuras f;
-    // Each statement answers the key's text and the figure's, read exactly.
-    const auto junta = [&](const char* nome, const QString& sql) {
-        auto& figuras = f[QString::fromUtf8(nome)];
-        for (const platform::Record& r : cn_.select(sql)) figuras[r.value(0).toString()] = Money::parse(r.value(1).toString());
-    };
-    const QString produtoArmazem = QStringLiteral("'produto ' || IdProduto || ', armazém ' || IdArmazem");
-    const auto texto = [](const QString& coluna) { return QStringLiteral("CAST(COALESCE(%1, 0) AS TEXT)").arg(coluna); };
-    junta(StockArmazem, QStringLiteral("SELECT %1, %2 FROM ArmProd").arg(produtoArmazem, texto(QStringLiteral("QtStockProduto"))));
-    junta(VendidoArmazem, QStringLiteral("SELECT %1, %2 FROM ArmProd").arg(produtoArmazem, texto(QStringLiteral("AcQtVendProduto"))));
-    junta(ValorArmazem, QStringLiteral("SELECT %1, %2 FROM ArmProd").arg(produtoArmazem, texto(QStringLiteral("ValAcVendProduto"))));
-    junta(StockProduto, QStringLiteral("SELECT 'produto ' || IdProduto, %1 FROM Produto").arg(texto(QStringLiteral("QtStockProduto"))));
-    junta(ValorProduto, QStringLiteral("SELECT 'produto ' || IdProduto, %1 FROM Produto").arg(texto(QStringLiteral("ValAcVendProduto"))));
-    junta(RazaoQuantidade, QStringLiteral("SELECT 'produto ' || IdProduto || ', armazém ' || COALESCE(IdArmazemMov, 0), "
-                                          "CAST(SUM(QtInMov - QtOutMov) AS TEXT) FROM Movimento GROUP BY IdProduto, COALESCE(IdArmazemMov, 0)"));
-    junta(RazaoValor, QStringLiteral("SELECT 'produto ' || IdProduto, CAST(SUM(ValOutMov - ValInMov) AS TEXT) FROM Movimento GROUP BY IdProduto"));
+QString ValoresImportacao::figuras() const {
+    const auto valor = [](const QString& coluna) { return QStringLiteral("COALESCE(%1, 0)").arg(coluna); };
     const QString cliente = QStringLiteral("'cliente ' || TRIM(CodEntidade)");
-    junta(DebitoCliente, QStringLiteral("SELECT %1, %2 FROM Cliente").arg(cliente, texto(QStringLiteral("AcDebitoEntidade"))));
-    junta(CreditoCliente, QStringLiteral("SELECT %1, %2 FROM Cliente").arg(cliente, texto(QStringLiteral("AcCreditoEntidade"))));
-    junta(SaldoCliente, QStringLiteral("SELECT %1, %2 FROM Cliente").arg(cliente, texto(QStringLiteral("CreditoActualEntidade"))));
-    junta(SaldoContaCorrente, QStringLiteral("SELECT 'cliente ' || TRIM(C.CodEntidade), CAST(SUM(CC.ValorDebCC - CC.ValorCreCC) AS TEXT) "
-                                             "FROM CCorrente CC INNER JOIN Cliente C ON C.IdEntidade = CC.IdEntidade "
-                                             "WHERE CC.TipoEntidadeCC = 1 AND CC.SituacaoCC <> -1 GROUP BY TRIM(C.CodEntidade)"));
     const QString conta = QStringLiteral("'conta ' || IdContaB");
-    junta(DebitoConta, QStringLiteral("SELECT %1, %2 FROM Contabanco").arg(conta, texto(QStringLiteral("AcumDebContaB"))));
-    junta(CreditoConta, QStringLiteral("SELECT %1, %2 FROM Contabanco").arg(conta, texto(QStringLiteral("AcumCreContaB"))));
-    junta(PendenteConta, QStringLiteral("SELECT %1, CAST(COALESCE(AcumDebPendente, 0) - COALESCE(AcumCrePendente, 0) AS TEXT) "
-                                        "FROM Contabanco").arg(conta));
-    const QString sessao = QStringLiteral("'sessão ' || IdCaixaSessao || '/' || NSeqSessao || ' de ' || "
-                                          "TO_CHAR(DtIniSessao, 'YYYY-MM-DD HH24:MI:SS')");
-    junta(DebitoSessao, QStringLiteral("SELECT %1, %2 FROM Sessao").arg(sessao, texto(QStringLiteral("DebitoSessao"))));
-    junta(CreditoSessao, QStringLiteral("SELECT %1, %2 FROM Sessao").arg(sessao, texto(QStringLiteral("CreditoSessao"))));
-    junta(FechoSessao, QStringLiteral("SELECT %1, %2 FROM Sessao WHERE StatusSessao = 1").arg(sessao, texto(QStringLiteral("FechoSessao"))));
-    junta(EstadoDocumento, QStringLiteral("SELECT 'documento ' || IdDocumentoOld || ' do posto', CAST(Facturado AS TEXT) "
-                                          "FROM Documento WHERE CodPosto = %1")
-                               .arg(KV2004RotinasBase::TextoSQL(posto_)));
-    return f;
+    const QString sessao = ChaveSessao.arg(QStringLiteral("IdCaixaSessao"), QStringLiteral("NSeqSessao"), QStringLiteral("DtIniSessao"));
+    const QStringList partes = {
+        parte(StockArmazem, ChaveProdutoArmazem, valor(QStringLiteral("QtStockProduto")), QStringLiteral("FROM ArmProd")),
+        parte(VendidoArmazem, ChaveProdutoArmazem, valor(QStringLiteral("AcQtVendProduto")), QStringLiteral("FROM ArmProd")),
+        parte(ValorArmazem, ChaveProdutoArmazem, valor(QStringLiteral("ValAcVendProduto")), QStringLiteral("FROM ArmProd")),
+        parte(StockProduto, QStringLiteral("'produto ' || IdProduto"), valor(QStringLiteral("QtStockProduto")), QStringLiteral("FROM Produto")),
+        parte(ValorProduto, QStringLiteral("'produto ' || IdProduto"), valor(QStringLiteral("ValAcVendProduto")), QStringLiteral("FROM Produto")),
+        parte(RazaoQuantidade, QStringLiteral("'produto ' || IdProduto || ', armazém ' || COALESCE(IdArmazemMov, 0)"),
+              QStringLiteral("SUM(QtInMov - QtOutMov)"), QStringLiteral("FROM Movimento GROUP BY IdProduto, COALESCE(IdArmazemMov, 0)")),
+        parte(RazaoValor, QStringLiteral("'produto ' || IdProduto"), QStringLiteral("SUM(ValOutMov - ValInMov)"),
+              QStringLiteral("FROM Movimento GROUP BY IdProduto")),
+        parte(DebitoCliente, cliente, valor(QStringLiteral("AcDebitoEntidade")), QStringLiteral("FROM Cliente")),
+        parte(CreditoCliente, cliente, valor(QStringLiteral("AcCreditoEntidade")), QStringLiteral("FROM Cliente")),
+        parte(SaldoCliente, cliente, valor(QStringLiteral("CreditoActualEntidade")), QStringLiteral("FROM Cliente")),
+        parte(SaldoContaCorrente, QStringLiteral("'cliente ' || TRIM(C.CodEntidade)"), QStringLiteral("SUM(CC.ValorDebCC - CC.ValorCreCC)"),
+              QStringLiteral("FROM CCorrente CC INNER JOIN Cliente C ON C.IdEntidade = CC.IdEntidade "
+                             "WHERE CC.TipoEntidadeCC = 1 AND CC.SituacaoCC <> -1 GROUP BY TRIM(C.CodEntidade)")),
+        parte(DebitoConta, conta, valor(QStringLiteral("AcumDebContaB")), QStringLiteral("FROM Contabanco")),
+        parte(CreditoConta, conta, valor(QStringLiteral("AcumCreContaB")), QStringLiteral("FROM Contabanco")),
+        parte(PendenteConta, conta, QStringLiteral("COALESCE(AcumDebPendente, 0) - COALESCE(AcumCrePendente, 0)"), QStringLiteral("FROM Contabanco")),
+        parte(DebitoSessao, sessao, valor(QStringLiteral("DebitoSessao")), QStringLiteral("FROM Sessao")),
+        parte(CreditoSessao, sessao, valor(QStringLiteral("CreditoSessao")), QStringLiteral("FROM Sessao")),
+        parte(FechoSessao, sessao, valor(QStringLiteral("FechoSessao")), QStringLiteral("FROM Sessao WHERE StatusSessao = 1")),
+        parte(EstadoDocumento, QStringLiteral("'documento ' || IdDocumentoOld || ' do posto'"), QStringLiteral("Facturado"),
+              QStringLiteral("FROM Documento WHERE CodPosto = ") + KV2004RotinasBase::TextoSQL(posto_)),
+    };
+    return partes.join(QStringLiteral(" UNION ALL "));
+}
+
+std::vector<QStringList> ValoresImportacao::linhas(const QString& sql) {
+    std::vector<QStringList> r;
+    copia_.copyOut(sql, [&](const platform::CopyRow& linha) {
+        QStringList l;
+        for (int i = 0; i < linha.size(); ++i) l << (linha.isNull(i) ? QString() : QString::fromUtf8(linha.value(i)));
+        r.push_back(l);
+    });
+    return r;
 }
 
 long long ValoresImportacao::verifica(const QString& ficheiro) {
-    Figuras esperado;
-    for (const auto& [nome, figuras] : antes_) esperado[nome];
-    const auto soma = [&](const char* nome, const QString& chave, Money v) { esperado[QString::fromUtf8(nome)][chave] += v; };
-
-    // What each type does, as the posting reads it.
-    std::map<QString, Tipo> tipos;
-    for (const platform::Record& r : cn_.select(QStringLiteral("SELECT CodTipoDoc, TipoCCDoc, FazMovTesDoc, MovStockDoc, TipoMovDoc, "
-                                                               "ActQuantDoc, ActValorDoc FROM TipoDocumento")))
-        tipos[r.value(0).toString().trimmed()] = {r.value(1).toInt(), r.value(2).toInt(), r.value(3).toInt(),
-                                                  r.value(4).toInt(), r.value(5).toInt(), r.value(6).toInt()};
-
+    // The file's rows beside the figures, a row at a time.
     platform::SqliteFile f;
     f.open(ficheiro, platform::SqliteFile::Mode::ReadOnly);
-
-    // The documents: a closed one (1) posted, an annulled one (2) in as annulled, an open one out.
-    std::map<long long, Documento> docs;
-    {
-        platform::SqliteStatement s(f, QStringLiteral("SELECT IdDocumento, CodTipoDoc, TipoDestDocumento, CodEntidade, Facturado, TotDoc "
-                                                      "FROM Documento"));
+    for (const TabelaFicheiro& t : TabelasFicheiro) {
+        const QString tabela = QString::fromLatin1(t.tabela);
+        copia_.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(tabela, QString::fromLatin1(t.criar)));
+        QStringList colunas;
+        for (const QString& c : QString::fromLatin1(t.criar).split(QStringLiteral(", "))) colunas << c.section(QLatin1Char(' '), 0, 0);
+        platform::CopyIn in(copia_, tabela, colunas);
+        platform::SqliteStatement s(f, QString::fromLatin1(t.ler));
+        QVariantList v;
         while (s.step()) {
-            Documento d{s.text(1).trimmed(), s.text(3), s.value(2).toInt(), s.value(4).toInt(), numero(s, 5)};
-            const long long id = s.value(0).toLongLong();
-            if (d.facturado > 0) soma(EstadoDocumento, chaveDocumento(id), Money::fromInt(d.facturado));
-            // A customer's posted document: a debit entry (1) adds its total to what the customer
-            // owes, a credit entry (2) takes it off, one settled on the spot (3) is both at once.
-            const auto t = tipos.find(d.tipo);
-            if (d.facturado == 1 && d.destino == 1 && t != tipos.end()) {
-                const QString c = chaveCliente(d.entidade);
-                if (t->second.cc == 1 || t->second.cc == 3) soma(DebitoCliente, c, d.total);
-                if (t->second.cc == 2 || t->second.cc == 3) soma(CreditoCliente, c, d.total);
-                const Money saldo = t->second.cc == 1 ? d.total : t->second.cc == 2 ? -d.total : Money();
-                soma(SaldoCliente, c, saldo);
-                soma(SaldoContaCorrente, c, saldo);
-            }
-            docs.emplace(id, std::move(d));
+            v.clear();
+            // The texts as the file holds them (a real column reads as the shortest text that
+            // gives it back), so that every number reaches the server exactly.
+            for (int i = 0; i < colunas.size(); ++i) v << (s.isNull(i) ? QVariant() : QVariant(s.text(i)));
+            in.add(v);
         }
-    }
-
-    // The lines of the posted documents whose type moves stock: an exit (movement 1) takes the
-    // quantity out of the line's warehouse, an entry brings it in; a line made from an earlier
-    // line (an invoice of a delivery note's goods) moves no quantity again, only the value. To a
-    // customer, an exit is a sale and an entry a return, in quantity and in value.
-    {
-        platform::SqliteStatement s(f, QStringLiteral("SELECT IdDocumento, IdProduto, IdArmazemLinhaDoc, QuantLinhaDoc, LiquidoLinhaDoc, "
-                                                      "LinProcOrigem, IdLinOrigem FROM LinhaDocumento"));
-        while (s.step()) {
-            const auto d = docs.find(s.value(0).toLongLong());
-            const long long produto = s.value(1).toLongLong();
-            if (d == docs.end() || d->second.facturado != 1 || produto <= 0) continue;
-            const auto t = tipos.find(d->second.tipo);
-            if (t == tipos.end() || t->second.stock != 1) continue;
-            const bool saida = t->second.movimento == 1;
-            const bool processada = s.value(5).toInt() == 1 && s.value(6).toLongLong() > 0;
-            const bool venda = d->second.destino == 1;
-            const QString pa = chaveProdutoArmazem(produto, s.value(2).toLongLong());
-            const QString p = chaveProduto(produto);
-            if (t->second.quantidade == 1 && !processada) {
-                const Money q = numero(s, 3);
-                soma(StockArmazem, pa, saida ? -q : q);
-                soma(StockProduto, p, saida ? -q : q);
-                soma(RazaoQuantidade, pa, saida ? -q : q);
-                if (venda) soma(VendidoArmazem, pa, saida ? q : -q);
-            }
-            if (t->second.valor == 1 && venda) {
-                const Money v = numero(s, 4);
-                soma(ValorArmazem, pa, saida ? v : -v);
-                soma(ValorProduto, p, saida ? v : -v);
-                soma(RazaoValor, p, saida ? v : -v);
-            }
-        }
-    }
-
-    // The sessions of the file, by the key the import matches them by.
-    std::map<long long, std::pair<QString, bool>> sessoes;  // the post's id: key, closed
-    {
-        platform::SqliteStatement s(f, QStringLiteral("SELECT IdSessao, IdCaixaSessao, NSeqSessao, DtIniSessao, StatusSessao FROM Sessao"));
-        while (s.step())
-            sessoes[s.value(0).toLongLong()] = {chaveSessao(s.value(1).toLongLong(), s.value(2).toLongLong(), s.text(3)),
-                                                s.value(4).toInt() == 1};
-    }
-
-    // The movements that reach the central treasury: those of no document (the sessions'
-    // closings among them) and the payments of the posted documents whose type moves cash.
-    {
-        platform::SqliteStatement s(f, QStringLiteral("SELECT IdMovConta, DebMovConta, CreMovConta, IdMovCC, IdSessao, PendenteMov "
-                                                      "FROM MovimentoContaB"));
-        while (s.step()) {
-            const long long doc = s.value(3).toLongLong();
-            if (doc > 0) {
-                const auto d = docs.find(doc);
-                if (d == docs.end() || d->second.facturado != 1) continue;
-                const auto t = tipos.find(d->second.tipo);
-                if (t == tipos.end() || t->second.tesouraria != 1) continue;
-            }
-            const Money debito = numero(s, 1), credito = numero(s, 2);
-            const QString c = chaveConta(s.value(0).toLongLong());
-            if (s.value(5).toInt() != 0) {
-                soma(PendenteConta, c, debito - credito);
-            } else {
-                soma(DebitoConta, c, debito);
-                soma(CreditoConta, c, credito);
-            }
-            const auto sessao = sessoes.find(s.value(4).toLongLong());
-            if (sessao == sessoes.end()) continue;
-            soma(DebitoSessao, sessao->second.first, debito);
-            soma(CreditoSessao, sessao->second.first, credito);
-            if (sessao->second.second) soma(FechoSessao, sessao->second.first, debito - credito);
-        }
+        in.finish();
     }
     f.close();
 
     // Each central figure moved by what the file says, and nothing else moved.
-    const Figuras depois = le();
+    copia_.execute(QStringLiteral(
+        "CREATE TEMPORARY TABLE Verif_Dif AS "
+        "WITH Depois AS (%1), Esperado AS (SELECT Verif, Chave, SUM(Valor) AS Valor FROM (%2) E GROUP BY Verif, Chave), "
+        "Central AS (SELECT COALESCE(D.Verif, A.Verif) AS Verif, COALESCE(D.Chave, A.Chave) AS Chave, "
+        "COALESCE(A.Valor, 0) AS Antes, COALESCE(D.Valor, 0) AS Depois "
+        "FROM Depois D FULL JOIN Verif_Antes A ON A.Verif = D.Verif AND A.Chave = D.Chave) "
+        "SELECT COALESCE(C.Verif, E.Verif) AS Verif, COALESCE(C.Chave, E.Chave) AS Chave, COALESCE(E.Valor, 0) AS Esperado, "
+        "COALESCE(C.Antes, 0) AS Antes, COALESCE(C.Depois, 0) AS Depois "
+        "FROM Central C FULL JOIN Esperado E ON E.Verif = C.Verif AND E.Chave = C.Chave")
+                       .arg(figuras(), esperado()));
     QStringList erros;
-    long long certas = 0;
-    for (const auto& [nome, figuras] : esperado) {
-        const auto& a = antes_[nome];
-        const auto& d = depois.at(nome);
-        std::map<QString, Money> chaves = figuras;
-        for (const auto& [k, v] : a) chaves[k];
-        for (const auto& [k, v] : d) chaves[k];
-        bool moveu = false;
-        for (const auto& [k, v] : chaves) {
-            const auto e = figuras.find(k);
-            const Money esperada = e == figuras.end() ? Money() : e->second;
-            const auto ia = a.find(k), id = d.find(k);
-            const Money antes = ia == a.end() ? Money() : ia->second;
-            const Money agora = id == d.end() ? Money() : id->second;
-            if (esperada != Money()) moveu = true;
-            if (agora - antes == esperada) {
-                ++certas;
-                continue;
-            }
-            if (erros.size() < 20)
-                erros << QStringLiteral("%1, %2: o ficheiro diz %3, a base central mudou %4 (de %5 para %6)")
-                             .arg(nome, k, esperada.toSql(), (agora - antes).toSql(), antes.toSql(), agora.toSql());
-            else if (erros.size() == 20)
-                erros << QStringLiteral("...");
-        }
-        bool podeFicar = false;
-        for (const char* p : PodemFicar) podeFicar = podeFicar || nome == QString::fromUtf8(p);
-        if (!moveu && !podeFicar) erros << QStringLiteral("%1: o ficheiro não move nada, nada se verifica").arg(nome);
-    }
+    for (const QStringList& l : linhas(QStringLiteral("SELECT Verif, Chave, CAST(Esperado AS TEXT), CAST(Depois - Antes AS TEXT), "
+                                                      "CAST(Antes AS TEXT), CAST(Depois AS TEXT) FROM Verif_Dif "
+                                                      "WHERE Depois - Antes <> Esperado ORDER BY 1, 2 LIMIT 20")))
+        erros << QStringLiteral("%1, %2: o ficheiro diz %3, a base central mudou %4 (de %5 para %6)").arg(l[0], l[1], l[2], l[3], l[4], l[5]);
+    QStringList moveram;
+    for (const QStringList& l : linhas(QStringLiteral("SELECT DISTINCT Verif FROM Verif_Dif WHERE Esperado <> 0"))) moveram << l[0];
+    for (const char* v : Verificacoes)
+        if (!moveram.contains(QString::fromUtf8(v)))
+            erros << QStringLiteral("%1: o ficheiro não move nada, nada se verifica").arg(QString::fromUtf8(v));
     if (!erros.isEmpty())
         throw std::runtime_error(QStringLiteral("valores errados depois da importação:\n  %1").arg(erros.join(QStringLiteral("\n  "))).toStdString());
-    return certas;
+    return linhas(QStringLiteral("SELECT COUNT(*) FROM Verif_Dif")).at(0).at(0).toLongLong();
 }
 
 }  // namespace bench

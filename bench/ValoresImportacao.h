@@ -3,22 +3,23 @@
 // balances, cash accounts and sessions, documents' states) moved by exactly what the file says.
 #pragma once
 
+#include "platform/BulkCopy.h"
 #include "platform/Db.h"
-#include "platform/Money.h"
 
 #include <QString>
+#include <QStringList>
 
-#include <map>
+#include <vector>
 
 namespace bench {
 
-// The central figures, by check and key ("produto 12, armazém 3"), read before a file's import;
-// verifica reads them again after it and compares each difference with the sums of the file.
+// The central figures, by check and key ("produto 12, armazém 3"), kept on the server before a
+// file's import; verifica loads the file's rows beside them and compares, on the server in
+// NUMERIC, each figure's difference with the file's sums, so that the program's memory stays that
+// of a row (the benchmark measures it). Works on a COPY connection of its own, opened like cn.
 class ValoresImportacao {
 public:
-    using Figuras = std::map<QString, std::map<QString, platform::Money>>;
-
-    // Reads the central figures as they are before the import of post posto's file. Raises
+    // Keeps the central figures as they are before the import of post posto's file. Raises
     // platform::Failure.
     ValoresImportacao(platform::Connection& cn, const QString& posto);
 
@@ -28,11 +29,13 @@ public:
     long long verifica(const QString& ficheiro);
 
 private:
-    Figuras le();
+    // The query of every central figure: its check, its key and its value.
+    QString figuras() const;
+    // Answers the text of each row of a query.
+    std::vector<QStringList> linhas(const QString& sql);
 
-    platform::Connection& cn_;
     QString posto_;
-    Figuras antes_;
+    platform::CopyConnection copia_;
 };
 
 }  // namespace bench
