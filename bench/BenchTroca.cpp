@@ -4,8 +4,8 @@
 // the statements sent per document of the import, the process's peak resident memory and the
 // processor time the program and the database server spent on each phase. After each import it
 // checks the central values against the sums of the post's file (ValoresImportacao.h) and fails
-// on a mismatch: a fast run with wrong values is no measure. Not a test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...]
-// [-p N_PRODUTOS,...].
+// on a mismatch: a fast run with wrong values is no measure. Not a test: run it with
+// bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...] [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
 #include "bench/ValoresImportacao.h"
 #include "common/ContasTeste.h"
@@ -493,7 +493,7 @@ Resultado importa(BancadaImportacao& b) {
             voltasTesouraria = gIdasVoltas.load();
         }
     };
-    // The central figures the file moves, read before the run (not timed nor counted).
+    // The central figures the file moves, kept before the run (neither timed nor counted).
     bench::ValoresImportacao valores(b.cn, b.posto);
     const long long antes = platform::statementsSent();
     const long long voltasAntes = gIdasVoltas.load();
