@@ -2,10 +2,12 @@
 // server, times each phase of the exchange at several sizes next to its floor (the same rows
 // written by the barest code the engine allows) and prints the time, the ratio to the floor and
 // the statements sent per document of the import, the process's peak resident memory and the
-// processor time the program and the database server spent on each phase. Not a
-// test: run it with bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...]
-// [-p N_PRODUTOS,...].
+// processor time the program and the database server spent on each phase. After each import it
+// checks the central values against the sums of the post's file (ValoresImportacao.h) and fails
+// on a mismatch: a fast run with wrong values is no measure. Not a test: run it with
+// bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...] [-p N_PRODUTOS,...].
 #include "app/TabelasEmpresa.h"
+#include "bench/ValoresImportacao.h"
 #include "common/ContasTeste.h"
 #include "common/FicheiroExportacao.h"
 #include "common/PostoSintetico.h"
@@ -176,10 +178,14 @@ struct Bancada {
     QTemporaryDir pasta;
 };
 
-// One size's import: a synthetic company, a post's file of n documents that fits it (1 to 20
-// lines each), the program's folder with the files the import reads, and the import itself.
+// One size's import: a synthetic company run as a shop is (stock per warehouse, never below zero,
+// on an opening stock; delivery notes, invoices, cash sales and credit notes; batches), a post's
+// file of n documents that fits it (1 to 20 lines each, with payments, cash sessions and their
+// closings), the program's folder with the files the import reads, and the import itself.
 struct BancadaImportacao {
-    explicit BancadaImportacao(int documentos) : n(documentos), db(testsupport::Motor::PostgreSQL) {
+    // postos: how many posts' files of n documents the company takes (its opening stock is
+    // enough for all of them).
+    explicit BancadaImportacao(int documentos, int postos = 1) : n(documentos), db(testsupport::Motor::PostgreSQL) {
         if (!pasta.isValid()) throw std::runtime_error("sem pasta temporária");
         cn.open(db.connectString());
         Fact2004Rotinas::IniciaNomesTabelas();
@@ -189,15 +195,17 @@ struct BancadaImportacao {
         // One product in five is sold by batch, whatever the file's length: the week's mix of
         // lines stays the same from 1,000 to 30,000 documents.
         for (int i = 0; i < empresa.produtos; i += 5) empresa.comLotes.push_back(i);
+        empresa.tipos = {QStringLiteral("GT"), QStringLiteral("FT"), QStringLiteral("VD"), QStringLiteral("NC")};
         testsupport::gravaEmpresaSintetica(cn, empresa);
-        // What the posting does: FT to the current account with its treasury movement, FT and
-        // GT to stock, NC to the current account; two bank/cash accounts for the movements.
-        cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1, FazMovTesDoc = 1 WHERE CodTipoDoc = 'FT'"));
-        // GT moves the quantity; FT moves quantity and value, or values the GT lines it is made from.
-        cn.execute(QStringLiteral("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')"));
-        cn.execute(QStringLiteral("UPDATE TipoDocumento SET ActValorDoc = 1 WHERE CodTipoDoc = 'FT'"));
-        cn.execute(QStringLiteral("UPDATE TipoDocumento SET DestTipoDoc = 1, TipoCCDoc = 1 WHERE CodTipoDoc = 'NC'"));
-        cn.execute(QStringLiteral("UPDATE Produto SET ControlaStock = 1, StockNegativo = 1"));
+        // What a shop's types do: GT delivery notes move the quantity, valued by the invoice made
+        // from them; FT invoices and VD cash sales move quantity and value and are settled on the
+        // spot with their payment; NC credit notes take goods back and credit the customer. Stock
+        // is kept per warehouse and no product may go below zero: every sale passes the guard,
+        // on the opening stock below.
+        demo::gravaOpcoesTiposPosto(cn);
+        cn.execute(QStringLiteral("UPDATE Produto SET StockNegativo = 0"));
+        Config().TemArmazens = true;
+        existenciasIniciais(postos);
         testsupport::criaConta(cn, {.id = 1});
         testsupport::criaConta(cn, {.id = 2});
         UserFact().CODIGO = QStringLiteral("OPERADOR");
@@ -212,7 +220,7 @@ struct BancadaImportacao {
         QFile tipos(pasta.filePath(QStringLiteral("ImportSede.txt")));
         if (!tipos.open(QIODevice::WriteOnly)) throw std::runtime_error("ImportSede.txt não se escreve");
         // The delivery notes post before the invoices made from them.
-        tipos.write("DOC=GT\r\nDOC=FT\r\nDOC=NC\r\n");
+        tipos.write("DOC=GT\r\nDOC=FT\r\nDOC=VD\r\nDOC=NC\r\n");
         tipos.close();
 
         const testsupport::PostoSintetico p = postoSintetico(QStringLiteral("P01"), 67);
@@ -220,6 +228,24 @@ struct BancadaImportacao {
         resumo = testsupport::escrevePostoSintetico(ficheiro, empresa, p);
         posto = p.posto;
         dados.FicheiroPosto = ficheiro;
+    }
+    // The opening stock of every product in every warehouse, written on the cards as a company
+    // that started with its goods in (no ledger rows). A file of n documents takes some n/90
+    // units of each product out of a warehouse on average (10.5 lines a document, three types in
+    // four sell, 6.5 units a line, over 4,000 pairs of product and warehouse); 100 + 9n/100 for
+    // each post's file, a little more for some products, is several times what any pair sells in
+    // the week. Valued at a cost of 0.50 to 20.00, the product's opening average cost.
+    void existenciasIniciais(int postos) {
+        const int base = postos * (100 + 9 * n / 100);
+        cn.execute(QStringLiteral("INSERT INTO ArmProd (IdArmazem, IdProduto, QtStockProduto, AcQtExiProduto, ValAcExiProduto, PUExiProduto) "
+                                  "SELECT A.IdArmazem, P.IdProduto, Q.Qt, Q.Qt, Q.Qt * Q.Custo, Q.Custo FROM Produto P CROSS JOIN Armazem A "
+                                  "CROSS JOIN LATERAL (SELECT CAST(%1 + (P.IdProduto * 37 + A.IdArmazem * 11) % 50 AS NUMERIC(19,4)) AS Qt, "
+                                  "CAST(0.5 + ((P.IdProduto * 53) % 40) * 0.5 AS NUMERIC(19,4)) AS Custo) Q")
+                       .arg(base));
+        cn.execute(QStringLiteral("UPDATE Produto SET QtStockProduto = S.Qt, AcQtExiProduto = S.Qt, ValAcExiProduto = S.Valor, "
+                                  "PUExiProduto = S.Custo, QtAcIniPMC = S.Qt, ValAcIniPMC = S.Valor, PMCProduto = S.Custo "
+                                  "FROM (SELECT IdProduto, SUM(QtStockProduto) AS Qt, SUM(ValAcExiProduto) AS Valor, MAX(PUExiProduto) AS Custo "
+                                  "FROM ArmProd GROUP BY IdProduto) S WHERE S.IdProduto = Produto.IdProduto"));
     }
     // The file of a post of n documents (a week of a busy shop).
     testsupport::PostoSintetico postoSintetico(const QString& codigo, unsigned semente) const {
@@ -229,11 +255,15 @@ struct BancadaImportacao {
         p.semente = semente;
         p.clientesNovos = qMax(1, n / 20);
         p.entidadesNovas = qMax(1, n / 100);
-        // Every batch-sold product has a batch made at the post; in a long week some have several
-        // (a line takes its product's newest).
-        p.lotes = qMax(static_cast<int>(empresa.comLotes.size()), n / 20);
+        // Every batch-sold product has a batch made at the post in each warehouse, received there
+        // with what its lines take, so that every sale of a batch passes the batch's guard; in a
+        // long week some have several (a line takes its product's newest in its warehouse).
+        p.lotes = qMax(static_cast<int>(empresa.comLotes.size() * empresa.IdArmazens.size()), n / 20);
+        p.lotesRecebidos = true;
         p.sessoes = qMax(5, n / 200);
         p.movimentosLivres = qMax(1, n / 20);
+        // Each closed session ends with the closing movement that takes its cash away.
+        p.fechosSessao = true;
         // Every closed document must post: the benchmark fails on one left open.
         p.facturasEntidades = false;
         return p;
@@ -463,6 +493,8 @@ Resultado importa(BancadaImportacao& b) {
             voltasTesouraria = gIdasVoltas.load();
         }
     };
+    // The central figures the file moves, kept before the run (neither timed nor counted).
+    bench::ValoresImportacao valores(b.cn, b.posto);
     const long long antes = platform::statementsSent();
     const long long voltasAntes = gIdasVoltas.load();
     const Instante cpuAntes = cpuAgora();
@@ -505,6 +537,10 @@ Resultado importa(BancadaImportacao& b) {
     if (falhados > 0 || postados == 0 || movimentos == 0 || contaCorrente == 0 || bancoDocs == 0)
         throw std::runtime_error(QStringLiteral("a postagem não lançou o que devia: %1 documentos postados, %2 não postados")
                                      .arg(postados).arg(falhados).toStdString());
+    // A fast run that left wrong values is no measure either.
+    const long long certas = valores.verifica(b.ficheiro);
+    std::fprintf(stderr, "  valores verificados contra o ficheiro: %lld figuras certas; menor existência deixada num armazém: %s\n",
+                 certas, qPrintable(b.cn.scalar(QStringLiteral("SELECT CAST(MIN(QtStockProduto) AS TEXT) FROM ArmProd")).toString()));
     b.postados = postados;
     b.linhasPostagem = movimentos + contaCorrente + bancoDocs;
     b.msPostagem = msTesouraria - msPostar;
@@ -868,12 +904,18 @@ Resultado importaTresPostos(BancadaImportacao& b) {
     }
     const long long antes = platform::statementsSent();
     const long long voltasAntes = gIdasVoltas.load();
+    // The statements and round trips of the value checks, which the phase's counts leave out.
+    long long instrVerificacao = 0, voltasVerificacao = 0;
     qint64 ms = 0;
     long long linhas = 0;
     for (size_t k = 0; k < ficheiros.size(); ++k) {
         const QString posto = QStringLiteral("P0%1").arg(k + 1);
         exchange::DadosImp& d = b.dados;
         d.FicheiroPosto = ficheiros[k].first;
+        long long instr = platform::statementsSent(), voltas = gIdasVoltas.load();
+        bench::ValoresImportacao valores(b.cn, posto);
+        instrVerificacao += platform::statementsSent() - instr;
+        voltasVerificacao += gIdasVoltas.load() - voltas;
         QElapsedTimer relogio;
         relogio.start();
         d.CarregarFicheiroPosto();
@@ -892,9 +934,15 @@ Resultado importaTresPostos(BancadaImportacao& b) {
                                                     "%5 não postados")
                                          .arg(posto).arg(docs).arg(ficheiros[k].second.documentosFechados).arg(postados).arg(falhados)
                                          .toStdString());
+        instr = platform::statementsSent();
+        voltas = gIdasVoltas.load();
+        std::fprintf(stderr, "  posto %s: valores verificados contra o ficheiro: %lld figuras certas\n", qPrintable(posto),
+                     valores.verifica(ficheiros[k].first));
+        instrVerificacao += platform::statementsSent() - instr;
+        voltasVerificacao += gIdasVoltas.load() - voltas;
         linhas += ficheiros[k].second.documentos + ficheiros[k].second.linhas;
     }
-    return {linhas, ms, platform::statementsSent() - antes, gIdasVoltas.load() - voltasAntes};
+    return {linhas, ms, platform::statementsSent() - antes - instrVerificacao, gIdasVoltas.load() - voltasAntes - voltasVerificacao};
 }
 
 const std::vector<Fase<BancadaImportacao>>& FasesTresPostos() {
@@ -1167,7 +1215,7 @@ int main(int argc, char** argv) {
             for (int corrida = 1; corrida <= corridas; ++corrida) {
                 std::fprintf(stderr, "A preparar a empresa e três ficheiros de postos de %d documentos (corrida %d de %d; carga %s)...\n",
                              n, corrida, corridas, qPrintable(cargaMaquina()));
-                BancadaImportacao b(n);
+                BancadaImportacao b(n, 3);
                 if (comPerfil) platform::setStatementObserver(observaInstrucao);
                 corre(FasesTresPostos(), b, QStringLiteral("documentos"), medidas);
                 if (comPerfil) {
@@ -1250,6 +1298,15 @@ int main(int argc, char** argv) {
             std::printf("Importação de %d documentos: %.3f s, %.2fx o chão físico \"%s\" (%.3f s; objectivo: 10x)\n", n, total,
                         total / copia, ChaoCopia, copia);
     }
+    if (!documentos.empty() || !postos.empty())
+        std::printf("Importação: a empresa guarda o stock por armazém e não deixa nenhum produto abaixo de zero, sobre existências\n"
+                    "  iniciais que chegam para a semana; o ficheiro do posto traz guias (GT), facturas (FT) e vendas a dinheiro (VD)\n"
+                    "  pagas no acto, notas de crédito (NC), lotes recebidos no posto, sessões de caixa e os seus fechos.\n"
+                    "  Depois de cada importação, fora do tempo medido, os valores são verificados: cada figura central que o\n"
+                    "  ficheiro move mudou, em decimais exactos, o que as somas do próprio ficheiro dizem (existências, quantidade\n"
+                    "  e valor vendidos por produto e armazém, também no razão; débitos, créditos e saldo de cada cliente, também\n"
+                    "  na conta corrente; débitos e créditos de cada conta e de cada sessão de caixa, o fecho das fechadas; o\n"
+                    "  estado de cada documento, todos os fechados postados), e nada mais mudou. Uma diferença faz falhar o benchmark.\n");
     std::printf("Razão: o tempo da fase sobre o do seu chão (as mesmas linhas escritas da forma mais simples).\n"
                 "  \"%s\": os cabeçalhos e as linhas dos documentos fechados ou anulados do ficheiro, lidos do ficheiro e\n"
                 "    inseridos em Documento e LinhaDocumento por uma instrução preparada por tabela, numa transacção.\n"

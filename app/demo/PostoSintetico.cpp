@@ -191,15 +191,20 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
                                                  QStringLiteral("dtLote"), QStringLiteral("DtValLote"), QStringLiteral("QtInLote"),
                                                  QStringLiteral("QtOutLote"), QStringLiteral("QtDevLote"), QStringLiteral("CloseLote")}};
     std::vector<std::pair<int, int>> loteProduto;  // (lot id, product id)
+    std::vector<int> loteArmazem;  // the warehouse each lot is received in, when lots are received
+    std::map<int, long long> recebido;  // a received lot's quantity in thousandths, by lot id
     for (int i = 1; i <= p.lotes; ++i) {
         const int indice = empresa.comLotes.empty() ? s.entre(0, static_cast<int>(empresa.IdProdutos.size()) - 1)
                                                     : empresa.comLotes[static_cast<size_t>(i - 1) % empresa.comLotes.size()];
         const int produto = empresa.IdProdutos[static_cast<size_t>(indice)];
         loteProduto.emplace_back(-i, produto);
+        const size_t volta = static_cast<size_t>(i - 1) / std::max<size_t>(1, empresa.comLotes.size());
+        loteArmazem.push_back(empresa.IdArmazens[volta % empresa.IdArmazens.size()]);
         lotes.linhas.push_back({-i, produto, QStringLiteral("L%1-%2").arg(p.posto).arg(i), QDate(2026, 1, 2), QDate(2027, 1, 2), 0, 0, 0, 0});
     }
     resumo.lotes = p.lotes;
-    lotes.escreve(f);
+    // Received lots are written once their lines are known.
+    if (!p.lotesRecebidos) lotes.escreve(f);
 
     Tabela docs{QStringLiteral("Documento"),
                 {QStringLiteral("IdDocumento"), QStringLiteral("IdTipoDoc"), QStringLiteral("CodTipoDoc"), QStringLiteral("NumDocumento"),
@@ -341,8 +346,10 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
             }
             const int idProduto = empresa.IdProdutos[static_cast<size_t>(iProduto)];
             int lote = 0;
-            for (const auto& [idLote, produtoLote] : loteProduto)
-                if (produtoLote == idProduto) lote = idLote;
+            for (size_t k = 0; k < loteProduto.size(); ++k)
+                if (loteProduto[k].second == idProduto && (!p.lotesRecebidos || loteArmazem[k] == armazemLinha))
+                    lote = loteProduto[k].first;
+            if (p.lotesRecebidos && lote != 0) recebido[lote] += mil;
             // Goods taken back at the price they were sold for.
             long long preco = s.entre(50, 9999);
             if (precoVenda > 0) preco = precoVenda;
@@ -427,6 +434,10 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
         sessoes.linhas.push_back({i, 1, i, QDateTime(dia, QTime(8, 0)), fechada ? 1 : 0, fecho});
     }
     sessoes.escreve(f);
+    if (p.lotesRecebidos) {
+        for (QVariantList& l : lotes.linhas) l[5] = milesimas(recebido[l[0].toInt()]);
+        lotes.escreve(f);
+    }
     resumo.movimentos = idMov;
     docs.escreve(f);
     linhas.escreve(f);

@@ -78,6 +78,13 @@ struct PostoSintetico {
     bool facturasEntidades = true;
     // Each closed session ends with a closing movement that takes its cash to the bank.
     bool fechosSessao = false;
+    // Each lot is received at the post in one warehouse with what its lines take, as a company
+    // whose stock may not go below zero needs: lot i is of the product as below and of the
+    // warehouses in turn, one round of the products kept by lot after another; a line takes the
+    // newest lot of its product in its own warehouse, and a lot's received quantity is the sum
+    // of its lines' quantities. Otherwise lots are received with nothing and a line takes its
+    // product's newest lot wherever it is sold.
+    bool lotesRecebidos = false;
 };
 
 // What a file holds.
