@@ -712,6 +712,10 @@ private:
     bool GuardaNoArmazem() const { return TemArmazens && FazMovArmazem; }
     // The stock left after reservations and external stock must cover qt.
     QString GuardaStockDisponivel();
+    // TotalReservado as an expression of the statement that tests the stock ("0" when the line
+    // delivers its own reservation), so that the test reads the reservations as it changes the
+    // card, without a statement of its own.
+    QString ReservadoSQL() const;
     bool MoveStockExterno(bool diminui, short erro);
 
 private:

@@ -25,8 +25,7 @@ void clsMoveStock::GarantirCartaoArmazem(int armazem, int produto) {
 }
 
 QString clsMoveStock::CondicaoStockArmazem() {
-    const double reservado = ProcReserva ? 0 : TotalReservado();
-    return QStringLiteral(" AND (QtStockProduto - %1 - QtExtProduto) >= %2").arg(NumeroSQL(platform::Money::fromDouble(reservado)), NumeroSQL(platform::Money::fromDouble(qt)));
+    return QStringLiteral(" AND (QtStockProduto - %1 - QtExtProduto) >= %2").arg(ReservadoSQL(), NumeroSQL(platform::Money::fromDouble(qt)));
 }
 
 bool clsMoveStock::GarantirArmProd() {

@@ -220,9 +220,7 @@ struct clsMoveStock::FichasLancamento {
 
 QString clsMoveStock::GuardaStockDisponivel() {
     // A line that delivers its own reservation may take the reserved stock.
-    const double reservado = ProcReserva ? 0 : TotalReservado();
-    return QStringLiteral(" AND ( QtStockProduto - %1 - QtExtProduto ) >= %2")
-        .arg(NumeroSQL(Money::fromDouble(reservado)), NumeroSQL(Money::fromDouble(qt)));
+    return QStringLiteral(" AND ( QtStockProduto - %1 - QtExtProduto ) >= %2").arg(ReservadoSQL(), NumeroSQL(Money::fromDouble(qt)));
 }
 
 bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFornecedor) {

@@ -34,14 +34,28 @@ platform::Connection& Ligacao(platform::Connection* cn) {
 
 // ---- Reservations ----------------------------------------------------------------------------
 
+namespace {
+
+// The quantity reserved for a product in a warehouse, due by the limit (a date literal), as an
+// expression: 0 when nothing is reserved.
+QString SomaReservada(int produto, int armazem, const QString& limite) {
+    return QStringLiteral("COALESCE((SELECT SUM(QuantidadeRes) FROM Reservas WHERE IdprodutoRes = %1 AND IdArmazemRes = %2 "
+                          "AND DataEntregaRes <= %3), 0)")
+        .arg(NumeroSQL(produto), NumeroSQL(armazem), limite);
+}
+
+}  // namespace
+
+QString clsMoveStock::ReservadoSQL() const {
+    if (ProcReserva) return QStringLiteral("0");
+    return SomaReservada(Produto, ArmazemID, ReservaDatas() ? TextoSQL(std::as_const(DATA)) : SemData);
+}
+
 double clsMoveStock::TotalReservado() {
     try {
         platform::Connection& cn = Ligacao(AdoST_);
         const QString limite = ReservaDatas() ? TextoSQL(std::as_const(DATA)) : SemData;
-        const auto r = cn.selectOne(QStringLiteral("SELECT SUM(QuantidadeRes) AS TotalRes FROM Reservas "
-                                                   "WHERE IdprodutoRes = %1 AND IdArmazemRes = %2 "
-                                                   "AND DataEntregaRes <= %3")
-                                        .arg(NumeroSQL(Produto), NumeroSQL(ArmazemID), limite));
+        const auto r = cn.selectOne(QStringLiteral("SELECT %1 AS TotalRes").arg(SomaReservada(Produto, ArmazemID, limite)));
         return r ? TextoParaValor(r->text(QStringLiteral("TotalRes"))).toDouble() : 0;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::TotalReservado, f.Description);
