@@ -367,12 +367,16 @@ Resultado exportaProdutos(Bancada& b) {
 
 // The floor of the export: the same rows read from the server and written into a SQLite file
 // by one prepared statement per table, in one transaction.
-Resultado copiaProdutos(Bancada& b) {
-    const QString ficheiro = b.pasta.filePath(QStringLiteral("chao.db"));
+// Opens s on a new SQLite file `ficheiro` (replacing one there) holding the products' tables, empty.
+void criaFicheiroProdutos(Connection& s, const QString& ficheiro) {
     QFile::remove(ficheiro);
-    Connection s;
     s.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiro, 0, 0, true);
     for (const char* t : TabelasProduto) schema::createTable(s, QString::fromLatin1(t));
+}
+
+Resultado copiaProdutos(Bancada& b) {
+    Connection s;
+    criaFicheiroProdutos(s, b.pasta.filePath(QStringLiteral("chao.db")));
     QElapsedTimer relogio;
     relogio.start();
     long long linhas = 0;
@@ -404,11 +408,9 @@ const char* const ChaoCopiaProdutos = "COPY TO + SQLite (chão)";
 // into a SQLite file through SQLite's own library, one prepared insert per table, in one transaction.
 Resultado copiaProdutosCopy(Bancada& b) {
     const QString ficheiro = b.pasta.filePath(QStringLiteral("chao-copia.db"));
-    QFile::remove(ficheiro);
     {
         Connection s;
-        s.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + ficheiro, 0, 0, true);
-        for (const char* t : TabelasProduto) schema::createTable(s, QString::fromLatin1(t));
+        criaFicheiroProdutos(s, ficheiro);
     }
     QElapsedTimer relogio;
     relogio.start();

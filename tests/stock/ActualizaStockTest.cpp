@@ -85,6 +85,13 @@ protected:
         preparaRegisto(r, cn, m, l);
     }
 
+    // Four units of the composite line out, its components' quantities given per two units.
+    void preparaComposto(clsMoveStock& r) {
+        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
+        r.Composto = true;
+        r.setQtBaseproduto(2);
+    }
+
     std::vector<platform::Record> movimentos() { return cn.select(QStringLiteral("SELECT * FROM Movimento ORDER BY IdMov")); }
     Money stock(int produto) {
         return doctypes::LeitorRegisto(*cn.selectOne(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(produto)))
@@ -294,9 +301,7 @@ TEST_P(ActualizaStock, AFailingComponentStopsTheRestAndTheLineAndGivesTheFieldsB
     {
         platform::Transaction tr(cn);
         clsMoveStock r;
-        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
-        r.Composto = true;
-        r.setQtBaseproduto(2);
+        preparaComposto(r);
         r.ControloPVP = 1;
         EXPECT_FALSE(r.ActualizaStock());
         EXPECT_EQ(r.MsgErro(), QStringLiteral("[PRODUTO/ARMAZEM] - Quantidade em armazem do produto [COMP-2] não é suficiente."));
@@ -317,9 +322,7 @@ TEST_P(ActualizaStock, AFailingComponentStopsTheRestAndTheLineAndGivesTheFieldsB
         SCOPED_TRACE(comAssociado);
         platform::Transaction tr(cn);
         clsMoveStock r;
-        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
-        r.Composto = true;
-        r.setQtBaseproduto(2);
+        preparaComposto(r);
         r.SemControlo = true;
         r.GereStock = false;
         if (comAssociado) {
@@ -345,9 +348,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentIsNoLongerAProductIsRefusedNaming
         // With every component in the catalogue the composite moves them and itself.
         platform::Transaction tr(cn);
         clsMoveStock r;
-        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
-        r.Composto = true;
-        r.setQtBaseproduto(2);
+        preparaComposto(r);
         ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
         ASSERT_EQ(movimentos().size(), 3u);
         ASSERT_EQ(stock(primeiro), M("94"));
@@ -361,9 +362,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentIsNoLongerAProductIsRefusedNaming
                        .arg(apagado));
         platform::Transaction tr(cn);
         clsMoveStock r;
-        prepara(r, MovimentoTeste::SaidaInterna, 4, 100);
-        r.Composto = true;
-        r.setQtBaseproduto(2);
+        preparaComposto(r);
         r.ControloPVP = 1;
         if (!apagadoMoveStock) {
             // Only the missing component that moves no stock: passed over as before.
