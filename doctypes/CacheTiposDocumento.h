@@ -1,5 +1,5 @@
-// A scoped cache of document-type rows, for a run that loads the same few types for every
-// document it posts while nothing changes them.
+// A scoped cache of document-type rows and of the default warehouse, for a run that loads the
+// same few types for every document it posts while nothing changes them.
 #pragma once
 
 #include "platform/Db.h"
@@ -8,8 +8,9 @@
 #include <optional>
 
 // While one lives, the loads of a document type by its id on the same connection (in this
-// thread) read the type's row from the database once and then from here. Made by a run that
-// writes no document type; the loads made outside its life read the database as always.
+// thread) read the type's row, and the default warehouse a type without its own takes, from the
+// database once and then from here. Made by a run that writes no document type and no
+// warehouse; the loads made outside its life read the database as always.
 class CacheTiposDocumento {
 public:
     explicit CacheTiposDocumento(platform::Connection& cn);
@@ -32,6 +33,17 @@ public:
         return r;
     }
 
+    // The company's default warehouse on cn: from the live cache of cn when it read it; else
+    // read by ler (which may raise), and kept when a cache of cn lives.
+    template <class Ler>
+    static int ArmazemPorDefeito(platform::Connection* cn, Ler ler) {
+        CacheTiposDocumento* c = Activa(cn);
+        if (c && c->armazem_) return *c->armazem_;
+        const int id = ler();
+        if (c) c->armazem_ = id;
+        return id;
+    }
+
 private:
     // The innermost live cache of cn in this thread; nullptr when there is none.
     static CacheTiposDocumento* Activa(const platform::Connection* cn);
@@ -39,4 +51,5 @@ private:
     platform::Connection* cn_;
     CacheTiposDocumento* anterior_;
     std::map<int, platform::Record> linhas_;
+    std::optional<int> armazem_;
 };

@@ -2,6 +2,7 @@
 // automatic processing, the special-calculation captions and the display mask of its numbers.
 #include "doctypes/Cls2004Numeracao.h"
 
+#include "doctypes/CacheTiposDocumento.h"
 #include "platform/Conversao.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
@@ -25,9 +26,11 @@ bool Cls2004Numeracao::UtilizadorAutorizado(int idTipoDoc) {
 }
 
 int Cls2004Numeracao::ArmazemPorDefeito() {
-    const auto r = adoNum->selectOne(QStringLiteral("SELECT IdArmazem FROM ") + NomeTabArmazem +
-                                     QStringLiteral(" ORDER BY CodArmazem") + MotorSQL(*adoNum).Limite(1));
-    return r ? platform::clng(platform::val(r->text(QStringLiteral("IdArmazem")))) : 0;
+    return CacheTiposDocumento::ArmazemPorDefeito(adoNum, [&] {
+        const auto r = adoNum->selectOne(QStringLiteral("SELECT IdArmazem FROM ") + NomeTabArmazem +
+                                         QStringLiteral(" ORDER BY CodArmazem") + MotorSQL(*adoNum).Limite(1));
+        return r ? platform::clng(platform::val(r->text(QStringLiteral("IdArmazem")))) : 0;
+    });
 }
 
 bool Cls2004Numeracao::ExisteComoOrigem(int idTipoDoc) {

@@ -201,8 +201,8 @@ int DadosImp::ActualizarDocumentos() {
         EscreverLog(QStringLiteral("«Documentos em aberto no posto: ") + Descricao(e) + QStringLiteral("»"));
     }
     IndexarTabelasPostagem();
-    // The posting loads its document's type twice per document; the walk writes no type, so
-    // each type's row is read once.
+    // The posting loads its document's type twice per document; the walk writes no type and no
+    // warehouse, so each type's row, and the default warehouse, are read once.
     const CacheTiposDocumento tipos(AdoImp);
     int falhas = 0;
     // A document made from documents of the same file posts after them, whatever the list's

@@ -37,7 +37,12 @@ bool clsMoveStock::GarantirArmProd() {
             return true;
         }
         FazMovArmazem = true;
-        GarantirCartaoArmazem(ArmazemID, Produto);
+        // A line gathered into a run of lines does not look for its card: the run's statement
+        // updates the card and checks that it did, so a card not yet made refuses the run, whose
+        // lines are then posted one by one, each making its card here. A company's cards are
+        // made once, at a product's first movement in a warehouse; looking for them at every
+        // line cost a statement a line.
+        if (!Adiando_) GarantirCartaoArmazem(ArmazemID, Produto);
         return true;
     } catch (const Failure& f) {
         RegistaErroStock(stock::erros::GarantirArmProd, f.Description);

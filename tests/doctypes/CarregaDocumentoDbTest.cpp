@@ -269,6 +269,29 @@ TEST_P(CarregaTipo, ACacheOfTheConnectionReadsEachTypeOnce) {
     EXPECT_EQ(texto(cn, id), QStringLiteral("GUIA"));
 }
 
+// So is the default warehouse a type without its own takes: a warehouse added meanwhile that
+// would come first is seen through another connection and after the cache.
+TEST_P(CarregaTipo, ACacheOfTheConnectionReadsTheDefaultWarehouseOnce) {
+    Config().TemArmazens = true;
+    cn.execute("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (1, 'B', 'Norte'), (2, 'C', 'Sul')");
+    const int id = grava({{"NValor2Doc", 0}});
+    const auto armazem = [&](platform::Connection& c) {
+        Cls2004Numeracao t;
+        t.adoNum = &c;
+        return t.CarregaDocumento(id) ? t.Armazem : -1;
+    };
+    platform::Connection outra;
+    outra.open(db->connectString());
+    {
+        const CacheTiposDocumento cache(cn);
+        EXPECT_EQ(armazem(cn), 1);
+        cn.execute("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (3, 'A', 'Centro')");
+        EXPECT_EQ(armazem(cn), 1);
+        EXPECT_EQ(armazem(outra), 3);
+    }
+    EXPECT_EQ(armazem(cn), 3);
+}
+
 TEST_P(CarregaTipo, OutOfRangeInALaterGroupFailsOnlyThatGroup) {
     cn.execute("ALTER TABLE TipoDocumento ALTER COLUMN UsoLetraTipoDoc TYPE INTEGER");
     Cls2004Numeracao t;
