@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -283,6 +284,9 @@ struct BancadaImportacao {
     long long voltasPostagem = 0, voltasTesouraria = 0;
     Cpu cpuPostagem, cpuTesouraria;
     long long postados = 0;  // the file's documents the import posted
+    // The last ledger row, entry and bank or cash movement the import wrote: the floors that
+    // write such rows again read only the import's own.
+    long long ultimoMov = 0, ultimaEntrada = 0, ultimoBanco = 0;
 };
 
 // ---- Round trips to the server: the process's socket sends that follow a receive (a request
@@ -545,6 +549,9 @@ Resultado importa(BancadaImportacao& b) {
                  certas, qPrintable(b.cn.scalar(QStringLiteral("SELECT CAST(MIN(QtStockProduto) AS TEXT) FROM ArmProd")).toString()));
     b.postados = postados;
     b.linhasPostagem = movimentos + contaCorrente + bancoDocs;
+    b.ultimoMov = conta(QStringLiteral("SELECT COALESCE(MAX(IdMov), 0) FROM Movimento"));
+    b.ultimaEntrada = conta(QStringLiteral("SELECT COALESCE(MAX(IdCC), 0) FROM CCorrente"));
+    b.ultimoBanco = conta(QStringLiteral("SELECT COALESCE(MAX(IdMovBanco), 0) FROM MovimentoContaB"));
     b.msPostagem = msTesouraria - msPostar;
     b.instrPostagem = instrTesouraria - instrPostar;
     b.linhasTesouraria = bancoLivres;
@@ -746,6 +753,88 @@ Resultado postaEmBruto(BancadaImportacao& b) {
     return {linhas, ms, instrucoes};
 }
 
+// The least the posting can cost while each document is posted in a transaction of its own: per
+// posted document one message that is one transaction, which copies again on the server the
+// ledger rows, entries and bank and cash movements the posting wrote for it, moves its product
+// and warehouse cards by its ledger rows' quantities and sets its state; one round trip and one
+// durable commit per document, sent on a libpq connection, with no value sent, nothing read and
+// nothing checked. The rows' ids and quantities are read before the clock starts.
+Resultado postaNumaMensagem(BancadaImportacao& b) {
+    const auto semChave = [&](const QString& tabela) {
+        QStringList nomes;
+        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
+            if (!c.Identidade) nomes << c.Nome;
+        return nomes.join(QStringLiteral(", "));
+    };
+    const QString mov = semChave(QStringLiteral("Movimento"));
+    const QString cc = semChave(QStringLiteral("CCorrente"));
+    const QString banco = semChave(QStringLiteral("MovimentoContaB"));
+    struct Documento {
+        QStringList movimentos, entradas, bancos;
+        QStringList fichas, armazens;  // (product, quantity), (product, warehouse, quantity)
+    };
+    std::map<long long, Documento> docs;
+    for (const platform::Record& r :
+         b.cn.select(QStringLiteral("SELECT IdDocumento FROM Documento WHERE CodPosto = '%1' AND Facturado = 1 AND IdDocumentoOld IN "
+                                    "(SELECT IdDocumento FROM Tmp_Documento WHERE ImportDoc = 2)").arg(b.posto)))
+        docs[r.value(0).toLongLong()];
+    const auto doDocumento = [&](long long id) {
+        const auto d = docs.find(id);
+        return d == docs.end() ? nullptr : &d->second;
+    };
+    for (const platform::Record& r :
+         b.cn.select(QStringLiteral("SELECT CASE WHEN IdDocQtMov > 0 THEN IdDocQtMov ELSE IdDocValMov END, IdMov, IdProduto, "
+                                    "IdArmazemMov, CAST(QtInMov - QtOutMov AS TEXT) FROM Movimento WHERE IdMov <= %1 ORDER BY 2")
+                         .arg(b.ultimoMov)))
+        if (Documento* d = doDocumento(r.value(0).toLongLong())) {
+            d->movimentos << r.value(1).toString();
+            const QString produto = r.value(2).toString(), q = r.value(4).toString();
+            d->fichas << QStringLiteral("(%1, %2)").arg(produto, q);
+            d->armazens << QStringLiteral("(%1, %2, %3)").arg(produto, r.value(3).toString(), q);
+        }
+    for (const platform::Record& r :
+         b.cn.select(QStringLiteral("SELECT IdDocumento, IdCC FROM CCorrente WHERE IdCC <= %1 ORDER BY 2").arg(b.ultimaEntrada)))
+        if (Documento* d = doDocumento(r.value(0).toLongLong())) d->entradas << r.value(1).toString();
+    for (const platform::Record& r :
+         b.cn.select(QStringLiteral("SELECT C.IdDocumento, M.IdMovBanco FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                    "WHERE M.IdMovCC > 0 AND M.IdMovBanco <= %1 ORDER BY 2").arg(b.ultimoBanco)))
+        if (Documento* d = doDocumento(r.value(0).toLongLong())) d->bancos << r.value(1).toString();
+    long long linhas = 0;
+    for (const auto& [id, d] : docs) linhas += d.movimentos.size() + d.entradas.size() + d.bancos.size();
+    if (linhas != b.linhasPostagem)
+        throw std::runtime_error(QStringLiteral("o chão numa mensagem copiaria %1 linhas, a postagem escreveu %2").arg(linhas).arg(b.linhasPostagem).toStdString());
+    // Each document's message is made just before it is sent, as a posting makes its statements.
+    const auto mensagem = [&](long long id, const Documento& d) {
+        QString m = QStringLiteral("BEGIN;");
+        const auto copia = [&](const QString& tabela, const QString& colunas, const QString& chave, const QStringList& ids) {
+            if (!ids.isEmpty())
+                m += QStringLiteral(" INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE %3 IN (%4);")
+                         .arg(tabela, colunas, chave, ids.join(QStringLiteral(", ")));
+        };
+        copia(QStringLiteral("Movimento"), mov, QStringLiteral("IdMov"), d.movimentos);
+        copia(QStringLiteral("CCorrente"), cc, QStringLiteral("IdCC"), d.entradas);
+        copia(QStringLiteral("MovimentoContaB"), banco, QStringLiteral("IdMovBanco"), d.bancos);
+        if (!d.fichas.isEmpty()) {
+            m += QStringLiteral(" UPDATE Produto AS P SET QtStockProduto = P.QtStockProduto + V.Q FROM (SELECT P, SUM(Q) AS Q FROM "
+                                "(VALUES %1) AS L (P, Q) GROUP BY P) AS V WHERE P.IdProduto = V.P;")
+                     .arg(d.fichas.join(QStringLiteral(", ")));
+            m += QStringLiteral(" UPDATE ArmProd AS A SET QtStockProduto = A.QtStockProduto + V.Q FROM (SELECT P, W, SUM(Q) AS Q FROM "
+                                "(VALUES %1) AS L (P, W, Q) GROUP BY P, W) AS V WHERE A.IdProduto = V.P AND A.IdArmazem = V.W;")
+                     .arg(d.armazens.join(QStringLiteral(", ")));
+        }
+        return m + QStringLiteral(" UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1; COMMIT;").arg(id);
+    };
+    platform::CopyConnection central;
+    central.open(b.cn);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    for (const auto& [id, d] : docs) central.execute(mensagem(id, d));
+    const qint64 ms = relogio.elapsed();
+    central.close();
+    return {linhas, ms, static_cast<long long>(docs.size())};
+}
+
 // The columns of the file's headers and lines that the central tables have too, less the ids each
 // bulk floor writes itself (the new header id, and the line's header, read back).
 struct ColunasDocumentos {
@@ -885,6 +974,7 @@ Resultado insereComCopia(BancadaImportacao& b) {
 }
 
 const char* const ChaoPostagem = "postar em bruto (chão)";
+const char* const ChaoPostagemMensagem = "postar numa mensagem (chão)";
 const char* const ChaoMassa = "inserir em massa (chão)";
 const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
 
@@ -967,6 +1057,7 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
              return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria, 0, b.cpuTesouraria};
          }},
         {ChaoPostagem, "", postaEmBruto},
+        {ChaoPostagemMensagem, "", postaNumaMensagem},
         {ChaoImportacao, "", insereEmBruto},
         {ChaoMassa, "", insereEmMassa, ChaoCopia},
         {ChaoCopia, "", insereComCopia},
@@ -1277,7 +1368,7 @@ int main(int argc, char** argv) {
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
     for (int n : documentos) {
-        double total = 0, chao = 0, massa = 0, copia = 0;
+        double total = 0, chao = 0, massa = 0, copia = 0, mensagem = 0;
         for (const Agregado& a : agregados) {
             const Medida& m = a.m;
             if (m.unidade != QLatin1String("documentos") || m.n != n) continue;
@@ -1286,6 +1377,7 @@ int main(int argc, char** argv) {
             if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoMassa)) massa = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoCopia)) copia = m.segundos;
+            if (m.fase == QString::fromUtf8(ChaoPostagemMensagem)) mensagem = m.segundos;
         }
         for (const Agregado& a : agregados)
             if (a.m.unidade == QLatin1String("documentos") && a.m.n == n && a.m.postados > 0)
@@ -1299,6 +1391,11 @@ int main(int argc, char** argv) {
         if (copia > 0)
             std::printf("Importação de %d documentos: %.3f s, %.2fx o chão físico \"%s\" (%.3f s; objectivo: 10x)\n", n, total,
                         total / copia, ChaoCopia, copia);
+        // What the posting's transaction per document adds to the physical floor, at the least.
+        if (copia > 0 && mensagem > 0)
+            std::printf("Importação de %d documentos com uma transacção por documento postado: chão \"%s\" + \"%s\" = %.3f s, "
+                        "%.2fx o chão físico; a importação: %.2fx esse chão\n",
+                        n, ChaoCopia, ChaoPostagemMensagem, copia + mensagem, (copia + mensagem) / copia, total / (copia + mensagem));
     }
     if (!documentos.empty() || !postos.empty())
         std::printf("Importação: a empresa guarda o stock por armazém e não deixa nenhum produto abaixo de zero, sobre existências\n"
@@ -1315,6 +1412,10 @@ int main(int argc, char** argv) {
                 "  \"%s\": as linhas que a postagem escreveu (movimentos de stock, conta corrente, movimentos de\n"
                 "    tesouraria dos documentos) relidas e inseridas de novo por uma instrução preparada por tabela, com o\n"
                 "    estado do documento, numa transacção por documento postado; sem as leituras nem as fichas de stock.\n"
+                "  \"%s\": o menos que custa postar com uma transacção por documento: por documento postado, uma só\n"
+                "    mensagem que é uma transacção, que copia no servidor as linhas que a postagem lhe escreveu, move as fichas\n"
+                "    do produto e do armazém pelas quantidades dos seus movimentos e muda o seu estado (sem valores enviados,\n"
+                "    sem leituras nem verificações): uma ida e volta e uma confirmação durável por documento.\n"
                 "  \"%s\": o ficheiro SQLite escrito com os mesmos produtos por uma instrução preparada por tabela.\n"
                 "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
                 "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
@@ -1333,6 +1434,6 @@ int main(int argc, char** argv) {
                 "  servidor (escrita do WAL, checkpoints, autovacuum, e os processos que terminaram durante a fase), que correm\n"
                 "  ao lado. \"-\": o servidor não corre neste computador; num servidor partilhado conta também o trabalho dos\n"
                 "  outros. O que falta do programa e das ligações até à mediana da fase é espera, rede e carga da máquina.\n",
-                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
+                ChaoImportacao, ChaoPostagem, ChaoPostagemMensagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
     return 0;
 }

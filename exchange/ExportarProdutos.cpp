@@ -291,6 +291,9 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
         produtos = static_cast<int>(AdoCentral.execute(marcas + QStringLiteral("INSERT INTO ZTmp_Produto  SELECT P.* ") + de +
                                                            QStringLiteral(" ORDER BY Refproduto, ExportProduto"),
                                                        MarcarProdutos ? binds + binds : binds));
+        // The server knows a work table's size only from its statistics: without them it joins
+        // a batch of a thousand products to the related tables by reading those whole.
+        if (AdoCentral.engine() == platform::Engine::PostgreSQL) AdoCentral.execute(QStringLiteral("ANALYZE ZTmp_Produto (IdProduto)"));
         // Each related table: the rows of the batch's products, in one statement.
         const std::pair<const char*, const char*> relacionadas[] = {
             {"ProdutoPmc", "PP"}, {"ArmProd", "AP"}, {"ProdutoLote", "LT"}, {"ArmazemLote", "LT"}};

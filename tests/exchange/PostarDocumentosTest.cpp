@@ -258,6 +258,24 @@ TEST_P(PostarDocumentos, AnAnnulledDocumentWhoseStateCannotBeWrittenStopsThePhas
     EXPECT_EQ(listas, 1);
 }
 
+// The walk plans each prepared statement once while it posts, and gives the connection its
+// planning back when it ends, also when it stops on a failure.
+TEST_P(PostarDocumentos, TheWalkPlansEachShapeOnceAndGivesThePlanningBack) {
+    copia({{8, "GT", 1, 1}, {7, "GT", 2, 1}});
+    // What the import's own session plans by, seen as each document's import code is written;
+    // the second document's code is refused, which stops the walk.
+    gatilho("Tmp_Documento", "UPDATE",
+            QStringLiteral("IF NEW.ImportDoc = 2 THEN PERFORM set_config('velmora.planos', current_setting('plan_cache_mode'), false); "
+                           "END IF; IF NEW.IdDocumento = 8 AND NEW.ImportDoc = 2 THEN RAISE EXCEPTION 'recusado'; END IF;"));
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 0);
+
+    EXPECT_EQ(coluna(7, "Facturado").toInt(), 1);
+    EXPECT_EQ(codigo(7), 2);
+    EXPECT_EQ(dados.AdoImp.scalar("SELECT current_setting('velmora.planos', true)").toString(), QStringLiteral("force_generic_plan"));
+    EXPECT_EQ(dados.AdoImp.scalar("SHOW plan_cache_mode").toString(), QStringLiteral("auto"));
+}
+
 TEST_P(PostarDocumentos, EmptyListRecreatesTheOutcomesAndPostsNothing) {
     copia({{1, "GT", 1, 1}});
     cn.execute("INSERT INTO Tmp_Erros (ID, DescErro) VALUES (99, 'antigo')");
