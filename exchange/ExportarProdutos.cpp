@@ -186,6 +186,8 @@ bool clsMasterExport::ExportarProdutos() {
     std::optional<QString> anterior = faixa ? std::optional<QString>(maisBaixa) : std::nullopt;
     long long copiados = 0;
     const cls2004MotorSQL motor = MotorSQL(AdoCentral);
+    // Every batch copies the same work tables: their columns are read once, not per batch.
+    const platform::ColumnCache colunas(AdoCentral);
     while (true) {
         QString limite;
         QVariantList binds;

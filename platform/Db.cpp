@@ -799,7 +799,33 @@ void requireIdentifier(const QString& name) {
 }
 }  // namespace
 
+namespace {
+thread_local ColumnCache* gColumnCaches = nullptr;
+}  // namespace
+
+ColumnCache::ColumnCache(const Connection& cn) : cn_(&cn), previous_(gColumnCaches) { gColumnCaches = this; }
+
+ColumnCache::~ColumnCache() { gColumnCaches = previous_; }
+
+ColumnCache* ColumnCache::active(const Connection* cn) {
+    // Caches are made and dropped in nested scopes: the chain is a stack, innermost first.
+    for (ColumnCache* c = gColumnCaches; c; c = c->previous_)
+        if (c->cn_ == cn) return c;
+    return nullptr;
+}
+
 std::vector<ColumnInfo> Connection::columns(const QString& table) {
+    ColumnCache* cache = ColumnCache::active(this);
+    if (cache) {
+        const auto it = cache->tables_.find(table.toLower());
+        if (it != cache->tables_.end()) return it->second;
+    }
+    std::vector<ColumnInfo> out = catalogueColumns(table);
+    if (cache && !out.empty()) cache->tables_[table.toLower()] = out;
+    return out;
+}
+
+std::vector<ColumnInfo> Connection::catalogueColumns(const QString& table) {
     ensureOpen();
     requireIdentifier(table);
     std::vector<ColumnInfo> out;

@@ -193,6 +193,9 @@ public:
     QSqlDatabase& database() { return db_; }
 
 private:
+    // The table's columns read from the engine's catalogue (columns() keeps them while a
+    // ColumnCache of this connection lives).
+    std::vector<ColumnInfo> catalogueColumns(const QString& table);
     // Runs sql. A statement with values for its markers on a server is taken from the cache of
     // prepared statements (prepared on first use); cacheKey then names its entry, to be given
     // back with keep() once its result has been read. Raises Failure.
@@ -236,6 +239,27 @@ private:
     };
     std::unordered_map<QString, PreparedShape> shapes_;
     quint64 useClock_ = 0;
+};
+
+// While one lives, Connection::columns on the connection it was made for (in this thread) reads
+// each table's columns from the catalogue once, by the table's name without case, and then from
+// here. Made by a run that changes no table's columns, such as the export's batches, which read
+// the same work tables' columns for every batch; a table not found is not kept.
+class ColumnCache {
+public:
+    explicit ColumnCache(const Connection& cn);
+    ~ColumnCache();
+    ColumnCache(const ColumnCache&) = delete;
+    ColumnCache& operator=(const ColumnCache&) = delete;
+
+private:
+    friend class Connection;
+    // The innermost live cache of cn in this thread; nullptr when there is none.
+    static ColumnCache* active(const Connection* cn);
+
+    const Connection* cn_;
+    ColumnCache* previous_;
+    std::unordered_map<QString, std::vector<ColumnInfo>> tables_;
 };
 
 // The ODBC connection string that Qt's driver must be given for a DSN name or a full string

@@ -506,6 +506,27 @@ TEST_P(Layer, ColumnMetadataFromTheCatalogue) {
     EXPECT_THROW(cn.columns("Users; DROP TABLE Users"), Failure);
 }
 
+// While a cache of the connection lives, each table's columns are read once: a column added
+// meanwhile is seen through another connection and after the cache; a table not found is not
+// kept, and once made it is seen.
+TEST_P(Layer, AColumnCacheReadsEachTablesColumnsOnce) {
+    {
+        const platform::ColumnCache cache(cn);
+        ASSERT_EQ(cn.columns("InfoBase").size(), 10u);
+        cn.execute("ALTER TABLE InfoBase ADD COLUMN Extra INTEGER");
+        EXPECT_EQ(cn.columns("infobase").size(), 10u);
+        if (isPg()) {  // one connection at a time to a file here
+            platform::Connection outra;
+            outra.open(cn.connectString());
+            EXPECT_EQ(outra.columns("InfoBase").size(), 11u);
+        }
+        EXPECT_TRUE(cn.columns("Nova").empty());
+        cn.execute("CREATE TABLE Nova (IdNova INTEGER)");
+        EXPECT_EQ(cn.columns("Nova").size(), 1u);
+    }
+    EXPECT_EQ(cn.columns("InfoBase").size(), 11u);
+}
+
 TEST_P(Layer, InsertRowsInBatchesWithBoundValues) {
     std::vector<QVariantList> rows;
     for (int i = 0; i < 1234; ++i)
