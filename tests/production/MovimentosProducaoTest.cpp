@@ -10,6 +10,7 @@
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/OrdensProducao.h"
+#include "common/PostagemStock.h"
 #include "common/RegistosStock.h"
 #include "common/Repor.h"
 #include "common/RetratoStock.h"
@@ -46,8 +47,8 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         production::InstalaProducao();
-        tipo(saida, 10);
-        tipo(entrada, 0);
+        movimentaStock(saida, 10);
+        movimentaStock(entrada, 0);
         farinha = produto("FARINHA", MateriasPrimas, "500", "2.5");
         massa = produto("MASSA", ArmazemProducao, "0", "0");
         ordem = gravaOrdem(cn, estado_ordem::Confirmada, QStringLiteral("OP-2026/002"), QStringLiteral("Massa para bolos"));
@@ -63,13 +64,6 @@ protected:
         PgTest::TearDown();
     }
 
-    static void tipo(Cls2004Numeracao& t, short operacao) {
-        auto& v = Cls2004NumeracaoCarga(t).Valores();
-        v.MovStock = true;
-        v.OperacaoStock = operacao;
-        v.ActQuantidade = true;
-        v.ActValor = true;
-    }
     int produto(const char* ref, int armazem, const char* stock, const char* pmc) {
         ProdutoTeste p;
         p.RefProduto = QString::fromLatin1(ref);

@@ -8,6 +8,7 @@
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/PostagemStock.h"
 #include "common/Lotes.h"
 #include "common/ProdutosCompostos.h"
 #include "common/ProgressoGravado.h"
@@ -54,14 +55,6 @@ protected:
         movimentaStock(encomenda, 12);
     }
 
-    static void movimentaStock(Cls2004Numeracao& tipo, short operacao) {
-        auto& v = Cls2004NumeracaoCarga(tipo).Valores();
-        v.MovStock = true;
-        v.OperacaoStock = operacao;
-        v.ActQuantidade = true;
-        v.ActValor = true;
-    }
-
     int produto(const char* ref, bool controlaStock = true, bool negativo = false, const char* stock = "0") {
         ProdutoTeste p;
         p.RefProduto = QString::fromLatin1(ref);
@@ -102,11 +95,7 @@ protected:
     clsProcessa proc;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<QString> formato_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<bool> armazens_{Config().TemArmazens, false};
-    Repor<bool> reservaData_{Config().ReservaData, false};
+    DefinicoesPostagemStock definicoes_{false};
 };
 VELMORA_PG_TEST(ActualizarStockDoc);
 

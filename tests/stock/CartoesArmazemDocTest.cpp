@@ -5,14 +5,11 @@
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
-#include "common/Repor.h"
+#include "common/PostagemStock.h"
 #include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
-#include "doctypes/Cls2004NumeracaoCarga.h"
 #include "doctypes/clsProcessa.h"
 #include "platform/Transaction.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <QDate>
@@ -34,11 +31,7 @@ protected:
     void SetUp() override {
         PgTest::SetUp();
         LinhaTipoDocumento(TipoVenda, QStringLiteral("FT")).com(QStringLiteral("TipoMovDoc"), 1).grava(cn);
-        auto& v = Cls2004NumeracaoCarga(venda).Valores();
-        v.MovStock = true;
-        v.OperacaoStock = 10;
-        v.ActQuantidade = true;
-        v.ActValor = true;
+        movimentaStock(venda, 10);
     }
 
     // A product with `stock` units in the shop's warehouse (no card there when null) and
@@ -90,11 +83,7 @@ protected:
     int numero = 0;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<QString> formato_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<bool> armazens_{Config().TemArmazens, true};
-    Repor<bool> reservaData_{Config().ReservaData, false};
+    DefinicoesPostagemStock definicoes_{true};
 };
 VELMORA_PG_TEST(CartoesArmazemDoc);
 

@@ -5,14 +5,11 @@
 #include "common/Documentos.h"
 #include "common/FichasStock.h"
 #include "common/LinhasTipoDocumento.h"
-#include "common/Repor.h"
+#include "common/PostagemStock.h"
 #include "common/TestDb.h"
-#include "config/ConfigBase.h"
 #include "doctypes/Cls2004Numeracao.h"
-#include "doctypes/Cls2004NumeracaoCarga.h"
 #include "doctypes/clsProcessa.h"
 #include "platform/Transaction.h"
-#include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
 #include <QDate>
@@ -47,14 +44,6 @@ protected:
         produto = gravaProduto(cn, p);
     }
 
-    static void movimentaStock(Cls2004Numeracao& tipo, short operacao) {
-        auto& v = Cls2004NumeracaoCarga(tipo).Valores();
-        v.MovStock = true;
-        v.OperacaoStock = operacao;
-        v.ActQuantidade = true;
-        v.ActValor = true;
-    }
-
     // Posts one line of quantity 1 and value `valor` from warehouse 1 in a document of type
     // `tipo` to `entidade` of kind `destino`; answers the document's id.
     int posta(Cls2004Numeracao& tipo, int idTipo, short destino, int entidade, Money valor) {
@@ -86,11 +75,7 @@ protected:
     int numero = 0;
 
 private:
-    Repor<QString> user_{UserFact().CODIGO, QStringLiteral("ANA")};
-    Repor<QString> pmc_{Config().PmcData, QStringLiteral("1900-01-01")};
-    Repor<QString> formato_{Config().VendasFormato, QStringLiteral("#,##0.00")};
-    Repor<bool> armazens_{Config().TemArmazens, true};
-    Repor<bool> reservaData_{Config().ReservaData, false};
+    DefinicoesPostagemStock definicoes_{true};
 };
 VELMORA_PG_TEST(ValoresGrandesStock);
 
