@@ -649,6 +649,14 @@ Resultado insereEmBruto(BancadaImportacao& b) {
     return {linhas, ms, linhas};
 }
 
+// A central table's columns the database does not number itself, in their order.
+QStringList colunasSemChave(Connection& cn, const QString& tabela) {
+    QStringList nomes;
+    for (const exchange::CampoTabela& c : exchange::CamposTabela(cn, tabela))
+        if (!c.Identidade) nomes << c.Nome;
+    return nomes;
+}
+
 // The floor of the posting: the ledger rows, current-account entries and bank and cash
 // movements the posting wrote, read back (in the documents' order, on a connection of their
 // own) and written again by one prepared statement per table, with the document's state, in a
@@ -657,20 +665,14 @@ Resultado insereEmBruto(BancadaImportacao& b) {
 Resultado postaEmBruto(BancadaImportacao& b) {
     Connection l;
     l.open(b.db.connectString());
-    const auto semChave = [&](const QString& tabela) {
-        QStringList nomes;
-        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
-            if (!c.Identidade) nomes << c.Nome;
-        return nomes;
-    };
     const auto insercao = [](const QString& tabela, const QStringList& nomes, const QString& devolve) {
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
             .arg(tabela, nomes.join(QStringLiteral(", ")), QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
                  devolve);
     };
-    const QStringList mov = semChave(QStringLiteral("Movimento"));
-    const QStringList cc = semChave(QStringLiteral("CCorrente"));
-    QStringList banco = semChave(QStringLiteral("MovimentoContaB"));
+    const QStringList mov = colunasSemChave(b.cn, QStringLiteral("Movimento"));
+    const QStringList cc = colunasSemChave(b.cn, QStringLiteral("CCorrente"));
+    QStringList banco = colunasSemChave(b.cn, QStringLiteral("MovimentoContaB"));
     banco.removeAll(QStringLiteral("IdMovCC"));
     banco.removeAll(QStringLiteral("idmovcc"));
     const auto prefixo = [](const QString& p, const QStringList& nomes) {
@@ -760,15 +762,9 @@ Resultado postaEmBruto(BancadaImportacao& b) {
 // durable commit per document, sent on a libpq connection, with no value sent, nothing read and
 // nothing checked. The rows' ids and quantities are read before the clock starts.
 Resultado postaNumaMensagem(BancadaImportacao& b) {
-    const auto semChave = [&](const QString& tabela) {
-        QStringList nomes;
-        for (const exchange::CampoTabela& c : exchange::CamposTabela(b.cn, tabela))
-            if (!c.Identidade) nomes << c.Nome;
-        return nomes.join(QStringLiteral(", "));
-    };
-    const QString mov = semChave(QStringLiteral("Movimento"));
-    const QString cc = semChave(QStringLiteral("CCorrente"));
-    const QString banco = semChave(QStringLiteral("MovimentoContaB"));
+    const QString mov = colunasSemChave(b.cn, QStringLiteral("Movimento")).join(QStringLiteral(", "));
+    const QString cc = colunasSemChave(b.cn, QStringLiteral("CCorrente")).join(QStringLiteral(", "));
+    const QString banco = colunasSemChave(b.cn, QStringLiteral("MovimentoContaB")).join(QStringLiteral(", "));
     struct Documento {
         QStringList movimentos, entradas, bancos;
         QStringList fichas, armazens;  // (product, quantity), (product, warehouse, quantity)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Db.h"
+#include "platform/ScopedCache.h"
 
 #include <map>
 #include <optional>
@@ -11,19 +12,16 @@
 // thread) read the type's row, and the default warehouse a type without its own takes, from the
 // database once and then from here. Made by a run that writes no document type and no
 // warehouse; the loads made outside its life read the database as always.
-class CacheTiposDocumento {
+class CacheTiposDocumento : public platform::ScopedCache<CacheTiposDocumento> {
 public:
-    explicit CacheTiposDocumento(platform::Connection& cn);
-    ~CacheTiposDocumento();
-    CacheTiposDocumento(const CacheTiposDocumento&) = delete;
-    CacheTiposDocumento& operator=(const CacheTiposDocumento&) = delete;
+    explicit CacheTiposDocumento(platform::Connection& cn) : ScopedCache(cn) {}
 
     // The row of type id on cn: from the live cache of cn when it holds it; else read by ler
     // (which may raise), and kept when a cache of cn lives. An empty answer (no such type) is
     // never kept.
     template <class Ler>
     static std::optional<platform::Record> Linha(platform::Connection* cn, int id, Ler ler) {
-        CacheTiposDocumento* c = Activa(cn);
+        CacheTiposDocumento* c = active(cn);
         if (c) {
             const auto it = c->linhas_.find(id);
             if (it != c->linhas_.end()) return it->second;
@@ -37,7 +35,7 @@ public:
     // read by ler (which may raise), and kept when a cache of cn lives.
     template <class Ler>
     static int ArmazemPorDefeito(platform::Connection* cn, Ler ler) {
-        CacheTiposDocumento* c = Activa(cn);
+        CacheTiposDocumento* c = active(cn);
         if (c && c->armazem_) return *c->armazem_;
         const int id = ler();
         if (c) c->armazem_ = id;
@@ -45,11 +43,6 @@ public:
     }
 
 private:
-    // The innermost live cache of cn in this thread; nullptr when there is none.
-    static CacheTiposDocumento* Activa(const platform::Connection* cn);
-
-    platform::Connection* cn_;
-    CacheTiposDocumento* anterior_;
     std::map<int, platform::Record> linhas_;
     std::optional<int> armazem_;
 };

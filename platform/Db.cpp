@@ -799,21 +799,6 @@ void requireIdentifier(const QString& name) {
 }
 }  // namespace
 
-namespace {
-thread_local ColumnCache* gColumnCaches = nullptr;
-}  // namespace
-
-ColumnCache::ColumnCache(const Connection& cn) : cn_(&cn), previous_(gColumnCaches) { gColumnCaches = this; }
-
-ColumnCache::~ColumnCache() { gColumnCaches = previous_; }
-
-ColumnCache* ColumnCache::active(const Connection* cn) {
-    // Caches are made and dropped in nested scopes: the chain is a stack, innermost first.
-    for (ColumnCache* c = gColumnCaches; c; c = c->previous_)
-        if (c->cn_ == cn) return c;
-    return nullptr;
-}
-
 std::vector<ColumnInfo> Connection::columns(const QString& table) {
     ColumnCache* cache = ColumnCache::active(this);
     if (cache) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Failure.h"
+#include "platform/ScopedCache.h"
 #include "platform/StatementWatch.h"
 
 #include <QHash>
@@ -245,20 +246,12 @@ private:
 // each table's columns from the catalogue once, by the table's name without case, and then from
 // here. Made by a run that changes no table's columns, such as the export's batches, which read
 // the same work tables' columns for every batch; a table not found is not kept.
-class ColumnCache {
+class ColumnCache : public ScopedCache<ColumnCache> {
 public:
-    explicit ColumnCache(const Connection& cn);
-    ~ColumnCache();
-    ColumnCache(const ColumnCache&) = delete;
-    ColumnCache& operator=(const ColumnCache&) = delete;
+    explicit ColumnCache(const Connection& cn) : ScopedCache(cn) {}
 
 private:
     friend class Connection;
-    // The innermost live cache of cn in this thread; nullptr when there is none.
-    static ColumnCache* active(const Connection* cn);
-
-    const Connection* cn_;
-    ColumnCache* previous_;
     std::unordered_map<QString, std::vector<ColumnInfo>> tables_;
 };
 
