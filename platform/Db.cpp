@@ -3,6 +3,7 @@
 
 #include "platform/ConnectString.h"
 #include "platform/NumberedStatement.h"
+#include "platform/Transaction.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
 #include "platform/WholeNumber.h"
@@ -635,35 +636,154 @@ std::optional<Record> Connection::selectOne(const QString& sql, const QVariantLi
 // failure from undoing the transaction with a savepoint, which it sends in the same message as a
 // statement's text but as a round trip of its own before every bound execution. Measured on the
 // import's posting, bound executions took 17.7 round trips a document where EXECUTE takes 9.5.
-void Connection::runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read) {
-    const QString key = shapeKey(numbered.types.join(QLatin1Char(',')), numbered.shape);
-    for (int attempt = 0;; ++attempt) {
-        auto it = shapes_.find(key);
-        if (it == shapes_.end()) {
-            if (shapes_.size() >= kPreparedKept) {
-                const auto oldest = leastUsed(shapes_);
-                const QString name = oldest->second.name;
-                shapes_.erase(oldest);
-                execute(QStringLiteral("DEALLOCATE ") + name);
-            }
-            const QString name = QStringLiteral("velmora_forma_%1").arg(gShapeCounter.fetchAndAddRelaxed(1) + 1);
-            execute(QStringLiteral("PREPARE %1 (%2) AS %3").arg(name, numbered.types.join(QStringLiteral(", ")), numbered.shape));
-            it = shapes_.emplace(key, PreparedShape{name, 0}).first;
+namespace {
+
+// The rank of a number's type: a parameter of a higher rank takes the values of a lower one.
+int numberRank(const QString& type) {
+    if (type == QLatin1String("integer")) return 1;
+    if (type == QLatin1String("bigint")) return 2;
+    if (type == QLatin1String("numeric")) return 3;
+    return 0;
+}
+
+// The types a shape is prepared with to take the values of both runs: where one run wrote a
+// whole number and the other a decimal (a quantity of 2 and one of 2.5), the wider type. None
+// when a parameter is a number in one and not in the other.
+std::optional<QStringList> widerTypes(const QStringList& kept, const QStringList& run) {
+    if (kept.size() != run.size()) return std::nullopt;
+    QStringList out = kept;
+    for (qsizetype k = 0; k < run.size(); ++k) {
+        if (kept.at(k) == run.at(k)) continue;
+        const int a = numberRank(kept.at(k)), b = numberRank(run.at(k));
+        if (a == 0 || b == 0) return std::nullopt;
+        if (b > a) out[k] = run.at(k);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A shape is kept by its text alone, prepared with the widest type each of its numbers has had:
+// the values of a line's statement are whole in one run and decimal in the next, and keyed by
+// their types too a shape of a dozen amounts was prepared over and over, one for each mix.
+QString Connection::preparedShape(const NumberedStatement& numbered) {
+    QString key = shapeKey(QString(), numbered.shape);
+    QStringList types = numbered.types;
+    auto it = shapes_.find(key);
+    if (it != shapes_.end()) {
+        const std::optional<QStringList> wider = widerTypes(it->second.types, types);
+        if (!wider) {
+            // A parameter that is a day in one run and a number in another: kept by its types too.
+            key = shapeKey(types.join(QLatin1Char(',')), numbered.shape);
+            it = shapes_.find(key);
+        } else if (*wider != it->second.types) {
+            // Prepared anew with the types that take both its earlier values and these.
+            types = *wider;
+            const QString name = it->second.name;
+            shapes_.erase(it);
+            it = shapes_.end();
+            execute(QStringLiteral("DEALLOCATE ") + name);
         }
+    }
+    if (it != shapes_.end()) {
         it->second.lastUse = ++useClock_;
-        const QString name = it->second.name;
+        return it->second.name;
+    }
+    if (shapes_.size() >= kPreparedKept) {
+        const auto oldest = leastUsed(shapes_);
+        const QString name = oldest->second.name;
+        shapes_.erase(oldest);
+        execute(QStringLiteral("DEALLOCATE ") + name);
+    }
+    const QString name = QStringLiteral("velmora_forma_%1").arg(gShapeCounter.fetchAndAddRelaxed(1) + 1);
+    execute(types.isEmpty() ? QStringLiteral("PREPARE %1 AS %2").arg(name, numbered.shape)
+                            : QStringLiteral("PREPARE %1 (%2) AS %3").arg(name, types.join(QStringLiteral(", ")), numbered.shape));
+    shapes_.emplace(key, PreparedShape{name, ++useClock_, types});
+    return name;
+}
+
+bool Connection::forgetShapeOnFailure(const Failure& f, const QString& name) {
+    // Prepared in a transaction since undone, or its table's columns changed by another
+    // connection: to be prepared again.
+    const bool gone = f.Description.contains(name) && f.Description.contains(QLatin1String("does not exist"));
+    const bool changed = f.Description.contains(QLatin1String("cached plan must not change result type"));
+    if (!gone && !changed) return false;
+    for (auto e = shapes_.begin(); e != shapes_.end(); ++e)
+        if (e->second.name == name) {
+            shapes_.erase(e);
+            break;
+        }
+    if (changed) {
         try {
-            Cursor c(run(QStringLiteral("EXECUTE %1 (%2)").arg(name, numbered.values.join(QStringLiteral(", "))), {}, nullptr, &sql));
+            execute(QStringLiteral("DEALLOCATE ") + name);
+        } catch (const Failure&) {
+            // Already gone: nothing to let go.
+        }
+    }
+    return true;
+}
+
+namespace {
+QString executeText(const QString& name, const NumberedStatement& numbered) {
+    if (numbered.values.isEmpty()) return QStringLiteral("EXECUTE ") + name;
+    return QStringLiteral("EXECUTE %1 (%2)").arg(name, numbered.values.join(QStringLiteral(", ")));
+}
+}  // namespace
+
+// The shape is prepared and run by SQL text (PREPARE once, then EXECUTE with the values), not
+// through the driver's bound parameters: inside a transaction the driver keeps each statement's
+// failure from undoing the transaction with a savepoint, which it sends in the same message as a
+// statement's text but as a round trip of its own before every bound execution. Measured on the
+// import's posting, bound executions took 17.7 round trips a document where EXECUTE takes 9.5.
+void Connection::runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read) {
+    for (int attempt = 0;; ++attempt) {
+        const QString name = preparedShape(numbered);
+        try {
+            Cursor c(run(executeText(name, numbered), {}, nullptr, &sql));
             read(c);
             return;
         } catch (const Failure& f) {
-            // Prepared in a transaction since undone, or its table's columns changed by another
-            // connection: prepared again once.
-            const bool gone = f.Description.contains(name) && f.Description.contains(QLatin1String("does not exist"));
-            const bool changed = f.Description.contains(QLatin1String("cached plan must not change result type"));
-            if (attempt > 0 || !(gone || changed)) throw;
-            shapes_.erase(key);
-            if (changed) execute(QStringLiteral("DEALLOCATE ") + name);
+            if (attempt > 0 || !forgetShapeOnFailure(f, name)) throw;
+        }
+    }
+}
+
+// One message of EXECUTEs: the driver sends it as one request and keeps its failure from undoing
+// the transaction with one savepoint around the whole message, so a failure in any of its
+// statements undoes all of them and the transaction goes on.
+void Connection::executeByShapes(const QStringList& statements) {
+    ensureOpen();
+    if (statements.isEmpty()) return;
+    if (engine_ != Engine::PostgreSQL) {
+        // One by one, all of them undone when one fails.
+        Transaction together(*this);
+        for (const QString& sql : statements) select(sql);
+        together.commit();
+        return;
+    }
+    std::vector<NumberedStatement> numbered;
+    numbered.reserve(statements.size());
+    for (const QString& sql : statements) numbered.push_back(numberedStatement(sql));
+    const QString shownAs = statements.join(QStringLiteral(";\n"));
+    for (int attempt = 0;; ++attempt) {
+        QStringList names, message;
+        // Preparing one statement's shape can widen the types of a shape an earlier statement of
+        // the message took, and prepare that anew: the names are read once all are prepared.
+        for (const NumberedStatement& n : numbered) preparedShape(n);
+        for (const NumberedStatement& n : numbered) names << preparedShape(n);
+        for (qsizetype k = 0; k < names.size(); ++k) message << executeText(names.at(k), numbered.at(static_cast<size_t>(k)));
+        try {
+            // run() counts the message once; the server runs each of its statements.
+            for (qsizetype k = 1; k < statements.size(); ++k) countStatement();
+            std::unique_ptr<QSqlQuery> q = run(message.join(QStringLiteral("; ")), {}, nullptr, &shownAs);
+            q->finish();
+            return;
+        } catch (const Failure& f) {
+            bool forgot = false;
+            if (attempt == 0)
+                for (qsizetype k = 0; k < names.size(); ++k)
+                    forgot = forgetShapeOnFailure(f, names.at(k)) || forgot;
+            if (!forgot) throw;
         }
     }
 }

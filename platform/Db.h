@@ -157,6 +157,12 @@ public:
     std::optional<Record> selectOneByShape(const QString& sql);
     // Every row of such a statement (the lines of a document read at each posting).
     std::vector<Record> selectByShape(const QString& sql);
+    // Runs statements of that kind in order, each by its shape, as one message to a server: one
+    // round trip for all of them, however many. A failure in any of them undoes all of them (the
+    // transaction, if one is open, goes on) and raises Failure; a statement that must refuse
+    // raises an error (a division by zero), since its rows are not read. Elsewhere they run one
+    // by one and are undone together the same way.
+    void executeByShapes(const QStringList& statements);
     // Every row of a statement whose "?" markers take the values given, each as this program
     // writes it into a statement's text (a number, a quoted text, a date, NULL). On a server the
     // statement is prepared once per connection by name, each marker's type taken from where it
@@ -211,6 +217,13 @@ private:
     // no longer has it or its columns changed.
     void runByShape(const QString& sql, const NumberedStatement& numbered, const std::function<void(Cursor&)>& read);
     std::vector<Record> rowsByShape(const QString& sql, const NumberedStatement& numbered);
+    // The name of the shape prepared on the server, prepared now when it is not yet, or again
+    // with wider types when its numbers do not fit those it was prepared with (the least used
+    // one let go beyond the bound).
+    QString preparedShape(const NumberedStatement& numbered);
+    // Whether a failure of the shape's run means the server no longer has it as prepared (undone,
+    // or its table's columns changed): it is then forgotten, to be prepared again.
+    bool forgetShapeOnFailure(const Failure& f, const QString& name);
     // Gives back a statement run() took from the cache, its result let go.
     void keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q);
     void clearPrepared();
@@ -233,10 +246,11 @@ private:
     };
     std::unordered_map<QString, PreparedEntry> prepared_;
     // Shapes of statements prepared on the server by name (selectOneByShape), by a key made from
-    // their shape and the types of their numbers (not the text itself, which can be long).
+    // their shape (not the text itself, which can be long), with the types they were prepared with.
     struct PreparedShape {
         QString name;
         quint64 lastUse = 0;
+        QStringList types;
     };
     std::unordered_map<QString, PreparedShape> shapes_;
     quint64 useClock_ = 0;

@@ -686,26 +686,22 @@ private:
     std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(const QString& sufixo, int operacao) const;
 
     // A run of a document's lines whose only writes are their card statement and batch
-    // movement, gathered by ActualizarStockDoc and written by one statement (each line's parts
-    // named apart).
-    struct FichaAdiada {
-        QString passos;
-        QString escrita;
-    };
+    // movement, gathered by ActualizarStockDoc: each line's statement, the run written in one
+    // message to the server.
     // Set while a line is posted to join the run: GravaFichas gathers its card statement instead
     // of sending it, or sets AdiamentoRecusado_ when the line cannot go with the run.
     bool Adiando_ = false;
     bool AdiamentoRecusado_ = false;
-    std::vector<FichaAdiada> FichasAdiadas_;
+    QStringList FichasAdiadas_;
     // Whether the line loaded can join a run: no source line to process, no linear units, no
     // composite or associated product, no price control (its alert is a statement of its own)
     // and a kind whose posting writes nothing but its cards, ledger row and batch movement.
     bool LinhaAdiavel() const;
     // GravaFichas while gathering a run.
     bool AdiaFichas(const FichasLancamento& f, const QString& tipoValor, bool devolucaoFornecedor, int opLote);
-    // Writes the run: true when every line of it wrote all it must; false when the statement
-    // wrote nothing (a line refused, or the server failed it), for the lines to be posted again
-    // one by one.
+    // Writes the run: true when every line of it wrote all it must; false when the run wrote
+    // nothing (a line refused, or the server failed it), for the lines to be posted again one
+    // by one.
     bool EscreveFichasAdiadas();
     // Where a guard of "the warehouse card, else the product card" goes: the warehouse card
     // only when its statement will run, so that a line without a warehouse is still tested.

@@ -196,11 +196,10 @@ private:
     bool activa_;
 };
 
-// The most lines a run writes in one statement. The server plans each new length and mix of
-// lines several times before it keeps one plan: longer runs saved round trips but cost more in
-// planning than they saved (a post's week of 3,000 documents posted 10% slower with 32 lines
-// than with 8).
-constexpr size_t MaxLinhasCorrida = 8;
+// The most lines a run writes in one message: each line's statement is one of a handful of
+// shapes the server prepares and plans once, so a longer run costs no planning, only the size of
+// the message and the work undone when a line refuses.
+constexpr size_t MaxLinhasCorrida = 32;
 
 }  // namespace
 
@@ -324,10 +323,10 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             resultado = ok;
         };
         // Lines whose only writes are their card statement and batch movement are gathered in a
-        // run written by one statement: before any other line, before a second line of one of
-        // its products (whose checks must see the first one's cards), when full, and at the end.
-        // A run the server refuses is posted again line by line, so every refusal keeps its
-        // message and number.
+        // run written by one message to the server: before any other line, before a second line
+        // of one of its products (whose posting reads the first one's cards), when full, and at
+        // the end. A run the server refuses is posted again line by line, so every refusal keeps
+        // its message and number.
         struct Adiada {
             const LinhaDoc* registo;
             short linha;
@@ -335,10 +334,6 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
             int produto;
         };
         std::vector<Adiada> corrida;
-        // Whether the run's lines carry a batch. A run holds lines of one kind only: the server
-        // keeps a plan per shape of a run's statement, and runs mixing lines with and without a
-        // batch in any order would make hundreds of shapes, each planned anew at its first uses.
-        bool corridaComLote = false;
         FichasAdiadas_.clear();
         const bool podeAdiar = AdoST_->engine() == platform::Engine::PostgreSQL;
         const auto escreveCorrida = [&] {
@@ -354,19 +349,17 @@ bool clsMoveStock::ActualizarStockDoc(int IdDoc, Cls2004Numeracao& myDoc, clsPro
                 carrega(r);
                 const bool adiar = podeAdiar && LinhaAdiavel();
                 const bool repetido = std::any_of(corrida.begin(), corrida.end(), [&](const Adiada& a) { return a.produto == Produto; });
-                const bool comLote = LoteID != 0;
                 // Writing a run posts its lines again when refused, which loads them.
                 bool carregada = true;
-                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida || (!corrida.empty() && comLote != corridaComLote)) {
+                if (!adiar || repetido || corrida.size() >= MaxLinhasCorrida) {
                     carregada = corrida.empty();
                     escreveCorrida();
                 }
                 bool feito = false;
                 if (adiar) {
-                    const size_t antes = FichasAdiadas_.size();
+                    const qsizetype antes = FichasAdiadas_.size();
                     const bool ok = carregada ? postaCarregada(true) : posta(r, true);
                     if (ok && !AdiamentoRecusado_ && FichasAdiadas_.size() == antes + 1) {
-                        if (corrida.empty()) corridaComLote = comLote;
                         corrida.push_back({&r, Linha, LinActual, Produto});
                         feito = true;
                     } else {

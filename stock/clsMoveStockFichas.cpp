@@ -364,7 +364,9 @@ bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValo
     // The run's lines write their cards, ledger row and batch movement in the statement and
     // nothing after it.
     const bool moveLote = ActQt && !ProcStock && LoteID != 0;
-    const QString sufixo = QString::number(FichasAdiadas_.size() + 1);
+    // Each line's statement is named alike whatever its place in the run, so that the server
+    // meets a handful of shapes, one per kind of line.
+    const QString sufixo;
     const std::optional<FichasNumaInstrucao> m =
         devolucaoFornecedor ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor, sufixo);
     if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
@@ -390,27 +392,20 @@ bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValo
         OpLotes = static_cast<short>(opLote);
         FazMovArmazem = true;
     }
-    FichasAdiadas_.push_back({passos, escrita});
+    // A line that wrote less than it must (a guard refused it) stops its statement by a division
+    // by zero, and the run is undone with it. The test reads the line's steps in order, so its
+    // ledger rows are numbered in line order.
+    FichasAdiadas_.push_back(QStringLiteral("WITH %1 SELECT 1 / (CASE WHEN %2 THEN 1 ELSE 0 END)").arg(passos, escrita));
     return true;
 }
 
 bool clsMoveStock::EscreveFichasAdiadas() {
     if (FichasAdiadas_.empty()) return true;
-    QStringList passos;
-    QStringList escrita;
-    for (const FichaAdiada& a : FichasAdiadas_) {
-        passos << a.passos;
-        escrita << a.escrita;
-    }
     try {
-        // A line that wrote less than it must (a guard refused it) stops the whole statement by a
-        // division by zero, and the server undoes everything the statement wrote. The test reads
-        // each line's steps in line order, so the ledger rows are numbered in line order. Run
-        // once per run of lines: the server keeps a plan per shape of it.
-        return AdoST_
-            ->selectOneByShape(QStringLiteral("WITH %1 SELECT 1 / (CASE WHEN %2 THEN 1 ELSE 0 END)")
-                                   .arg(passos.join(QStringLiteral(", ")), escrita.join(QStringLiteral(" AND "))))
-            .has_value();
+        // The lines' statements in line order, in one message: a refusal in any of them undoes
+        // everything the run wrote.
+        AdoST_->executeByShapes(FichasAdiadas_);
+        return true;
     } catch (const Failure&) {
         return false;
     }

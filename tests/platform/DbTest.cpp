@@ -1,6 +1,7 @@
 // The database layer on both engines: statements, reads, transactions, failures.
 #include "common/TestDb.h"
 #include "platform/ConnectString.h"
+#include "platform/Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +198,69 @@ TEST_P(Layer, AShapeIsPreparedOnceForAllItsRuns) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Formas WHERE Valor = 98765432109877.0099 AND Dia = '2024-01-01' AND Id = 1").toInt(), 1);
     EXPECT_EQ(cn.scalar("SELECT SUM(Id) FROM Formas").toInt(), 210);
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%INSERT INTO Formas%'").toInt(), 1);
+}
+
+// A shape whose numbers are whole in one run and decimal in another (a quantity of 2, then 2.5)
+// is prepared again once with the wider types, and then takes both: each run adds its own
+// amount, and the server holds one prepared statement for it.
+TEST_P(Layer, AShapeOfWholeAndDecimalNumbersIsPreparedOnceMoreWiderAndTakesBoth) {
+    if (!isPg()) return;  // a file's engine runs it as written
+    cn.execute("CREATE TABLE Somas (Id INTEGER, Valor NUMERIC(19,4))");
+    cn.execute("INSERT INTO Somas (Id, Valor) VALUES (1, 0)");
+    static int preparadas = 0;
+    platform::setStatementObserver(+[](const QString& sql) {
+        if (sql.startsWith(QLatin1String("PREPARE"))) ++preparadas;
+    });
+    const auto soma = [&](const char* quanto) {
+        cn.selectOneByShape(QStringLiteral("UPDATE Somas SET Valor = Valor + %1 * 1 WHERE Id = 1 RETURNING Id").arg(QLatin1String(quanto)));
+    };
+    for (const char* q : {"2", "3", "2.5", "4", "0.25", "10"}) soma(q);
+    platform::setStatementObserver(nullptr);
+    EXPECT_EQ(cn.scalar("SELECT Valor FROM Somas").toString(), "21.7500");
+    EXPECT_EQ(preparadas, 2);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%UPDATE Somas%'").toInt(), 1);
+}
+
+// Statements run by their shapes in one message: they run in order (each sees what the one
+// before wrote), in one round trip; one that fails undoes all of them and the transaction
+// goes on; run again, the same shapes are not prepared again.
+TEST_P(Layer, StatementsRunByTheirShapesTogetherRunInOrderAndAreUndoneTogether) {
+    cn.execute("CREATE TABLE Passos (Id INTEGER, Valor NUMERIC(19,4) CHECK (Valor >= 0))");
+    cn.execute("INSERT INTO Passos (Id, Valor) VALUES (1, 10)");
+    // Takes from the balance; refused when the balance is short.
+    const auto tira = [](const char* quanto) {
+        return QStringLiteral("UPDATE Passos SET Valor = Valor - %1 WHERE Id = 1").arg(QLatin1String(quanto));
+    };
+    const auto regista = [](const char* nota) {
+        return QStringLiteral("INSERT INTO Passos (Id, Valor) SELECT 2, Valor + %1 FROM Passos WHERE Id = 1").arg(QLatin1String(nota));
+    };
+    const auto saldos = [&] {
+        QStringList l;
+        for (const platform::Record& r : cn.select("SELECT Id, Valor FROM Passos ORDER BY Id, Valor"))
+            l << r.text("Id") + QLatin1Char('=') + QString::number(r.value("Valor").toDouble());
+        return l.join(QLatin1Char(' '));
+    };
+    platform::Transaction tr(cn);
+    cn.executeByShapes({tira("3"), regista("0"), tira("2.5")});
+    EXPECT_EQ(saldos(), "1=4.5 2=7");
+    if (isPg()) {
+        // On a server, one message: preparing left aside, one statement sent for the three.
+        static QStringList enviadas;
+        enviadas.clear();
+        platform::setStatementObserver(+[](const QString& sql) { enviadas << sql; });
+        cn.executeByShapes({tira("1"), regista("100"), tira("0.5")});
+        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(enviadas.size(), 1);
+        EXPECT_EQ(saldos(), "1=3 2=7 2=103.5");
+    } else {
+        cn.executeByShapes({tira("1"), regista("100"), tira("0.5")});
+    }
+    // The third statement finds the balance short: the first two are undone with it.
+    EXPECT_THROW(cn.executeByShapes({tira("1"), regista("200"), tira("5")}), Failure);
+    EXPECT_EQ(saldos(), "1=3 2=7 2=103.5");
+    cn.executeByShapes({tira("3")});
+    tr.commit();
+    EXPECT_EQ(saldos(), "1=0 2=7 2=103.5");
 }
 
 // Every row of a query run by its shape, for each run's own numbers: the rows in their order,

@@ -412,8 +412,8 @@ TEST_P(ActualizarStockDoc, LinesWrittenTogetherKeepEachLinesCheckMessageAndOrder
             EXPECT_EQ(stock(a), "0.0000");
             EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/0").arg(ids[1]),
                                                   QStringLiteral("3/%1/0").arg(ids[2]), QStringLiteral("4/%1/0").arg(ids[3])}));
-            // Two runs, each one statement: the second line of A starts the second.
-            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha1 Ficha2"), QStringLiteral("Ficha1 Ficha2")}));
+            // Two runs, each one message to the server: the second line of A starts the second.
+            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha Ficha"), QStringLiteral("Ficha Ficha")}));
         } else {
             EXPECT_EQ(stock(a), "2.0000");
             EXPECT_EQ(r.MsgErro(), QStringLiteral("Quantidade em armazem do produto [A] não é suficiente."));
@@ -448,11 +448,11 @@ TEST_P(ActualizarStockDoc, ARunTheServerFailsIsPostedAgainLineByLine) {
               QStringLiteral("%1 %2").arg(ids[0]).arg(ids[2]));
 }
 
-// Lines that move a batch are written together too, in runs of their own: each line's batch
-// ledger row, balance and warehouse row go in the run's statement. A batch that cannot cover its
+// Lines that move a batch are written together too, beside the others: each line's batch ledger
+// row, balance and warehouse row go in its statement of the run. A batch that cannot cover its
 // line sends the run back line by line, and that line alone is refused, with the batch step's
 // message.
-TEST_P(ActualizarStockDoc, LinesWithBatchesGoInRunsOfTheirOwnAndAShortBatchRefusesOnlyItsLine) {
+TEST_P(ActualizarStockDoc, LinesWithBatchesGoInTheRunAndAShortBatchRefusesOnlyItsLine) {
     Repor<bool> fecho{Config().LotesClose, true};
     const int a = produto("A", true, false, "10"), b = produto("B", true, false, "10"), c = produto("C", true, false, "10");
     LoteTeste la;
@@ -490,9 +490,9 @@ TEST_P(ActualizarStockDoc, LinesWithBatchesGoInRunsOfTheirOwnAndAShortBatchRefus
         EXPECT_EQ(stock(a), "8.0000");
         EXPECT_EQ(stock(b), "9.0000");
         if (k.postado) {
-            // One statement wrote both batch lines with their batches (C's is used up and
-            // closes), another the line without a batch.
-            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha1 Ficha2"), QStringLiteral("lote"), QStringLiteral("Ficha1")}));
+            // One message wrote the three lines, the two batch lines with their batches (C's is
+            // used up and closes).
+            EXPECT_EQ(gCartoes, (QStringList{QStringLiteral("Ficha Ficha Ficha"), QStringLiteral("lote")}));
             EXPECT_EQ(stock(c), "7.0000");
             EXPECT_EQ(saldos(), "LA:2.0000/0/0=2.0000 LC:3.0000/1/0=3.0000");
             EXPECT_EQ(texto("SELECT string_agg(IdLinhaDoc || '/' || OpMovLT || '/' || QtMovLT, ' ' ORDER BY IdLinhaDoc) "
@@ -512,4 +512,53 @@ TEST_P(ActualizarStockDoc, LinesWithBatchesGoInRunsOfTheirOwnAndAShortBatchRefus
         }
         tr.rollback();
     }
+}
+
+// A run's lines are prepared on the server by their kind, not by the mix and order of the run:
+// once a sale line with a batch and one without have been written, runs of such lines in any
+// order and length, with whole or decimal amounts, prepare nothing more, and still write every line.
+TEST_P(ActualizarStockDoc, ARunPreparesItsLinesByTheirKindWhateverTheirMix) {
+    const int a = produto("A", true, false, "20"), b = produto("B", true, false, "20"), c = produto("C", true, false, "20");
+    LoteTeste la;
+    la.CodLote = QStringLiteral("LA");
+    la.QtInLote = M("20");
+    const int loteA = gravaLote(cn, a, la);
+    gravaArmazemLote(cn, loteA, a, 0, M("20"));
+    const auto comLote = [&](const char* qt) {
+        LinhaTeste l = linha(a, "A", qt);
+        l.IdLote = loteA;
+        return l;
+    };
+    static int preparadas = 0;
+    const auto conta = [](const QString& sql) {
+        if (sql.startsWith(QLatin1String("PREPARE"))) ++preparadas;
+    };
+    platform::Transaction tr(cn);
+    clsMoveStock primeiro;
+    primeiro.setAdoST(&cn);
+    // Decimal quantities and prices first: the shapes take whole ones after them.
+    ASSERT_TRUE(primeiro.ActualizarStockDoc(documento(TipoVenda, 1, 1, Cliente, {comLote("1.5"), linha(b, "B", "1.5"), linha(c, "C", "1.5")}),
+                                            venda, proc, 1, Data))
+        << primeiro.MsgErro().toStdString();
+    int numero = 1;
+    for (const std::vector<LinhaTeste>& linhas : {std::vector<LinhaTeste>{linha(b, "B", "2"), comLote("2"), linha(c, "C", "2")},
+                                                 std::vector<LinhaTeste>{linha(c, "C", "3"), linha(b, "B", "3")},
+                                                 std::vector<LinhaTeste>{linha(b, "B", "4"), linha(c, "C", "4"), comLote("4")}}) {
+        SCOPED_TRACE(linhas.size());
+        const int doc = documento(TipoVenda, ++numero, 1, Cliente, linhas);
+        const QString antes = stock(b);
+        clsMoveStock r;
+        r.setAdoST(&cn);
+        preparadas = 0;
+        platform::setStatementObserver(+conta);
+        const bool ok = r.ActualizarStockDoc(doc, venda, proc, 1, Data);
+        platform::setStatementObserver(nullptr);
+        ASSERT_TRUE(ok) << r.MsgErro().toStdString();
+        EXPECT_EQ(stock(b).toDouble(), antes.toDouble() - static_cast<double>(numero));
+        EXPECT_EQ(preparadas, 0);
+    }
+    // Every line wrote its ledger row: 3 + 3 + 2 + 3.
+    EXPECT_EQ(texto("SELECT COUNT(*) FROM Movimento"), "11");
+    EXPECT_EQ(stock(a), "12.5000");
+    EXPECT_EQ(texto(QStringLiteral("SELECT QtOutLote FROM ProdutoLote WHERE IdLote = %1").arg(loteA)), "7.5000");
 }
