@@ -285,7 +285,8 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
     int produtos = 0;
     try {
         prepararMarcas();
-        AdoCentral.execute(QStringLiteral("DELETE FROM ZTmp_Produto "));
+        const cls2004MotorSQL& motor = MotorSQL(AdoCentral);
+        AdoCentral.execute(motor.Esvazia(QStringLiteral("ZTmp_Produto")));
         // With the batch, the products to mark once their rows are where the posts read them.
         const QString de = QStringLiteral(" FROM Produto AS P ") + Juncoes + onde;
         const QString marcas = MarcarProdutos ? registoMarcas(QStringLiteral("Produto"), QStringLiteral("P"), QStringLiteral("IdProduto"), de)
@@ -302,7 +303,7 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
         for (const auto& [tabela, alias] : relacionadas) {
             const QString t = QString::fromLatin1(tabela);
             const QString a = QString::fromLatin1(alias);
-            AdoCentral.execute(QStringLiteral("DELETE FROM ") + NomeTrabalho(t));
+            AdoCentral.execute(motor.Esvazia(NomeTrabalho(t)));
             AdoCentral.execute(QStringLiteral("INSERT INTO ") + NomeTrabalho(t) + QStringLiteral(" SELECT ") + a +
                                QStringLiteral(".*  FROM ZTmp_Produto AS P  INNER JOIN ") + t + QStringLiteral(" AS ") + a +
                                QStringLiteral(" ON P.IdProduto = ") + a + QStringLiteral(".IdProduto "));

@@ -86,6 +86,10 @@ QString cls2004MotorSQL::BloqueiaTabela(const QString& tabela) const {
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tabela);
 }
 
+QString cls2004MotorSQL::Esvazia(const QString& tabela) const {
+    return (Servidor() ? QStringLiteral("TRUNCATE TABLE ") : QStringLiteral("DELETE FROM ")) + tabela;
+}
+
 int cls2004MotorSQL::MotorDaLigacao(platform::Engine e) { return e == platform::Engine::PostgreSQL ? 2 : 1; }
 
 int cls2004MotorSQL::MotorDaInstalacao(const platform::Connection& cn) {

@@ -65,6 +65,10 @@ public:
     // wait until that transaction ends (readers go on); "" on SQLite, whose first write takes
     // the whole file.
     QString BloqueiaTabela(const QString& tabela) const;
+    // The statement that empties a work table between batches: on a server its storage is let
+    // go at once (TRUNCATE), so the batch after it reads and copies its own rows only, not the
+    // dead ones of every batch before; DELETE on SQLite.
+    QString Esvazia(const QString& tabela) const;
 
     // The engine code of a connection's engine.
     static int MotorDaLigacao(platform::Engine e);
