@@ -74,6 +74,16 @@ protected:
         return {.IdProduto = produto, .RefProduto = QString::fromLatin1(ref), .Quantidade = M(qt), .Liquido = M(valor)};
     }
 
+    // A batch of the product received in full and held in the default warehouse.
+    int loteEmStock(int produto, const char* codigo, const char* qt) {
+        LoteTeste l;
+        l.CodLote = QString::fromLatin1(codigo);
+        l.QtInLote = M(qt);
+        const int lote = gravaLote(cn, produto, l);
+        gravaArmazemLote(cn, lote, produto, 0, M(qt));
+        return lote;
+    }
+
     QString texto(const QString& sql) { return cn.scalar(sql).toString(); }
     QString stock(int idProduto) {
         return texto(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(idProduto));
@@ -455,16 +465,8 @@ TEST_P(ActualizarStockDoc, ARunTheServerFailsIsPostedAgainLineByLine) {
 TEST_P(ActualizarStockDoc, LinesWithBatchesGoInTheRunAndAShortBatchRefusesOnlyItsLine) {
     Repor<bool> fecho{Config().LotesClose, true};
     const int a = produto("A", true, false, "10"), b = produto("B", true, false, "10"), c = produto("C", true, false, "10");
-    LoteTeste la;
-    la.CodLote = QStringLiteral("LA");
-    la.QtInLote = M("10");
-    const int loteA = gravaLote(cn, a, la);
-    gravaArmazemLote(cn, loteA, a, 0, M("10"));
-    LoteTeste lc;
-    lc.CodLote = QStringLiteral("LC");
-    lc.QtInLote = M("3");
-    const int loteC = gravaLote(cn, c, lc);
-    gravaArmazemLote(cn, loteC, c, 0, M("3"));
+    const int loteA = loteEmStock(a, "LA", "10");
+    const int loteC = loteEmStock(c, "LC", "3");
     const auto saldos = [&] {
         return texto(QStringLiteral("SELECT string_agg(P.CodLote || ':' || P.QtOutLote || '/' || P.CloseLote || '/' || "
                                     "COALESCE((SELECT string_agg(A.IdArmazem || '=' || A.QtOutLote, ',') FROM ArmazemLote AS A "
@@ -519,11 +521,7 @@ TEST_P(ActualizarStockDoc, LinesWithBatchesGoInTheRunAndAShortBatchRefusesOnlyIt
 // order and length, with whole or decimal amounts, prepare nothing more, and still write every line.
 TEST_P(ActualizarStockDoc, ARunPreparesItsLinesByTheirKindWhateverTheirMix) {
     const int a = produto("A", true, false, "20"), b = produto("B", true, false, "20"), c = produto("C", true, false, "20");
-    LoteTeste la;
-    la.CodLote = QStringLiteral("LA");
-    la.QtInLote = M("20");
-    const int loteA = gravaLote(cn, a, la);
-    gravaArmazemLote(cn, loteA, a, 0, M("20"));
+    const int loteA = loteEmStock(a, "LA", "20");
     const auto comLote = [&](const char* qt) {
         LinhaTeste l = linha(a, "A", qt);
         l.IdLote = loteA;
