@@ -273,12 +273,22 @@ QString Money::toText(int decimals, Rounding mode) const {
     Wide v = round(decimals, mode).raw_;
     const bool neg = v < 0;
     if (neg) v = -v;
-    QString s = QString::number(static_cast<unsigned long long>(v / 10000));
+    // Written right to left into a buffer: an export writes every amount of its rows this way.
+    char texto[48];
+    char* const fim = texto + sizeof texto;
+    char* p = fim;
     if (decimals > 0) {
-        const int frac = static_cast<int>(v % 10000 / static_cast<int>(pow10(4 - decimals)));
-        s += QLatin1Char('.') + QStringLiteral("%1").arg(frac, decimals, 10, QLatin1Char('0'));
+        int frac = static_cast<int>(v % 10000 / static_cast<int>(pow10(4 - decimals)));
+        for (int k = 0; k < decimals; ++k, frac /= 10) *--p = static_cast<char>('0' + frac % 10);
+        *--p = '.';
     }
-    return neg ? QLatin1Char('-') + s : s;
+    auto inteiro = static_cast<unsigned long long>(v / 10000);
+    do {
+        *--p = static_cast<char>('0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro != 0);
+    if (neg) *--p = '-';
+    return QString::fromLatin1(p, fim - p);
 }
 
 Money Money::round(int decimals, Rounding mode) const {
