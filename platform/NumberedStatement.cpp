@@ -179,21 +179,9 @@ NumberedStatement numberedStatement(const QString& sql) {
             lastWord = {};
             continue;
         }
-        // Spaces and signs up to the next quote, name, number or parenthesis, copied at once: a
-        // run of lines is scanned for every statement it sends.
-        qsizetype j = i + 1;
-        bool notSpace = !c.isSpace();
-        while (j < n) {
-            const QChar d = sql.at(j);
-            if (d == QLatin1Char('\'') || d == QLatin1Char('"') || d == QLatin1Char('(') || d == QLatin1Char('.') ||
-                d.isDigit() || startsName(d))
-                break;
-            if (!d.isSpace()) notSpace = true;
-            ++j;
-        }
-        out.shape += text.mid(i, j - i);
-        if (notSpace) lastWord = {};
-        i = j;
+        out.shape += c;
+        if (!c.isSpace()) lastWord = {};
+        ++i;
     }
     return out;
 }
