@@ -3,9 +3,9 @@
 
 #include "platform/ConnectString.h"
 #include "platform/NumberedStatement.h"
-#include "platform/Transaction.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
+#include "platform/Transaction.h"
 #include "platform/WholeNumber.h"
 
 #include <QAtomicInt>
@@ -679,27 +679,26 @@ QString Connection::preparedShape(const NumberedStatement& numbered) {
         } else if (*wider != it->second.types) {
             // Prepared anew with the types that take both its earlier values and these.
             types = *wider;
-            const QString name = it->second.name;
-            shapes_.erase(it);
+            letGoShape(it);
             it = shapes_.end();
-            execute(QStringLiteral("DEALLOCATE ") + name);
         }
     }
     if (it != shapes_.end()) {
         it->second.lastUse = ++useClock_;
         return it->second.name;
     }
-    if (shapes_.size() >= kPreparedKept) {
-        const auto oldest = leastUsed(shapes_);
-        const QString name = oldest->second.name;
-        shapes_.erase(oldest);
-        execute(QStringLiteral("DEALLOCATE ") + name);
-    }
+    if (shapes_.size() >= kPreparedKept) letGoShape(leastUsed(shapes_));
     const QString name = QStringLiteral("velmora_forma_%1").arg(gShapeCounter.fetchAndAddRelaxed(1) + 1);
     execute(types.isEmpty() ? QStringLiteral("PREPARE %1 AS %2").arg(name, numbered.shape)
                             : QStringLiteral("PREPARE %1 (%2) AS %3").arg(name, types.join(QStringLiteral(", ")), numbered.shape));
     shapes_.emplace(key, PreparedShape{name, ++useClock_, types});
     return name;
+}
+
+void Connection::letGoShape(Shapes::iterator it) {
+    const QString name = it->second.name;
+    shapes_.erase(it);
+    execute(QStringLiteral("DEALLOCATE ") + name);
 }
 
 bool Connection::forgetShapeOnFailure(const Failure& f, const QString& name) {

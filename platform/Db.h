@@ -252,7 +252,10 @@ private:
         quint64 lastUse = 0;
         QStringList types;
     };
-    std::unordered_map<QString, PreparedShape> shapes_;
+    using Shapes = std::unordered_map<QString, PreparedShape>;
+    Shapes shapes_;
+    // Forgets a prepared shape and lets the server let it go.
+    void letGoShape(Shapes::iterator it);
     quint64 useClock_ = 0;
 };
 

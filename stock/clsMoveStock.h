@@ -662,9 +662,10 @@ private:
     // warehouse card in one statement, on PostgreSQL: its outcome, or none when it does not
     // apply or the statement failed (undone alone), for the steps to run one by one.
     std::optional<bool> GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor);
-    // That statement's parts (its common table expressions, named with `sufixo`), the names of
-    // those that write the product card, the ledger row(s) and the warehouse card, and what they
-    // write; none when the steps one by one apply.
+    // That statement's parts (its common table expressions, named alike for every line, so a
+    // line's statement has one shape whatever its place in a run), the names of those that write
+    // the product card, the ledger row(s) and the warehouse card, and what they write; none when
+    // the steps one by one apply.
     struct FichasNumaInstrucao {
         QStringList passos;
         QString ficha, movimento, armazem;
@@ -672,10 +673,9 @@ private:
         bool comArmazem = false;
         int linhasMov = 1;
     };
-    std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor,
-                                                                const QString& sufixo) const;
+    std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) const;
     // The batch movement's statement (ProcessaMovLote in one statement) for the batch operation
-    // `operacao`: its parts named with `sufixo`, whether its checks pass, the names of the parts
+    // `operacao`: its parts (named apart from the card statement's), whether its checks pass, the names of the parts
     // that write, and the test that each wrote its one row; none when the steps one by one apply
     // (an unknown operation, a transfer).
     struct LoteNumaInstrucao {
@@ -683,7 +683,7 @@ private:
         QString passa, livro, noLote, noArmazem, armazemNovo;
         QString escrita() const;
     };
-    std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(const QString& sufixo, int operacao) const;
+    std::optional<LoteNumaInstrucao> MontaLoteNumaInstrucao(int operacao) const;
 
     // A run of a document's lines whose only writes are their card statement and batch
     // movement, gathered by ActualizarStockDoc: each line's statement, the run written in one

@@ -260,8 +260,7 @@ bool clsMoveStock::GravaFichas(FichasLancamento& f, int opLote, bool devolucaoFo
 }
 
 std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaInstrucao(const FichasLancamento& f,
-                                                                                       const QString& tipoValor,
-                                                                                       const QString& sufixo) const {
+                                                                                       const QString& tipoValor) const {
     if (AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
     FichasNumaInstrucao m;
     // A line that processes an earlier line values that line's row; when the row is not there,
@@ -275,16 +274,16 @@ std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaIn
         // Reported by the ledger step, after the product card, as the steps one by one do.
         return std::nullopt;
     }
-    m.ficha = QStringLiteral("Ficha") + sufixo;
-    m.movimento = QStringLiteral("Mov") + sufixo;
-    m.armazem = QStringLiteral("Arm") + sufixo;
+    m.ficha = QStringLiteral("Ficha");
+    m.movimento = QStringLiteral("Mov");
+    m.armazem = QStringLiteral("Arm");
     const QString& ficha = m.ficha;
     const QString& movimento = m.movimento;
     const QString& armazem = m.armazem;
-    const QString origem = QStringLiteral("Origem") + sufixo;
+    const QString origem = QStringLiteral("Origem");
     // Each step runs only when the one before wrote what it must: the ledger row(s) only after
     // the product card, the warehouse card only after all the ledger rows.
-    if (!f.aviso.isEmpty()) m.passos << QStringLiteral("Aviso%1 AS (%2)").arg(sufixo, f.aviso);
+    if (!f.aviso.isEmpty()) m.passos << QStringLiteral("Aviso AS (") + f.aviso + QLatin1Char(')');
     m.passos << QStringLiteral("%1 AS (%2 RETURNING 1)").arg(ficha, f.UpdateProduto(Produto, tipoValor));
     if (m.insere) {
         m.passos << QStringLiteral("%1 AS (%2 RETURNING 1)").arg(movimento, InsercaoMovimento(mov, ficha, m.linhasMov));
@@ -303,7 +302,7 @@ std::optional<clsMoveStock::FichasNumaInstrucao> clsMoveStock::MontaFichasNumaIn
 }
 
 std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) {
-    const std::optional<FichasNumaInstrucao> m = MontaFichasNumaInstrucao(f, tipoValor, QString());
+    const std::optional<FichasNumaInstrucao> m = MontaFichasNumaInstrucao(f, tipoValor);
     if (!m) return std::nullopt;
     const bool insere = m->insere;
     const bool comArmazem = m->comArmazem;
@@ -366,9 +365,7 @@ bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValo
     const bool moveLote = ActQt && !ProcStock && LoteID != 0;
     // Each line's statement is named alike whatever its place in the run, so that the server
     // meets a handful of shapes, one per kind of line.
-    const QString sufixo;
-    const std::optional<FichasNumaInstrucao> m =
-        devolucaoFornecedor ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor, sufixo);
+    const std::optional<FichasNumaInstrucao> m = devolucaoFornecedor ? std::nullopt : MontaFichasNumaInstrucao(f, tipoValor);
     if (!m || !m->insere || m->comArmazem != FazMovArmazem) {
         AdiamentoRecusado_ = true;
         return false;
@@ -381,7 +378,7 @@ bool clsMoveStock::AdiaFichas(const FichasLancamento& f, const QString& tipoValo
     QString passos = m->passos.join(QStringLiteral(", "));
     if (moveLote) {
         // An unknown operation or a transfer is left to the batch step.
-        const std::optional<LoteNumaInstrucao> lote = MontaLoteNumaInstrucao(sufixo, opLote);
+        const std::optional<LoteNumaInstrucao> lote = MontaLoteNumaInstrucao(opLote);
         if (!lote) {
             AdiamentoRecusado_ = true;
             return false;

@@ -135,7 +135,7 @@ bool clsMoveStock::LimpaMovLote() {
 // statement instead of six. It writes only when every check the steps make would pass, read
 // from the rows it locks; otherwise it writes nothing and the steps run one by one, so that a
 // refusal keeps its step's message, its number and what that step had written before it.
-std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstrucao(const QString& sufixo, int operacao) const {
+std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstrucao(int operacao) const {
     if (!AdoST_ || AdoST_->engine() != platform::Engine::PostgreSQL) return std::nullopt;
     // A transfer moves two warehouse rows: left to the steps.
     if (!OperacaoLoteConhecida(operacao) || operacao == OperacaoTransferencia) return std::nullopt;
@@ -167,13 +167,13 @@ std::optional<clsMoveStock::LoteNumaInstrucao> clsMoveStock::MontaLoteNumaInstru
 
     LoteNumaInstrucao m;
     // Named apart from a card statement's parts, so that both can go in one statement.
-    const QString lote = QStringLiteral("Lote") + sufixo;
-    const QString arm = QStringLiteral("ArmLote") + sufixo;
-    const QString ok = QStringLiteral("OkLote") + sufixo;
-    m.livro = QStringLiteral("LivroLote") + sufixo;
-    m.noLote = QStringLiteral("NoLote") + sufixo;
-    m.noArmazem = QStringLiteral("NoArmLote") + sufixo;
-    m.armazemNovo = QStringLiteral("ArmLoteNovo") + sufixo;
+    const QString lote = QStringLiteral("Lote");
+    const QString arm = QStringLiteral("ArmLote");
+    const QString ok = QStringLiteral("OkLote");
+    m.livro = QStringLiteral("LivroLote");
+    m.noLote = QStringLiteral("NoLote");
+    m.noArmazem = QStringLiteral("NoArmLote");
+    m.armazemNovo = QStringLiteral("ArmLoteNovo");
     m.passa = QStringLiteral("(SELECT Passa FROM %1)").arg(ok);
     const QString& passa = m.passa;
     // Locked, so that what is checked is what the updates below change.
@@ -214,7 +214,7 @@ QString clsMoveStock::LoteNumaInstrucao::escrita() const {
 }
 
 std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
-    const std::optional<LoteNumaInstrucao> m = MontaLoteNumaInstrucao(QString(), OpLotes);
+    const std::optional<LoteNumaInstrucao> m = MontaLoteNumaInstrucao(OpLotes);
     if (!m) return std::nullopt;
     std::optional<platform::Record> r;
     try {
