@@ -1,6 +1,7 @@
 // The load of a post's data file: the file check, the types to import, the extraction of a
 // zipped file, the copy of the post's tables into the central Tmp_ work tables and the stamp.
 #include "exchange/DadosImp.h"
+#include "platform/BulkCopy.h"
 #include "platform/LigacaoPerdida.h"
 #include "platform/Passo.h"
 
@@ -399,6 +400,8 @@ bool DadosImp::CopiarDadosPosto() {
         EscreverLog(QStringLiteral("»» Ligação Operacional ««"));
         motor.AdoOri = &posto;
         motor.AdoDest = &AdoImp;
+        // The file's tables go into the work tables one after another on one COPY connection.
+        const platform::CopyConnectionCache copias(AdoImp);
         motor.ObjBarra = Barra;
         motor.TipoBDOri = cls2004Tabelas::BDFicheiro;
         motor.TipoBDDest = cls2004Tabelas::BDCentral;

@@ -3,6 +3,7 @@
 // appended to the export file for the posts.
 #include "exchange/TabelasInterno.h"
 #include "exchange/clsMasterExport.h"
+#include "platform/BulkCopy.h"
 #include "platform/Failure.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -186,8 +187,11 @@ bool clsMasterExport::ExportarProdutos() {
     std::optional<QString> anterior = faixa ? std::optional<QString>(maisBaixa) : std::nullopt;
     long long copiados = 0;
     const cls2004MotorSQL motor = MotorSQL(AdoCentral);
-    // Every batch copies the same work tables: their columns are read once, not per batch.
+    // Every batch copies the same work tables into the same tables of the file: their columns
+    // are read once, not per batch, and the copies share one COPY connection.
     const platform::ColumnCache colunas(AdoCentral);
+    const platform::ColumnCache colunasFicheiro(AdoExport);
+    const platform::CopyConnectionCache copias(AdoCentral);
     while (true) {
         QString limite;
         QVariantList binds;

@@ -51,7 +51,7 @@ QVariant ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo ti
 // A field that COPY wrote from a central column, as the ODBC driver hands that column over:
 // whole numbers as numbers, NUMERIC as its exact text, dates and date-times as QDateTime, bytes
 // from bytea's hex form, texts as text.
-QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo) {
+QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo, bool paraFicheiro) {
     if (r.isNull(i)) return QVariant();
     const QByteArray& v = r.value(i);
     bool ok = false;
@@ -63,15 +63,18 @@ QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo) {
         const double d = v.toDouble(&ok);
         if (ok) return d;
     } else if (tipo == TipoCampo::DBTimeStamp) {
+        const Qt::TimeSpec zona = paraFicheiro ? Qt::UTC : Qt::LocalTime;
         // 'yyyy-MM-dd', or with ' HH:mm:ss' and up to six decimals of a second (kept to three).
+        // Bound for a file, where it is written as text, the value is kept as it reads (as UTC,
+        // which no clock change moves) without asking the local zone for every value.
         const QString t = QString::fromLatin1(v);
         const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
-        if (dia.isValid() && t.size() == 10) return QDateTime(dia, QTime(0, 0));
+        if (dia.isValid() && t.size() == 10) return QDateTime(dia, QTime(0, 0), zona);
         if (dia.isValid() && t.size() >= 19) {
             QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
             if (hora.isValid() && t.size() > 20 && t.at(19) == QLatin1Char('.'))
                 hora = hora.addMSecs((t.mid(20, 3) + QStringLiteral("00")).left(3).toInt());
-            if (hora.isValid() && (t.size() == 19 || t.at(19) == QLatin1Char('.'))) return QDateTime(dia, hora);
+            if (hora.isValid() && (t.size() == 19 || t.at(19) == QLatin1Char('.'))) return QDateTime(dia, hora, zona);
         }
     } else if (tipo == TipoCampo::LongVarBinary && v.startsWith("\\x")) {
         return QByteArray::fromHex(v.mid(2));
@@ -131,8 +134,8 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
             return false;
         }
         try {
-            platform::CopyConnection central;
-            central.open(*AdoDest);
+            platform::CopyConnection proprio;
+            platform::CopyConnection& central = platform::CopyConnection::forRun(*AdoDest, proprio);
             platform::CopyIn copia(central, sDestino, nomes);
             while (leitura->step()) {
                 valores.clear();
@@ -165,12 +168,12 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
             return false;
         }
         try {
-            platform::CopyConnection central;
-            central.open(*AdoOri);
+            platform::CopyConnection proprio;
+            platform::CopyConnection& central = platform::CopyConnection::forRun(*AdoOri, proprio);
             central.copyOut(consulta, [&](const platform::CopyRow& r) {
                 for (size_t j = 0; j < origem.size(); ++j)
                     insercao->bind(static_cast<int>(j),
-                                   exchange::ValorParaCampo(ValorDaCentral(r, origem[j], campos[origem[j]].Tipo), tipos[j], paraFicheiro));
+                                   exchange::ValorParaCampo(ValorDaCentral(r, origem[j], campos[origem[j]].Tipo, paraFicheiro), tipos[j], paraFicheiro));
                 insercao->step();
                 insercao->reset();
                 avanca();

@@ -166,6 +166,20 @@ void CopyConnection::open(const Connection& like) {
     open(like.connectString(), like.connectTimeout(), like.commandTimeout());
 }
 
+CopyConnection& CopyConnection::forRun(const Connection& like, CopyConnection& own) {
+    CopyConnectionCache* cache = CopyConnectionCache::active(&like);
+    if (!cache) {
+        own.open(like);
+        return own;
+    }
+    CopyConnection& kept = cache->kept_;
+    // A copy that failed may have lost the connection, or a cancelled one left it in a
+    // transaction: the next copy starts on a fresh one.
+    if (kept.conn_ && (PQstatus(kept.conn_) != CONNECTION_OK || PQtransactionStatus(kept.conn_) != PQTRANS_IDLE)) kept.close();
+    if (!kept.conn_) kept.open(like);
+    return kept;
+}
+
 void CopyConnection::close() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;

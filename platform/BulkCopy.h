@@ -2,6 +2,8 @@
 // the same ODBC connection string and time-outs as the program's connection to that database.
 #pragma once
 
+#include "platform/ScopedCache.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,10 @@ public:
     void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0);
     // Opens on the string and time-outs the program's connection was opened with.
     void open(const Connection& like);
+    // The connection a copy like `like` is to use: the run's shared one while a
+    // CopyConnectionCache of `like` lives in this thread (opened at its first use, and again when
+    // a failure left it lost or inside a transaction), otherwise `own`, opened here.
+    static CopyConnection& forRun(const Connection& like, CopyConnection& own);
     void close();
     bool isOpen() const { return conn_ != nullptr; }
     int commandTimeout() const { return commandTimeout_; }
@@ -72,6 +78,20 @@ private:
 
     pg_conn* conn_ = nullptr;
     int commandTimeout_ = 0;
+};
+
+// While one lives, the copies a run makes through CopyConnection::forRun for the connection it was
+// made for share one COPY connection, closed with it, in place of a connection of their own each:
+// a connection costs the server a process of its own (some 20 ms on a local server), and the
+// export copies five tables a batch. Made by a run that copies table after table and holds no
+// transaction of the copy connection open between them.
+class CopyConnectionCache : public ScopedCache<CopyConnectionCache> {
+public:
+    explicit CopyConnectionCache(const Connection& cn) : ScopedCache(cn) {}
+
+private:
+    friend class CopyConnection;
+    CopyConnection kept_;
 };
 
 // Rows into one table with COPY ... FROM STDIN (text format), in a transaction of its own on the

@@ -37,6 +37,8 @@ void SqliteFile::open(const QString& path, Mode mode, int commandTimeout) {
     if (!uri && !QFileInfo(path).isFile())
         throw Failure(ErrDbConnection, QStringLiteral("O ficheiro da base de dados não existe: %1").arg(path));
     int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A SqliteFile is used by one thread at a time: no lock of the library's around every call.
+    flags |= SQLITE_OPEN_NOMUTEX;
     if (uri) flags |= SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -117,6 +119,7 @@ SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(f
         stmt_ = nullptr;
         file_.raise(rc, sql);
     }
+    held_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(stmt_)));
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
@@ -184,9 +187,12 @@ void SqliteStatement::bind(int i, const QVariant& v) {
             break;
         }
         default: {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt_, at, t.constData(), static_cast<sqlite3_uint64>(t.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            // The text stays with the statement while it is bound, and SQLite reads it there: no
+            // copy of its own for every value of a bulk insert.
+            if (static_cast<size_t>(i) >= held_.size()) held_.resize(static_cast<size_t>(i) + 1);
+            QByteArray& t = held_[static_cast<size_t>(i)];
+            t = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt_, at, t.constData(), static_cast<sqlite3_uint64>(t.size()), SQLITE_STATIC, SQLITE_UTF8);
         }
         }
     }

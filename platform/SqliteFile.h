@@ -2,8 +2,11 @@
 // read-only, the export file written with prepared inserts in one transaction.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -76,6 +79,8 @@ private:
     SqliteFile& file_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    // The texts bound, by marker: SQLite reads them in place until they are bound again.
+    std::vector<QByteArray> held_;
     bool running_ = false;  // stepped since prepared or reset
 };
 

@@ -13,6 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libpq-dev libsqlite3-dev
   python3-aiosmtpd
+  tzdata
 )
 
 missing=()

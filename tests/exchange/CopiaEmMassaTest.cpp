@@ -5,9 +5,12 @@
 #include "common/FicheiroExportacao.h"
 #include "common/TestDb.h"
 #include "platform/Money.h"
+#include "platform/SqliteFile.h"
 #include "platform/Transaction.h"
 
 #include <QRegularExpression>
+
+#include <ctime>
 
 using namespace testsupport;
 using platform::Connection;
@@ -105,6 +108,35 @@ TEST_F(CopiaEmMassa, CentralRowsGoToTheExportFileByCopyWithEveryValue) {
         EXPECT_EQ(enviadas().filter(QRegularExpression(QStringLiteral("^COPY \\(SELECT .* FROM Clientela WHERE IdCliente <= 10\\) TO STDOUT$"))).size(), 1);
     }
     EXPECT_EQ(conteudo(ficheiro, QStringLiteral("Clientela")), conteudo(central, QStringLiteral("Clientela")));
+}
+
+// A date and time goes to the file with the figures the central database holds, also one that
+// the local clock skips (Lisbon's clocks go from 01:00 to 02:00 on 29 March 2026).
+TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsGoesToTheFileAsItStands) {
+    struct Zona {
+        QByteArray antes = qgetenv("TZ");
+        bool tinha = qEnvironmentVariableIsSet("TZ");
+        Zona() {
+            qputenv("TZ", "Europe/Lisbon");
+            tzset();
+        }
+        ~Zona() {
+            if (tinha) qputenv("TZ", antes);
+            else qunsetenv("TZ");
+            tzset();
+        }
+    } zona;
+    central.execute(QStringLiteral("CREATE TABLE Horas (IdCliente INTEGER, Dia TIMESTAMP)"));
+    central.execute(QStringLiteral("INSERT INTO Horas VALUES (1, '2026-03-29 01:30:00'), (2, '2026-03-29 00:59:59'), "
+                                   "(3, '2026-10-25 01:30:00'), (4, '2026-03-29 02:00:00')"));
+    cls2004Tabelas t = motorTroca(central, false, ficheiro, true);
+    ASSERT_TRUE(t.OperacaoTabela("Horas", "Horas", 0, "")) << qPrintable(t.MsgErro);
+    platform::SqliteFile f;
+    f.open(platform::sqliteFileOf(ficheiro.connectString()), platform::SqliteFile::Mode::ReadOnly, 5);
+    platform::SqliteStatement l(f, QStringLiteral("SELECT Dia FROM Horas ORDER BY IdCliente"));
+    QStringList lidos;
+    while (l.step()) lidos << l.text(0);
+    EXPECT_EQ(lidos, QStringList({"2026-03-29 01:30:00", "2026-03-29 00:59:59", "2026-10-25 01:30:00", "2026-03-29 02:00:00"}));
 }
 
 TEST_F(CopiaEmMassa, InsideTheCallersTransactionTheRowsJoinIt) {

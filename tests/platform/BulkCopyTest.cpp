@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace testsupport;
 using platform::CopyConnection;
@@ -186,6 +187,64 @@ TEST_P(Copia, AFailureMidCopyRollsTheWholeBatchBackAndNamesTheRow) {
         for (int i = 0; i < 5000; ++i) largado.add(boa);
     }
     EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), 0);
+}
+
+// While a run's cache lives, its copies share one connection of the server, which goes on after a
+// refused batch and one let go half-way; it closes with the cache, and without one a copy opens
+// its own.
+TEST_P(Copia, ARunsCopiesShareOneConnectionWhileItsCacheLives) {
+    const auto processo = [](CopyConnection& c) {
+        long long pid = 0;
+        c.copyOut(QStringLiteral("SELECT pg_backend_pid()"), [&](const platform::CopyRow& r) { pid = r.value(0).toLongLong(); });
+        return pid;
+    };
+    const QVariantList boa = {1, QStringLiteral("ok"), QVariant(), QStringLiteral("1"), 1, QVariant(), QVariant(), QVariant()};
+    QVariantList ma = boa;
+    ma[4] = QStringLiteral("abc");
+    long long partilhado = 0;
+    {
+        const platform::CopyConnectionCache cache(cn);
+        CopyConnection proprio;
+        CopyConnection& primeira = CopyConnection::forRun(cn, proprio);
+        EXPECT_NE(&primeira, &proprio);
+        EXPECT_FALSE(proprio.isOpen());
+        partilhado = processo(primeira);
+        ASSERT_GT(partilhado, 0);
+        {
+            CopyIn in(primeira, "EmBruto", Colunas);
+            in.add(boa);
+            EXPECT_EQ(in.finish(), 1);
+        }
+        EXPECT_THROW(
+            {
+                CopyIn in(CopyConnection::forRun(cn, proprio), "EmBruto", Colunas);
+                in.add(boa);
+                in.add(ma);
+                in.finish();
+            },
+            Failure);
+        {
+            CopyIn largado(CopyConnection::forRun(cn, proprio), "EmBruto", Colunas);
+            largado.add(boa);
+        }
+        CopyConnection& depois = CopyConnection::forRun(cn, proprio);
+        EXPECT_EQ(&depois, &primeira);
+        EXPECT_EQ(processo(depois), partilhado);
+        CopyIn in(depois, "EmBruto", Colunas);
+        in.add(boa);
+        EXPECT_EQ(in.finish(), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), 2);
+        EXPECT_FALSE(proprio.isOpen());
+    }
+    CopyConnection proprio;
+    CopyConnection& sem = CopyConnection::forRun(cn, proprio);
+    EXPECT_EQ(&sem, &proprio);
+    EXPECT_NE(processo(sem), partilhado);
+    // The server lets the shared one's process go once the cache is gone.
+    QElapsedTimer t;
+    t.start();
+    while (conta("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {partilhado}) > 0 && t.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {partilhado}), 0);
 }
 
 TEST_P(Copia, NamesAndOpenTransactionsAreRefused) {

@@ -130,6 +130,37 @@ TEST(FicheiroSqlite, RowsWrittenWithAPreparedInsertInOneTransaction) {
     EXPECT_EQ(n.value(3).toString(), QStringLiteral("real"));
 }
 
+// A text bound stays bound, read where the statement keeps it, after the value it came from is
+// gone; bound again, the marker takes the new text, or NULL.
+TEST(FicheiroSqlite, ATextBoundStaysUntilBoundAgain) {
+    QTemporaryDir dir;
+    SqliteFile f;
+    f.open(ficheiro(dir), SqliteFile::Mode::ReadWrite, 5);
+    {
+        SqliteStatement ins(f, QStringLiteral("INSERT INTO Documento (Id, Nome) VALUES (?, ?)"));
+        ins.bind(1, QString(QStringLiteral("um texto que já não existe fora da instrução ") + QString::number(42)));
+        for (int i = 20; i < 23; ++i) {
+            ins.bind(0, i);
+            EXPECT_FALSE(ins.step());
+            ins.reset();
+            // Other texts come and go between the runs.
+            ins.bind(0, QString(200, QLatin1Char('x')));
+        }
+        const QVariantList outros = {QStringLiteral("ç"), QVariant(), QStringLiteral("")};
+        for (int i = 0; i < outros.size(); ++i) {
+            ins.bind(0, 23 + i);
+            ins.bind(1, outros[i]);
+            EXPECT_FALSE(ins.step());
+            ins.reset();
+        }
+    }
+    SqliteStatement l(f, QStringLiteral("SELECT Id, Nome FROM Documento WHERE Id BETWEEN 20 AND 25 ORDER BY Id"));
+    QStringList lidos;
+    while (l.step()) lidos << QStringLiteral("%1=%2").arg(l.value(0).toInt()).arg(l.isNull(1) ? QStringLiteral("NULL") : l.text(1));
+    const QString antigo = QStringLiteral("um texto que já não existe fora da instrução 42");
+    EXPECT_EQ(lidos, QStringList({"20=" + antigo, "21=" + antigo, "22=" + antigo, QStringLiteral("23=ç"), "24=NULL", "25="}));
+}
+
 // Whole numbers of every kind are written as integers, a truth value as 0 or 1; an unsigned one
 // beyond a signed 64-bit integer's range keeps its digits as text rather than turning negative.
 TEST(FicheiroSqlite, WholeNumbersOfEveryKindAreWrittenAsTheyStand) {
