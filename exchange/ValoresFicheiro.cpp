@@ -11,6 +11,8 @@ namespace exchange {
 QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
     if (ficheiro.engine() != platform::Engine::SQLite || !platform::isPlainIdentifier(tabela)) return {};
     try {
+        // Each checked column with the condition its values break.
+        std::vector<std::pair<QString, QString>> verificadas;
         for (const CampoTabela& c : CamposTabela(ficheiro, tabela)) {
             // A name the copy refuses is reported by the copy.
             if (!platform::isPlainIdentifier(c.Nome)) return {};
@@ -34,11 +36,23 @@ QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
                 break;
             default: continue;
             }
+            verificadas.emplace_back(c.Nome, condicao);
+        }
+        if (verificadas.empty()) return {};
+        const cls2004MotorSQL& motor = MotorSQL(ficheiro);
+        // The table is read once for all its columns; only a file with a value out of its kind is
+        // read again, column by column, to name the first such column and its value.
+        QStringList algum;
+        for (const auto& v : verificadas) algum << QLatin1Char('(') + v.second + QLatin1Char(')');
+        if (!ficheiro.selectOne(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(platform::sqlName(tabela), algum.join(QStringLiteral(" OR "))) +
+                                motor.Limite(1)))
+            return {};
+        for (const auto& [nome, condicao] : verificadas) {
             const std::optional<platform::Record> r =
-                ficheiro.selectOne(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3").arg(n, platform::sqlName(tabela), condicao) +
-                                   MotorSQL(ficheiro).Limite(1));
+                ficheiro.selectOne(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3").arg(platform::sqlName(nome), platform::sqlName(tabela), condicao) +
+                                   motor.Limite(1));
             if (r)
-                return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(c.Nome, r->value(0).toString());
+                return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(nome, r->value(0).toString());
         }
     } catch (const std::exception&) {
         platform::registaFalha(QStringLiteral("Importação: procurar o valor fora do tipo da coluna"));

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 using exchange::CampoTabela;
 using exchange::TipoCampo;
 using namespace exchange::interno;
@@ -40,12 +42,34 @@ bool eTextoCampo(TipoCampo t) {
     }
 }
 
+// A date-time written 'yyyy-MM-dd', or with ' HH:mm:ss' (or 'T' between) and up to six decimals of
+// a second (kept to three), in the time spec given; nothing for any other text. A value that goes
+// on without a zone is read as UTC, which no clock change moves, and without asking the local zone
+// for each value.
+std::optional<QDateTime> DataHoraIso(const QString& t, Qt::TimeSpec zona) {
+    const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!dia.isValid()) return std::nullopt;
+    if (t.size() == 10) return QDateTime(dia, QTime(0, 0), zona);
+    if (t.size() < 19 || (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T'))) return std::nullopt;
+    QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!hora.isValid()) return std::nullopt;
+    if (t.size() == 19) return QDateTime(dia, hora, zona);
+    if (t.at(19) != QLatin1Char('.') || t.size() == 20 || t.size() > 26) return std::nullopt;
+    for (qsizetype k = 20; k < t.size(); ++k)
+        if (!t.at(k).isDigit()) return std::nullopt;
+    return QDateTime(dia, hora.addMSecs((t.mid(20, 3) + QStringLiteral("00")).left(3).toInt()), zona);
+}
+
 // A value of a file's column as the file's ODBC driver hands it over: a text column's value as
 // text whatever its stored class, any other as its stored class reads.
 QVariant ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo tipo) {
     if (s.isNull(i)) return QVariant();
     if (eTextoCampo(tipo)) return s.text(i);
-    return s.value(i);
+    QVariant v = s.value(i);
+    // A date-time kept as text goes into the central column with the figures it has.
+    if (tipo == TipoCampo::DBTimeStamp && v.typeId() == QMetaType::QString)
+        if (const std::optional<QDateTime> d = DataHoraIso(v.toString(), Qt::UTC)) return *d;
+    return v;
 }
 
 // A field that COPY wrote from a central column, as the ODBC driver hands that column over:
@@ -63,19 +87,8 @@ QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo, bool 
         const double d = v.toDouble(&ok);
         if (ok) return d;
     } else if (tipo == TipoCampo::DBTimeStamp) {
-        const Qt::TimeSpec zona = paraFicheiro ? Qt::UTC : Qt::LocalTime;
-        // 'yyyy-MM-dd', or with ' HH:mm:ss' and up to six decimals of a second (kept to three).
-        // Bound for a file, where it is written as text, the value is kept as it reads (as UTC,
-        // which no clock change moves) without asking the local zone for every value.
-        const QString t = QString::fromLatin1(v);
-        const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
-        if (dia.isValid() && t.size() == 10) return QDateTime(dia, QTime(0, 0), zona);
-        if (dia.isValid() && t.size() >= 19) {
-            QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
-            if (hora.isValid() && t.size() > 20 && t.at(19) == QLatin1Char('.'))
-                hora = hora.addMSecs((t.mid(20, 3) + QStringLiteral("00")).left(3).toInt());
-            if (hora.isValid() && (t.size() == 19 || t.at(19) == QLatin1Char('.'))) return QDateTime(dia, hora, zona);
-        }
+        // Bound for a file, where it is written as text, the value keeps its figures as UTC.
+        if (const std::optional<QDateTime> d = DataHoraIso(QString::fromLatin1(v), paraFicheiro ? Qt::UTC : Qt::LocalTime)) return *d;
     } else if (tipo == TipoCampo::LongVarBinary && v.startsWith("\\x")) {
         return QByteArray::fromHex(v.mid(2));
     }

@@ -44,6 +44,35 @@ TEST_P(ModeloColunas, KindSizeAndIdentityOfASmallTable) {
 
 VELMORA_DB_TEST(ModeloColunas);
 
+// A post's file with values its columns' kinds do not hold: the first such column in the table's
+// order is named, with its first such value, wherever its row stands; a file without one passes.
+TEST(ValorForaDoTipo, NamesTheFirstColumnInTheTablesOrderWithAValueOutOfItsKind) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"sem valores fora do tipo", {"1, 2, 'a', '2024-02-29'", "2, NULL, NULL, NULL"}, QString()},
+        {"dia que não existe antes de um estado fora do intervalo",
+         {"1, 2, 'a', '2024-02-30'", "2, 70000, 'b', '2024-03-01'", "3, 80000, 'c', '2024-03-01'"},
+         QStringLiteral("A coluna Estado tem um valor que não é do seu tipo: 70000")},
+        {"texto num número", {"1, 2, 'a', NULL", "'dez', 3, 'b', '2024-03-01'"},
+         QStringLiteral("A coluna Id tem um valor que não é do seu tipo: dez")},
+        {"só a data", {"1, 2, 'a', '31/02/2024'"}, QStringLiteral("A coluna Dia tem um valor que não é do seu tipo: 31/02/2024")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
+        cn.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER, Estado SMALLINT, Nome VARCHAR(20), Dia DATE)"));
+        for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
+        EXPECT_EQ(exchange::ValorForaDoTipo(cn, QStringLiteral("Doc")), k.esperado);
+    }
+}
+
 TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {
     ScratchDb db(Motor::PostgreSQL);
     platform::Connection cn;

@@ -110,9 +110,10 @@ TEST_F(CopiaEmMassa, CentralRowsGoToTheExportFileByCopyWithEveryValue) {
     EXPECT_EQ(conteudo(ficheiro, QStringLiteral("Clientela")), conteudo(central, QStringLiteral("Clientela")));
 }
 
-// A date and time goes to the file with the figures the central database holds, also one that
-// the local clock skips (Lisbon's clocks go from 01:00 to 02:00 on 29 March 2026).
-TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsGoesToTheFileAsItStands) {
+// A date and time goes to the file with the figures the central database holds, and back from a
+// post's file with the figures the file holds, also one that the local clock skips (Lisbon's
+// clocks go from 01:00 to 02:00 on 29 March 2026).
+TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsTravelsAsItStands) {
     struct Zona {
         QByteArray antes = qgetenv("TZ");
         bool tinha = qEnvironmentVariableIsSet("TZ");
@@ -136,7 +137,15 @@ TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsGoesToTheFileAsItStands) {
     platform::SqliteStatement l(f, QStringLiteral("SELECT Dia FROM Horas ORDER BY IdCliente"));
     QStringList lidos;
     while (l.step()) lidos << l.text(0);
-    EXPECT_EQ(lidos, QStringList({"2026-03-29 01:30:00", "2026-03-29 00:59:59", "2026-10-25 01:30:00", "2026-03-29 02:00:00"}));
+    const QStringList horas = {"2026-03-29 01:30:00", "2026-03-29 00:59:59", "2026-10-25 01:30:00", "2026-03-29 02:00:00"};
+    EXPECT_EQ(lidos, horas);
+    // And from a post's file, whose dates are texts, into the central database.
+    cls2004Tabelas volta = motorTroca(ficheiro, true, central, false);
+    ASSERT_TRUE(volta.OperacaoTabela("Horas", "Tmp_Horas", 0, "")) << qPrintable(volta.MsgErro);
+    QStringList centrais;
+    for (const platform::Record& r : central.select(QStringLiteral("SELECT to_char(Dia, 'YYYY-MM-DD HH24:MI:SS') FROM Tmp_Horas ORDER BY IdCliente")))
+        centrais << r.value(0).toString();
+    EXPECT_EQ(centrais, horas);
 }
 
 TEST_F(CopiaEmMassa, InsideTheCallersTransactionTheRowsJoinIt) {
