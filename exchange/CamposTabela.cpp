@@ -34,6 +34,26 @@ QDateTime LerDataHora(const QVariant& v) {
     return QDateTime();
 }
 
+// Whether a text is an amount as Money::toText(4) writes it: an optional minus (never on zero),
+// a whole part without leading zeros, a point and four decimals, well within an amount's range.
+bool TextoDeQuantia(const QString& t) {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const bool menos = n > 0 && t.at(0) == QLatin1Char('-');
+    if (menos) ++i;
+    const qsizetype inicio = i;
+    while (i < n && t.at(i).isDigit() && t.at(i).unicode() < 128) ++i;
+    const qsizetype inteiros = i - inicio;
+    if (inteiros < 1 || inteiros > 14 || (inteiros > 1 && t.at(inicio) == QLatin1Char('0'))) return false;
+    if (n != i + 5 || t.at(i) != QLatin1Char('.')) return false;
+    bool zero = inteiros == 1 && t.at(inicio) == QLatin1Char('0');
+    for (qsizetype k = i + 1; k < n; ++k) {
+        if (!t.at(k).isDigit() || t.at(k).unicode() >= 128) return false;
+        if (t.at(k) != QLatin1Char('0')) zero = false;
+    }
+    return !(menos && zero);
+}
+
 QVariant Nulo(TipoCampo tipo) {
     switch (tipo) {
     case TipoCampo::SmallInt:
@@ -164,7 +184,11 @@ QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFiche
     case TipoCampo::Currency:
         // NUMERIC arrives as text and is read digit by digit; a file's REAL through the one
         // rule that takes a double to money.
-        if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) return valor;
+        if (valor.typeId() == QMetaType::QString) {
+            const QString texto = valor.toString();
+            // Already written as an amount is written (the central NUMERIC's own text): as it is.
+            if (TextoDeQuantia(texto) || texto.trimmed().isEmpty()) return valor;
+        }
         try {
             return platform::Money::fromVariant(valor).toText(4);
         } catch (const platform::Failure&) {

@@ -47,17 +47,36 @@ bool eTextoCampo(TipoCampo t) {
 // on without a zone is read as UTC, which no clock change moves, and without asking the local zone
 // for each value.
 std::optional<QDateTime> DataHoraIso(const QString& t, Qt::TimeSpec zona) {
-    const QDate dia = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!dia.isValid()) return std::nullopt;
+    // The number of `n` digits from `de`, or -1.
+    const auto numero = [&t](qsizetype de, int n) {
+        int v = 0;
+        for (qsizetype k = de; k < de + n; ++k) {
+            const char16_t c = t.at(k).unicode();
+            if (c < u'0' || c > u'9') return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')) return std::nullopt;
+    const QDate dia(numero(0, 4), numero(5, 2), numero(8, 2));
+    if (!dia.isValid() || numero(0, 4) < 0) return std::nullopt;
     if (t.size() == 10) return QDateTime(dia, QTime(0, 0), zona);
-    if (t.size() < 19 || (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T'))) return std::nullopt;
-    QTime hora = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
-    if (!hora.isValid()) return std::nullopt;
-    if (t.size() == 19) return QDateTime(dia, hora, zona);
-    if (t.at(19) != QLatin1Char('.') || t.size() == 20 || t.size() > 26) return std::nullopt;
-    for (qsizetype k = 20; k < t.size(); ++k)
-        if (!t.at(k).isDigit()) return std::nullopt;
-    return QDateTime(dia, hora.addMSecs((t.mid(20, 3) + QStringLiteral("00")).left(3).toInt()), zona);
+    if (t.size() < 19 || (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')) || t.at(13) != QLatin1Char(':') ||
+        t.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    const int h = numero(11, 2), m = numero(14, 2), seg = numero(17, 2);
+    if (h < 0 || m < 0 || seg < 0 || !QTime::isValid(h, m, seg)) return std::nullopt;
+    int ms = 0;
+    if (t.size() > 19) {
+        if (t.at(19) != QLatin1Char('.') || t.size() == 20 || t.size() > 26) return std::nullopt;
+        for (qsizetype k = 20; k < t.size(); ++k) {
+            const int d = numero(k, 1);
+            if (d < 0) return std::nullopt;
+            if (k < 23) ms = ms * 10 + d;
+        }
+        for (qsizetype k = std::min<qsizetype>(t.size(), 23); k < 23; ++k) ms *= 10;
+    }
+    return QDateTime(dia, QTime(h, m, seg, ms), zona);
 }
 
 // A value of a file's column as the file's ODBC driver hands it over: a text column's value as

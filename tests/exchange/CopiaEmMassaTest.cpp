@@ -129,7 +129,7 @@ TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsTravelsAsItStands) {
     } zona;
     central.execute(QStringLiteral("CREATE TABLE Horas (IdCliente INTEGER, Dia TIMESTAMP)"));
     central.execute(QStringLiteral("INSERT INTO Horas VALUES (1, '2026-03-29 01:30:00'), (2, '2026-03-29 00:59:59'), "
-                                   "(3, '2026-10-25 01:30:00'), (4, '2026-03-29 02:00:00')"));
+                                   "(3, '2026-10-25 01:30:00'), (4, '2026-03-29 02:00:00'), (5, '2026-03-29 01:15:00.25'), (6, '2026-03-29')"));
     cls2004Tabelas t = motorTroca(central, false, ficheiro, true);
     ASSERT_TRUE(t.OperacaoTabela("Horas", "Horas", 0, "")) << qPrintable(t.MsgErro);
     platform::SqliteFile f;
@@ -137,7 +137,9 @@ TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsTravelsAsItStands) {
     platform::SqliteStatement l(f, QStringLiteral("SELECT Dia FROM Horas ORDER BY IdCliente"));
     QStringList lidos;
     while (l.step()) lidos << l.text(0);
-    const QStringList horas = {"2026-03-29 01:30:00", "2026-03-29 00:59:59", "2026-10-25 01:30:00", "2026-03-29 02:00:00"};
+    // The file keeps whole seconds.
+    const QStringList horas = {"2026-03-29 01:30:00", "2026-03-29 00:59:59", "2026-10-25 01:30:00", "2026-03-29 02:00:00",
+                               "2026-03-29 01:15:00", "2026-03-29 00:00:00"};
     EXPECT_EQ(lidos, horas);
     // And from a post's file, whose dates are texts, into the central database.
     cls2004Tabelas volta = motorTroca(ficheiro, true, central, false);
