@@ -42,10 +42,10 @@ bool eTextoCampo(TipoCampo t) {
     }
 }
 
-// A date-time written 'yyyy-MM-dd', or with ' HH:mm:ss' (or 'T' between) and up to six decimals of
-// a second (kept to three), in the time spec given; nothing for any other text. A value that goes
-// on without a zone is read as UTC, which no clock change moves, and without asking the local zone
-// for each value.
+// A date-time written 'yyyy-MM-dd', or with ' HH:mm:ss' (or 'T' between) and up to six decimals
+// of a second (kept to three), read in the zone given (local time or UTC); nothing for any other
+// text. A value that goes on without a zone is read as UTC, which no clock change moves, and
+// without asking the local zone for each value.
 std::optional<QDateTime> DataHoraIso(const QString& t, Qt::TimeSpec zona) {
     // The number of `n` digits from `de`, or -1.
     const auto numero = [&t](qsizetype de, int n) {
@@ -58,8 +58,9 @@ std::optional<QDateTime> DataHoraIso(const QString& t, Qt::TimeSpec zona) {
         return v;
     };
     if (t.size() < 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-')) return std::nullopt;
-    const QDate dia(numero(0, 4), numero(5, 2), numero(8, 2));
-    if (!dia.isValid() || numero(0, 4) < 0) return std::nullopt;
+    const int ano = numero(0, 4);
+    const QDate dia(ano, numero(5, 2), numero(8, 2));
+    if (ano < 0 || !dia.isValid()) return std::nullopt;
     if (t.size() == 10) return QDateTime(dia, QTime(0, 0), zona);
     if (t.size() < 19 || (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')) || t.at(13) != QLatin1Char(':') ||
         t.at(16) != QLatin1Char(':'))

@@ -631,11 +631,6 @@ std::optional<Record> Connection::selectOne(const QString& sql, const QVariantLi
     return std::nullopt;
 }
 
-// The shape is prepared and run by SQL text (PREPARE once, then EXECUTE with the values), not
-// through the driver's bound parameters: inside a transaction the driver keeps each statement's
-// failure from undoing the transaction with a savepoint, which it sends in the same message as a
-// statement's text but as a round trip of its own before every bound execution. Measured on the
-// import's posting, bound executions took 17.7 round trips a document where EXECUTE takes 9.5.
 namespace {
 
 // The rank of a number's type: a parameter of a higher rank takes the values of a lower one.

@@ -675,9 +675,9 @@ private:
     };
     std::optional<FichasNumaInstrucao> MontaFichasNumaInstrucao(const FichasLancamento& f, const QString& tipoValor) const;
     // The batch movement's statement (ProcessaMovLote in one statement) for the batch operation
-    // `operacao`: its parts (named apart from the card statement's), whether its checks pass, the names of the parts
-    // that write, and the test that each wrote its one row; none when the steps one by one apply
-    // (an unknown operation, a transfer).
+    // `operacao`: its parts (named apart from the card statement's), whether its checks pass, the
+    // names of the parts that write, and the test that each wrote its one row; none when the steps
+    // one by one apply (an unknown operation, a transfer).
     struct LoteNumaInstrucao {
         QStringList passos;
         QString passa, livro, noLote, noArmazem, armazemNovo;
