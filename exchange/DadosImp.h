@@ -170,10 +170,11 @@ public:
     // the server's keywords only. Raises platform::Failure.
     QString NomesRecusados(platform::Connection& posto, const QStringList& tabelas);
     // The first fault of the staged tables that would make the run write a row twice, write a
-    // row naming a warehouse or bank account the head office lacks, or fail on a value a central
-    // column cannot hold: a repeated post key or document number, such a reference, such a
-    // value (only in the rows the run copies or posts); a staged table without a column the run
-    // reads. Empty when there is none, else what is wrong in the program's words, naming the
+    // movement naming a bank account the head office lacks, or fail on a value a central column
+    // cannot hold: a repeated post key or document number, such an account, such a value (only
+    // in the rows the run copies or posts); a staged table without a column the run reads. A
+    // document naming a product, lot, warehouse, currency or destination the head office lacks
+    // is no fault of the file: its posting holds it back alone. Empty when there is none, else what is wrong in the program's words, naming the
     // table and the key, or the document (row) and the value. Raises platform::Failure.
     QString LinhasRecusadas();
     // The condition that a staged customer or entity (table alias origem) is new to the central
@@ -211,9 +212,9 @@ public:
     // Recomputes the four totals of every account a staged movement names from all of its
     // central movements. False with the reason in TextoFase.
     bool RecalcularAcumuladosContas();
-    // Sets the totals of the file's cash sessions to the sums of all their central movements
-    // (and a closed one's closing value to their difference); nothing when the file carried no
-    // sessions. Raises platform::Failure.
+    // Sets the totals of the file's cash sessions, and of the central sessions the staged
+    // documents and movements name, to the sums of all their central movements (and a closed
+    // one's closing value to their difference). Raises platform::Failure.
     void RecalcularTotaisSessoes();
     // The condition that the central movement (alias central) is the staged movement of no
     // document (alias estagiado) brought by an earlier import: the same post and post id; for a
@@ -253,9 +254,16 @@ public:
     void ActualizarIdsDocumentos(int& progresso);
 
     // The post's cash sessions: inserts those whose (register, sequence, start date) is not
-    // central and points the staged documents and movements at the central sessions. False
-    // with the reason in TextoFase.
+    // central, remembers the central session of each post's session id for the post's later
+    // files (table SessaoPosto), and points the staged documents and movements at the central
+    // sessions (LigarSessoesEstagiadas). False with the reason in TextoFase.
     bool ImportarSessoes();
+    // Points each staged document and movement naming a post's session at its central session:
+    // the file's own, else the one an earlier file of the post brought; one neither brought is
+    // left without a session (0), and the log names it with how many of the file's rows named
+    // it. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
+    // platform::Failure.
+    void LigarSessoesEstagiadas();
     // The lots created at the post (negative identifier) whose code and product are not
     // central go in; every staged line whose lot has a central lot of the same code and product
     // gets its identifier. False with the reason in TextoFase.
@@ -340,10 +348,16 @@ public:
     // Raises platform::Failure.
     long long ExplicarDocumentosEmAberto();
     static const QString TextoEmAbertoNoPosto;
+    // The closed documents of the file whose type the head office does not have: each gets
+    // "TIPO DE DOCUMENTO <code> NÃO EXISTE NA SEDE" as its outcome, import code 3 and a line in
+    // the log, and the log counts them. Answers how many. Raises platform::Failure.
+    long long ExplicarDocumentosSemTipo();
     // The documents of one listed type copied by this run (central state below 0), and those
     // an earlier run of the post left open that the run marked (PodeImportar 2), in the post's
     // order: an annulled one goes to state 2 (code 5); a closed one is posted in a transaction of
     // its own (code 2 posted, 3 not posted, 4 state not changed, each failure added to falhas).
+    // One naming a product, lot, warehouse, currency or destination the head office lacks, closed
+    // or annulled, stays open with that as its outcome (code 3, a failure).
     // False after an unexpected error, which is logged and shown.
     bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents
@@ -383,9 +397,10 @@ public:
     // the post's ids of its source back (FlagLinhaDoc 1). passo, when set, is told 1 before the
     // lines and 2 before the headers. Answers how many headers went. Raises platform::Failure.
     long long ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo = {});
-    // The staged documents that arrived closed and whose central copy from this post an earlier
-    // run left open (its posting failed): PodeImportar 2, so the posting tries them again.
-    // Answers how many. Raises platform::Failure.
+    // The staged documents that arrived closed or annulled and whose central copy from this post
+    // an earlier run left open (its posting failed or was held back): PodeImportar 2, so the
+    // posting tries them again, with the customer or entity and the lots this run found for
+    // them. Answers how many. Raises platform::Failure.
     long long MarcarDocumentosAbertos();
     // Pairs of type codes (case-folded) of the loaded file: documents of the first are made from
     // documents of the second. Read by the run before anything changes the work tables, so the
@@ -399,7 +414,8 @@ public:
     QStringList OrdemActualizacao();
     // After the posting: the file's documents of a listed type whose central copy from this post
     // is not finished, open (abertos) or unfinished (porAcabar); each one without an outcome gets
-    // one in Tmp_Erros and import code 3, and the document list is reloaded. Raises
+    // one in Tmp_Erros and import code 3, and the document list is reloaded. The closed
+    // documents of a type the head office lacks count among the open ones. Raises
     // platform::Failure.
     void RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar);
     // The listed types as a list of SQL literals for IN (...); "NULL" when the list is empty.

@@ -77,6 +77,14 @@ struct DocumentoActualizar {
     bool outraEntidade = false;
     // It names by code a customer or entity that neither the head office nor the file has.
     bool semEntidade = false;
+    // It names no customer at all while its type posts a debit or a credit to a customer's
+    // current account: its entry would belong to nobody.
+    bool semCliente = false;
+    // What it names that the head office lacks (a product, lot, warehouse, currency or transfer
+    // destination), as the outcome says it; empty when everything it names is central.
+    QString semReferencia;
+    // Its state at the post (1 closed, 2 annulled), as the file brought it.
+    int facturadoPosto = 0;
     int tipoDestino = 0;
     int tipoEntidadeTipo = 0;
     QString codEntidade;
@@ -97,18 +105,53 @@ QString NomeTipoEntidade(int tipo, bool plural) {
     }
 }
 
+// A code as the file has it: between quotes when blanks at its ends would not show.
+QString CodigoComoNoFicheiro(const QString& codigo) {
+    return codigo.trimmed() == codigo ? codigo : QLatin1Char('"') + codigo + QLatin1Char('"');
+}
+
 // Why the document is not posted; empty when nothing stands in the way of its posting.
 QString MotivoRecusa(const DocumentoActualizar& d) {
     if (d.semEntidade)
         return QStringLiteral("%1 %2 NÃO EXISTE NA SEDE NEM NO FICHEIRO")
-            .arg(d.tipoDestino == 1 ? QStringLiteral("CLIENTE") : QStringLiteral("ENTIDADE"), d.codEntidade);
+            .arg(d.tipoDestino == 1 ? QStringLiteral("CLIENTE") : QStringLiteral("ENTIDADE"), CodigoComoNoFicheiro(d.codEntidade));
+    if (!d.semReferencia.isEmpty()) return d.semReferencia;
+    if (d.semCliente)
+        return QStringLiteral("DOCUMENTO SEM %1: O TIPO %2 LANÇA EM CONTA CORRENTE DE %3")
+            .arg(NomeTipoEntidade(d.tipoEntidadeTipo, false), d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
     if (d.outraEntidade) {
-        const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : d.codEntidade;
+        const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : CodigoComoNoFicheiro(d.codEntidade);
         return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 LANÇA EM CONTA CORRENTE DE %4")
             .arg(NomeTipoEntidade(d.tipoDestino, false), quem, d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
     }
     if (d.semOrigem) return QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
     return {};
+}
+
+// What the central document D of type T names that the head office lacks, as its outcome says
+// it (NULL when everything it names is central): the destination warehouse of a transfer (the
+// type's stock operation says it is one, whatever the post wrote in the header), its currency,
+// and the first of its lines naming a product, a warehouse or a lot that is not central. The
+// document stays open until an import made once the row exists posts it.
+QString ReferenciaEmFalta() {
+    const QString naoExiste = QStringLiteral(" || ', que não existe na sede'");
+    const QString produto = QStringLiteral("L.IdProduto > 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto)");
+    const QString armazem = QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) <> 0 AND NOT EXISTS "
+                                           "(SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = L.IdArmazemLinhaDoc)");
+    const QString lote = QStringLiteral("COALESCE(L.IdLote, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = L.IdLote)");
+    const QString linha = QStringLiteral("'A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || ");
+    return QStringLiteral(
+               "CASE WHEN COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4 "
+               "AND COALESCE(T.DestTipoDoc, 0) IN (0, 3) AND NOT EXISTS (SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = D.IdEntidade) "
+               "THEN 'O documento indica o armazém de destino ' || COALESCE(CAST(D.IdEntidade AS text), '(vazio)')%1 "
+               "WHEN COALESCE(D.IdMoedaDocumento, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM Moeda AS M WHERE M.IdMoeda = D.IdMoedaDocumento) "
+               "THEN 'O documento indica a moeda ' || CAST(D.IdMoedaDocumento AS text)%1 "
+               "ELSE (SELECT CASE WHEN %2 THEN %5'indica o produto ' || CAST(L.IdProduto AS text)%1 "
+               "WHEN %3 THEN %5'indica o armazém ' || CAST(L.IdArmazemLinhaDoc AS text)%1 "
+               "ELSE %5'indica o lote ' || CAST(L.IdLote AS text)%1 END "
+               "FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento AND ((%2) OR (%3) OR (%4)) "
+               "ORDER BY L.IdLinhaDoc LIMIT 1) END")
+        .arg(naoExiste, produto, armazem, lote, linha);
 }
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
@@ -226,6 +269,25 @@ long long DadosImp::ExplicarDocumentosEmAberto() {
     return static_cast<long long>(abertos.size());
 }
 
+long long DadosImp::ExplicarDocumentosSemTipo() {
+    // The remapping left PodeImportar -1 on the documents whose type code names no central type.
+    const std::vector<platform::Record> semTipo = AdoImp.select(
+        QStringLiteral("SELECT IdDocumento, CAST(CodTipoDoc AS text) AS Tipo, TxtNumDocumento FROM Tmp_Documento "
+                       "WHERE PodeImportar = -1 AND Facturado = 1 ORDER BY TxtNumDocumento, IdDocumento"));
+    for (const platform::Record& r : semTipo) {
+        const QString tipo = r.text(QStringLiteral("Tipo"));
+        AdoImp.execute(InstrucaoResultado(r.value(QStringLiteral("IdDocumento")).toInt(),
+                                          QStringLiteral("TIPO DE DOCUMENTO %1 NÃO EXISTE NA SEDE").arg(tipo)));
+        EscreverLog(QStringLiteral("«Não importado, o tipo de documento %1 não existe na sede: %2»")
+                        .arg(tipo, r.text(QStringLiteral("TxtNumDocumento")).trimmed()));
+    }
+    if (semTipo.empty()) return 0;
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = 3 WHERE PodeImportar = -1 AND Facturado = 1"));
+    EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) fechados de tipos que a sede não tem não foram importados»")
+                    .arg(semTipo.size()));
+    return static_cast<long long>(semTipo.size());
+}
+
 int DadosImp::ActualizarDocumentos() {
     CriarTabelaErros();
     try {
@@ -233,12 +295,18 @@ int DadosImp::ActualizarDocumentos() {
     } catch (const std::exception& e) {
         EscreverLog(QStringLiteral("«Documentos em aberto no posto: ") + Descricao(e) + QStringLiteral("»"));
     }
+    // Those of a type the head office lacks are failures of the run: listed and counted.
+    int falhas = 0;
+    try {
+        falhas = static_cast<int>(ExplicarDocumentosSemTipo());
+    } catch (const std::exception& e) {
+        EscreverLog(QStringLiteral("«Documentos de tipos que a sede não tem: ") + Descricao(e) + QStringLiteral("»"));
+    }
     IndexarTabelasPostagem();
     // The posting loads its document's type twice per document; the walk writes no type and no
     // warehouse, so each type's row, and the default warehouse, are read once.
     const CacheTiposDocumento tipos(AdoImp);
     const UmPlanoPorForma planos(AdoImp);
-    int falhas = 0;
     // A document made from documents of the same file posts after them, whatever the list's
     // order: its posting processes the movements its sources made.
     QStringList ordem = TiposImportar;
@@ -363,13 +431,19 @@ private:
                               "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
                               "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
                               "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
-                              "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
-                              "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
+                              // The code as the file has it, for the outcome.
+                              "CAST(DT.CodEntidade AS text) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
+                              "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, DT.Facturado AS FacturadoPosto, "
                               // A customer or entity named by a code that found no central row:
                               // posted, its entry would belong to nobody.
                               "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
                               "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
-                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade ") +
+                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade, "
+                              // No customer at all, of a type that debits or credits the customer's
+                              // account (a sale paid on the spot may have none).
+                              "(COALESCE(T.TipoCCDoc, 0) IN (1, 2) AND COALESCE(D.IdEntidade, 0) = 0 "
+                              "AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') = '') AS SemCliente, ") +
+               ReferenciaEmFalta() + QStringLiteral(" AS SemReferencia ") +
                DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                    .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo_)));
@@ -401,6 +475,9 @@ private:
                 d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
                 d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
                 d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
+                d.semCliente = r.value(QStringLiteral("SemCliente")).toBool();
+                d.semReferencia = r.text(QStringLiteral("SemReferencia"));
+                d.facturadoPosto = r.value(QStringLiteral("FacturadoPosto")).toInt();
                 d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
                 d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
                 d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
@@ -490,9 +567,10 @@ private:
         ++progresso_;
         passo_ = Passo::Lido;
         passo_ = Passo::Estado;
-        // An open one was left so by an earlier run whose posting failed: it came closed.
+        // An open one was left so by an earlier run whose posting failed or that held it back:
+        // its state at the post is the file's.
         const bool deNovo = d.facturado == 0;
-        const int estadoPosto = deNovo ? 1 : d.facturado + 3;
+        const int estadoPosto = deNovo ? d.facturadoPosto : d.facturado + 3;
         imp_.EscreverLog(QStringLiteral(">Actualizar : ") + d.numero);
         imp_.MostrarEstado(1, QStringLiteral("ACTUALIZAR :") + d.numero);
         passo_ = Passo::Registado;
@@ -503,7 +581,14 @@ private:
             if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) Recusar(d, i, motivo);
             else PostarFechado(d, i);
         } else if (estadoPosto == 2) {
-            Anular(d);
+            // Annulled, it moves nothing; but it is not kept naming rows the head office lacks.
+            if (!d.semReferencia.isEmpty()) {
+                imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
+                passo_ = Passo::Postagem;
+                Recusar(d, i, d.semReferencia, false);
+            } else {
+                Anular(d, deNovo);
+            }
         }
     }
 
@@ -511,12 +596,14 @@ private:
     // the post's ids of its source, which name no central line; it stays open, listed, for the
     // import that brings the source to post it. Issued to an entity of another kind than its
     // type posts to: it stays open, listed, for the head office to settle; nothing of it is
-    // posted. Naming a customer or entity nobody has: it stays open, listed, for an import made
-    // once the customer exists.
-    void Recusar(const DocumentoActualizar& d, size_t i, const QString& motivo) {
+    // posted. Naming a customer or entity nobody has, or a product, lot, warehouse, currency or
+    // destination the head office lacks: it stays open, listed, for an import made once the row
+    // exists (an annulled one too, annulled then). Its payment is kept aside (comPagamento) for
+    // its posting.
+    void Recusar(const DocumentoActualizar& d, size_t i, const QString& motivo, bool comPagamento = true) {
         MudarEstado(d.central, 0);
         passo_ = Passo::Recusa;
-        if (d.fazTesouraria) {
+        if (comPagamento && d.fazTesouraria) {
             clsDadTesouraria dadosTes;
             if (InfoTesouraria(i, dadosTes)) GuardarSaco(d.central, dadosTes);
         }
@@ -621,10 +708,18 @@ private:
         }
     }
 
-    // Annulled at the post: its import code and its central state, nothing posted.
-    void Anular(const DocumentoActualizar& d) {
+    // Annulled at the post: its import code and its central state, nothing posted. One an
+    // earlier run left open (deNovo) drops what that run kept aside for its posting.
+    void Anular(const DocumentoActualizar& d, bool deNovo) {
         imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
         passo_ = Passo::Anulacao;
+        if (deNovo && d.fazTesouraria) {
+            try {
+                tesouraria_.EliminarMovimentoSaco(0, d.central);
+            } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: tesouraria guardada do documento anulado"));
+            }
+        }
         CorrerJuntas({{DadosImp::InstrucaoCodigo(d.posto, 5), Passo::Anulacao},
                       {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(d.central)),
                        Passo::EstadoAnulado}});

@@ -52,19 +52,23 @@ bool TabelaDoFicheiro(platform::Connection& posto, const QString& nome) {
 }
 
 
-// The central tables keep a customer's or entity's code without trailing blanks and find it so:
-// "C1 " of a post is the customer C1. The staged codes lose them once, right after the staging,
-// so that the check of repeated codes, the choice of the new customers, their insertion and the
-// documents' remapping all compare and write the one code.
+// The central tables keep a customer's or entity's code, a document type's and a lot's without
+// trailing blanks and find them so: "C1 " of a post is the customer C1, "FT " the type FT. The
+// staged codes lose them once, right after the staging, so that the check of repeated codes, the
+// choice of the new customers and lots, their insertion and the documents' remapping all compare
+// and write the one code.
 void AcertarCodigosEstagiados(platform::Connection& cn) {
-    for (const char* t : {"Tmp_Cliente", "Tmp_Entidade", "Tmp_Documento"}) {
-        const QString tabela = QLatin1String(t);
+    const std::pair<const char*, const char*> codigos[] = {{"Tmp_Cliente", "CodEntidade"},  {"Tmp_Entidade", "CodEntidade"},
+                                                           {"Tmp_Documento", "CodEntidade"}, {"Tmp_Documento", "CodTipoDoc"},
+                                                           {"Tmp_ProdutoLote", "CodLote"}};
+    for (const auto& [t, col] : codigos) {
+        const QString tabela = QLatin1String(t), coluna = QLatin1String(col);
+        if (!cn.tableExists(tabela)) continue;
         for (const CampoTabela& c : CamposTabela(cn, tabela)) {
-            if (c.Nome.compare(QStringLiteral("CodEntidade"), Qt::CaseInsensitive) != 0) continue;
+            if (c.Nome.compare(coluna, Qt::CaseInsensitive) != 0) continue;
             if (c.Tipo == TipoCampo::VarChar || c.Tipo == TipoCampo::LongVarChar || c.Tipo == TipoCampo::VarWChar ||
                 c.Tipo == TipoCampo::LongVarWChar || c.Tipo == TipoCampo::Char)
-                cn.execute(QStringLiteral("UPDATE %1 SET CodEntidade = RTRIM(CodEntidade) WHERE CodEntidade <> RTRIM(CodEntidade)")
-                               .arg(tabela));
+                cn.execute(QStringLiteral("UPDATE %1 SET %2 = RTRIM(%2) WHERE %2 <> RTRIM(%2)").arg(tabela, coluna));
             break;
         }
     }

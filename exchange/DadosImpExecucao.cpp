@@ -111,10 +111,12 @@ bool DadosImp::ImportarDados() {
             AbrirLigacao();
             transaccao.emplace(AdoImp);
 
-            // 6.
+            // 6. A file without sessions may still name some, of its earlier files.
             if (TemSessoes) {
                 EscreverLog(QStringLiteral(">Ajustar ID's das Sessões..."));
                 ok = ImportarSessoes();
+            } else {
+                LigarSessoesEstagiadas();
             }
             // 7.
             if (ok && TemLotes) {

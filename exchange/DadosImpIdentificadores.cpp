@@ -7,6 +7,7 @@
 #include "exchange/TabelasInterno.h"
 #include "exchange/cls2004Tabelas.h"
 #include "shell/KV2004Mensagens.h"
+#include "shell/KV2004RotinasBase.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -27,8 +28,8 @@ void Mostrar(const std::function<void(long long)>& mostrar, long long n) {
 
 // The post's codes are compared in the form the copy stores them ("´" for an apostrophe) and
 // as the central columns compare them: without regard to case (the staged copy holds them as
-// plain VARCHAR, the central tables as citext). A customer's or entity's code lost its trailing
-// blanks when it was staged, as the central tables keep it; other codes keep theirs.
+// plain VARCHAR, the central tables as citext). A customer's, entity's, document type's or lot's
+// code lost its trailing blanks when it was staged, as the central tables keep it.
 QString Codigo(const QString& coluna) { return interno::CodigoGuardado(coluna); }
 
 // A session's natural key, staged row D against central row O. Both starts are timestamps to
@@ -99,6 +100,13 @@ void DadosImp::AjustarEntidadesDocumentos() {
     EscreverLog(QStringLiteral(">Actualizar ID's das entidades..."));
     TextoFase = QStringLiteral("Actualizar ID's das Entidade nos Documentos");
     MostrarEstado(1, QStringLiteral("AJUSTAR Nº INTERNO DE ENTIDADES..."));
+    // A transfer's destination is a warehouse, whatever destination kind the post wrote in the
+    // header: its type's stock operation says it is a transfer, and the posting moves the stock
+    // (and writes the ledger) by the kind the header gives.
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET TipoDestDocumento = 3 FROM TipoDocumento AS T "
+                                  "WHERE T.IdTipoDoc = D.IdTipoDoc AND COALESCE(D.TipoDestDocumento, 0) = 0 "
+                                  "AND COALESCE(T.DestTipoDoc, 0) = 3 AND COALESCE(T.MovStockDoc, 0) = 1 "
+                                  "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4"));
     // Documents of stock kind 4, and those of a type unknown centrally, keep the post's entity.
     AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdEntidade = "
                                   "(SELECT MIN(E.IdEntidade) FROM Entidade AS E WHERE E.CodEntidade = %1) "
@@ -188,12 +196,19 @@ bool DadosImp::ImportarSessoes() {
                            .arg(ChaveSessao));
         // The sessions just inserted match now too.
         AdoImp.execute(casar);
+        // Each of the file's sessions is remembered for the post's later files, which may name
+        // it without carrying it again. A file without a stamp tells no post.
+        const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
+        if (!CodigoPosto.isEmpty()) {
+            AdoImp.execute(QStringLiteral("DELETE FROM SessaoPosto AS P USING Tmp_Sessao AS D WHERE P.CodPosto = %1 "
+                                          "AND P.IdSessaoPosto = D.IdSessao AND D.CTR > 0")
+                               .arg(posto));
+            AdoImp.execute(QStringLiteral("INSERT INTO SessaoPosto (CodPosto, IdSessaoPosto, IdSessao) SELECT %1, D.IdSessao, D.CTR "
+                                          "FROM Tmp_Sessao AS D WHERE D.CTR > 0 AND D.IdSessao IS NOT NULL")
+                               .arg(posto));
+        }
 
-        // A post's session identifier that names no staged session is left as it is.
-        for (const char* tabela : {"Tmp_Documento", "Tmp_MovimentoContaB"})
-            AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = O.CTR FROM Tmp_Sessao AS O "
-                                          "WHERE O.IdSessao = D.IdSessao")
-                               .arg(QLatin1String(tabela)));
+        LigarSessoesEstagiadas();
         return true;
     } catch (const std::exception& e) {
         TextoFase = QStringLiteral("ANOMALIA Nº[C-703] Na passagem de Sessões.") + CR + Contactar + CR +

@@ -187,7 +187,7 @@ long long DadosImp::RecuperarImportacaoAnterior() {
 long long DadosImp::MarcarDocumentosAbertos() {
     const long long n = AdoImp.execute(
         QStringLiteral("UPDATE Tmp_Documento AS DT SET PodeImportar = 2 FROM Documento AS D "
-                       "WHERE DT.PodeImportar = 0 AND DT.Facturado = 1 AND %3 IN (%2) "
+                       "WHERE DT.PodeImportar = 0 AND DT.Facturado IN (1, 2) AND %3 IN (%2) "
                        "AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc "
                        "AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0")
             .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado));
@@ -201,6 +201,17 @@ long long DadosImp::MarcarDocumentosAbertos() {
                                       "AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0 "
                                       "AND COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(DT.IdEntidade, 0) <> 0 "
                                       "AND COALESCE(D.TipoDestDocumento, 0) IN (0, 1)")
+                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
+        // A line left naming a lot nobody had takes the central lot its staged line names now
+        // (the post's lot this file brings, made central by this run).
+        AdoImp.execute(QStringLiteral("UPDATE LinhaDocumento AS L SET IdLote = TL.IdLote FROM Tmp_Documento AS DT "
+                                      "INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 "
+                                      "AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0 "
+                                      "INNER JOIN Tmp_LinhaDocumento AS TL ON TL.IdDocumento = DT.IdDocumento "
+                                      "WHERE DT.PodeImportar = 2 AND L.IdDocumento = D.IdDocumento AND L.IdLinhaDocOld = TL.IdLinhaDoc "
+                                      "AND COALESCE(L.IdLote, 0) <> 0 AND COALESCE(TL.IdLote, 0) <> L.IdLote "
+                                      "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = L.IdLote) "
+                                      "AND EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = TL.IdLote)")
                            .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
     }
     return n;
@@ -218,7 +229,15 @@ void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAca
         casados);
     abertos = r ? r->value(0).toLongLong() : 0;
     porAcabar = r ? r->value(1).toLongLong() : 0;
-    if (abertos + porAcabar == 0) return;
+    // The closed documents of a type the head office lacks are not central at all; their outcome
+    // is in the list already.
+    const long long semTipo =
+        AdoImp.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE PodeImportar = -1 AND Facturado = 1")).toLongLong();
+    abertos += semTipo;
+    if (abertos + porAcabar == semTipo) {
+        if (semTipo > 0) EscreverLog(QStringLiteral("« %1 Documento(s) do ficheiro por lançar »").arg(semTipo));
+        return;
+    }
     // Each one shows in the list as not posted, with why when the posting did not say it.
     AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( ID, DescErro ) SELECT DT.IdDocumento, CASE WHEN D.Facturado < 0 "
                                   "THEN 'POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO' "

@@ -1,8 +1,8 @@
 // The checks that refuse a post's file before the import writes anything central: names of the
 // file's columns that no statement could carry, rows whose post keys or document numbers repeat,
-// rows naming a warehouse or a bank account the head office does not have, and values that a
-// central column cannot hold. Each refusal says, in the program's words, which table and which
-// row or value.
+// movements naming a bank account the head office does not have, and values that a central
+// column cannot hold. Each refusal says, in the program's words, which table and which row or
+// value.
 #include "exchange/DadosImp.h"
 
 #include "exchange/CamposTabela.h"
@@ -218,18 +218,10 @@ QString DadosImp::LinhasRecusadas() {
             .arg(valor.join(QStringLiteral(", ")));
     }
 
-    // 2. Rows naming a central record that does not exist: a line's warehouse, a movement's
-    // account. Stock and money would go to a warehouse or an account nobody can see. (A row
-    // naming none, 0 or empty, names nothing here.)
-    if (const auto r = AdoImp.selectOne(
-            QStringLiteral("SELECT %1, L.IdLinhaDoc, L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L "
-                           "INNER JOIN Tmp_Documento AS D ON D.IdDocumento = L.IdDocumento "
-                           "WHERE %2 AND COALESCE(L.IdArmazemLinhaDoc, 0) <> 0 "
-                           "AND NOT EXISTS (SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = L.IdArmazemLinhaDoc) "
-                           "ORDER BY D.IdDocumento, L.IdLinhaDoc LIMIT 1")
-                .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
-        return QStringLiteral("O documento %1 (linha %2) indica o armazém %3, que não existe na sede.")
-            .arg(r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
+    // 2. Movements naming a bank or cash account that does not exist: their money would go to
+    // an account nobody can see. (A row naming none, 0 or empty, names nothing here.) A
+    // document naming a product, lot, warehouse, currency or destination the head office lacks
+    // refuses only itself, at its posting; a session the file lacks is left out of its rows.
     if (const auto r = AdoImp.selectOne(
             QStringLiteral("SELECT M.IdMovBanco, M.IdMovConta, "
                            "(SELECT %1 FROM Tmp_Documento AS D WHERE D.IdDocumento = M.IdMovCC AND %2 LIMIT 1) "
@@ -245,76 +237,6 @@ QString DadosImp::LinhasRecusadas() {
                  documento.isEmpty() ? QString() : QStringLiteral(" (pagamento do documento %1)").arg(documento),
                  r->value(1).toString());
     }
-
-    // The other references of the documents and movements the run brings: each names a central
-    // row once the file's own rows are remapped (its sessions and its lots), or the file is
-    // refused naming the document or movement. A reference the file's rows lack a column for is
-    // not checked.
-    const auto tem = [&](const char* tabela, const char* coluna) { return Coluna(campos(QLatin1String(tabela)), QLatin1String(coluna)); };
-    const QString linhasPostadas = QStringLiteral("FROM Tmp_LinhaDocumento AS L INNER JOIN Tmp_Documento AS D ON D.IdDocumento = L.IdDocumento "
-                                                  "WHERE %1 AND ").arg(postado(QStringLiteral("D")));
-    // The transfer's destination: its entity is a warehouse (kind 3), into which the stock goes.
-    if (tem("Documento", "TipoDestDocumento") && tem("Documento", "IdEntidade"))
-        if (const auto r = AdoImp.selectOne(
-                QStringLiteral("SELECT %1, D.IdEntidade FROM Tmp_Documento AS D WHERE %2 AND D.TipoDestDocumento = 3 "
-                               "AND NOT EXISTS (SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = D.IdEntidade) "
-                               "ORDER BY D.IdDocumento LIMIT 1")
-                    .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
-            return QStringLiteral("O documento %1 indica o armazém de destino %2, que não existe na sede.")
-                .arg(r->value(0).toString(), r->value(1).isNull() ? QStringLiteral("(vazio)") : r->value(1).toString());
-    if (tem("LinhaDocumento", "IdProduto"))
-        if (const auto r = AdoImp.selectOne(
-                QStringLiteral("SELECT %1, L.IdLinhaDoc, L.IdProduto ").arg(nomeDocumento(QStringLiteral("D"))) + linhasPostadas +
-                QStringLiteral("L.IdProduto > 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto) "
-                               "ORDER BY D.IdDocumento, L.IdLinhaDoc LIMIT 1")))
-            return QStringLiteral("O documento %1 (linha %2) indica o produto %3, que não existe na sede.")
-                .arg(r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
-    if (tem("LinhaDocumento", "IdLote")) {
-        // A lot made at the post (negative) is the file's; one of the head office is central, or
-        // the file's row of it pairs with a central lot by code and product.
-        const QString doFicheiro = TemLotes ? QStringLiteral("EXISTS (SELECT 1 FROM Tmp_ProdutoLote AS O WHERE O.IdLote = L.IdLote%1)")
-                                                  .arg(QStringLiteral(" AND (O.IdLote < 0 OR EXISTS (SELECT 1 FROM ProdutoLote AS C "
-                                                                      "WHERE C.CodLote = %1 AND C.IdProduto = O.IdProduto))")
-                                                           .arg(interno::CodigoGuardado(QStringLiteral("O.CodLote"))))
-                                            : QStringLiteral("FALSE");
-        if (const auto r = AdoImp.selectOne(
-                QStringLiteral("SELECT %1, L.IdLinhaDoc, L.IdLote ").arg(nomeDocumento(QStringLiteral("D"))) + linhasPostadas +
-                QStringLiteral("COALESCE(L.IdLote, 0) <> 0 AND NOT %1 AND NOT (L.IdLote > 0 AND EXISTS (SELECT 1 FROM ProdutoLote AS C "
-                               "WHERE C.IdLote = L.IdLote)) ORDER BY D.IdDocumento, L.IdLinhaDoc LIMIT 1")
-                    .arg(doFicheiro)))
-            return QStringLiteral("O documento %1 (linha %2) indica o lote %3, que não existe na sede nem no ficheiro.")
-                .arg(r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
-    }
-    if (tem("Documento", "IdMoedaDocumento"))
-        if (const auto r = AdoImp.selectOne(
-                QStringLiteral("SELECT %1, D.IdMoedaDocumento FROM Tmp_Documento AS D WHERE %2 AND COALESCE(D.IdMoedaDocumento, 0) <> 0 "
-                               "AND NOT EXISTS (SELECT 1 FROM Moeda AS M WHERE M.IdMoeda = D.IdMoedaDocumento) "
-                               "ORDER BY D.IdDocumento LIMIT 1")
-                    .arg(nomeDocumento(QStringLiteral("D")), postado(QStringLiteral("D")))))
-            return QStringLiteral("O documento %1 indica a moeda %2, que não existe na sede.")
-                .arg(r->value(0).toString(), r->value(1).toString());
-    // A cash session is the file's: the run points the documents and movements at the central
-    // session of the file's row. One the file lacks would stay the post's id, which names no
-    // session here or another post's.
-    const QString semSessao = QStringLiteral("COALESCE(%1.IdSessao, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM Tmp_Sessao AS S WHERE S.IdSessao = %1.IdSessao)");
-    const auto sessaoEmFalta = [&](const QString& a) {
-        return TemSessoes ? semSessao.arg(a) : QStringLiteral("COALESCE(%1.IdSessao, 0) <> 0").arg(a);
-    };
-    if (tem("Documento", "IdSessao"))
-        if (const auto r = AdoImp.selectOne(QStringLiteral("SELECT %1, D.IdSessao FROM Tmp_Documento AS D WHERE %2 AND %3 "
-                                                           "ORDER BY D.IdDocumento LIMIT 1")
-                                                .arg(nomeDocumento(QStringLiteral("D")), copiado(QStringLiteral("D")),
-                                                     sessaoEmFalta(QStringLiteral("D")))))
-            return QStringLiteral("O documento %1 indica a sessão de caixa %2, que não está no ficheiro.")
-                .arg(r->value(0).toString(), r->value(1).toString());
-    if (tem("MovimentoContaB", "IdSessao"))
-        if (const auto r = AdoImp.selectOne(
-                QStringLiteral("SELECT M.IdMovBanco, M.IdSessao FROM Tmp_MovimentoContaB AS M "
-                               "WHERE (M.IdMovCC = 0 OR EXISTS (SELECT 1 FROM Tmp_Documento AS D WHERE D.IdDocumento = M.IdMovCC AND %1)) "
-                               "AND %2 ORDER BY M.IdMovBanco LIMIT 1")
-                    .arg(postado(QStringLiteral("D")), sessaoEmFalta(QStringLiteral("M")))))
-            return QStringLiteral("O movimento %1 indica a sessão de caixa %2, que não está no ficheiro.")
-                .arg(r->value(0).toString(), r->value(1).toString());
 
     // 3. Values a central column cannot hold, in the rows the run copies.
     struct Copia {
