@@ -10,6 +10,7 @@ using demo::EmpresaSintetica;
 using demo::escrevePostoSintetico;
 using demo::gravaEmpresaQuePosta;
 using demo::gravaEmpresaSintetica;
+using demo::gravaOpcoesTiposPosto;
 using demo::PostoSintetico;
 using demo::ResumoPosto;
 

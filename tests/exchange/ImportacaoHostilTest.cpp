@@ -1,14 +1,20 @@
 // Odd and hostile post's files taken through the load and the whole import: codes with an
-// apostrophe, first files of two posts without a stamp, rows repeated inside a file, rows naming
-// a warehouse or an account the head office lacks, values no central column holds, and column
-// names no statement can carry. After each case the sums that matter (customers, documents
-// posted and with their customer, the account's totals and its movements) are those of the files
-// imported; a refused file changes no central table.
+// apostrophe, first files of two posts without a stamp, rows repeated inside a file, movements
+// naming an account the head office lacks, values no central column holds, and column names no
+// statement can carry. After each case the sums that matter (customers, documents posted and with
+// their customer, the account's totals and its movements) are those of the files imported; a
+// refused file changes no central table. Then a week's file of a shop with one fault in a few
+// documents (a product, lot, warehouse, currency, destination, customer or type the head office
+// lacks, codes with blanks): those documents wait, listed with what they name, every other
+// document imports with the file's sums, and a later import posts them once the row exists; and
+// documents and movements naming cash sessions of an earlier file, or of none.
 #include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/PostoSintetico.h"
+#include "common/SomasImportacao.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QRegularExpression>
@@ -336,29 +342,6 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
         return o;
     };
     const std::pair<const char*, Passo> casos[] = {
-        {"uma linha num armazém que não existe",
-         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"IdArmazemLinhaDoc", 999}}); },
-                 {"documento FT 2 (linha 21)", "armazém 999"})},
-        {"uma transferência para um armazém que não existe",
-         segundo([](FicheiroPosto& f) { documento(f, 3, "GT", 3, QString(), {{"IdEntidade", 999}}, 3); },
-                 {"documento GT 3", "armazém de destino 999"})},
-        {"uma linha de um produto que não existe",
-         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"IdProduto", 999}}); },
-                 {"documento FT 2 (linha 21)", "produto 999"})},
-        {"uma linha de um lote que nem a sede nem o ficheiro têm",
-         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"IdLote", -7}}); },
-                 {"documento FT 2 (linha 21)", "lote -7"})},
-        {"um documento numa moeda que não existe",
-         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdMoedaDocumento", 9}}); }, {"documento FT 3", "moeda 9"})},
-        {"um documento numa sessão que o ficheiro não tem",
-         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdSessao", 3}}); }, {"documento FT 3", "sessão de caixa 3"})},
-        {"um movimento numa sessão que o ficheiro não tem",
-         segundo(
-             [](FicheiroPosto& f) {
-                 f.insere("MovimentoContaB", {{"IdMovBanco", 62}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdTipoMovInterno", 1},
-                                              {"DebMovConta", "2"}, {"IdSessao", 5}});
-             },
-             {"movimento 62", "sessão de caixa 5"})},
         {"um movimento livre numa conta que não existe",
          segundo([](FicheiroPosto& f) { livre(f, 62, 999, "2"); }, {"movimento 62", "conta 999"})},
         {"um pagamento numa conta que não existe",
@@ -433,6 +416,59 @@ TEST_P(ImportacaoHostil, AnInvoiceToACustomerNobodyHasStaysOpenUntilTheCustomerE
            }});
 }
 
+// Documents and movements of a later file naming cash sessions the file does not carry: one an
+// earlier file of the post brought is that central session, one no file brought names none. The
+// whole file imports, the money of each arrives, and the log names the session nobody brought.
+// An older post's file without a Sessao table finds its sessions the same way.
+TEST_P(ImportacaoHostil, RowsNamingSessionsTheFileLacksTakeTheEarlierFilesSessionOrNone) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    const auto sessao = [this](int nSeq) { return conta("SELECT IdSessao FROM Sessao WHERE NSeqSessao = ?", {nSeq}); };
+    // FT 3 of session 3 (the first file's) paid by 53 in it; free movement 62 of session 5 (no file's).
+    const auto segundoFicheiro = segundo(
+        [](FicheiroPosto& f) {
+            documento(f, 3, "FT", 3, "C1", {{"IdSessao", 3}});
+            f.pagamento(53, 3, "10");
+            f.cn.execute("UPDATE MovimentoContaB SET IdSessao = 3 WHERE IdMovBanco = 53");
+            f.insere("MovimentoContaB", {{"IdMovBanco", 62}, {"IdMovCC", 0}, {"IdMovConta", 1}, {"IdTipoMovInterno", 1},
+                                         {"DebMovConta", "2"}, {"IdSessao", 5}});
+        },
+        {});
+    corre({"sessões de outro ficheiro e de nenhum", {segundoFicheiro}, {2, 0, 3, 0, 6, "-21"}, [&](platform::Connection& cn) {
+               EXPECT_GT(sessao(1), 0);
+               EXPECT_EQ(conta("SELECT IdSessao FROM Documento WHERE TxtNumDocumento = 'FT 3' AND Facturado = 1"), sessao(1));
+               EXPECT_EQ(conta("SELECT IdSessao FROM MovimentoContaB WHERE IdMovOld = 53"), sessao(1));
+               EXPECT_EQ(conta("SELECT COALESCE(IdSessao, 0) FROM MovimentoContaB WHERE IdMovOld = 62"), 0);
+               EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao > 0 AND IdSessao NOT IN (SELECT IdSessao FROM Sessao)"), 0);
+               EXPECT_TRUE(dados.TextoLog.contains("«Sessão de caixa 5 do posto: não está no ficheiro nem veio num ficheiro anterior; "
+                                                   "1 documento(s) ou movimento(s) ficam sem sessão»"))
+                   << qPrintable(dados.TextoLog);
+               EXPECT_FALSE(dados.TextoLog.contains("Sessão de caixa 3 do posto")) << qPrintable(dados.TextoLog);
+               // The first file's session holds FT 3's payment, and its totals are its movements'.
+               EXPECT_EQ(cn.scalar("SELECT CAST(DebitoSessao - CreditoSessao AS text) FROM Sessao WHERE IdSessao = ?", {sessao(1)}),
+                         cn.scalar("SELECT CAST(SUM(DebMovConta - CreMovConta) AS text) FROM MovimentoContaB WHERE IdSessao = ?",
+                                   {sessao(1)}));
+               EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao = ?", {sessao(1)}), 1);
+           }});
+    // An older post's file, without cash sessions, whose FT 4 and its payment are of session 4
+    // (the second file's).
+    FicheiroPosto::Opcoes semSessoes;
+    semSessoes.semTabelas << "Sessao";
+    const Passo antigo = {"P01",
+                          [](FicheiroPosto& f) {
+                              documento(f, 4, "FT", 4, "C1", {{"IdSessao", 4}});
+                              f.pagamento(54, 4, "10");
+                              f.cn.execute("UPDATE MovimentoContaB SET IdSessao = 4 WHERE IdMovBanco = 54");
+                          },
+                          {},
+                          true,
+                          semSessoes};
+    corre({"um ficheiro sem sessões", {antigo}, {2, 0, 4, 0, 7, "-31"}, [&](platform::Connection&) {
+               EXPECT_GT(sessao(2), 0);
+               EXPECT_EQ(conta("SELECT IdSessao FROM Documento WHERE TxtNumDocumento = 'FT 4' AND Facturado = 1"), sessao(2));
+               EXPECT_EQ(conta("SELECT IdSessao FROM MovimentoContaB WHERE IdMovOld = 54"), sessao(2));
+           }});
+}
+
 // A cheque paid for an invoice that a later import posts still points at the deposit it went
 // into, which the first import brought: the link is the deposit's central id.
 TEST_P(ImportacaoHostil, AChequeOfAnInvoicePostedByALaterImportLinksToItsDeposit) {
@@ -496,5 +532,335 @@ TEST_P(ImportacaoHostil, CustomerCodesWithTrailingBlanksAreTheCustomerWithout) {
                {"tabela Cliente", "2 linhas com a mesma chave: CodEntidade = C6."})},
            {3, 0, 4, 0, 6, "-33"}});
 }
+
+// ---- A week's file of a shop with a fault in a few of its 40 documents
+
+// One fault: the documents it spoils in the file, the outcome each of them shows while it waits,
+// and what makes them postable (on the central database or in the file) before the same file is
+// imported again.
+struct Falta {
+    const char* nome;
+    // Spoils the file's rows; answers the post ids of the documents it touched.
+    std::function<std::vector<int>(platform::Connection& f)> estraga;
+    // What the outcome of each touched document that waits says; empty when none waits.
+    QString motivo;
+    std::function<void(platform::Connection& cn, platform::Connection& f)> repara = {};
+    std::function<void(platform::Connection& cn)> confere = {};
+};
+
+class FicheiroComFalta : public ImportacaoTest {
+protected:
+    void SetUp() override {
+        ImportacaoTest::SetUp();
+        presenter.infoAnswer = true;
+        empresa.tipos = {"GT", "FT", "VD", "NC", "RC", "TR", "QB"};
+        gravaEmpresaQuePosta(cn, empresa);
+        armazensDaEmpresa();
+        // The list also names FX, a type the head office may lack.
+        sede("DOC=GT\r\nDOC=FT\r\nDOC=VD\r\nDOC=NC\r\nDOC=RC\r\nDOC=TR\r\nDOC=QB\r\nDOC=FX\r\n", empresa.contribuinte);
+        PostoSintetico p;
+        p.documentos = 40;
+        p.linhasMax = 3;
+        p.clientesNovos = 2;
+        p.entidadesNovas = 0;
+        p.lotes = 3;
+        p.sessoes = 3;
+        p.movimentosLivres = 3;
+        p.dias = 7;
+        p.pctEntidades = 0;
+        p.facturasEntidades = false;
+        p.lotesRecebidos = true;
+        p.semente = 5;
+        escrevePostoSintetico(dados.FicheiroPosto, empresa, p);
+    }
+
+    // Opens the post's file on f.
+    void ficheiro(platform::Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto); }
+
+    // Loads and imports the file; the first time, keeps the file's lines as staged, for the sums.
+    void importa() {
+        presenter.entries.clear();
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
+        if (!cn.tableExists("Ficheiro_LinhaDocumento")) cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
+        ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+        EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
+    }
+
+    // The file's closed and annulled documents, but those listed, central and finished as at the
+    // post; the central sums those of the file for what was posted.
+    void confereFicheiro(const QList<int>& esperam) {
+        QStringList fora;
+        for (int id : esperam) fora << QString::number(id);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento AS DT WHERE DT.Facturado IN (1, 2) "
+                                       "AND DT.IdDocumento NOT IN (%1) AND NOT EXISTS (SELECT 1 FROM Documento AS D "
+                                       "WHERE D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = 'P01' AND D.Facturado = DT.Facturado)")
+                            .arg(fora.isEmpty() ? QStringLiteral("0") : fora.join(','))),
+                  0)
+            << qPrintable(dados.TextoLog);
+        // The work was done: most of the week posted, stock, current accounts and cash moved.
+        EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 20);
+        EXPECT_GT(conta("SELECT COUNT(*) FROM Movimento"), 0);
+        EXPECT_GT(conta("SELECT COUNT(*) FROM CCorrente"), 0);
+        EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE CodPosto = 'P01'"), 0);
+        EXPECT_EQ(incoerencias(cn), QString());
+        EXPECT_EQ(stockDiferenteDoFicheiro(cn, "P01", "Ficheiro_LinhaDocumento"), QString());
+        EXPECT_EQ(saldosDiferentesDoFicheiro(cn, "P01"), QString());
+        EXPECT_EQ(contasDiferentesDoFicheiro(cn, "P01"), QString());
+        EXPECT_EQ(sessoesDesligadas(cn, "P01"), QString());
+        EXPECT_EQ(lotesIncoerentes(cn), QString());
+    }
+
+    void corre(const Falta& falta) {
+        std::vector<int> tocados;
+        {
+            platform::Connection f;
+            ficheiro(f);
+            tocados = falta.estraga(f);
+        }
+        ASSERT_FALSE(tocados.empty());
+        for (int id : tocados) ASSERT_NE(id, 0) << "o ficheiro não tem o documento que a falta estraga";
+        QList<int> esperam;
+        if (!falta.motivo.isEmpty()) esperam = QList<int>(tocados.begin(), tocados.end());
+
+        {
+            SCOPED_TRACE("o ficheiro com a falta");
+            importa();
+            if (HasFatalFailure()) return;
+            for (int id : esperam) {
+                SCOPED_TRACE(id);
+                const QString motivo = cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {id}).toString();
+                EXPECT_TRUE(motivo.contains(falta.motivo)) << qPrintable(motivo);
+                EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {id}), 3);
+                EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Falha ao actualizar:") + motivo) ||
+                            dados.TextoLog.contains(QStringLiteral("«Não importado, o tipo de documento")))
+                    << qPrintable(dados.TextoLog);
+                // Open, or not central at all (a type the head office lacks): nothing of it posted.
+                EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado <> 0",
+                                {id}),
+                          0);
+                EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+                                "WHERE D.IdDocumentoOld = ? AND D.CodPosto = 'P01'",
+                                {id}),
+                          0);
+                EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento D INNER JOIN Movimento M ON M.IdDocQtMov = D.IdDocumento "
+                                "WHERE D.IdDocumentoOld = ? AND D.CodPosto = 'P01'",
+                                {id}),
+                          0);
+                EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN Tmp_MovimentoContaB F ON F.IdMovBanco = M.IdMovOld "
+                                "WHERE F.IdMovCC = ?",
+                                {id}),
+                          0);
+            }
+            if (!esperam.isEmpty())
+                EXPECT_TRUE(presenter.texts("msgbox").last().startsWith(
+                    QStringLiteral("IMPORTAÇÃO TERMINADA COM %1 DOCUMENTO(S) POR LANÇAR").arg(esperam.size())))
+                    << qPrintable(presenter.texts("msgbox").join('\n'));
+            confereFicheiro(esperam);
+        }
+        if (!falta.repara) {
+            if (falta.confere) falta.confere(cn);
+            return;
+        }
+        {
+            SCOPED_TRACE("a mesma importação, o que faltava já existe");
+            {
+                platform::Connection f;
+                ficheiro(f);
+                falta.repara(cn, f);
+            }
+            importa();
+            if (HasFatalFailure()) return;
+            for (int id : esperam) {
+                SCOPED_TRACE(id);
+                const int facturado = conta("SELECT Facturado FROM Tmp_Documento WHERE IdDocumento = ?", {id});
+                EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {id}), facturado);
+                EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {id}), facturado == 1 ? 2 : 5);
+            }
+            EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"))
+                << qPrintable(dados.TextoLog);
+            confereFicheiro({});
+            if (falta.confere) falta.confere(cn);
+        }
+    }
+
+    EmpresaSintetica empresa;
+};
+VELMORA_PG_TEST(FicheiroComFalta);
+
+// The post id of the file's last document of the type (any type: nullptr) in the state (1
+// closed, 2 annulled) with lines; 0 when there is none. The last, so that no document of the
+// week is made from it or returns its goods.
+int documentoDoFicheiro(platform::Connection& f, const char* tipo, int facturado = 1) {
+    const QString doTipo = tipo ? QStringLiteral("D.CodTipoDoc = '%1' AND ").arg(QLatin1String(tipo)) : QString();
+    return f.scalar(QStringLiteral("SELECT MAX(D.IdDocumento) FROM Documento D WHERE %1D.Facturado = ? "
+                                   "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento)")
+                        .arg(doTipo),
+                    {facturado})
+        .toInt();
+}
+
+// Sets a column of the first line of the document.
+void primeiraLinha(platform::Connection& f, int documento, const char* coluna, const QVariant& valor) {
+    f.execute(QStringLiteral("UPDATE LinhaDocumento SET %1 = ? WHERE IdLinhaDoc = (SELECT MIN(IdLinhaDoc) FROM LinhaDocumento "
+                             "WHERE IdDocumento = ?)")
+                  .arg(QLatin1String(coluna)),
+              {valor, documento});
+}
+
+void criaProduto999(platform::Connection& cn) {
+    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (999, 'R00999', 0, 1, 1)");
+}
+
+void criaArmazem999(platform::Connection& cn) {
+    cn.execute("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (999, 'A999', 'Armazém 999')");
+}
+
+const Falta Faltas[] = {
+    {"uma linha de um produto que a sede não tem",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "FT");
+         primeiraLinha(f, d, "IdProduto", 999);
+         return std::vector<int>{d};
+     },
+     "indica o produto 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaProduto999(cn); },
+     [](platform::Connection& cn) {
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ArmProd WHERE IdProduto = 999").toInt(), 1);
+     }},
+    {"uma linha de um lote que nem a sede nem o ficheiro têm",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "VD");
+         primeiraLinha(f, d, "IdLote", -77);
+         return std::vector<int>{d};
+     },
+     "indica o lote -77, que não existe na sede",
+     // The post's next file brings the lot, received with what the line takes.
+     [](platform::Connection&, platform::Connection& f) {
+         f.execute("INSERT INTO ProdutoLote (IdLote, IdProduto, CodLote, QtInLote, QtOutLote, QtDevLote, CloseLote) "
+                   "SELECT -77, IdProduto, 'LP01-77', QuantLinhaDoc, 0, 0, 0 FROM LinhaDocumento WHERE IdLote = -77");
+     },
+     [](platform::Connection& cn) {
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote P INNER JOIN LinhaDocumento L ON L.IdLote = P.IdLote "
+                             "WHERE P.CodLote = 'LP01-77'")
+                       .toInt(),
+                   1);
+     }},
+    {"um documento numa moeda que a sede não tem",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "FT");
+         f.execute("UPDATE Documento SET IdMoedaDocumento = 999 WHERE IdDocumento = ?", {d});
+         return std::vector<int>{d};
+     },
+     "O documento indica a moeda 999, que não existe na sede",
+     [](platform::Connection& cn, platform::Connection&) {
+         cn.execute("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (999, 'EUR', 200.482, 1)");
+     }},
+    {"uma linha num armazém que a sede não tem",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "GT");
+         primeiraLinha(f, d, "IdArmazemLinhaDoc", 999);
+         return std::vector<int>{d};
+     },
+     "indica o armazém 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaArmazem999(cn); }},
+    // The type says it is a transfer, whatever the header's destination kind.
+    {"uma transferência para um armazém que a sede não tem, sem o tipo de destino",
+     [](platform::Connection& f) {
+         // A closed one without a destination kind, and an annulled one (when the week has one)
+         // of kind 0.
+         const int d = documentoDoFicheiro(f, "TR");
+         const int e = documentoDoFicheiro(f, "TR", 2);
+         f.execute("UPDATE Documento SET IdEntidade = 999, TipoDestDocumento = NULL WHERE IdDocumento = ?", {d});
+         if (e == 0) return std::vector<int>{d};
+         f.execute("UPDATE Documento SET IdEntidade = 999, TipoDestDocumento = 0 WHERE IdDocumento = ?", {e});
+         return std::vector<int>{d, e};
+     },
+     "O documento indica o armazém de destino 999, que não existe na sede",
+     [](platform::Connection& cn, platform::Connection&) { criaArmazem999(cn); },
+     [](platform::Connection& cn) {
+         EXPECT_GT(cn.scalar("SELECT COUNT(*) FROM ArmProd WHERE IdArmazem = 999 AND QtStockProduto > 0").toInt(), 0);
+     }},
+    // A credit note without a customer would credit nobody; a cash sale without one posts.
+    {"uma nota de crédito sem cliente",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "NC");
+         const int vd = documentoDoFicheiro(f, "VD");
+         for (int id : {d, vd}) f.execute("UPDATE Documento SET CodEntidade = NULL, IdEntidade = 0 WHERE IdDocumento = ?", {id});
+         f.execute("CREATE TABLE VendaSemCliente AS SELECT ? AS Id", {vd});
+         return std::vector<int>{d};
+     },
+     "DOCUMENTO SEM CLIENTE: O TIPO NC LANÇA EM CONTA CORRENTE DE CLIENTES",
+     // The post's next file names its customer.
+     [](platform::Connection&, platform::Connection& f) {
+         f.execute("UPDATE Documento SET CodEntidade = 'C00001' WHERE CodEntidade IS NULL AND CodTipoDoc = 'NC'");
+     },
+     [](platform::Connection& cn) {
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                             "WHERE T.CodTipoDoc = 'VD' AND COALESCE(D.IdEntidade, 0) = 0 AND D.Facturado = 1")
+                       .toInt(),
+                   1);
+     }},
+    // Trailing blanks in a type code are no other type; a type the head office lacks is listed.
+    {"um tipo de documento com um branco no fim",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "FT");
+         f.execute("UPDATE Documento SET CodTipoDoc = 'FT ' WHERE IdDocumento = ?", {d});
+         return std::vector<int>{d};
+     },
+     {}},
+    {"um tipo de documento que a sede não tem",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "FT");
+         f.execute("UPDATE Documento SET CodTipoDoc = 'FX' WHERE IdDocumento = ?", {d});
+         return std::vector<int>{d};
+     },
+     "TIPO DE DOCUMENTO FX NÃO EXISTE NA SEDE",
+     // The head office makes the type, an invoice as FT is.
+     [](platform::Connection& cn, platform::Connection&) {
+         LinhaTipoDocumento(8, "FX").grava(cn);
+         gravaOpcoesTiposPosto(cn);
+     }},
+    {"um documento anulado de um produto que a sede não tem",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, nullptr, 2);
+         primeiraLinha(f, d, "IdProduto", 999);
+         return std::vector<int>{d};
+     },
+     "indica o produto 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaProduto999(cn); }},
+    // Named as the file has it, blank and all.
+    {"um cliente com um branco no início",
+     [](platform::Connection& f) {
+         const int d = documentoDoFicheiro(f, "FT");
+         f.execute("UPDATE Documento SET CodEntidade = ' C00002' WHERE IdDocumento = ?", {d});
+         return std::vector<int>{d};
+     },
+     "CLIENTE \" C00002\" NÃO EXISTE NA SEDE NEM NO FICHEIRO",
+     [](platform::Connection&, platform::Connection& f) {
+         f.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES (' C00002', 'Outro', 0)");
+     }},
+    // A lot code with a trailing blank is the lot without it, in the next file too.
+    {"um lote com um branco no fim",
+     [](platform::Connection& f) {
+         f.execute("UPDATE ProdutoLote SET CodLote = CodLote || ' ' WHERE IdLote = -1");
+         return std::vector<int>{-1};
+     },
+     {},
+     [](platform::Connection&, platform::Connection& f) { f.execute("UPDATE ProdutoLote SET CodLote = RTRIM(CodLote)"); },
+     [](platform::Connection& cn) {
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE RTRIM(CAST(CodLote AS text)) = 'LP01-1'").toInt(), 1);
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE CodLote = 'LP01-1'").toInt(), 1);
+     }},
+};
+
+TEST_P(FicheiroComFalta, ALineOfAProductTheHeadOfficeLacks) { corre(Faltas[0]); }
+TEST_P(FicheiroComFalta, ALineOfALotNeitherTheHeadOfficeNorTheFileHas) { corre(Faltas[1]); }
+TEST_P(FicheiroComFalta, ADocumentInACurrencyTheHeadOfficeLacks) { corre(Faltas[2]); }
+TEST_P(FicheiroComFalta, ALineInAWarehouseTheHeadOfficeLacks) { corre(Faltas[3]); }
+TEST_P(FicheiroComFalta, ATransferToAWarehouseTheHeadOfficeLacksWhateverItsHeaderSays) { corre(Faltas[4]); }
+TEST_P(FicheiroComFalta, ACreditNoteWithoutACustomerWaitsACashSaleDoesNot) { corre(Faltas[5]); }
+TEST_P(FicheiroComFalta, ATypeCodeWithATrailingBlankIsTheType) { corre(Faltas[6]); }
+TEST_P(FicheiroComFalta, ADocumentOfATypeTheHeadOfficeLacksIsListedAndCounted) { corre(Faltas[7]); }
+TEST_P(FicheiroComFalta, AnAnnulledDocumentOfAProductTheHeadOfficeLacks) { corre(Faltas[8]); }
+TEST_P(FicheiroComFalta, ACustomerCodeWithALeadingBlankIsNamedAsTheFileHasIt) { corre(Faltas[9]); }
+TEST_P(FicheiroComFalta, ALotCodeWithATrailingBlankIsTheLotWithout) { corre(Faltas[10]); }
 
 }  // namespace

@@ -313,7 +313,8 @@ TEST_P(ImportarIdentificadores, SessionsAndLotsTakeCentralIdentifiersAndGoWithTh
         EXPECT_NE(nova, 5);
         EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_Documento WHERE IdDocumento = 1").toInt(), sessao);
         EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_Documento WHERE IdDocumento = 2").toInt(), nova);
-        EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_Documento WHERE IdDocumento = 3").toInt(), 99);
+        // A session neither this file nor an earlier one brought: no session, never the post's id.
+        EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_Documento WHERE IdDocumento = 3").toInt(), 0);
         EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_MovimentoContaB WHERE IdMovBanco = 1").toInt(), nova);
         EXPECT_EQ(valor("SELECT IdSessao FROM Tmp_MovimentoContaB WHERE IdMovBanco = 2").toInt(), sessao);
 
