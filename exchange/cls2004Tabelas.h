@@ -186,7 +186,8 @@ private:
     long long ContarNoFicheiro(const QString& sOrigem, const QString& onde);
     enum class ResultadoMassa {
         Copiadas,   // every row went
-        Recusadas,  // the destination refused a row, or the path cannot be taken: nothing stayed
+        Recusadas,  // the destination refused a row, or the path cannot be taken (its copy
+                    // connection does not open): nothing stayed
         Falhou,     // the file cannot be read, or the copy's connection was lost again once taken
                     // up again: nothing stayed, MsgErro (and PerdeuLigacao) say why
     };

@@ -178,7 +178,8 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
     if (AdoOri->engine() == platform::Engine::SQLite) {
         // The file's rows, read-only, into one COPY on the central database: all or none. A copy
         // whose connection is lost (the server ended it, or it stopped answering) goes again on a
-        // fresh one, once: the first went whole or not at all.
+        // fresh one, once: the first went whole or not at all. Lost again, the copy stops: the
+        // rows would only go slower, a batch at a time, to a server that keeps dropping them.
         for (int vez = 1;; ++vez) {
             std::optional<platform::SqliteStatement> leitura;
             platform::SqliteFile ficheiro;
@@ -222,9 +223,16 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + falhaLeitura;
                     return ResultadoMassa::Falhou;
                 }
+                if (!central) {
+                    // A copy connection that does not open (the server takes no more, or its settings
+                    // do not reach it) was never lost: the rows go through the program's connection.
+                    platform::registaFalha(QStringLiteral("Cópia de tabelas: a ligação da cópia de %1 não abriu (as linhas vão pela "
+                                                          "ligação do programa)")
+                                               .arg(sOrigem));
+                    return ResultadoMassa::Recusadas;
+                }
                 const auto* f = dynamic_cast<const platform::Failure*>(&e);
-                const bool perdida = !central || central->isLost() || (f && f->Number == platform::ErrDbConnection);
-                if (!perdida) return ResultadoMassa::Recusadas;
+                if (!central->isLost() && !(f && f->Number == platform::ErrDbConnection)) return ResultadoMassa::Recusadas;
                 if (vez == 1) {
                     platform::registaFalha(QStringLiteral("Cópia de tabelas: perdeu-se a ligação da cópia de %1 (aberta de novo)").arg(sOrigem));
                     continue;
