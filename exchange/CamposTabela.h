@@ -82,12 +82,26 @@ QString ColunasLidas(const platform::Connection& cn, const std::vector<CampoTabe
 QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro);
 
 // ---- check of a post's file
-// The first value of the table of a SQLite file that its ODBC driver would hand over changed
-// (a whole number beyond its column's range, a fraction or text in a whole-number column, a
-// text that is no date in a date column), as a text naming the column and the value; empty
-// when there is none, for another engine, and when the table cannot be read (the copy then
-// says why).
+// The characters a long text of a post's file holds once staged in a central work table.
+inline constexpr int LarguraTextoLongoEstagiado = 2500;
+// The characters a text column of a post's file holds once the staging copies it into a central
+// work table: its own length, or a long text's LarguraTextoLongoEstagiado; 0 for a column whose
+// work column bounds no text (not a text, or a kind the staging does not carry).
+int LarguraEstagiada(const CampoTabela& campo);
+// The first value of the table of a SQLite file that the copy would hand over changed (a whole
+// number beyond its column's range, a fraction or text in a whole-number column, a text that is
+// no date in a date column), as a text naming the column and the value (a long one cut short);
+// empty when there is none, for another engine, and when the table cannot be read (the copy
+// then says why). The table is read through SQLite's own library, each statement bounded by the
+// connection's command time-out.
 QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela);
+// The first value of a table of a SQLite file that no central work column holds (an infinite
+// number, stored as one or written as a word such as 'Infinity' or 'inf'; a date of the year 0000;
+// a text longer than LarguraEstagiada), as a text naming the table, the row by the column chave
+// (SQLite's row number when the table lacks it), the column and the value or the text's length;
+// empty when there is none and for a name that is no table of the file. Read like
+// ValorForaDoTipo. Raises platform::Failure when the table cannot be read.
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave);
 // ---- end of check of a post's file
 
 }  // namespace exchange

@@ -85,44 +85,6 @@ QString ChaveTabelaPosto(const QString& tabela) {
     return chaves.value(tabela.toLower(), QStringLiteral("rowid"));
 }
 
-// The first infinite number in a column of numbers of the post's tables (those that are tables),
-// as the refusal says it: the table, the row's key and the value; empty when there is none. No
-// central column holds one, and the file's driver would hand it over in a form the central
-// database reads as no number at all. Raises platform::Failure.
-QString ValorInfinito(platform::Connection& posto, const QStringList& tabelas) {
-    if (posto.engine() != platform::Engine::SQLite) return {};
-    for (const QString& tabela : tabelas) {
-        if (!posto.tableExists(tabela) || !platform::isPlainIdentifier(tabela)) continue;
-        const std::vector<CampoTabela> campos = CamposTabela(posto, tabela);
-        QString chave = QStringLiteral("rowid");
-        const QString nomeChave = ChaveTabelaPosto(tabela);
-        for (const CampoTabela& c : campos)
-            if (c.Nome.compare(nomeChave, Qt::CaseInsensitive) == 0) chave = nomeChave;
-        QStringList quando, coluna, valor;
-        for (const CampoTabela& c : campos) {
-            if (c.Tipo != TipoCampo::Single && c.Tipo != TipoCampo::Double && c.Tipo != TipoCampo::Currency &&
-                c.Tipo != TipoCampo::Numeric)
-                continue;
-            if (!platform::isPlainIdentifier(c.Nome)) continue;
-            const QString n = platform::sqlName(c.Nome);
-            const QString condicao = QStringLiteral("(typeof(%1) = 'real' AND abs(%1) > 1.7976931348623157e308)").arg(n);
-            quando << condicao;
-            coluna << QStringLiteral("WHEN %1 THEN '%2'").arg(condicao, c.Nome);
-            valor << QStringLiteral("WHEN %1 THEN CASE WHEN %2 > 0 THEN 'Infinity' ELSE '-Infinity' END").arg(condicao, n);
-        }
-        if (quando.isEmpty()) continue;
-        const std::optional<platform::Record> r = posto.selectOne(
-            QStringLiteral("SELECT CAST(%1 AS TEXT), CASE %2 END, CASE %3 END FROM %4 WHERE %5")
-                .arg(chave, coluna.join(QLatin1Char(' ')), valor.join(QLatin1Char(' ')), platform::sqlName(tabela),
-                     quando.join(QStringLiteral(" OR "))) +
-            MotorSQL(posto).Limite(1));
-        if (r)
-            return QStringLiteral("A tabela %1 (%2 = %3) tem na coluna %4 o valor %5, que a sede não pode guardar.")
-                .arg(tabela, chave, r->value(0).toString(), r->value(1).toString(), r->value(2).toString());
-    }
-    return {};
-}
-
 }  // namespace
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
@@ -332,8 +294,9 @@ bool DadosImp::CopiarDadosPosto() {
             }
             const QString ondeErro = QStringLiteral("O texto do erro ficou em ") + KV2004RotinasBase::FicheiroLogErros +
                                      QLatin1Char('.');
-            // A company database that no longer answers failed the copy, not the file.
-            if (platform::ligacaoPerdida(AdoImp)) return ligacaoPerdida(tabelaEmCopia);
+            // A company database that no longer answers failed the copy, not the file; so did a
+            // copy's own connection to it lost again once taken up again.
+            if (motor.PerdeuLigacao || platform::ligacaoPerdida(AdoImp)) return ligacaoPerdida(tabelaEmCopia);
             // A table of the post's file that cannot be read: the file is not a post's.
             const QString leitura = QStringLiteral("FALHA PESQUISA TABELA ") + tabelaEmCopia + CR;
             if (!tabelaEmCopia.isEmpty() && motor.MsgErro.startsWith(leitura)) {
@@ -432,14 +395,18 @@ bool DadosImp::CopiarDadosPosto() {
         }
         if (!nomes.isEmpty()) return recusa(nomes);
 
-        // An infinite number is refused as a value no central column holds, naming its row. A
+        // A value no central work column holds (an infinite number, a date of the year 0000, a
+        // text longer than its work column) is refused before any row moves, naming its row. A
         // table that cannot be read is left to its copy, which says so.
-        QString infinito;
-        try {
-            infinito = ValorInfinito(posto, tabelasPosto);
-        } catch (const std::exception&) {
+        for (const QString& tabela : tabelasPosto) {
+            QString semLugar;
+            try {
+                semLugar = ValorSemLugar(posto, tabela, ChaveTabelaPosto(tabela));
+            } catch (const std::exception&) {
+                platform::registaFalha(QStringLiteral("Importação: procurar os valores sem lugar na sede da tabela ") + tabela);
+            }
+            if (!semLugar.isEmpty()) return recusa(semLugar);
         }
-        if (!infinito.isEmpty()) return recusa(infinito);
 
         // Only the file's tables are read: a view of that name is a query of the file's own,
         // which may never end (a recursive one) or read anything the file holds. Asked of the

@@ -49,6 +49,7 @@ void Mostra(platform::Progress* objecto, F chamada) {
 
 bool cls2004Tabelas::OperacaoTabela(const QString& sOrigem, const QString& sDestino, int TipoOperacao,
                                     const QString& sFiltroOrigem, const QString& ChaveID) {
+    PerdeuLigacao = false;
     switch (TipoOperacao) {
     case 0: return CopiarTabela(sOrigem, sDestino, sFiltroOrigem);
     case 1: return RecriarTabela(sOrigem, sDestino);
@@ -135,8 +136,9 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
     case TipoCampo::VarChar: return doFicheiro ? texto(campo.Tamanho) : marcador();
     case TipoCampo::LongVarChar: return doFicheiro && paraFicheiro ? tipo(m.TypeMemo) : marcador();
     case TipoCampo::LongVarWChar:
-        // A file's long text is held to 2500 characters in the central database.
-        if (doFicheiro && !paraFicheiro) return QLatin1Char(' ') + m.TypeVarchar(2500) + QStringLiteral(" NULL ");
+        // A file's long text is held to a bounded length in the central database.
+        if (doFicheiro && !paraFicheiro)
+            return QLatin1Char(' ') + m.TypeVarchar(exchange::LarguraTextoLongoEstagiado) + QStringLiteral(" NULL ");
         return tipo(m.TypeMemo);
     case TipoCampo::LongVarBinary: return tipo(m.TypeBinary);
     default: return marcador();
@@ -203,7 +205,9 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
         long long total = 0;
         std::optional<platform::Cursor> linhas;
         std::vector<CampoTabela> campos;
-        if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa)) return false;
+        // A file's rows are read with SQLite's own library, never through its connection's driver.
+        const bool pelaBiblioteca = LeituraPelaBiblioteca();
+        if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa && !pelaBiblioteca)) return false;
 
         // Step 2: the destination with the source's columns. The names come from the source
         // (a post's file): only plain identifiers go into the statement.
@@ -271,15 +275,21 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 transaccao.reset();
                 return falhaCopia(Descricao(e));
             }
-            if (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
-                FecharBarra(1);
-                return true;
+            switch (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
+            case ResultadoMassa::Copiadas: FecharBarra(1); return true;
+            case ResultadoMassa::Falhou: return false;
+            case ResultadoMassa::Recusadas: break;
             }
-            // Nothing of the bulk path stayed: the rows go through the connections, each batch
-            // in a transaction of its own, which keeps every row before a failing one.
-            if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+            // Nothing of the bulk path stayed: the rows go through the destination's connection,
+            // each batch in a transaction of its own, which keeps every row before a failing one.
+            if (!pelaBiblioteca && !AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
         }
-        if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
+        if (pelaBiblioteca) {
+            if (!EnviarLinhasDoFicheiro(sOrigem, onde, campos, sDestino, nomes, origem, tipos)) return false;
+        } else {
+            platform::Record linha;
+            if (!EnviarLinhas(LinhasDoCursor(*linhas, linha), sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
+        }
         FecharBarra(1);
         return true;
     }();
@@ -294,7 +304,11 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
     return copiada;
 }
 
-bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDestino, const QStringList& nomes,
+cls2004Tabelas::LinhasOrigem cls2004Tabelas::LinhasDoCursor(platform::Cursor& cursor, platform::Record& linha) {
+    return {[&cursor, &linha] { return cursor.next(linha); }, [&linha](int i) { return linha.value(i); }};
+}
+
+bool cls2004Tabelas::EnviarLinhas(const LinhasOrigem& linhas, const QString& sDestino, const QStringList& nomes,
                                   const std::vector<int>& origem, const std::vector<TipoCampo>& tipos, QString& erro) {
     const bool paraFicheiro = TipoBDDest == BDFicheiro;
     std::vector<QVariantList> lote;
@@ -303,12 +317,11 @@ bool cls2004Tabelas::EnviarLinhas(platform::Cursor& linhas, const QString& sDest
     long long enviadas = 0;
     const auto enviar = [&] { return EnviarLote(sDestino, nomes, lote, enviadas, erro); };
     try {
-        platform::Record linha;
-        while (linhas.next(linha)) {
+        while (linhas.proxima()) {
             QVariantList valores;
             valores.reserve(static_cast<qsizetype>(origem.size()));
             for (size_t j = 0; j < origem.size(); ++j)
-                valores << exchange::ValorParaCampo(linha.value(origem[j]), tipos[j], paraFicheiro);
+                valores << exchange::ValorParaCampo(linhas.valor(origem[j]), tipos[j], paraFicheiro);
             lote.push_back(std::move(valores));
             if (lote.size() >= porLote && !enviar()) return false;
         }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     short CtrExisteRegisto = 0;
     // Text of the last failure; written only when an operation fails.
     QString MsgErro;
+    // True when the last operation failed because a connection to the central database was lost
+    // (a copy's own connection, lost again once taken up again): no fault of the rows.
+    bool PerdeuLigacao = false;
 
     // Progress bars 1 to 3, the texts that show their values and maxima, and the captions
     // cleared with bars 2 and 3. Each may be left unset; every failure of the display is ignored.
@@ -140,10 +144,18 @@ private:
     void AvancarBarra(long long n, short bar);
     void FecharBarra(short bar);
 
-    // Appends the cursor's rows to sDestino in batches (column nomes[j] fed by the source column
+    // The source's rows read forward: proxima moves to the next row (false at the end; raises when
+    // the source cannot be read), valor gives the current row's value of a source column.
+    struct LinhasOrigem {
+        std::function<bool()> proxima;
+        std::function<QVariant(int)> valor;
+    };
+    // A cursor's rows as LinhasOrigem.
+    static LinhasOrigem LinhasDoCursor(platform::Cursor& cursor, platform::Record& linha);
+    // Appends the source's rows to sDestino in batches (column nomes[j] fed by the source column
     // origem[j], made fit for tipos[j]); a batch that fails is sent again row by row, so the rows
     // before the failing one stay. False with erro, the failing row's description.
-    bool EnviarLinhas(platform::Cursor& linhas, const QString& sDestino, const QStringList& nomes,
+    bool EnviarLinhas(const LinhasOrigem& linhas, const QString& sDestino, const QStringList& nomes,
                       const std::vector<int>& origem, const std::vector<exchange::TipoCampo>& tipos, QString& erro);
 
     // Writes a batch of rows to sDestino in one go; should that fail, the rows go again one at a
@@ -165,14 +177,34 @@ private:
     // central table (not a temporary one) into a file, neither connection inside a transaction
     // (the bulk path runs on connections of its own, which could not join it).
     bool EmMassaPossivel(const QString& sOrigem);
+    // True when the source's rows are read with SQLite's own library, each statement bounded by
+    // the command time-out: a file's table, its connection holding no transaction (another
+    // connection sees what it committed) and not the destination's.
+    bool LeituraPelaBiblioteca() const;
+    // The rows of the source's table (of the filter onde) counted with SQLite's own library.
+    // Raises platform::Failure.
+    long long ContarNoFicheiro(const QString& sOrigem, const QString& onde);
+    enum class ResultadoMassa {
+        Copiadas,   // every row went
+        Recusadas,  // the destination refused a row, or the path cannot be taken (its copy
+                    // connection does not open): nothing stayed
+        Falhou,     // the file cannot be read, or the copy's connection was lost again once taken
+                    // up again: nothing stayed, MsgErro (and PerdeuLigacao) say why
+    };
     // The rows of a copy in bulk (read with SQLite's library or by COPY, written by COPY or with
-    // one prepared insert), in one transaction of the destination: true when every row went. False
-    // when none did (the source cannot be read that way, or a failure rolled the whole batch back,
-    // the bar set back to the start of its total): the caller then sends the rows through the
-    // connections, which keep every row before a failing one and name its fault.
-    bool EnviarEmMassa(const QString& sOrigem, const QString& onde, const std::vector<exchange::CampoTabela>& campos,
-                       const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
-                       const std::vector<exchange::TipoCampo>& tipos, long long total);
+    // one prepared insert), in one transaction of the destination. A copy whose connection to the
+    // central database is lost goes again, whole, on a fresh one, once. When none went, the bar is
+    // set back to the start of its total; after Recusadas the caller sends the rows through the
+    // destination's connection, which keeps every row before a failing one and names its fault.
+    ResultadoMassa EnviarEmMassa(const QString& sOrigem, const QString& onde, const std::vector<exchange::CampoTabela>& campos,
+                                 const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
+                                 const std::vector<exchange::TipoCampo>& tipos, long long total);
+    // The rows of a file's table read with SQLite's own library and sent as EnviarLinhas sends
+    // them. False with MsgErro set: "FALHA PESQUISA TABELA" when the file cannot be read (the
+    // rows read before stay), "FALHA COPIAR DADOS DE" when a row fails.
+    bool EnviarLinhasDoFicheiro(const QString& sOrigem, const QString& onde, const std::vector<exchange::CampoTabela>& campos,
+                                const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
+                                const std::vector<exchange::TipoCampo>& tipos);
     // ---- end of rows in bulk
 
     // Plain table names and both connections set and open; false with MsgErro set.

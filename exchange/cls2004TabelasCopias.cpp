@@ -95,7 +95,9 @@ bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroO
     const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
     const QString falha = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR;
     try {
-        total = AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
+        total = LeituraPelaBiblioteca()
+                    ? ContarNoFicheiro(sOrigem, onde)
+                    : AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
         campos = exchange::CamposTabela(*AdoOri, sOrigem);
         if (!comLinhas) {
             if (!campos.empty()) return true;
@@ -129,7 +131,9 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
     std::optional<platform::Cursor> linhas;
     std::vector<CampoTabela> campos;
     const bool emMassa = EmMassaPossivel(sOrigem);
-    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa)) return false;
+    // A file's rows are read with SQLite's own library, never through its connection's driver.
+    const bool pelaBiblioteca = LeituraPelaBiblioteca();
+    if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos, !emMassa && !pelaBiblioteca)) return false;
 
     // Step 1: the destination must exist; nothing is dropped or created.
     std::vector<CampoTabela> destino;
@@ -161,17 +165,23 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
     // Step 3: the rows.
     if (total > 0) {
         QString erro;
+        const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
         if (emMassa) {
-            const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
-            if (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
-                FecharBarra(1);
-                return true;
+            switch (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
+            case ResultadoMassa::Copiadas: FecharBarra(1); return true;
+            case ResultadoMassa::Falhou: return false;
+            case ResultadoMassa::Recusadas: break;
             }
-            // Nothing of the bulk path stayed: the rows go through the connections, which keep
-            // every row before a failing one and name its fault.
-            if (!AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+            // Nothing of the bulk path stayed: the rows go through the destination's connection,
+            // which keeps every row before a failing one and names its fault.
+            if (!pelaBiblioteca && !AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
         }
-        if (!EnviarLinhas(*linhas, sDestino, nomes, origem, tipos, erro)) return falha(falhaCopia, erro);
+        if (pelaBiblioteca) {
+            if (!EnviarLinhasDoFicheiro(sOrigem, onde, campos, sDestino, nomes, origem, tipos)) return false;
+        } else {
+            platform::Record linha;
+            if (!EnviarLinhas(LinhasDoCursor(*linhas, linha), sDestino, nomes, origem, tipos, erro)) return falha(falhaCopia, erro);
+        }
     }
     FecharBarra(1);
     return true;

@@ -1,10 +1,11 @@
 // The copy engine's rows in bulk between a file and the central database: a file's rows read with
-// SQLite's own library and loaded by COPY, the central rows read by COPY and written to a file with
-// one prepared insert in one transaction.
+// SQLite's own library and loaded by COPY (or sent in batches after a row was refused), the central
+// rows read by COPY and written to a file with one prepared insert in one transaction.
 #include "exchange/cls2004Tabelas.h"
 
 #include "exchange/TabelasInterno.h"
 #include "platform/BulkCopy.h"
+#include "platform/Passo.h"
 #include "platform/SqliteFile.h"
 
 #include <QDateTime>
@@ -115,6 +116,13 @@ QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo, bool 
     return QString::fromUtf8(v);
 }
 
+// The select that reads a copy's source columns, in the order of campos, of the rows of onde.
+QString ConsultaDoFicheiro(const std::vector<CampoTabela>& campos, const QString& sOrigem, const QString& onde) {
+    QStringList lidas;
+    for (const CampoTabela& c : campos) lidas << platform::sqlName(c.Nome);
+    return QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), platform::sqlName(sOrigem)) + onde;
+}
+
 }  // namespace
 
 bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
@@ -140,12 +148,23 @@ bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
     return false;
 }
 
-bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, const std::vector<CampoTabela>& campos,
-                                   const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
-                                   const std::vector<TipoCampo>& tipos, long long total) {
-    QStringList lidas;
-    for (const CampoTabela& c : campos) lidas << platform::sqlName(c.Nome);
-    const QString consulta = QStringLiteral("SELECT %1 FROM %2").arg(lidas.join(QStringLiteral(", ")), platform::sqlName(sOrigem)) + onde;
+bool cls2004Tabelas::LeituraPelaBiblioteca() const {
+    return AdoOri && AdoOri != AdoDest && AdoOri->engine() == platform::Engine::SQLite && !AdoOri->inTransaction() &&
+           !platform::sqliteFileOf(AdoOri->connectString()).isEmpty();
+}
+
+long long cls2004Tabelas::ContarNoFicheiro(const QString& sOrigem, const QString& onde) {
+    platform::SqliteFile ficheiro;
+    ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
+    platform::SqliteStatement conta(ficheiro, QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde);
+    return conta.step() ? conta.value(0).toLongLong() : 0;
+}
+
+cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde,
+                                                             const std::vector<CampoTabela>& campos, const QString& sDestino,
+                                                             const QStringList& nomes, const std::vector<int>& origem,
+                                                             const std::vector<TipoCampo>& tipos, long long total) {
+    const QString consulta = ConsultaDoFicheiro(campos, sOrigem, onde);
     const bool paraFicheiro = TipoBDDest == BDFicheiro;
     long long porMostrar = 0;
     const auto avanca = [&] {
@@ -157,32 +176,73 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
     valores.reserve(static_cast<qsizetype>(origem.size()));
 
     if (AdoOri->engine() == platform::Engine::SQLite) {
-        // The file's rows, read-only, into one COPY on the central database: all or none.
-        std::optional<platform::SqliteStatement> leitura;
-        platform::SqliteFile ficheiro;
-        try {
-            ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
-            leitura.emplace(ficheiro, consulta);
-        } catch (const std::exception&) {
-            return false;
-        }
-        try {
-            platform::CopyConnection proprio;
-            platform::CopyConnection& central = platform::CopyConnection::forRun(*AdoDest, proprio);
-            platform::CopyIn copia(central, sDestino, nomes);
-            while (leitura->step()) {
-                valores.clear();
-                for (size_t j = 0; j < origem.size(); ++j)
-                    valores << exchange::ValorParaCampo(ValorDoFicheiro(*leitura, origem[j], campos[origem[j]].Tipo), tipos[j],
-                                                        paraFicheiro);
-                copia.add(valores);
-                avanca();
+        // The file's rows, read-only, into one COPY on the central database: all or none. A copy
+        // whose connection is lost (the server ended it, or it stopped answering) goes again on a
+        // fresh one, once: the first went whole or not at all. Lost again, the copy stops: the
+        // rows would only go slower, a batch at a time, to a server that keeps dropping them.
+        for (int vez = 1;; ++vez) {
+            std::optional<platform::SqliteStatement> leitura;
+            platform::SqliteFile ficheiro;
+            try {
+                ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
+                leitura.emplace(ficheiro, consulta);
+            } catch (const std::exception& e) {
+                MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + Descricao(e);
+                return ResultadoMassa::Falhou;
             }
-            copia.finish();
-        } catch (const std::exception&) {
-            // The COPY was rolled back whole.
-            IniciarBarra(total, 1);
-            return false;
+            platform::CopyConnection proprio;
+            platform::CopyConnection* central = nullptr;
+            // A failure reading the file, told apart from one of the copy.
+            QString falhaLeitura;
+            try {
+                central = &platform::CopyConnection::forRun(*AdoDest, proprio);
+                platform::CopyIn copia(*central, sDestino, nomes);
+                for (;;) {
+                    bool linha = false;
+                    try {
+                        linha = leitura->step();
+                    } catch (const std::exception& e) {
+                        falhaLeitura = Descricao(e);
+                        throw;
+                    }
+                    if (!linha) break;
+                    valores.clear();
+                    for (size_t j = 0; j < origem.size(); ++j)
+                        valores << exchange::ValorParaCampo(ValorDoFicheiro(*leitura, origem[j], campos[origem[j]].Tipo), tipos[j],
+                                                            paraFicheiro);
+                    copia.add(valores);
+                    avanca();
+                }
+                copia.finish();
+                break;
+            } catch (const std::exception& e) {
+                // The COPY was rolled back whole.
+                IniciarBarra(total, 1);
+                porMostrar = 0;
+                if (!falhaLeitura.isEmpty()) {
+                    MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + falhaLeitura;
+                    return ResultadoMassa::Falhou;
+                }
+                if (!central) {
+                    // A copy connection that does not open (the server takes no more, or its settings
+                    // do not reach it) was never lost: the rows go through the program's connection.
+                    platform::registaFalha(QStringLiteral("Cópia de tabelas: a ligação da cópia de %1 não abriu (as linhas vão pela "
+                                                          "ligação do programa)")
+                                               .arg(sOrigem));
+                    return ResultadoMassa::Recusadas;
+                }
+                const auto* f = dynamic_cast<const platform::Failure*>(&e);
+                if (!central->isLost() && !(f && f->Number == platform::ErrDbConnection)) return ResultadoMassa::Recusadas;
+                if (vez == 1) {
+                    platform::registaFalha(QStringLiteral("Cópia de tabelas: perdeu-se a ligação da cópia de %1 (aberta de novo)").arg(sOrigem));
+                    continue;
+                }
+                PerdeuLigacao = true;
+                MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
+                          QStringLiteral("Perdeu-se a ligação da cópia à base de dados central e, aberta de novo, perdeu-se outra vez: ") +
+                          Descricao(e);
+                return ResultadoMassa::Falhou;
+            }
         }
     } else {
         // The central rows by COPY into the file, one prepared insert in one transaction: all or none.
@@ -198,7 +258,9 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
                                            .arg(platform::sqlName(sDestino), colunas.join(QStringLiteral(", ")),
                                                 marcadores.join(QStringLiteral(", "))));
         } catch (const std::exception&) {
-            return false;
+            // The rows go through the connections, which say what is wrong with the file.
+            platform::registaFalha(QStringLiteral("Cópia de tabelas: o ficheiro não se abre para a cópia em massa"));
+            return ResultadoMassa::Recusadas;
         }
         try {
             platform::CopyConnection proprio;
@@ -217,14 +279,48 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
             // Nothing stays: the file's transaction is rolled back (SQLite has done so already
             // after a full disk or an interruption).
             insercao.reset();
-            try {
-                ficheiro.execute(QStringLiteral("ROLLBACK"));
-            } catch (const std::exception&) {
-            }
+            platform::passo(QStringLiteral("Cópia de tabelas: desfazer a cópia em massa no ficheiro"),
+                            [&] { ficheiro.execute(QStringLiteral("ROLLBACK")); });
             IniciarBarra(total, 1);
-            return false;
+            return ResultadoMassa::Recusadas;
         }
     }
     if (porMostrar > 0) AvancarBarra(porMostrar, 1);
+    return ResultadoMassa::Copiadas;
+}
+
+bool cls2004Tabelas::EnviarLinhasDoFicheiro(const QString& sOrigem, const QString& onde, const std::vector<CampoTabela>& campos,
+                                            const QString& sDestino, const QStringList& nomes, const std::vector<int>& origem,
+                                            const std::vector<TipoCampo>& tipos) {
+    const QString falhaLeitura = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR;
+    platform::SqliteFile ficheiro;
+    std::optional<platform::SqliteStatement> leitura;
+    try {
+        ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
+        leitura.emplace(ficheiro, ConsultaDoFicheiro(campos, sOrigem, onde));
+    } catch (const std::exception& e) {
+        MsgErro = falhaLeitura + Descricao(e);
+        return false;
+    }
+    // A failure reading the file ends its rows; those read before it are sent, as a row that fails.
+    QString lida;
+    const LinhasOrigem linhas{[&] {
+                                  try {
+                                      return leitura->step();
+                                  } catch (const std::exception& e) {
+                                      lida = Descricao(e);
+                                      return false;
+                                  }
+                              },
+                              [&](int i) { return ValorDoFicheiro(*leitura, i, campos[static_cast<size_t>(i)].Tipo); }};
+    QString erro;
+    if (!EnviarLinhas(linhas, sDestino, nomes, origem, tipos, erro)) {
+        MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR + erro;
+        return false;
+    }
+    if (!lida.isEmpty()) {
+        MsgErro = falhaLeitura + lida;
+        return false;
+    }
     return true;
 }

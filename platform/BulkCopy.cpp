@@ -3,6 +3,7 @@
 
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
+#include "platform/Passo.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
 
@@ -185,6 +186,8 @@ void CopyConnection::close() {
     conn_ = nullptr;
 }
 
+bool CopyConnection::isLost() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+
 long long CopyConnection::deadline() const {
     return commandTimeout_ > 0 ? nowMs() + 1000LL * (commandTimeout_ + callMarginSeconds(commandTimeout_)) : 0;
 }
@@ -354,6 +357,8 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
         try {
             while (PGresult* more = cn_.nextResult(until)) PQclear(more);
         } catch (...) {
+            // The refusal of the COPY itself, raised below, is what the caller is told.
+            registaFalha(QStringLiteral("Cópia em massa: o resto da resposta do servidor"));
         }
         abandon();
         cn_.raise(sql, r);

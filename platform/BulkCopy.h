@@ -56,6 +56,9 @@ public:
     static CopyConnection& forRun(const Connection& like, CopyConnection& own);
     void close();
     bool isOpen() const { return conn_ != nullptr; }
+    // True when the connection is closed or the server no longer holds it (it ended the session,
+    // or a failure closed it): a copy that failed so may go again on a fresh one.
+    bool isLost() const;
     int commandTimeout() const { return commandTimeout_; }
 
     // Reads a query's rows with COPY (query) TO STDOUT, handing each to row as it arrives (the

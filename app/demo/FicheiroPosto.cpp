@@ -62,9 +62,10 @@ void criaTabelasPosto(platform::Connection& cn, const OpcoesFicheiroPosto& opcoe
         t.rows.clear();
         t.indexes.clear();
         const QStringList sem = opcoes.semColunas.value(nome);
+        const QMap<QString, QString> tipos = opcoes.tipos.value(nome);
         QVector<Column> colunas;
         for (Column c : t.columns) {
-            if (sem.contains(c.name, Qt::CaseInsensitive)) continue;
+            if (sem.contains(c.name, Qt::CaseInsensitive) || tipos.contains(c.name)) continue;
             // A post's program fills what it fills: nothing is required of a row.
             if (c.type != Type::Identity) c.nullable = true;
             colunas << c;
@@ -76,10 +77,13 @@ void criaTabelasPosto(platform::Connection& cn, const OpcoesFicheiroPosto& opcoe
         }
         t.columns = colunas;
         QString sql = schema::createTableSql(t, m).trimmed();
-        for (const QString& extra : opcoes.colunasExtra.value(nome)) {
+        QVector<std::pair<QString, QString>> extras;
+        for (const QString& extra : opcoes.colunasExtra.value(nome)) extras.append({extra, QStringLiteral("TEXT")});
+        for (auto t = tipos.cbegin(); t != tipos.cend(); ++t) extras.append({t.key(), t.value()});
+        for (const auto& [coluna, tipo] : extras) {
             sql.chop(1);  // the closing ")"
-            sql += QStringLiteral(", \"") + QString(extra).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                   QStringLiteral("\" TEXT)");
+            sql += QStringLiteral(", \"") + QString(coluna).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                   QStringLiteral("\" ") + tipo + QLatin1Char(')');
         }
         cn.execute(sql);
     }

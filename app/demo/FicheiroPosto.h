@@ -19,6 +19,9 @@ struct OpcoesFicheiroPosto {
     QMap<QString, QStringList> semColunas;
     // Text columns a table has beyond the schema's (table -> columns; any name SQLite takes).
     QMap<QString, QStringList> colunasExtra;
+    // Columns of the schema declared with a type of their own, last in their table, as an older
+    // post's program declares them (table -> column -> type, such as VARCHAR(60)).
+    QMap<QString, QMap<QString, QString>> tipos;
 };
 
 // The tables of a post's file, in the order they are created.

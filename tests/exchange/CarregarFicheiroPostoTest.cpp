@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -451,6 +452,80 @@ TEST_P(CarregarFicheiroPosto, AConnectionLostDuringTheLoadIsSaidSo) {
     EXPECT_TRUE(texto.contains("Perdeu-se a ligação à base de dados da empresa durante a cópia da tabela LinhaDocumento")) << qPrintable(texto);
     EXPECT_FALSE(texto.contains("não cabe"));
     EXPECT_TRUE(janela.log.contains("«Perdeu-se a ligação à base de dados da empresa»"));
+}
+
+// The server ends the load's COPY connection as the copy of a table is about to start, a given
+// number of times; what the process sent meanwhile is kept.
+struct FimDaCopia {
+    static inline platform::Connection* central = nullptr;
+    static inline QString tabela;
+    static inline int vezes = 0;
+    static inline bool aTerminar = false;
+    static inline QStringList enviadas;
+    static void observa(const QString& sql) {
+        if (aTerminar) return;
+        enviadas << sql;
+        if (vezes <= 0 || !sql.startsWith("COPY " + tabela + " ")) return;
+        --vezes;
+        aTerminar = true;
+        central->scalar("SELECT COUNT(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND application_name = 'velmora-copia'");
+        aTerminar = false;
+    }
+    static int copias() { return enviadas.filter(QRegularExpression("^COPY " + tabela + " .* FROM STDIN$")).size(); }
+    static int insercoes() {
+        return enviadas.filter(QRegularExpression("^\\s*INSERT INTO " + tabela + "\\b", QRegularExpression::CaseInsensitiveOption)).size();
+    }
+};
+
+// A COPY connection lost is taken up again, once: the table is copied again, whole, by COPY on a
+// fresh connection (never a batch at a time through the company's connection). Lost again, the
+// load stops and says so, naming the table, with nothing of that table staged.
+TEST_P(CarregarFicheiroPosto, ACopyConnectionLostIsTakenUpAgainOnceThenTheLoadStopsSayingSo) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        for (int i = 6; i <= 40; ++i) f.insere("LinhaDocumento", {{"IdLinhaDoc", i}, {"IdDocumento", 1}});
+        f.carimbo("Exportação de 2024-05-01", "PT500100200", "P01");
+    }
+    FimDaCopia::central = &cn;
+    FimDaCopia::tabela = "Tmp_LinhaDocumento";
+    platform::setStatementObserver(&FimDaCopia::observa);
+    const struct Desliga {
+        ~Desliga() { platform::setStatementObserver(nullptr); }
+    } desliga;
+
+    FimDaCopia::vezes = 1;
+    FimDaCopia::enviadas.clear();
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(FimDaCopia::vezes, 0);
+    EXPECT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    EXPECT_EQ(presenter.entries.size(), 0) << qPrintable(presenter.entries.value(0).text);
+    EXPECT_EQ(linhas("Tmp_LinhaDocumento"), 36);
+    EXPECT_EQ(FimDaCopia::copias(), 2) << qPrintable(FimDaCopia::enviadas.join('\n'));
+    EXPECT_EQ(FimDaCopia::insercoes(), 0);
+    EXPECT_TRUE(janela.log.contains("«LinhaDocumento OK»"));
+
+    FimDaCopia::vezes = 2;
+    FimDaCopia::enviadas.clear();
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(FimDaCopia::vezes, 0);
+    EXPECT_EQ(FimDaCopia::copias(), 2) << qPrintable(FimDaCopia::enviadas.join('\n'));
+    EXPECT_EQ(FimDaCopia::insercoes(), 0);
+    EXPECT_EQ(janela.activos, 0);
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    ASSERT_EQ(presenter.count("info"), 1) << qPrintable(janela.log.join('\n'));
+    const QString texto = presenter.texts("info").first();
+    EXPECT_TRUE(texto.contains("Perdeu-se a ligação à base de dados da empresa durante a cópia da tabela LinhaDocumento")) << qPrintable(texto);
+    EXPECT_FALSE(texto.contains("não cabe"));
+    // The log says why the load stopped.
+    EXPECT_EQ(janela.log.filter("«Falha ao copiar dados:FALHA COPIAR DADOS DE LinhaDocumento PARA Tmp_LinhaDocumento\r"
+                                "Perdeu-se a ligação da cópia à base de dados central e, aberta de novo, perdeu-se outra vez: ")
+                  .size(),
+              1)
+        << qPrintable(janela.log.join('\n'));
+    EXPECT_TRUE(janela.log.contains("«Perdeu-se a ligação à base de dados da empresa»"));
+    EXPECT_EQ(linhas("Tmp_LinhaDocumento"), 0);
 }
 
 TEST_P(CarregarFicheiroPosto, AZipBombIsRefusedAndLeavesNothingBehind) {

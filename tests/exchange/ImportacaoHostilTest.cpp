@@ -14,6 +14,7 @@
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/PostoSintetico.h"
+#include "common/Prazo.h"
 #include "common/SomasImportacao.h"
 #include "shell/KV2004RotinasBase.h"
 
@@ -382,6 +383,46 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
         if (!passo.opcoes.colunasExtra.isEmpty() && passo.opcoes.semColunas.isEmpty())
             EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
         EXPECT_FALSE(presenter.texts("info").join(' ').contains("syntax"));
+    }
+}
+
+// A value no central work column holds refuses the file before any of its rows is staged, naming
+// the table, the row's key, the column and the value (or the text's length): infinities written as
+// words in number columns, a day of the year 0000, and texts of some MiB, whose reading must not
+// hold the load (bounded here: it took minutes).
+TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    FicheiroPosto::Opcoes curta;
+    curta.tipos["Documento"]["ObsDoc"] = "VARCHAR(60)";
+    const QString quatroMiB(4 << 20, QLatin1Char('o'));
+    const QString tresMiB = QString(3 << 20, QLatin1Char('d'));
+    const std::pair<const char*, Passo> casos[] = {
+        {"Infinity em texto num valor do documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "Infinity"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor Infinity,"})},
+        {"-Infinity em texto na quantidade de uma linha",
+         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"QuantLinhaDoc", "-Infinity"}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor -Infinity,"})},
+        {"inf em texto num movimento", segundo([](FicheiroPosto& f) { livre(f, 62, 1, "inf"); },
+                                               {"tabela MovimentoContaB (IdMovBanco = 62)", "coluna DebMovConta", "valor inf,"})},
+        {"o ano 0000 na data de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"DataEmiDocumento", "0000-01-01"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna DataEmiDocumento", "valor 0000-01-01,"})},
+        {"um texto de 4 MiB numa coluna de 60 caracteres",
+         segundo([&](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"ObsDoc", quatroMiB}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "um texto de 4194304 caracteres", "60 no máximo"}, curta)},
+        {"um texto de 3 MiB num texto longo de uma linha",
+         segundo([&](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"DesProduto", tresMiB}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna DesProduto", "um texto de 3145728 caracteres", "2500 no máximo"})},
+    };
+    const Prazo prazo(120, QStringLiteral("A carga de ficheiros com valores que a sede não guarda"));
+    for (const auto& [nome, passo] : casos) {
+        SCOPED_TRACE(nome);
+        const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
+        corre({nome, {passo}, SoBase});
+        // Refused before any row moved: the work tables are the good file's.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
+        EXPECT_TRUE(dados.TextoLog.contains("«Ficheiro do posto recusado: A tabela ")) << qPrintable(dados.TextoLog.right(2000));
     }
 }
 

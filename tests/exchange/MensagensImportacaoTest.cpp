@@ -67,17 +67,32 @@ TEST_P(MensagensImportacao, CadaParagemNomeiaOQueFaltaEOndeSeDefine) {
         {"ficheiro sem a tabela Documento", [&] { FicheiroPosto f(posto, {.semTabelas = {"Documento"}}); },
          "O ficheiro não é um ficheiro de dados de um posto: a tabela Documento", [&] { return std::vector<QString>{posto}; },
          "no such table"},
-        // The central database refuses a value of the file as it stages it: a name longer than
-        // the post's own column is declared for.
+        // The central database refuses a value of the file as it stages it: a word in a column
+        // of decimal numbers.
         {"valor que a tabela de trabalho não aceita",
+         [&] {
+             FicheiroPosto f(posto);
+             f.cn.execute("ALTER TABLE Cliente ADD Saldo NUMERIC(9,2)");
+             f.insere("Cliente", {{"CodEntidade", "C9"}, {"Saldo", "doze"}});
+             f.carimbo("Exportação", "PT500100200", "P01");
+         },
+         "FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO",
+         [&] { return std::vector<QString>{posto, "tabela Cliente", KV2004RotinasBase::FicheiroLogErros}; }, "invalid input syntax"},
+        // A name longer than the post's own column is declared for is found before anything is
+        // staged, and named with its row.
+        {"texto mais comprido que a sua coluna",
          [&] {
              FicheiroPosto f(posto);
              f.cn.execute("ALTER TABLE Cliente ADD Alcunha VARCHAR(5)");
              f.insere("Cliente", {{"CodEntidade", "C9"}, {"Alcunha", "demasiado comprido"}});
              f.carimbo("Exportação", "PT500100200", "P01");
          },
-         "FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO",
-         [&] { return std::vector<QString>{posto, "tabela Cliente", KV2004RotinasBase::FicheiroLogErros}; }, "value too long"},
+         "FICHEIRO DO POSTO RECUSADO",
+         [&] {
+             return std::vector<QString>{posto, "tabela Cliente (CodEntidade = C9)", "coluna Alcunha", "um texto de 18 caracteres",
+                                         "5 no máximo"};
+         },
+         ""},
         // A work table of the load that the central database cannot re-create.
         {"tabela de trabalho que não se cria",
          [&] {
