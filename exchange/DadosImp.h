@@ -254,14 +254,12 @@ public:
     void ActualizarIdsDocumentos(int& progresso);
 
     // The post's cash sessions: inserts those whose (register, sequence, start date) is not
-    // central, remembers the central session of each post's session id for the post's later
-    // files (table SessaoPosto), and points the staged documents and movements at the central
-    // sessions (LigarSessoesEstagiadas). False with the reason in TextoFase.
+    // central, and points the staged documents and movements at the central sessions
+    // (LigarSessoesEstagiadas). False with the reason in TextoFase.
     bool ImportarSessoes();
-    // Points each staged document and movement naming a post's session at its central session:
-    // the file's own, else the one an earlier file of the post brought; one neither brought is
-    // left without a session (0), and the log names it with how many of the file's rows named
-    // it. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
+    // Points each staged document and movement naming a post's session at the central session
+    // its file's session row pairs with; one the file does not carry is left without a session
+    // (0), and the log names it with how many of the file's rows named it. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
     // platform::Failure.
     void LigarSessoesEstagiadas();
     // The lots created at the post (negative identifier) whose code and product are not

@@ -111,7 +111,7 @@ bool DadosImp::ImportarDados() {
             AbrirLigacao();
             transaccao.emplace(AdoImp);
 
-            // 6. A file without sessions may still name some, of its earlier files.
+            // 6. A file without a Sessao table may still name sessions: its rows come in without one.
             if (TemSessoes) {
                 EscreverLog(QStringLiteral(">Ajustar ID's das Sessões..."));
                 ok = ImportarSessoes();

@@ -196,17 +196,6 @@ bool DadosImp::ImportarSessoes() {
                            .arg(ChaveSessao));
         // The sessions just inserted match now too.
         AdoImp.execute(casar);
-        // Each of the file's sessions is remembered for the post's later files, which may name
-        // it without carrying it again. A file without a stamp tells no post.
-        const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
-        if (!CodigoPosto.isEmpty()) {
-            AdoImp.execute(QStringLiteral("DELETE FROM SessaoPosto AS P USING Tmp_Sessao AS D WHERE P.CodPosto = %1 "
-                                          "AND P.IdSessaoPosto = D.IdSessao AND D.CTR > 0")
-                               .arg(posto));
-            AdoImp.execute(QStringLiteral("INSERT INTO SessaoPosto (CodPosto, IdSessaoPosto, IdSessao) SELECT %1, D.IdSessao, D.CTR "
-                                          "FROM Tmp_Sessao AS D WHERE D.CTR > 0 AND D.IdSessao IS NOT NULL")
-                               .arg(posto));
-        }
 
         LigarSessoesEstagiadas();
         return true;

@@ -29,14 +29,12 @@ const char* const TabelasComSessao[] = {"Tmp_Documento", "Tmp_MovimentoContaB"};
 }  // namespace
 
 void DadosImp::LigarSessoesEstagiadas() {
-    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
-    // The central session of a post's session id: the file's own (the one it pairs with), else the
-    // one an earlier file of the post brought, while it is still there.
+    // The central session of a post's session id is the one the file's own session row pairs
+    // with by its natural key (register, sequence, start), whether this file or an earlier one
+    // brought it centrally. A post's id names nothing else central: no post identifier of a
+    // session is kept centrally, and the same id of another post names another session.
     const QString doFicheiro = TemSessoes ? QStringLiteral("(SELECT O.CTR FROM Tmp_Sessao AS O WHERE O.IdSessao = D.IdSessao AND O.CTR > 0)")
                                           : QStringLiteral("NULL");
-    const QString anterior = QStringLiteral("(SELECT P.IdSessao FROM SessaoPosto AS P WHERE %1 AND P.IdSessaoPosto = D.IdSessao "
-                                            "AND EXISTS (SELECT 1 FROM Sessao AS S WHERE S.IdSessao = P.IdSessao))")
-                                 .arg(interno::MesmoPosto(QStringLiteral("P.CodPosto"), posto));
     QStringList tabelas, nomeadas;
     for (const char* t : TabelasComSessao) {
         const QString tabela = QLatin1String(t);
@@ -47,44 +45,35 @@ void DadosImp::LigarSessoesEstagiadas() {
                         .arg(tabela, tabela == QLatin1String("Tmp_Documento") ? QStringLiteral(" AND D.Facturado > 0") : QString());
     }
     if (tabelas.isEmpty()) return;
-    // A session neither the file nor an earlier file of the post brought names nothing central
-    // (or another post's session): its rows come in without one, and the log says so.
+    // A session the file does not carry comes in as no session: its rows come in without one
+    // (their money still arrives), and the log says so.
     for (const platform::Record& r : AdoImp.select(
-             QStringLiteral("SELECT D.IdSessao, COUNT(*) FROM (%1) AS D WHERE %2 IS NULL AND %3 IS NULL GROUP BY D.IdSessao ORDER BY 1")
-                 .arg(nomeadas.join(QStringLiteral(" UNION ALL ")), doFicheiro, anterior)))
-        EscreverLog(QStringLiteral("«Sessão de caixa %1 do posto: não está no ficheiro nem veio num ficheiro anterior; "
+             QStringLiteral("SELECT D.IdSessao, COUNT(*) FROM (%1) AS D WHERE %2 IS NULL GROUP BY D.IdSessao ORDER BY 1")
+                 .arg(nomeadas.join(QStringLiteral(" UNION ALL ")), doFicheiro)))
+        EscreverLog(QStringLiteral("«Sessão de caixa %1 do posto: não está no ficheiro; "
                                    "%2 documento(s) ou movimento(s) ficam sem sessão»")
                         .arg(r.value(0).toString(), r.value(1).toString()));
     for (const QString& tabela : tabelas)
-        AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = COALESCE(%2, %3, 0) WHERE COALESCE(D.IdSessao, 0) <> 0")
-                           .arg(tabela, doFicheiro, anterior));
+        AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = COALESCE(%2, 0) WHERE COALESCE(D.IdSessao, 0) <> 0")
+                           .arg(tabela, doFicheiro));
 }
 
 void DadosImp::RecalcularTotaisSessoes() {
     // The posting adds each payment to its session as it goes; the movements of no document
-    // come in whole by the copy, which adds nothing. Recomputing the file's sessions, and those
-    // of earlier files its rows name, from all their central movements makes the totals right
-    // whatever came first (an earlier file of the post, the head office's own movements, a run
-    // that stopped half-way). A closed session's closing value follows its totals; an open one
-    // keeps its own.
-    QStringList sessoes;
-    if (TemSessoes)
-        sessoes << QStringLiteral("SELECT O.IdSessao FROM Sessao AS O INNER JOIN Tmp_Sessao AS D ON O.IdCaixaSessao = D.IdCaixaSessao "
-                                  "AND O.NSeqSessao = D.NSeqSessao AND O.DtIniSessao = D.DtIniSessao");
-    for (const char* t : TabelasComSessao) {
-        const QString tabela = QLatin1String(t);
-        if (AdoImp.tableExists(tabela) && TemColuna(AdoImp, tabela, QStringLiteral("IdSessao")))
-            sessoes << QStringLiteral("SELECT IdSessao FROM %1 WHERE IdSessao > 0").arg(tabela);
-    }
-    if (sessoes.isEmpty()) return;
+    // come in whole by the copy, which adds nothing. Recomputing the file's sessions from all
+    // their central movements makes the totals right whatever came first (an earlier file of
+    // the post, the head office's own movements, a run that stopped half-way). A closed
+    // session's closing value follows its totals; an open one keeps its own.
+    if (!TemSessoes) return;
     AdoImp.execute(QStringLiteral(
         "UPDATE Sessao SET DebitoSessao = T.Debito, CreditoSessao = T.Credito, "
         "FechoSessao = CASE WHEN COALESCE(Sessao.StatusSessao, 0) = 0 THEN COALESCE(Sessao.FechoSessao, 0) "
         "ELSE T.Debito - T.Credito END "
         "FROM (SELECT S.IdSessao, COALESCE(SUM(M.DebMovConta), 0) AS Debito, COALESCE(SUM(M.CreMovConta), 0) AS Credito "
         "FROM Sessao AS S LEFT JOIN MovimentoContaB AS M ON M.IdSessao = S.IdSessao "
-        "WHERE S.IdSessao IN (%1) GROUP BY S.IdSessao) AS T "
-        "WHERE Sessao.IdSessao = T.IdSessao").arg(sessoes.join(QStringLiteral(" UNION "))));
+        "WHERE S.IdSessao IN (SELECT O.IdSessao FROM Sessao AS O INNER JOIN Tmp_Sessao AS D ON O.IdCaixaSessao = D.IdCaixaSessao "
+        "AND O.NSeqSessao = D.NSeqSessao AND O.DtIniSessao = D.DtIniSessao) GROUP BY S.IdSessao) AS T "
+        "WHERE Sessao.IdSessao = T.IdSessao"));
 }
 
 void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {

@@ -135,17 +135,6 @@ void registaTabelas() {
                               {QStringLiteral("ArmazemLote"), QStringLiteral("IX_ArmazemLote_Produto")},
                               {QStringLiteral("ProdutoPmc"), QStringLiteral("IX_ProdutoPmc_Produto")}}});
 
-    // The central cash session of each session a post's file brought, by the post's code and the
-    // post's session id: a later file of the post whose documents or movements name a session it
-    // does not carry again finds it here.
-    schema::registerTable({QStringLiteral("SessaoPosto"),
-                           {coluna("CodPosto", Type::Text), coluna("IdSessaoPosto", Type::Integer), coluna("IdSessao", Type::Integer)},
-                           {},
-                           {schema::indice(QStringLiteral("IX_SessaoPosto_Posto"),
-                                           {QStringLiteral("CodPosto"), QStringLiteral("IdSessaoPosto")}, true)}});
-    // 14: the posts' sessions already imported.
-    schema::registerUpgrade({14, QStringLiteral("Sessões de caixa dos postos"), {QStringLiteral("SessaoPosto")}});
-
     registaTabelasTrabalho();
 }
 }  // namespace exchange

@@ -7,7 +7,7 @@
 // documents (a product, lot, warehouse, currency, destination, customer or type the head office
 // lacks, codes with blanks): those documents wait, listed with what they name, every other
 // document imports with the file's sums, and a later import posts them once the row exists; and
-// documents and movements naming cash sessions of an earlier file, or of none.
+// documents and movements naming cash sessions the file does not carry.
 #include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
@@ -122,7 +122,7 @@ protected:
         EXPECT_EQ(t.acumDeb - t.acumCre, platform::Money::parse(QString::fromLatin1(e.conta1)));
         EXPECT_EQ(t.acumDeb - t.acumCre,
                   KV2004RotinasBase::TextoParaValor(
-                      cn.scalar("SELECT CAST(COALESCE(SUM(DebMovConta - CreMovConta), 0) AS text) FROM MovimentoContaB "
+                      cn.scalar("SELECT CAST(CAST(COALESCE(SUM(DebMovConta - CreMovConta), 0) AS NUMERIC(19,4)) AS text) FROM MovimentoContaB "
                                 "WHERE IdMovConta = 1 AND PendenteMov = 0")
                           .toString()));
         // Every posted invoice's customer is charged once: its current-account entries are the
@@ -457,14 +457,19 @@ TEST_P(ImportacaoHostil, AnInvoiceToACustomerNobodyHasStaysOpenUntilTheCustomerE
            }});
 }
 
-// Documents and movements of a later file naming cash sessions the file does not carry: one an
-// earlier file of the post brought is that central session, one no file brought names none. The
-// whole file imports, the money of each arrives, and the log names the session nobody brought.
-// An older post's file without a Sessao table finds its sessions the same way.
-TEST_P(ImportacaoHostil, RowsNamingSessionsTheFileLacksTakeTheEarlierFilesSessionOrNone) {
+// Documents and movements of a later file naming cash sessions the file does not carry: a
+// post's session id names a central session only through the file's own session row (its
+// register, sequence and start), so such rows come in without a session. The whole file imports,
+// the money of each arrives, no row names another session, and the log names each session with
+// its rows. An older post's file without a Sessao table comes in the same way.
+TEST_P(ImportacaoHostil, RowsNamingSessionsTheFileLacksComeInWithoutASession) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     const auto sessao = [this](int nSeq) { return conta("SELECT IdSessao FROM Sessao WHERE NSeqSessao = ?", {nSeq}); };
-    // FT 3 of session 3 (the first file's) paid by 53 in it; free movement 62 of session 5 (no file's).
+    const auto semSessao = [this](const char* onde) {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM %1 AND COALESCE(IdSessao, 0) = 0").arg(QLatin1String(onde)));
+    };
+    // FT 3 of session 3 (the first file's, not carried again) paid by 53 in it; free movement 62
+    // of session 5 (no file's).
     const auto segundoFicheiro = segundo(
         [](FicheiroPosto& f) {
             documento(f, 3, "FT", 3, "C1", {{"IdSessao", 3}});
@@ -474,24 +479,30 @@ TEST_P(ImportacaoHostil, RowsNamingSessionsTheFileLacksTakeTheEarlierFilesSessio
                                          {"DebMovConta", "2"}, {"IdSessao", 5}});
         },
         {});
-    corre({"sessões de outro ficheiro e de nenhum", {segundoFicheiro}, {2, 0, 3, 0, 6, "-21"}, [&](platform::Connection& cn) {
+    corre({"sessões que o ficheiro não traz", {segundoFicheiro}, {2, 0, 3, 0, 6, "-21"}, [&](platform::Connection& cn) {
                EXPECT_GT(sessao(1), 0);
-               EXPECT_EQ(conta("SELECT IdSessao FROM Documento WHERE TxtNumDocumento = 'FT 3' AND Facturado = 1"), sessao(1));
-               EXPECT_EQ(conta("SELECT IdSessao FROM MovimentoContaB WHERE IdMovOld = 53"), sessao(1));
-               EXPECT_EQ(conta("SELECT COALESCE(IdSessao, 0) FROM MovimentoContaB WHERE IdMovOld = 62"), 0);
+               // FT 3 posted with its payment, which arrived in the account: the rows are there.
+               EXPECT_EQ(semSessao("Documento WHERE TxtNumDocumento = 'FT 3' AND Facturado = 1"), 1);
+               EXPECT_EQ(cn.scalar("SELECT CAST(TotalMov AS text) FROM MovimentoContaB WHERE IdMovOld = 53").toString(),
+                         QStringLiteral("10.0000"));
+               EXPECT_EQ(semSessao("MovimentoContaB WHERE IdMovOld = 53"), 1);
+               EXPECT_EQ(semSessao("MovimentoContaB WHERE IdMovOld = 62"), 1);
                EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao > 0 AND IdSessao NOT IN (SELECT IdSessao FROM Sessao)"), 0);
-               EXPECT_TRUE(dados.TextoLog.contains("«Sessão de caixa 5 do posto: não está no ficheiro nem veio num ficheiro anterior; "
+               EXPECT_TRUE(dados.TextoLog.contains("«Sessão de caixa 3 do posto: não está no ficheiro; "
+                                                   "2 documento(s) ou movimento(s) ficam sem sessão»"))
+                   << qPrintable(dados.TextoLog);
+               EXPECT_TRUE(dados.TextoLog.contains("«Sessão de caixa 5 do posto: não está no ficheiro; "
                                                    "1 documento(s) ou movimento(s) ficam sem sessão»"))
                    << qPrintable(dados.TextoLog);
-               EXPECT_FALSE(dados.TextoLog.contains("Sessão de caixa 3 do posto")) << qPrintable(dados.TextoLog);
-               // The first file's session holds FT 3's payment, and its totals are its movements'.
-               EXPECT_EQ(cn.scalar("SELECT CAST(DebitoSessao - CreditoSessao AS text) FROM Sessao WHERE IdSessao = ?", {sessao(1)}),
-                         cn.scalar("SELECT CAST(SUM(DebMovConta - CreMovConta) AS text) FROM MovimentoContaB WHERE IdSessao = ?",
-                                   {sessao(1)}));
-               EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao = ?", {sessao(1)}), 1);
+               // The first file's session keeps only its own movements, and its totals are theirs.
+               EXPECT_EQ(cn.scalar("SELECT CAST(DebitoSessao - CreditoSessao AS text) FROM Sessao WHERE IdSessao = ?", {sessao(1)})
+                             .toString(),
+                         cn.scalar("SELECT CAST(CAST(COALESCE(SUM(DebMovConta - CreMovConta), 0) AS NUMERIC(19,4)) AS text) FROM MovimentoContaB "
+                                   "WHERE IdSessao = ?",
+                                   {sessao(1)})
+                             .toString());
            }});
-    // An older post's file, without cash sessions, whose FT 4 and its payment are of session 4
-    // (the second file's).
+    // An older post's file, without cash sessions, whose FT 4 and its payment name session 4.
     FicheiroPosto::Opcoes semSessoes;
     semSessoes.semTabelas << "Sessao";
     const Passo antigo = {"P01",
@@ -504,9 +515,9 @@ TEST_P(ImportacaoHostil, RowsNamingSessionsTheFileLacksTakeTheEarlierFilesSessio
                           true,
                           semSessoes};
     corre({"um ficheiro sem sessões", {antigo}, {2, 0, 4, 0, 7, "-31"}, [&](platform::Connection&) {
-               EXPECT_GT(sessao(2), 0);
-               EXPECT_EQ(conta("SELECT IdSessao FROM Documento WHERE TxtNumDocumento = 'FT 4' AND Facturado = 1"), sessao(2));
-               EXPECT_EQ(conta("SELECT IdSessao FROM MovimentoContaB WHERE IdMovOld = 54"), sessao(2));
+               EXPECT_EQ(semSessao("Documento WHERE TxtNumDocumento = 'FT 4' AND Facturado = 1"), 1);
+               EXPECT_EQ(semSessao("MovimentoContaB WHERE IdMovOld = 54"), 1);
+               EXPECT_TRUE(dados.TextoLog.contains("«Sessão de caixa 4 do posto: não está no ficheiro; ")) << qPrintable(dados.TextoLog);
            }});
 }
 
