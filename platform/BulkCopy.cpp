@@ -5,6 +5,7 @@
 #include "platform/Db.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
+#include "platform/Timeouts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -142,6 +143,8 @@ CopyConnection::~CopyConnection() { close(); }
 
 void CopyConnection::open(const QString& connectString, int connectTimeout, int commandTimeout) {
     close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
     const auto settings = libpqSettings(connectString, connectTimeout, commandTimeout);
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : settings) {
@@ -186,7 +189,7 @@ void CopyConnection::close() {
 }
 
 long long CopyConnection::deadline() const {
-    return commandTimeout_ > 0 ? nowMs() + 1000LL * (commandTimeout_ + callMarginSeconds(commandTimeout_)) : 0;
+    return commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ + 1000LL * callMarginSeconds(commandTimeout_) : 0;
 }
 
 void CopyConnection::wait(bool forWrite, long long deadlineMs) {

@@ -79,6 +79,10 @@ inline const QString FicheiroAjudaPrograma = QStringLiteral("VelmoraHelp.chm");
 // The time-out in seconds that a "Connection" setting spells: its leading number, halves to
 // even, 0 when it spells none, clamped to the 32-bit range.
 int TempoDaLigacao(const QString& texto);
+// The session's time-out from the stored setting "Connection" (default 240): TempoDaLigacao of
+// its text, a value beyond platform::MaxTimeoutSeconds taken as that, which the error log says
+// once per stored text.
+int TempoGuardado();
 
 // Forgets the passes of an earlier run, as at the program's start (tests start afresh with it).
 void Reinicia();
