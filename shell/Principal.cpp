@@ -137,10 +137,19 @@ void Main() {
 
         // Why InstKV.txt gave nothing, for the failure window: the operator is told which file to mend.
         QString problema;
+        QString origem = QStringLiteral("GrupoKV.txt (empresa escolhida)");
         if (Globais::LigacaoEmpresa.isEmpty()) {
+            origem = platform::inProgramFolder(QStringLiteral("InstKV.txt"));
             const QString instalacao = servicos.LerLigacao(QStringLiteral("OBDC"));
             if (!instalacao.trimmed().isEmpty()) Globais::LigacaoEmpresa = instalacao;
             else problema = servicos.ProblemaLigacao(QStringLiteral("OBDC"));
+        }
+        // A stored password that cannot be read leaves the string without one: the server's
+        // refusal alone would not tell the operator why.
+        const QString senhaIlegivel = servicos.ProblemaSenha(Globais::LigacaoEmpresa, origem);
+        if (!senhaIlegivel.isEmpty()) {
+            KV2004RotinasBase::GravarLogErros(senhaIlegivel, {});
+            problema = problema.isEmpty() ? senhaIlegivel : problema + QLatin1Char('\n') + senhaIlegivel;
         }
         Globais::LigacaoEmpresa = servicos.DesencriptaLigacao(Globais::LigacaoEmpresa);
 

@@ -50,6 +50,13 @@ public:
     }
     // The connection string with a password held behind "[KV]" made plain.
     virtual QString DesencriptaLigacao(const QString& ligacao) = 0;
+    // Why a password held behind "[KV]" cannot be made plain, naming where the string came from
+    // (origem) and how to write it again; "" when it can or there is none.
+    virtual QString ProblemaSenha(const QString& ligacao, const QString& origem) {
+        Q_UNUSED(ligacao);
+        Q_UNUSED(origem);
+        return QString();
+    }
     // True when a connection opens and closes on the string, within the session's time-outs;
     // on a failure, motivo is the driver's reason.
     virtual bool TestaLigacao(const QString& ligacao, QString& motivo) = 0;
