@@ -149,13 +149,17 @@ TEST(LerLigacao, OnlyARegularFileOfATextFilesSizeIsRead) {
             ASSERT_TRUE(testsupport::criaEspecial(caminho, c.tipo, "DSN=Especial"));
             QElapsedTimer t;
             t.start();
+            QString problema;
             {
                 testsupport::SoltaPipe solta(caminho, "DSN=Pipe\r\n");
                 EXPECT_EQ(LerLigacao(QLatin1String(chave)), QString());
             }
+            {
+                testsupport::SoltaPipe solta(caminho, "DSN=Pipe\r\n");
+                problema = ProblemaLigacao(QLatin1String(chave));
+            }
             // Never held by a pipe with no writer.
             EXPECT_LT(t.elapsed(), 2000);
-            const QString problema = ProblemaLigacao(QLatin1String(chave));
             EXPECT_TRUE(problema.contains(QString::fromUtf8(c.motivo)) && problema.contains(caminho)) << problema.toStdString();
             // A file there that is no connection file is not taken for an absent one without a word.
             EXPECT_TRUE(pasta.log().contains(problema)) << pasta.log().toStdString();
