@@ -74,7 +74,7 @@ void usage() {
            "                      [--exportar \"GT FT ...\"]\n"
            "      Grava as definições de importação/exportação (as do menu Configurar): o ficheiro do\n"
            "      posto e o ficheiro de exportação (caminhos relativos a partir da pasta actual), as\n"
-           "      opções ZIP, o tempo máximo de espera (60 segundos no mínimo) e as listas de tipos de\n"
+           "      opções ZIP, o tempo máximo de espera (de 60 a 86400 segundos) e as listas de tipos de\n"
            "      documento a importar e a exportar (ImportSede.txt, ExportSede.txt na pasta do\n"
            "      programa). Sem opções mostra as definições actuais.\n"
            "  velmora-admin posto-exemplo LIGACAO FICHEIRO [--documentos N] [--posto CODIGO] [--semente N]\n"
@@ -94,7 +94,7 @@ void usage() {
 // The connection and command time-outs of every connection the command opens: the program's
 // setting "Connection", so that a server that stops answering ends the command in time.
 int tempoLigacao() {
-    return Principal::TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+    return Principal::TempoGuardado();
 }
 
 int criarEmpresa(const QString& ligacao, const QString& designacao) {
@@ -516,9 +516,14 @@ int troca(QStringList args) {
     int tempo = 0;
     if (v.contains(QStringLiteral("--tempo"))) {
         bool ok = false;
-        v.value(QStringLiteral("--tempo")).toInt(&ok);
+        v.value(QStringLiteral("--tempo")).toLongLong(&ok);
         if (!ok) {
             err << "O tempo de espera é um número inteiro de segundos.\n";
+            return 2;
+        }
+        const QString erro = DefinicoesTroca::ErroTempoEspera(v.value(QStringLiteral("--tempo")));
+        if (!erro.isEmpty()) {
+            err << erro << "\n";
             return 2;
         }
         tempo = DefinicoesTroca::TempoEspera(v.value(QStringLiteral("--tempo")));

@@ -68,6 +68,15 @@ int Segundos(const QString& texto) {
 
 int TempoEspera(const QString& texto) { return std::max(Segundos(texto), TempoMinimo); }
 
+QString ErroTempoEspera(const QString& texto) {
+    if (Segundos(texto) <= TempoMaximo) return QString();
+    return QStringLiteral("Tempo máximo de espera do SQL (definição \"Connection\") inválido: %1 segundos. Indique de %2 a %3 "
+                          "segundos.")
+        .arg(texto.trimmed().left(40))
+        .arg(TempoMinimo)
+        .arg(TempoMaximo);
+}
+
 void AplicarTempo(int segundos) {
     Globais::TempoLigacao = segundos;
     Globais::TempoComando = segundos;

@@ -2,6 +2,8 @@
 // options, the wait time) and the lists of document types to import and to export.
 #pragma once
 
+#include "platform/Timeouts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@ inline const QString FicheiroListaExportar = QStringLiteral("ExportSede.txt");
 inline const QString ListaIlegivel = QStringLiteral("DOC=???");
 // The shortest wait time the dialog saves, in seconds.
 constexpr int TempoMinimo = 60;
+// The longest: what the database layer can apply (a longer one is refused where it is written).
+constexpr int TempoMaximo = platform::MaxTimeoutSeconds;
 
 // nome + Globais::IdInstalacao.
 QString Chave(const QString& nome);
@@ -51,6 +55,9 @@ int Segundos(const QString& texto);
 // The wait time a typed text stands for: its leading number rounded to a whole one (a half to
 // the even neighbour), at least TempoMinimo.
 int TempoEspera(const QString& texto);
+// Why a typed wait time cannot be saved (above TempoMaximo), naming the setting, the value and the
+// range; "" when it can.
+QString ErroTempoEspera(const QString& texto);
 // Saves the wait time under "Connection" and makes it at once the session's connection and
 // command time-out.
 void AplicarTempo(int segundos);

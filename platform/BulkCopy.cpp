@@ -6,6 +6,7 @@
 #include "platform/Passo.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
+#include "platform/Timeouts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -143,6 +144,8 @@ CopyConnection::~CopyConnection() { close(); }
 
 void CopyConnection::open(const QString& connectString, int connectTimeout, int commandTimeout) {
     close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
     const auto settings = libpqSettings(connectString, connectTimeout, commandTimeout);
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : settings) {
@@ -189,7 +192,7 @@ void CopyConnection::close() {
 bool CopyConnection::isLost() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
 
 long long CopyConnection::deadline() const {
-    return commandTimeout_ > 0 ? nowMs() + 1000LL * (commandTimeout_ + callMarginSeconds(commandTimeout_)) : 0;
+    return commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ + 1000LL * callMarginSeconds(commandTimeout_) : 0;
 }
 
 void CopyConnection::wait(bool forWrite, long long deadlineMs) {

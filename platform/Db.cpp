@@ -5,6 +5,7 @@
 #include "platform/NumberedStatement.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
+#include "platform/Timeouts.h"
 #include "platform/Transaction.h"
 #include "platform/WholeNumber.h"
 
@@ -388,6 +389,8 @@ Connection::~Connection() {
 
 void Connection::open(const QString& connectString, int connectTimeout, int commandTimeout, bool createFile) {
     close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
     connectString_ = connectString;
     connectTimeout_ = connectTimeout;
     commandTimeout_ = commandTimeout;

@@ -149,6 +149,9 @@ bool servidorValido(const QString& s) {
     return nome.match(s).hasMatch();
 }
 
+// The longest host name (and the longest server name the account takes).
+constexpr int MaximoServidor = 253;
+
 int portaDaSeguranca(SegurancaSmtp s) {
     switch (s) {
     case SegurancaSmtp::StartTls: return 587;
@@ -168,6 +171,25 @@ ResultadoSmtp falha(ResultadoSmtp::Falha f, const QString& texto) {
     r.falha = f;
     r.descricao = texto;
     return r;
+}
+
+// The server and port of the account as a connection needs them: a server, a host name's length
+// and form, a port of 1 to 65535 (0 for the security's usual one).
+ResultadoSmtp verificaServidor(const ContaSmtp& conta) {
+    const QString servidor = conta.servidor.trimmed();
+    if (servidor.isEmpty()) return falha(ResultadoSmtp::SemServidor, QStringLiteral("Servidor de correio não configurado."));
+    if (servidor.size() > MaximoServidor)
+        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio com %1 caracteres: um nome de servidor "
+                                                                "tem no máximo %2.")
+                                                     .arg(servidor.size())
+                                                     .arg(MaximoServidor));
+    if (!servidorValido(servidor))
+        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
+    if (conta.porta < 0 || conta.porta > 65535)
+        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Porta do servidor de correio inválida: %1. Uma porta vai de 1 a "
+                                                                "65535 (em branco, a habitual da segurança).")
+                                                     .arg(conta.porta));
+    return {};
 }
 
 }  // namespace
@@ -426,12 +448,9 @@ ResultadoSmtp verificaEnvio(const ContaSmtp& conta, const MensagemSmtp& m, bool 
     if (quebra)
         return falha(ResultadoSmtp::CampoComQuebra, QStringLiteral("Endereço, assunto ou nome de anexo com mudança de linha."));
 
-    const QString servidor = conta.servidor.trimmed();
-    if (servidor.isEmpty())
-        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Servidor de correio não configurado."));
-    if (!servidorValido(servidor))
-        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
-    if (enderecoEnvelope(conta.remetente).isEmpty())
+    if (ResultadoSmtp r = verificaServidor(conta); !r.ok()) return r;
+    // A sender given and not readable is told as such (below), not as one missing.
+    if (conta.remetente.trimmed().isEmpty())
         return falha(ResultadoSmtp::SemRemetente, QStringLiteral("Endereço do remetente não configurado."));
     Enderecos e;
     if (ResultadoSmtp r = leEnderecos(conta, {para, cc, bcc, {}, {}, {}}, e); !r.ok()) return r;
@@ -648,10 +667,7 @@ ResultadoSmtp enviarSmtp(const ContaSmtp& conta, const MensagemSmtp& m, Controlo
 }
 
 ResultadoSmtp testarLigacaoSmtp(const ContaSmtp& conta, ControloEnvio* controlo) {
-    const QString servidor = conta.servidor.trimmed();
-    if (servidor.isEmpty()) return falha(ResultadoSmtp::SemServidor, QStringLiteral("Servidor de correio não configurado."));
-    if (!servidorValido(servidor))
-        return falha(ResultadoSmtp::SemServidor, QStringLiteral("Nome de servidor de correio inválido: %1.").arg(servidor));
+    if (ResultadoSmtp r = verificaServidor(conta); !r.ok()) return r;
     if (conta.seguranca == SegurancaSmtp::Nenhuma && !conta.utilizador.trimmed().isEmpty() && !conta.permitirSemCifra)
         return falha(ResultadoSmtp::SemCifra,
                      QStringLiteral("A conta de correio não cifra a ligação: a palavra-passe não é enviada sem cifra. "

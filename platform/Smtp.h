@@ -64,7 +64,7 @@ struct ResultadoSmtp {
     enum Falha {
         Nenhuma,
         CampoComQuebra,    // an address, the subject or an attachment's name holds a control character
-        SemServidor,       // no server, or a server name that is no host name
+        SemServidor,       // no server, a server name that is no host name, or a port out of 0..65535
         SemRemetente,
         SemDestinatarios,
         EnderecoInvalido,  // a recipient or the sender is no address a mail program would send to
@@ -108,7 +108,8 @@ bool analisaEnderecos(const QStringList& entradas, QList<EnderecoEmail>& enderec
 QByteArray cabecalhoEndereco(const EnderecoEmail& endereco);
 
 // The checks made before any connection: no control character in an address, the subject or
-// an attachment's name; a server and a sender; every address readable (analisaEndereco); at
+// an attachment's name; a server (a host name of at most 253 characters) and a port of 0 to
+// 65535; a sender; every address readable (analisaEndereco); at
 // least one recipient (when destinatarios); no password over a connection without encryption
 // unless the account allows it; every attachment a readable file. Nenhuma when the send may
 // go ahead.

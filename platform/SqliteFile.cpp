@@ -3,6 +3,7 @@
 
 #include "platform/Db.h"
 #include "platform/StatementSent.h"
+#include "platform/Timeouts.h"
 #include "platform/Failure.h"
 #include "platform/WholeNumber.h"
 
@@ -31,6 +32,7 @@ SqliteFile::~SqliteFile() { close(); }
 
 void SqliteFile::open(const QString& path, Mode mode, int commandTimeout) {
     close();
+    commandTimeout = boundedTimeout(commandTimeout);
     const bool uri = path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
     if (path.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("A ligação não indica o ficheiro da base de dados."));
@@ -50,7 +52,7 @@ void SqliteFile::open(const QString& path, Mode mode, int commandTimeout) {
     db_ = db;
     commandTimeout_ = commandTimeout;
     // A file another connection has locked is waited for up to the command time-out.
-    sqlite3_busy_timeout(db_, commandTimeout > 0 ? commandTimeout * 1000 : 2147483647);
+    sqlite3_busy_timeout(db_, commandTimeout > 0 ? static_cast<int>(1000LL * commandTimeout) : 2147483647);
     if (commandTimeout > 0) sqlite3_progress_handler(db_, ProgressSteps, &SqliteFile::progress, this);
 }
 

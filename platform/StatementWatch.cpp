@@ -168,7 +168,7 @@ CallDeadline::CallDeadline(const WatchedSocket* socket) {
     if (!socket || (socket->fd < 0 && !cancel) || socket->seconds <= 0) return;
     seconds_ = socket->seconds;
     fired_ = std::make_shared<std::atomic<bool>>(false);
-    const auto when = Clock::now() + std::chrono::seconds(socket->seconds + callMarginSeconds(socket->seconds));
+    const auto when = Clock::now() + std::chrono::seconds(socket->seconds) + std::chrono::seconds(callMarginSeconds(socket->seconds));
     id_ = watch().arm(*socket, cancel, when, fired_);
 }
 

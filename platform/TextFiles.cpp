@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -74,11 +81,75 @@ QString decodeText(const QByteArray& bytes) {
     return fromWindows1252(bytes);
 }
 
-bool readLines(const QString& path, QStringList& lines) {
+FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* why) {
+    bytes.clear();
+    const QByteArray name = QFile::encodeName(path);
+    // Opened without waiting: a pipe with no writer would hold the open itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return FileRead::Missing;
+        if (why) *why = QString::fromLocal8Bit(std::strerror(e));
+        return FileRead::Failed;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        return FileRead::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) return FileRead::NotRegular;
+    if (st.st_size > maxBytes) return FileRead::TooLarge;
+    // Read to the bound whatever the file became since it was looked at.
+    QByteArray data(static_cast<qsizetype>(qMin<qint64>(st.st_size, maxBytes) + 1), Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > maxBytes) return FileRead::TooLarge;
+            data.resize(static_cast<qsizetype>(qMin<qint64>(got * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, static_cast<size_t>(data.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+            return FileRead::Failed;
+        }
+        if (n == 0) break;
+        got += n;
+    }
+    if (got > maxBytes) return FileRead::TooLarge;
+    data.truncate(static_cast<qsizetype>(got));
+    bytes = data;
+    return FileRead::Ok;
+}
+
+QString fileReadProblem(const QString& path, FileRead result, qint64 maxBytes, const QString& why) {
+    switch (result) {
+    case FileRead::Ok: break;
+    case FileRead::Missing: return QStringLiteral("O ficheiro %1 não existe.").arg(path);
+    case FileRead::NotRegular: return QStringLiteral("%1 não é um ficheiro comum: não é lido.").arg(path);
+    case FileRead::TooLarge:
+        return QStringLiteral("O ficheiro %1 tem mais de %2 KB, mais do que um ficheiro deste tipo tem: não é lido.")
+            .arg(path)
+            .arg(maxBytes / 1024);
+    case FileRead::Failed: return QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(path, why);
+    }
+    return QString();
+}
+
+bool readLines(const QString& path, QStringList& lines, QString* problem) {
     lines.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QString text = decodeText(f.readAll());
+    QByteArray bytes;
+    QString why;
+    const FileRead read = readRegularFile(path, MaxTextFileBytes, bytes, &why);
+    if (read != FileRead::Ok) {
+        if (problem) *problem = fileReadProblem(path, read, MaxTextFileBytes, why);
+        return false;
+    }
+    QString text = decodeText(bytes);
     QString cur;
     for (int i = 0; i < text.size(); ++i) {
         QChar c = text.at(i);

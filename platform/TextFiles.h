@@ -28,8 +28,27 @@ QString decodeText(const QByteArray& bytes);
 // True when the bytes start with the byte-order mark of UTF-16 (either byte order).
 bool hasUtf16ByteOrderMark(const QByteArray& bytes);
 
-// All lines of a text file; CR, CRLF or LF end a line. False when it cannot be read.
-bool readLines(const QString& path, QStringList& lines);
+// The most a text file of the program folder (a connection file, the company list, a list of
+// document types) may hold: each is a few lines.
+constexpr qint64 MaxTextFileBytes = 1024 * 1024;
+
+// How a whole file was read by readRegularFile.
+enum class FileRead {
+    Ok,
+    Missing,
+    NotRegular,  // a folder, a device, a pipe or a socket: it could block or never end
+    TooLarge,    // more than the bytes allowed
+    Failed,      // the system refused to open or read it
+};
+// The bytes of a regular file of at most maxBytes, read without waiting on what is not one (a
+// pipe is never waited for, a device never read). On Failed, why holds the system's reason.
+FileRead readRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes, QString* why = nullptr);
+// Why a file could not be read, in words for the operator naming it; "" for Ok.
+QString fileReadProblem(const QString& path, FileRead result, qint64 maxBytes, const QString& why = QString());
+
+// All lines of a text file of at most MaxTextFileBytes; CR, CRLF or LF end a line. False when it
+// cannot be read, with why in problem (naming the file) when given.
+bool readLines(const QString& path, QStringList& lines, QString* problem = nullptr);
 // The first line of a text file, "" when missing, empty or unreadable.
 QString readFirstLine(const QString& path);
 // Appends lines ending in CRLF, written in Windows-1252. False on any failure.

@@ -50,9 +50,9 @@ const char* const kMargensCriadas[] = {"MarginLeft", "MarginBottom", "MarginRigh
 // The row of the user check, if any. The query and its columns tell whether the database can be
 // read at all, before the row says anything of the user: a failing query (no connection, not a
 // database, no table Users) or a table without a column of the check raises FalhaBaseIlegivel.
-std::optional<platform::Record> LinhaUtilizador(platform::Connection& cn, const QString& sql) {
+std::optional<platform::Record> LinhaUtilizador(platform::Connection& cn, const QString& sql, const QVariantList& valores) {
     try {
-        platform::Cursor consulta = cn.cursor(sql);
+        platform::Cursor consulta = cn.cursor(sql, valores);
         const QStringList colunas = consulta.columnNames();
         for (const char* c : kColunasVerificacao)
             if (!colunas.contains(QString::fromLatin1(c), Qt::CaseInsensitive))
@@ -187,7 +187,14 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
     const QString codigo = apara(utilizador).toUpper();
     QString sql = QStringLiteral("SELECT Users.*, ") + MotorSQL(cn_).Meio + QStringLiteral("(CodUsr,1,1) as XUser ");
     sql += QStringLiteral(" FROM USERS ");
-    sql += QStringLiteral(" WHERE CodUsr = ") + KV2004RotinasBase::TextoSQL(codigo);
+    // No stored code holds a NUL or half of a UTF-16 pair, and no database text can: such a code
+    // is an unknown user, not a database that cannot be read.
+    if (codigo.contains(QChar(0)) || !QStringView(codigo).isValidUtf16()) return false;
+    // The typed code is a bound value, never part of the statement: whatever it holds, it is a
+    // code to look up.
+    sql += QStringLiteral(" WHERE CodUsr = ?");
+    // The apostrophe as every text the program writes holds it ("´").
+    const QVariantList valores{QString(codigo).replace(QLatin1Char('\''), QChar(0x00B4))};
 
     bool repetida = false;
     for (;;) {
@@ -195,7 +202,7 @@ bool ControloAcesso::ValidaUtilizador(const QString& utilizador, const QString& 
         bool valido = false;
         bool semPermissoes = false;
         try {
-            const auto lida = LinhaUtilizador(cn_, sql);
+            const auto lida = LinhaUtilizador(cn_, sql, valores);
             if (!lida) return false;
             row = *lida;
 

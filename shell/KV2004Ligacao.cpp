@@ -8,29 +8,64 @@
 #include "shell/ChavesInstalacao.h"
 #include "shell/Cls2001Criptar.h"
 #include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/cls0000Criptar.h"
 
-#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace KV2004RotinasBase {
 
 namespace {
 
 // The plain password inside an unscrambled "[KV]" text: two characters of shift base, the
-// shifted password, two characters of padding. Empty when the text is malformed.
-QString senhaDesviada(const QString& t) {
-    if (t.size() < 4) return QString();
+// shifted password, two characters of padding. False when the text is malformed.
+bool senhaDesviada(const QString& t, QString& senha) {
+    senha.clear();
+    if (t.size() < 4) return false;
     const long base = platform::clng(platform::val(t.left(2)));
     const long desvio = base % ChavesInstalacao::ModuloLigacoes();
-    QString senha;
     for (QChar c : t.mid(2, t.size() - 4)) {
         const long code = platform::windows1252Code(c) + desvio;
-        if (platform::windows1252Code(c) < 0 || code < 0 || code > 255) return QString();
+        if (platform::windows1252Code(c) < 0 || code < 0 || code > 255) {
+            senha.clear();
+            return false;
+        }
         senha += platform::windows1252Char(static_cast<int>(code));
     }
-    return senha;
+    return true;
+}
+
+// The plain password of a "[KV]" value (the text after the marker), read by either scrambler;
+// false, with an empty password, when neither reads it or what it reads is malformed.
+bool senhaDaCifra(const QString& cifra, QString& senha) {
+    senha.clear();
+    const QString k = ChavesInstalacao::ChaveLigacoes();
+    try {
+        Cls2001Criptar c2001;
+        c2001.DoDescrypta(cifra, k);
+        if (c2001.Valido()) return senhaDesviada(c2001.Texto, senha);
+        cls0000Criptar c0000;
+        c0000.DoDescrypta(cifra, k);
+        if (c0000.Valido()) return senhaDesviada(c0000.Texto, senha);
+        return false;
+    } catch (const platform::Failure&) {
+        // A text too long for the check sum cannot be a password either.
+        senha.clear();
+        return false;
+    }
+}
+
+// The "[KV]" value of the string's password item, if it holds one.
+std::optional<QString> cifraDaLigacao(const platform::ConnectString& ligacao) {
+    if (!ligacao.isValid()) return std::nullopt;
+    const int i = ligacao.indexOf(QStringLiteral("PWD"));
+    if (i < 0) return std::nullopt;
+    const QString valor = ligacao.items().at(i).value;
+    if (!valor.startsWith(QLatin1String("[KV]"))) return std::nullopt;
+    return valor.mid(4);
 }
 
 // The first line of a keyword's connection file, or why there is none.
@@ -38,6 +73,7 @@ struct LeituraLigacao {
     bool lida = false;  // the file had a first line (perhaps an empty one)
     QString linha;
     QString problema;  // "" when the first line holds a connection string
+    bool anomalo = false;  // a file there that is no text file of its kind: the error log is told
 };
 
 LeituraLigacao leLigacao(const QString& sChave) {
@@ -57,19 +93,27 @@ LeituraLigacao leLigacao(const QString& sChave) {
         return r;
     }
     const QString caminho = platform::inProgramFolder(nome);
-    QFile f(caminho);
-    if (!f.exists()) {
+    // Only a regular file of a text file's size: a pipe would hold the start-up, a device be read
+    // until memory runs out.
+    QByteArray bytes;
+    switch (platform::readRegularFile(caminho, platform::MaxTextFileBytes, bytes)) {
+    case platform::FileRead::Ok: break;
+    case platform::FileRead::Missing:
         r.problema = QStringLiteral("O ficheiro de ligação %1 não existe.").arg(caminho);
         return r;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido.").arg(caminho);
+    case platform::FileRead::NotRegular:
+        r.anomalo = true;
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido: não é um ficheiro comum.").arg(caminho);
         return r;
-    }
-    const QByteArray bytes = f.readAll();
-    const bool falhou = f.error() != QFileDevice::NoError;
-    f.close();
-    if (falhou) {
+    case platform::FileRead::TooLarge:
+        r.anomalo = true;
+        r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido: tem mais de %2 KB, e um ficheiro de ligação "
+                                    "tem uma linha.")
+                         .arg(caminho)
+                         .arg(platform::MaxTextFileBytes / 1024);
+        return r;
+    case platform::FileRead::Failed:
+        r.anomalo = true;
         r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido.").arg(caminho);
         return r;
     }
@@ -96,6 +140,7 @@ LeituraLigacao leLigacao(const QString& sChave) {
     }
     // A NUL is no part of a text line: UTF-16 without its mark, or not a text file at all.
     if (linha.contains(QChar(0))) {
+        r.anomalo = true;
         r.problema = QStringLiteral("O ficheiro de ligação %1 não pode ser lido: não é um ficheiro de texto.").arg(caminho);
         return r;
     }
@@ -110,6 +155,9 @@ LeituraLigacao leLigacao(const QString& sChave) {
 
 QString LerLigacao(const QString& sChave, const QString& sPassword) {
     const LeituraLigacao r = leLigacao(sChave);
+    // A missing or empty file is a choice of the installation; one that is there and cannot be
+    // read as a connection file would otherwise pass unseen (the company list taken as absent).
+    if (r.anomalo) GravarLogErros(r.problema, {});
     if (!r.lida) return QString();
     QString linha = r.linha;
     if (!sPassword.isEmpty()) linha += QLatin1Char(';') + platform::ConnectString::write(QStringLiteral("PWD"), sPassword);
@@ -121,32 +169,22 @@ QString ProblemaLigacao(const QString& sChave) { return leLigacao(sChave).proble
 QString DesencriptaLigacao(const QString& sLigacao) {
     // A string the tokenizer refuses comes back as it was: opening it refuses it with the reason.
     platform::ConnectString ligacao(sLigacao);
-    if (!ligacao.isValid()) return sLigacao;
-    const int i = ligacao.indexOf(QStringLiteral("PWD"));
-    if (i < 0) return sLigacao;
-    const QString valor = ligacao.items().at(i).value;
-    if (!valor.startsWith(QLatin1String("[KV]"))) return sLigacao;
-    const QString cifra = valor.mid(4);
-
-    const QString k = ChavesInstalacao::ChaveLigacoes();
+    const std::optional<QString> cifra = cifraDaLigacao(ligacao);
+    if (!cifra) return sLigacao;
     QString senha;
-    try {
-        Cls2001Criptar c2001;
-        c2001.DoDescrypta(cifra, k);
-        if (c2001.Valido()) {
-            senha = senhaDesviada(c2001.Texto);
-        } else {
-            cls0000Criptar c0000;
-            c0000.DoDescrypta(cifra, k);
-            if (c0000.Valido()) senha = senhaDesviada(c0000.Texto);
-        }
-    } catch (const platform::Failure&) {
-        // A text too long for the check sum cannot be a password either.
-        senha.clear();
-    }
+    senhaDaCifra(*cifra, senha);
     // The items after the password stay; a password holding ";" goes in braces.
-    ligacao.replace(i, QStringLiteral("PWD"), senha);
+    ligacao.replace(ligacao.indexOf(QStringLiteral("PWD")), QStringLiteral("PWD"), senha);
     return ligacao.toString();
+}
+
+QString ProblemaSenhaLigacao(const QString& sLigacao, const QString& sOrigem) {
+    const std::optional<QString> cifra = cifraDaLigacao(platform::ConnectString(sLigacao));
+    QString senha;
+    if (!cifra || senhaDaCifra(*cifra, senha)) return QString();
+    return QStringLiteral("A palavra-passe guardada na ligação de %1 (PWD=[KV]...) não pode ser lida: a ligação é tentada sem "
+                          "ela. Escreva-a de novo com velmora-admin ligacao.")
+        .arg(sOrigem);
 }
 
 bool PartesLigacao(const QString& sLigacao, QString& sDataSource, QString& sServidor, QString& sBaseDados,

@@ -21,6 +21,11 @@ QString ProblemaLigacao(const QString& sChave);
 // The connection string with a "[KV]" scrambled password replaced by the plain one (in braces
 // when it holds ";"); the other items stay as they were. Any other string comes back unchanged.
 QString DesencriptaLigacao(const QString& sLigacao);
+// Why the "[KV]" password of a connection string cannot be read (neither scrambler reads it, or
+// what it reads is malformed: DesencriptaLigacao then leaves the password empty), naming where
+// the string came from (sOrigem: a file, an entry of the company list) and how to write it again;
+// "" when it reads or the string holds none.
+QString ProblemaSenhaLigacao(const QString& sLigacao, const QString& sOrigem);
 // The values of "Data Source=", "SERVER=", "DATABASE=", "UID=" and "PWD=" ("" when absent);
 // false, with all five "", for a string that cannot be read.
 bool PartesLigacao(const QString& sLigacao, QString& sDataSource, QString& sServidor, QString& sBaseDados,

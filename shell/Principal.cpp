@@ -8,6 +8,7 @@
 #include "platform/Passo.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
+#include "platform/Timeouts.h"
 #include "shell/Globais.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
@@ -25,6 +26,8 @@ Servicos* gServicos = nullptr;
 short NumPassagens = 0;
 // True once the picker was shown in this run of Main: a failed pass goes back to it.
 bool UsaListaEmpresas = false;
+// The stored time-out text whose excess the error log has told of in this run.
+QString TempoAvisado;
 
 }  // namespace
 
@@ -36,6 +39,7 @@ void Instala(Janelas* janelas, Servicos* servicos) {
 void Reinicia() {
     NumPassagens = 0;
     UsaListaEmpresas = false;
+    TempoAvisado.clear();
 }
 
 void TerminaPrograma() {
@@ -53,10 +57,28 @@ int TempoDaLigacao(const QString& texto) {
     return platform::clng(valor);
 }
 
+int TempoGuardado() {
+    const QString texto = platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString();
+    const int tempo = TempoDaLigacao(texto);
+    if (tempo <= platform::MaxTimeoutSeconds) return tempo;
+    // A value the database could not take (PostgreSQL would refuse every connection): the
+    // largest one serves, and the error log says so once for the text found.
+    if (TempoAvisado != texto) {
+        TempoAvisado = texto;
+        KV2004RotinasBase::GravarLogErros(
+            QStringLiteral("Definição \"Connection\" (tempo máximo de espera do SQL) com %1 segundos, acima do máximo "
+                           "de %2: usados %2 segundos. Grave o tempo em Geral › Configurar.")
+                .arg(texto.trimmed().left(40))
+                .arg(platform::MaxTimeoutSeconds),
+            {});
+    }
+    return platform::MaxTimeoutSeconds;
+}
+
 namespace {
 // The session's connection and command time-outs from the setting "Connection".
 void LerTempos() {
-    const int tempo = TempoDaLigacao(platform::getSetting(QStringLiteral("Connection"), QStringLiteral("240")).toString());
+    const int tempo = TempoGuardado();
     Globais::TempoLigacao = tempo;
     Globais::TempoComando = tempo;
 }
@@ -115,10 +137,19 @@ void Main() {
 
         // Why InstKV.txt gave nothing, for the failure window: the operator is told which file to mend.
         QString problema;
+        QString origem = QStringLiteral("GrupoKV.txt (empresa escolhida)");
         if (Globais::LigacaoEmpresa.isEmpty()) {
+            origem = platform::inProgramFolder(QStringLiteral("InstKV.txt"));
             const QString instalacao = servicos.LerLigacao(QStringLiteral("OBDC"));
             if (!instalacao.trimmed().isEmpty()) Globais::LigacaoEmpresa = instalacao;
             else problema = servicos.ProblemaLigacao(QStringLiteral("OBDC"));
+        }
+        // A stored password that cannot be read leaves the string without one: the server's
+        // refusal alone would not tell the operator why.
+        const QString senhaIlegivel = servicos.ProblemaSenha(Globais::LigacaoEmpresa, origem);
+        if (!senhaIlegivel.isEmpty()) {
+            KV2004RotinasBase::GravarLogErros(senhaIlegivel, {});
+            problema = problema.isEmpty() ? senhaIlegivel : problema + QLatin1Char('\n') + senhaIlegivel;
         }
         Globais::LigacaoEmpresa = servicos.DesencriptaLigacao(Globais::LigacaoEmpresa);
 

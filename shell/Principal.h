@@ -50,6 +50,13 @@ public:
     }
     // The connection string with a password held behind "[KV]" made plain.
     virtual QString DesencriptaLigacao(const QString& ligacao) = 0;
+    // Why a password held behind "[KV]" cannot be made plain, naming where the string came from
+    // (origem) and how to write it again; "" when it can or there is none.
+    virtual QString ProblemaSenha(const QString& ligacao, const QString& origem) {
+        Q_UNUSED(ligacao);
+        Q_UNUSED(origem);
+        return QString();
+    }
     // True when a connection opens and closes on the string, within the session's time-outs;
     // on a failure, motivo is the driver's reason.
     virtual bool TestaLigacao(const QString& ligacao, QString& motivo) = 0;
@@ -79,6 +86,10 @@ inline const QString FicheiroAjudaPrograma = QStringLiteral("VelmoraHelp.chm");
 // The time-out in seconds that a "Connection" setting spells: its leading number, halves to
 // even, 0 when it spells none, clamped to the 32-bit range.
 int TempoDaLigacao(const QString& texto);
+// The session's time-out from the stored setting "Connection" (default 240): TempoDaLigacao of
+// its text, a value beyond platform::MaxTimeoutSeconds taken as that, which the error log says
+// once per stored text.
+int TempoGuardado();
 
 // Forgets the passes of an earlier run, as at the program's start (tests start afresh with it).
 void Reinicia();

@@ -118,6 +118,26 @@ QString erroData(const QString& valor) {
     return QStringLiteral("Data inválida no filtro: \"%1\". Escreva a data como dd-mm-aaaa.").arg(valor.left(40));
 }
 
+// A value holding half of a UTF-16 pair alone: no database text can hold it, and the server would
+// refuse the statement in its own words. "" when the values are whole text.
+QString erroTextoIncompleto(const QString& valor, const QString& limite) {
+    for (const QString& v : {valor, limite}) {
+        if (QStringView(v).isValidUtf16()) continue;
+        QString visivel = v.left(40);
+        for (QChar& c : visivel)
+            if (c.isSurrogate()) c = QChar::ReplacementCharacter;
+        return QStringLiteral("Valor inválido no filtro: \"%1\" tem um carácter incompleto, que nenhum texto guarda. "
+                              "Escreva o valor de novo.")
+            .arg(visivel);
+    }
+    return QString();
+}
+
+// The limit a definition reads: only the ranges have one.
+QString limiteUsado(const DefinicaoFiltro& def) {
+    return def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo ? def.Limite.trimmed() : QString();
+}
+
 // One value of the definition compared on the column.
 Comparacao comparacao(const QString& nome, const QString& valor, int tipoValor, TipoValor campo, bool comoTexto,
                       const cls2004MotorSQL& motor) {
@@ -136,6 +156,7 @@ Comparacao comparacao(const QString& nome, const QString& valor, int tipoValor, 
 }  // namespace
 
 QString ErroDefinicaoFiltro(const DefinicaoFiltro& def, TipoValor tipoCampo) {
+    if (const QString erro = erroTextoIncompleto(def.Valor.trimmed(), limiteUsado(def)); !erro.isEmpty()) return erro;
     if (!colunaData(tipoCampo)) return QString();
     const bool intervalo = def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo;
     const bool compara = intervalo || (def.Operador >= FiltroIgual && def.Operador <= FiltroDiferente);
@@ -151,7 +172,8 @@ InstrucaoFiltro CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, 
                                const cls2004MotorSQL& motor) {
     const QString v = def.Valor.trimmed();
     // Only the ranges read the limit: any other operator ignores a text left in it.
-    const QString l = def.Operador == FiltroNoIntervalo || def.Operador == FiltroForaIntervalo ? def.Limite.trimmed() : QString();
+    const QString l = limiteUsado(def);
+    if (const QString erro = erroTextoIncompleto(v, l); !erro.isEmpty()) throw platform::Failure(platform::ErrTypeMismatch, erro);
     // A number column given a value that is no number is compared as text: the statement
     // still runs (it finds no row rather than failing).
     const bool comoTexto = colunaNumero(tipoValor, tipoCampo) && !colunaData(tipoCampo) &&

@@ -71,11 +71,11 @@ struct InstrucaoFiltro {
 // dd/MM/yyyy, yyyy-MM-dd) and compares days (a date-time column a value with a time too);
 // texts compare with letter case aside, an apostrophe read as "´" as every text the program
 // writes has it. Raises a Failure with the message for the user when a date column is given a
-// value that is no date (30 February included).
+// value that is no date (30 February included), or a value holds half of a UTF-16 pair alone.
 InstrucaoFiltro CondicaoFiltro(const QString& nome, const DefinicaoFiltro& def, int tipoValor, TipoValor tipoCampo,
                                const cls2004MotorSQL& motor);
 // The message for a definition whose values the column cannot take (a date column given no
-// date), "" when they are fine.
+// date, a value that is no whole text), "" when they are fine.
 QString ErroDefinicaoFiltro(const DefinicaoFiltro& def, TipoValor tipoCampo);
 
 // Where a filter or find row puts its value fields (twips): the value field (a list in list mode,

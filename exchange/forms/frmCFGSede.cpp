@@ -203,6 +203,14 @@ void frmCFGSede::btExp_Click() {
 }
 
 void frmCFGSede::OKButton_Click() {
+    // A wait time the database cannot take is refused before anything is saved.
+    const QString erro = DefinicoesTroca::ErroTempoEspera(TimeConn->text());
+    if (!erro.isEmpty()) {
+        KV2004RotinasBase::MostraInfo(erro, windowTitle(), 4, 0, this);
+        TimeConn->setFocus();
+        TimeConn->selectAll();
+        return;
+    }
     const int tempo = DefinicoesTroca::TempoEspera(TimeConn->text());
     DefinicoesTroca::GravarFicheiroImportacao(TxtImp->text());
     DefinicoesTroca::GravarFicheiroExportacao(txtExp->text());

@@ -113,13 +113,13 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
     // What can be told before anything is shown: a hostile field or address, no account, a
     // missing file. The recipients may still be typed in the message window. An account not
     // set up (or one that would send a password in clear) can be set up here and the send go on.
-    platform::ResultadoSmtp antes = platform::verificaEnvio(conta, m, !compor);
+    platform::ResultadoSmtp antes = ContaEmail::Verifica(MapiProfile, conta, m, !compor);
     if (falhaDaConta(antes.falha) &&
         KV2004RotinasBase::MostraInfo(antes.descricao + QStringLiteral("\n\nConfigurar a conta de correio agora?"),
                                       QStringLiteral("Velmora"), 3, 0, nullptr) &&
         frm07EmailConta::Configurar(dono, MapiProfile)) {
         conta = ContaEmail::Ler(MapiProfile);
-        antes = platform::verificaEnvio(conta, m, !compor);
+        antes = ContaEmail::Verifica(MapiProfile, conta, m, !compor);
     }
     if (!antes.ok()) return Falha(prefixo, antes.descricao, {});
 

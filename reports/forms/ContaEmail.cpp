@@ -66,6 +66,56 @@ platform::ContaSmtp Ler(const QString& perfil) {
     return c;
 }
 
+namespace {
+
+// The first stored key of a profile that no account can use, as the failure of a send.
+platform::ResultadoSmtp definicaoInvalida(const QString& perfil) {
+    platform::ResultadoSmtp r;
+    const QString chavePorta = Chave(perfil, ChavePorta);
+    const QString porta = platform::getSetting(chavePorta).toString().trimmed();
+    bool numero = false;
+    const int valor = porta.toInt(&numero);
+    if (!porta.isEmpty() && (!numero || valor < 1 || valor > 65535)) {
+        r.falha = platform::ResultadoSmtp::SemServidor;
+        r.descricao = QStringLiteral("Porta do servidor de correio inválida na definição %1: \"%2\". Indique na conta de correio "
+                                     "uma porta de 1 a 65535, ou nenhuma para a habitual.")
+                          .arg(chavePorta, porta.left(40));
+        return r;
+    }
+    const QString chaveServidor = Chave(perfil, ChaveServidor);
+    const QString servidor = platform::getSetting(chaveServidor).toString().trimmed();
+    constexpr int maximoServidor = 253;  // a host name's length
+    if (servidor.size() > maximoServidor) {
+        r.falha = platform::ResultadoSmtp::SemServidor;
+        r.descricao = QStringLiteral("Servidor de correio inválido na definição %1: um nome de %2 caracteres (\"%3...\"); um "
+                                     "nome de servidor tem no máximo %4.")
+                          .arg(chaveServidor)
+                          .arg(servidor.size())
+                          .arg(servidor.left(40))
+                          .arg(maximoServidor);
+        return r;
+    }
+    const QString chaveRemetente = Chave(perfil, ChaveRemetente);
+    const QString remetente = platform::getSetting(chaveRemetente).toString().trimmed();
+    platform::EnderecoEmail endereco;
+    QString motivo;
+    if (!remetente.isEmpty() && !platform::analisaEndereco(remetente, endereco, motivo)) {
+        r.falha = platform::ResultadoSmtp::SemRemetente;
+        r.descricao = QStringLiteral("Remetente inválido na definição %1: \"%2\" (%3).").arg(chaveRemetente, remetente.left(80), motivo);
+    }
+    return r;
+}
+
+}  // namespace
+
+QString ProblemaDefinicoes(const QString& perfil) { return definicaoInvalida(perfil).descricao; }
+
+platform::ResultadoSmtp Verifica(const QString& perfil, const platform::ContaSmtp& conta, const platform::MensagemSmtp& mensagem,
+                                 bool destinatarios) {
+    const platform::ResultadoSmtp r = definicaoInvalida(perfil);
+    return r.ok() ? platform::verificaEnvio(conta, mensagem, destinatarios) : r;
+}
+
 void Gravar(const QString& perfil, const platform::ContaSmtp& c) {
     platform::saveSetting(Chave(perfil, ChaveServidor), c.servidor);
     platform::saveSetting(Chave(perfil, ChavePorta), c.porta > 0 ? QString::number(c.porta) : QString());

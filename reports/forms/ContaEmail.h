@@ -30,6 +30,16 @@ QString Chave(const QString& perfil, const QString& chave);
 // session's when shorter). No password.
 platform::ContaSmtp Ler(const QString& perfil);
 
+// What the stored keys of a profile hold that no account can use, naming the setting and its
+// value: a port that is not a whole number of 1 to 65535 (blank is the usual one), a server name
+// longer than a host name, a sender that is no address. "" when they are usable.
+QString ProblemaDefinicoes(const QString& perfil);
+
+// The checks of a send: the profile's stored keys first (a failure of the account, which its
+// dialog mends), then platform::verificaEnvio of the account read and the message.
+platform::ResultadoSmtp Verifica(const QString& perfil, const platform::ContaSmtp& conta, const platform::MensagemSmtp& mensagem,
+                                 bool destinatarios);
+
 // Writes an account's keys (the password is not among them); the time-out is tempoEspera.
 void Gravar(const QString& perfil, const platform::ContaSmtp& conta);
 

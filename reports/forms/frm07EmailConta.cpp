@@ -99,7 +99,9 @@ void frm07EmailConta::Preencher(const QString& perfil) {
     setWindowTitle(perfil_.isEmpty() ? QStringLiteral("Conta de Correio") : QStringLiteral("Conta de Correio - %1").arg(perfil_));
     const platform::ContaSmtp c = ContaEmail::Ler(perfil_);
     txtServidor->setText(c.servidor);
-    txtPorta->setValue(c.porta);
+    // A stored port out of range is not shown as another: the box shows the usual one, and the
+    // line below the fields says what was stored.
+    txtPorta->setValue(c.porta >= 1 && c.porta <= 65535 ? c.porta : 0);
     for (int i = 0; i < 3; ++i)
         if (Segurancas[i] == c.seguranca) cbSeguranca->setCurrentIndex(i);
     txtUtilizador->setText(c.utilizador);
@@ -111,7 +113,7 @@ void frm07EmailConta::Preencher(const QString& perfil) {
                                          : QStringLiteral("em branco: %1").arg(UserFact().Email.trimmed()));
     txtTempo->setValue(c.tempoEspera);
     chkSemCifra->setChecked(c.permitirSemCifra);
-    lblTeste->clear();
+    lblTeste->setText(ContaEmail::ProblemaDefinicoes(perfil_));
     actualizaAviso();
 }
 

@@ -85,6 +85,9 @@ QString ServicosArranque::LerLigacao(const QString& palavraChave) { return KV200
 QString ServicosArranque::ProblemaLigacao(const QString& palavraChave) { return KV2004RotinasBase::ProblemaLigacao(palavraChave); }
 
 QString ServicosArranque::DesencriptaLigacao(const QString& ligacao) { return KV2004RotinasBase::DesencriptaLigacao(ligacao); }
+QString ServicosArranque::ProblemaSenha(const QString& ligacao, const QString& origem) {
+    return KV2004RotinasBase::ProblemaSenhaLigacao(ligacao, origem);
+}
 
 bool ServicosArranque::TestaLigacao(const QString& ligacao, QString& motivo) {
     clsTesteOBDC teste;

@@ -51,6 +51,7 @@ public:
     QString LerLigacao(const QString& palavraChave) override;
     QString ProblemaLigacao(const QString& palavraChave) override;
     QString DesencriptaLigacao(const QString& ligacao) override;
+    QString ProblemaSenha(const QString& ligacao, const QString& origem) override;
     bool TestaLigacao(const QString& ligacao, QString& motivo) override;
     void LigacaoConfiguracao(const QString& ligacao) override;
     void CarregaConfiguracao() override;

@@ -180,6 +180,15 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
         {"no recipients", [](ContaSmtp&, MensagemSmtp& m) { m.para = {QStringLiteral(" "), QString()}; },
          ResultadoSmtp::SemDestinatarios, "sem destinatários", 0},
         {"no sender", [](ContaSmtp& c, MensagemSmtp&) { c.remetente.clear(); }, ResultadoSmtp::SemRemetente, "remetente", 0},
+        // A sender given and unreadable is told as such, not as one missing.
+        {"sender that is no address", [](ContaSmtp& c, MensagemSmtp&) { c.remetente = QStringLiteral("<>"); },
+         ResultadoSmtp::EnderecoInvalido, "Endereço do remetente inválido: <>", 0},
+        {"port beyond 65535", [](ContaSmtp& c, MensagemSmtp&) { c.porta = 70000; }, ResultadoSmtp::SemServidor,
+         "Porta do servidor de correio inválida: 70000", 0},
+        {"negative port", [](ContaSmtp& c, MensagemSmtp&) { c.porta = -25; }, ResultadoSmtp::SemServidor,
+         "Porta do servidor de correio inválida: -25", 0},
+        {"server name longer than a host name", [](ContaSmtp& c, MensagemSmtp&) { c.servidor = QString(254, QLatin1Char('a')); },
+         ResultadoSmtp::SemServidor, "254 caracteres", 0},
         {"STARTTLS required, server without it", [](ContaSmtp& c, MensagemSmtp&) { c.seguranca = platform::SegurancaSmtp::StartTls; },
          ResultadoSmtp::Transporte, "", 1},
     };

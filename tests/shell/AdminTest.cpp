@@ -1,4 +1,5 @@
 // The set-up command's users and connection files, read back as the program reads them.
+#include "common/Repor.h"
 #include "common/TestDb.h"
 #include "platform/TextFiles.h"
 #include "shell/ChavesInstalacao.h"
@@ -207,6 +208,27 @@ TEST(AdminLigacao, TheConnectionFileHoldsAScrambledPassword) {
     EXPECT_FALSE(QFile::exists(dir.filePath("sub/Sede.txt")));
     EXPECT_NE(admin({"ligacao", base + ";PWD=x", "--sem-senha"}).codigo, 0);
     qputenv("VELMORA_HOME", antes);
+}
+
+TEST(AdminTroca, AWaitTimeTheDatabaseCannotTakeIsRefusedNamingTheRange) {
+    QTemporaryDir dir;
+    testsupport::ReporAmbiente casa("VELMORA_HOME", dir.path().toUtf8());
+    testsupport::ReporAmbiente definicoes("VELMORA_SETTINGS", dir.filePath("definicoes.ini").toUtf8());
+    Saida s = admin({"troca", "--tempo", "86400"});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Tempo máximo de espera: 86400 s"))) << s.out.toStdString();
+    // PostgreSQL's statement time-out ends at 2147483 seconds; the program's largest is a day.
+    for (const char* tempo : {"86401", "2147484", "99999999999"}) {
+        SCOPED_TRACE(tempo);
+        s = admin({"troca", "--tempo", tempo, "--posto", "posto.mdb"});
+        EXPECT_EQ(s.codigo, 2);
+        EXPECT_TRUE(s.err.contains(QLatin1String(tempo)) && s.err.contains(QStringLiteral("de 60 a 86400 segundos")))
+            << s.err.toStdString();
+        // Nothing of the command was saved.
+        s = admin({"troca"});
+        EXPECT_TRUE(s.out.contains(QStringLiteral("Tempo máximo de espera: 86400 s"))) << s.out.toStdString();
+        EXPECT_FALSE(s.out.contains(QStringLiteral("posto.mdb"))) << s.out.toStdString();
+    }
 }
 
 TEST(AdminAjuda, TheHelpExplainsTheLevelDigits) {

@@ -413,3 +413,28 @@ TEST(LoginData, AWrongWorkingDateIsRefusedAndCompleted) {
         EXPECT_EQ(t, c.depois) << c.texto.toStdString();
     }
 }
+
+TEST_P(Login, ACodeNoStoredUserHoldsIsAnUnknownUser) {
+    // Texts a statement's text cannot carry on every engine (a NUL, half of a UTF-16 pair, a
+    // character beyond the 16-bit plane), an apostrophe, and SQL of their own: each is only a code
+    // looked up.
+    const QString casos[] = {
+        QStringLiteral("ANA") + QChar(0) + QStringLiteral("X"),
+        QStringLiteral("ANA") + QChar(0xD800),
+        QStringLiteral("ANA\U0001F600"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral("ANA' OR '1'='1"),
+        QStringLiteral("O'NEIL"),
+    };
+    for (const QString& codigo : casos) {
+        SCOPED_TRACE(codigo.toStdString());
+        rec.entries.clear();
+        ControloAcesso c;
+        c.Abrir();
+        EXPECT_EQ(c.Entrar(codigo, QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Recusado);
+        EXPECT_EQ(rec.texts("msgbox"), QStringList{kInvalido});
+        EXPECT_EQ(c.TextoErro, QString());
+        // The same login goes on to admit a known user.
+        EXPECT_EQ(c.Entrar(QStringLiteral("ana"), QStringLiteral("Segredo1"), QStringLiteral("05-03-2010")), R::Admitido);
+    }
+}

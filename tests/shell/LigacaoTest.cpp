@@ -1,4 +1,5 @@
 // Connection files, connection strings and the connection test.
+#include "common/FicheirosEspeciais.h"
 #include "common/TestDb.h"
 #include "platform/Settings.h"
 #include "platform/TextFiles.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,6 +32,11 @@ public:
     }
     void apaga(const QString& nome) { QFile::remove(dir_.filePath(nome)); }
     QString caminho(const QString& nome) const { return dir_.filePath(nome); }
+    // The error log of the program folder, as written (Windows-1252).
+    QString log() const {
+        QFile f(dir_.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        return f.open(QIODevice::ReadOnly) ? platform::fromWindows1252(f.readAll()) : QString();
+    }
 
 private:
     QTemporaryDir dir_;
@@ -124,6 +131,42 @@ TEST(LerLigacao, SaysWhyAFileGivesNoConnection) {
     }
 }
 
+TEST(LerLigacao, OnlyARegularFileOfATextFilesSizeIsRead) {
+    using testsupport::FicheiroEspecial;
+    const struct {
+        FicheiroEspecial tipo;
+        const char* motivo;
+    } casos[] = {
+        {FicheiroEspecial::Pipe, "não é um ficheiro comum"},
+        {FicheiroEspecial::Dispositivo, "não é um ficheiro comum"},
+        {FicheiroEspecial::Grande, "tem mais de 1024 KB"},
+    };
+    for (const auto& [chave, nome] : {std::pair{"OBDC", "InstKV.txt"}, std::pair{"GRUPO", "GrupoKV.txt"}}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(nome) + ", " + testsupport::nomeEspecial(c.tipo));
+            PastaPrograma pasta;
+            const QString caminho = pasta.caminho(QLatin1String(nome));
+            ASSERT_TRUE(testsupport::criaEspecial(caminho, c.tipo, "DSN=Especial"));
+            QElapsedTimer t;
+            t.start();
+            QString problema;
+            {
+                testsupport::SoltaPipe solta(caminho, "DSN=Pipe\r\n");
+                EXPECT_EQ(LerLigacao(QLatin1String(chave)), QString());
+            }
+            {
+                testsupport::SoltaPipe solta(caminho, "DSN=Pipe\r\n");
+                problema = ProblemaLigacao(QLatin1String(chave));
+            }
+            // Never held by a pipe with no writer.
+            EXPECT_LT(t.elapsed(), 2000);
+            EXPECT_TRUE(problema.contains(QString::fromUtf8(c.motivo)) && problema.contains(caminho)) << problema.toStdString();
+            // A file there that is no connection file is not taken for an absent one without a word.
+            EXPECT_TRUE(pasta.log().contains(problema)) << pasta.log().toStdString();
+        }
+    }
+}
+
 TEST(LerLigacao, EveryKeywordHasItsFile) {
     const QPair<QString, QString> tabela[] = {
         {"OBDC", "InstKV.txt"},       {"BACKUP", "BackupKV.txt"},   {"LIGAR", "ExternalKV.txt"}, {"GRUPO", "GrupoKV.txt"},
@@ -165,6 +208,43 @@ TEST(DesencriptaLigacao, ReplacesAScrambledPassword) {
         {base + "PWD=[KV]", base + "PWD="},
     };
     for (const Caso& c : casos) EXPECT_EQ(DesencriptaLigacao(c.entrada), c.esperado) << c.entrada.toStdString();
+}
+
+TEST(DesencriptaLigacao, APasswordThatCannotBeReadIsSaidWithWhereItCameFrom) {
+    const QString base = QStringLiteral("DSN=Empresa;UID=u;");
+    const struct {
+        QString ligacao;
+        bool ilegivel;
+    } casos[] = {
+        {base + "PWD=" + senhaKV<Cls2001Criptar>(QStringLiteral("Segredo")), false},
+        {base + "PWD=" + senhaKV<cls0000Criptar>(QStringLiteral("velho")), false},
+        {base + "PWD=plana", false},
+        {QStringLiteral("DSN=Empresa"), false},
+        {base + "PWD=[kv]!!nada!!", false},  // no marker: a plain password
+        {base + "PWD=[KV]!!nada!!", true},   // neither scrambler reads it
+        {base + "PWD=[KV]", true},
+        // Read, but what it holds is no password of the scheme: too short, a shift out of range.
+        {base + "PWD=" + QStringLiteral("[KV]") + [] {
+             Cls2001Criptar c;
+             c.DoEncrypta(QStringLiteral("3"), ChavesInstalacao::ChaveLigacoes());
+             return c.Texto;
+         }(),
+         true},
+        {base + "PWD=" + senhaKV<Cls2001Criptar>(QStringLiteral("\x01"), QStringLiteral("05")), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ligacao.toStdString());
+        const QString problema = ProblemaSenhaLigacao(c.ligacao, QStringLiteral("/p/InstKV.txt"));
+        if (!c.ilegivel) {
+            EXPECT_EQ(problema, QString());
+            continue;
+        }
+        EXPECT_TRUE(problema.contains(QStringLiteral("/p/InstKV.txt")) && problema.contains(QStringLiteral("PWD=[KV]")) &&
+                    problema.contains(QStringLiteral("velmora-admin ligacao")))
+            << problema.toStdString();
+        // The string is still tried, without the password.
+        EXPECT_EQ(DesencriptaLigacao(c.ligacao), base + "PWD=");
+    }
 }
 
 TEST(DesencriptaLigacao, TheKeyAndModulusComeFromTheSettings) {

@@ -1,8 +1,11 @@
 // Reading the company list file.
 #include "shell/ListaEmpresas.h"
 
+#include "common/FicheirosEspeciais.h"
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -129,5 +132,53 @@ TEST(ListaEmpresas, DuplicateNamesStayAsTheFileHasThemEachWithItsOwnConnection) 
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(l.Empresas[i].Nome, "Loja");
         EXPECT_EQ(l.Empresas[i].Ligacao, QStringLiteral("DSN=") + QChar('A' + i));
+    }
+}
+
+TEST(ListaEmpresas, AFileThatIsNoTextFileOfItsSizeGivesNoCompanyAndIsSaid) {
+    using testsupport::FicheiroEspecial;
+    for (const FicheiroEspecial tipo : {FicheiroEspecial::Pipe, FicheiroEspecial::Dispositivo, FicheiroEspecial::Grande}) {
+        SCOPED_TRACE(testsupport::nomeEspecial(tipo));
+        PastaPrograma programa;
+        const QString ficheiro = programa.dir.filePath(QStringLiteral("GrupoKV.txt"));
+        ASSERT_TRUE(testsupport::criaEspecial(ficheiro, tipo, "BD=Especial=DSN=E"));
+        ListaEmpresas l;
+        QElapsedTimer t;
+        t.start();
+        {
+            testsupport::SoltaPipe solta(ficheiro, "BD=Pipe=DSN=P\r\n");
+            l.LerListaEmpresas(ficheiro);
+        }
+        EXPECT_LT(t.elapsed(), 2000);
+        EXPECT_TRUE(l.Empresas.isEmpty());
+        EXPECT_TRUE(programa.log().contains(QStringLiteral("Lista de empresas: ")) && programa.log().contains(ficheiro))
+            << programa.log().toStdString();
+    }
+}
+
+TEST(ListaEmpresas, ANameLongerThanACompanysDesignationIsShownCut) {
+    const int tamanho = ListaEmpresas::TamanhoNome();
+    EXPECT_EQ(tamanho, 100);  // the company table's designation
+    const struct {
+        int caracteres;
+        bool cortado;
+    } casos[] = {{1, false}, {100, false}, {101, true}, {900000, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caracteres);
+        PastaPrograma programa;
+        QTemporaryDir dir;
+        const QByteArray nome(c.caracteres, 'N');
+        ListaEmpresas l;
+        l.LerListaEmpresas(escreve(dir, "AP=Grupo\r\nBD=" + nome + "=DSN=Longa\r\nBD=Outra=DSN=O\r\n"));
+        ASSERT_EQ(l.Empresas.size(), 2);
+        EXPECT_EQ(l.Empresas[0].Nome, QString::fromLatin1(nome.left(tamanho)));
+        // The connection string is whole: the entry still opens its company.
+        EXPECT_EQ(l.Empresas[0].Ligacao, QStringLiteral("DSN=Longa"));
+        EXPECT_EQ(l.NomesCortados, c.cortado ? QVector<int>{2} : QVector<int>{});
+        if (c.cortado)
+            EXPECT_TRUE(programa.log().contains(QStringLiteral("GrupoKV.txt, linha 2: nome da empresa com %1 caracteres").arg(c.caracteres)))
+                << programa.log().left(400).toStdString();
+        else
+            EXPECT_TRUE(programa.log().isEmpty());
     }
 }

@@ -69,6 +69,9 @@ public:
         registo << QStringLiteral("problema:") + palavra;
         return problema;
     }
+    QString ProblemaSenha(const QString& ligacao, const QString& origem) override {
+        return ligacao.contains(QStringLiteral("PWD=[KV]ilegivel")) ? QStringLiteral("senha ilegível em ") + origem : QString();
+    }
     QString DesencriptaLigacao(const QString& ligacao) override {
         QString l = ligacao;
         return l.replace(QStringLiteral("PWD=[KV]abc"), QStringLiteral("PWD=segredo"));
@@ -237,6 +240,83 @@ TEST(Principal, ConnectionSettingGivesTheTimeOuts) {
         Principal::Main();
         EXPECT_EQ(Globais::TempoLigacao, c.esperado);
         EXPECT_EQ(Globais::TempoComando, c.esperado);
+    }
+}
+
+namespace {
+// The program folder, where the error log goes, in a temporary folder for the test's life.
+struct PastaLog {
+    QTemporaryDir dir;
+    QByteArray antes = qgetenv("VELMORA_HOME");
+    PastaLog() { qputenv("VELMORA_HOME", dir.path().toUtf8()); }
+    ~PastaLog() {
+        if (antes.isNull()) qunsetenv("VELMORA_HOME");
+        else qputenv("VELMORA_HOME", antes);
+    }
+    QString log() const {
+        QFile f(dir.filePath(QStringLiteral("LOG_ERROS_KV.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+}  // namespace
+
+TEST(Principal, AStoredTimeOutBeyondTheLargestIsTakenAsTheLargestAndSaidOnce) {
+    const struct {
+        const char* valor;
+        int esperado;
+        bool dito;
+    } casos[] = {
+        {"86400", 86400, false},  {"86401", 86400, true},       {"2147484", 86400, true},
+        {"3000000", 86400, true}, {"99999999999", 86400, true}, {"1e9", 1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        PastaLog pasta;
+        {
+            Arranque a;
+            a.instalacao = QStringLiteral("DSN=A");
+            a.alcancaveis << QStringLiteral("DSN=A");
+            platform::saveSetting(QStringLiteral("Connection"), QLatin1String(c.valor));
+            // Read when the run starts and again when the session opens.
+            Principal::Main();
+            EXPECT_EQ(Globais::TempoLigacao, c.esperado);
+            EXPECT_EQ(Globais::TempoComando, c.esperado);
+            EXPECT_EQ(a.temposNoTeste, qMakePair(c.esperado, c.esperado));
+        }
+        const QString log = pasta.log();
+        EXPECT_EQ(log.count(QStringLiteral("Defini")), c.dito ? 1 : 0) << log.toStdString();
+        if (c.dito) EXPECT_TRUE(log.contains(QStringLiteral("\"Connection\"")) && log.contains(QLatin1String(c.valor)) &&
+                                log.contains(QStringLiteral("usados 86400 segundos")))
+            << log.toStdString();
+    }
+}
+
+TEST(Principal, AStoredPasswordThatCannotBeReadIsSaidBesideTheConnection) {
+    const struct {
+        const char* nome;
+        const char* grupo;
+        const char* origem;  // "" : InstKV.txt in the program folder
+    } casos[] = {
+        {"InstKV.txt", "", ""},
+        {"lista de empresas", "AP=Empresas", "GrupoKV.txt (empresa escolhida)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PastaLog pasta;
+        const QString origem = *c.origem ? QString::fromUtf8(c.origem) : pasta.dir.filePath(QStringLiteral("InstKV.txt"));
+        const QString dito = QStringLiteral("senha ilegível em ") + origem;
+        {
+            Arranque a;
+            a.grupo = QLatin1String(c.grupo);
+            a.instalacao = QStringLiteral("DSN=X;UID=u;PWD=[KV]ilegivel");
+            a.entradas << RespostaEntrada{false, a.instalacao} << RespostaEntrada{true, QString()};
+            Principal::Main();
+            EXPECT_TRUE(a.terminou);
+            // The server refuses a string without its password: the window says why it has none.
+            EXPECT_TRUE(a.registo.contains(QStringLiteral("erro:DSN(ODBC)=DSN=X;UID=u;PWD=*****\n") + dito))
+                << a.registo.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_TRUE(pasta.log().contains(dito)) << pasta.log().toStdString();
     }
 }
 

@@ -141,4 +141,47 @@ TEST_P(FiltroValores, RowsOfTheReferenceQueryAndNoValueInTheStatement) {
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Filtros"), 10);
 }
 
+TEST_P(FiltroValores, AValueHoldingHalfAUtf16PairIsRefusedInTheProgramsWords) {
+    const QString sql = QStringLiteral("SELECT Id, Nome, Qtd, Dia FROM Filtros");
+    const QChar alto(0xD83D), baixo(0xDE00);
+    struct Caso {
+        const char* coluna;
+        int op;
+        QString valor;
+        QString limite;
+    };
+    const Caso casos[] = {
+        {"Nome", views::FiltroIgual, QStringLiteral("sorriso ") + alto, ""},
+        {"Nome", views::FiltroContem, QString(baixo) + QStringLiteral("x"), ""},
+        {"Nome", views::FiltroNoIntervalo, QStringLiteral("a"), QStringLiteral("z") + alto},
+        {"Qtd", views::FiltroIgual, QStringLiteral("1") + baixo, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.coluna)).arg(c.op).toStdString());
+        const views::DefinicaoFiltro d{1, static_cast<short>(c.op), c.valor, c.limite, -1};
+        // The filter dialog refuses the row before it is applied...
+        const QString erro = views::ErroDefinicaoFiltro(d, views::TipoValor::Texto);
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Valor inválido no filtro"))) << erro.toStdString();
+        // ... and a definition that reaches the grid all the same builds no statement.
+        testsupport::RecordingPresenter presenter;
+        views::ModeloGrelha grelha;
+        ASSERT_TRUE(grelha.SetRecordset(cn, sql)) << grelha.DescErro().toStdString();
+        views::cls2004ViewGrelha vista;
+        vista.grelha = &grelha;
+        vista.setStringLayout(grelha.LayoutString());
+        grelha.Columns().Item(QString::fromLatin1(c.coluna))->FilterText = views::TextoDefinicaoFiltro(d);
+        gEnviadas.clear();
+        platform::setStatementObserver(&regista);
+        const views::InstrucaoFiltro filtrada = vista.ConsultaFiltrada(sql);
+        platform::setStatementObserver(nullptr);
+        EXPECT_EQ(filtrada.Texto, sql);
+        EXPECT_TRUE(filtrada.Valores.isEmpty());
+        EXPECT_TRUE(gEnviadas.isEmpty());
+        ASSERT_EQ(presenter.entries.size(), 1);
+        EXPECT_EQ(presenter.entries[0].kind, QStringLiteral("erro"));
+        EXPECT_TRUE(presenter.entries[0].description.startsWith(QStringLiteral("Valor inválido no filtro")))
+            << presenter.entries[0].description.toStdString();
+    }
+}
+
 }  // namespace

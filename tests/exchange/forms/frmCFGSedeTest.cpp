@@ -128,6 +128,39 @@ TEST_F(CfgSede, WaitTimeIsRoundedHalfToEvenAndNeverBelowSixty) {
     }
 }
 
+TEST_F(CfgSede, AWaitTimeTheDatabaseCannotTakeIsRefusedNamingTheRange) {
+    struct Caso { const char* escrito; bool aceite; };
+    // PostgreSQL's statement time-out ends at 2147483 seconds; the program's largest is a day.
+    const Caso casos[] = {{"86400", true}, {"86400,4", true}, {"86401", false}, {"2147484", false}, {"99999999999", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escrito);
+        platform::removeSetting("Connection");
+        platform::removeSetting("SEDEIMPORTA1");
+        Globais::TempoLigacao = Globais::TempoComando = 240;
+        mensagens.entries.clear();
+        frmCFGSede f;
+        f.TxtImp->setText("/dados/posto.mdb");
+        f.TimeConn->setText(QString::fromLatin1(c.escrito));
+        f.OKButton->click();
+        if (c.aceite) {
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            EXPECT_EQ(platform::getSetting("Connection").toString(), QStringLiteral("86400"));
+            EXPECT_EQ(mensagens.count("info"), 0);
+            continue;
+        }
+        // Nothing is saved and the dialog stays open, saying which value and which range.
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        EXPECT_FALSE(platform::hasSetting("Connection"));
+        EXPECT_FALSE(platform::hasSetting("SEDEIMPORTA1"));
+        EXPECT_EQ(Globais::TempoLigacao, 240);
+        ASSERT_EQ(mensagens.count("info"), 1);
+        const QString texto = mensagens.texts("info").first();
+        EXPECT_TRUE(texto.contains(QLatin1String(c.escrito)) && texto.contains(QStringLiteral("de 60 a 86400 segundos")) &&
+                    texto.contains(QStringLiteral("Connection")))
+            << texto.toStdString();
+    }
+}
+
 TEST_F(CfgSede, SavesPathsTrimmedOptionsAndListsWithCrLf) {
     frmCFGSede f;
     f.TxtImp->setText("  /dados/posto.ZIP  ");

@@ -675,6 +675,70 @@ TEST_F(Email, APasswordInClearIsRefusedAndTheAccountCanBeSetUpFromTheMessage) {
     EXPECT_FALSE(definicoes().contains(senha.toUtf8()));
 }
 
+TEST_F(Email, AMailSettingOutOfRangeIsRefusedNamingItAtTheSendAndInTheAccountDialog) {
+    ServidorSmtp srv;
+    ASSERT_EQ(srv.erro(), QString());
+    const struct {
+        QString chave, valor;
+        QStringList ditos;  // what the message names
+    } casos[] = {
+        {ContaEmail::ChavePorta, QStringLiteral("70000"), {QStringLiteral("MailPorta"), QStringLiteral("\"70000\"")}},
+        {ContaEmail::ChavePorta, QStringLiteral("0"), {QStringLiteral("MailPorta"), QStringLiteral("\"0\"")}},
+        {ContaEmail::ChavePorta, QStringLiteral("-25"), {QStringLiteral("MailPorta"), QStringLiteral("\"-25\"")}},
+        {ContaEmail::ChavePorta, QStringLiteral("smtp"), {QStringLiteral("MailPorta"), QStringLiteral("\"smtp\"")}},
+        {ContaEmail::ChaveServidor, QString(300, QLatin1Char('a')), {QStringLiteral("MailServidor"), QStringLiteral("300 caracteres")}},
+        {ContaEmail::ChaveRemetente, QStringLiteral("<>"), {QStringLiteral("MailRemetente"), QStringLiteral("\"<>\"")}},
+        {ContaEmail::ChaveRemetente, QStringLiteral("vendas@"), {QStringLiteral("MailRemetente"), QStringLiteral("\"vendas@\"")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.chave + QLatin1Char('=') + c.valor.left(20)).toStdString());
+        conta(srv);
+        platform::saveSetting(c.chave, c.valor);
+        const auto nomeiaTudo = [&](const QString& texto) {
+            for (const QString& d : c.ditos)
+                if (!texto.contains(d)) return false;
+            return !texto.contains(QStringLiteral("não configurado"));
+        };
+
+        // At the send: refused before any window or connection, the account offered to mend it.
+        testsupport::RecordingPresenter presenter;
+        Cls07Email e;
+        e.TipoMail = 1;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        QString a1 = caminho(Mapa), a2;
+        {
+            Dialogos d;
+            EXPECT_FALSE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2));
+            EXPECT_EQ(d.inesperados, QStringList());
+        }
+        EXPECT_FALSE(e.UserCancel());
+        EXPECT_TRUE(e.Mensagem.startsWith(QStringLiteral("(M-001)ENVIO MAIL:")) && nomeiaTudo(e.Mensagem)) << e.Mensagem.toStdString();
+        ASSERT_EQ(presenter.count(QStringLiteral("info")), 1);
+        EXPECT_TRUE(presenter.texts(QStringLiteral("info")).first().endsWith(QStringLiteral("Configurar a conta de correio agora?")));
+        EXPECT_EQ(srv.ligacoes(), 0);
+
+        // The account dialog says it on opening; a port it cannot show is shown as the usual one.
+        frm07EmailConta f;
+        f.Preencher(QString());
+        EXPECT_TRUE(nomeiaTudo(f.lblTeste->text())) << f.lblTeste->text().toStdString();
+        if (c.chave == ContaEmail::ChavePorta) EXPECT_EQ(f.txtPorta->value(), 0);
+    }
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+
+    // A server name typed longer than a host name is refused on saving, and the dialog stays.
+    conta(srv);
+    testsupport::RecordingPresenter presenter;
+    frm07EmailConta f;
+    f.Preencher(QString());
+    f.show();
+    f.txtServidor->setText(QString(300, QLatin1Char('a')));
+    f.btGuardar->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(presenter.texts(QStringLiteral("info")).value(0).contains(QStringLiteral("300 caracteres")))
+        << presenter.texts(QStringLiteral("info")).value(0).toStdString();
+    EXPECT_EQ(ContaEmail::Ler({}).servidor, QStringLiteral("127.0.0.1"));
+}
+
 TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
     ServidorSmtp srv;
     ASSERT_EQ(srv.erro(), QString());
