@@ -52,9 +52,11 @@ QString ProximoNumero(platform::Connection& cn, long long idProduto) {
 
 std::optional<int> LoteAberto(platform::Connection& cn, long long idProduto, const QString& codigo) {
     try {
+        // A code written twice before its creation was single (an older database) is read as
+        // its first row, always the same one.
         const auto r = cn.selectOne(QStringLiteral(" SELECT IdLote  ") + QStringLiteral(" FROM ProdutoLote ") +
                                     QStringLiteral(" WHERE IdProduto = ") + Id(idProduto) + QStringLiteral(" AND CodLote = ") +
-                                    TextoSQL(codigo) + QStringLiteral(" AND ABS(CloseLote) = 0 "));
+                                    TextoSQL(codigo) + QStringLiteral(" AND ABS(CloseLote) = 0 ORDER BY IdLote "));
         if (!r) return std::nullopt;
         return r->value(QStringLiteral("IdLote")).toInt();
     } catch (const std::exception&) {
@@ -65,28 +67,34 @@ std::optional<int> LoteAberto(platform::Connection& cn, long long idProduto, con
 ResultadoRegisto RegistaLote(platform::Connection& cn, const PedidoRegisto& p) {
     const QString& num = p.CodLote;
     try {
+        // The test for the code and the creation run under the server's lock on the product and
+        // the code (letter case aside, as the table compares codes), held to the end of the
+        // transaction: a second counter creating the same edition waits here until the first
+        // one's row is written for good, then finds it and takes it.
+        platform::Transaction tr(cn);
+        if (cn.engine() == platform::Engine::PostgreSQL)
+            cn.execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended("
+                                      "'velmora.ProdutoLote/' || CAST(? AS TEXT) || '/' || LOWER(CAST(? AS TEXT)), 0))"),
+                       {Id(p.IdProduto), TextoSQL(num).mid(1).chopped(1)});
+
         // A purchase restates the return date of an existing batch.
         QString sql = QStringLiteral("UPDATE ProdutoLote SET CloseLote = CloseLote ");
         if (p.Compra && p.DtValLote.isValid()) sql += QStringLiteral(", DtValLote = ") + DataSQL(p.DtValLote);
         sql += QStringLiteral(" WHERE IdProduto = ") + Id(p.IdProduto) + QStringLiteral(" AND CodLote = ") + TextoSQL(num);
-        long long existentes = 0;
-        {
-            platform::Transaction tr(cn);
-            existentes = cn.execute(sql);
-            tr.commit();
-        }
+        const long long existentes = cn.execute(sql);
         if (existentes >= 1) {
+            ResultadoRegisto r{EstadoRegisto::Fechado, 0};
             // The listed entry counts only while it is the batch of the number typed (as stored:
             // the apostrophe written as the literal writes it).
             if (p.IdListado != 0 &&
                 p.CodListado.trimmed().compare(TextoSQL(num).mid(1).chopped(1), Qt::CaseInsensitive) == 0)
-                return {EstadoRegisto::Existente, p.IdListado};
-            const std::optional<int> aberto = LoteAberto(cn, p.IdProduto, num);
-            if (!aberto) return {EstadoRegisto::Fechado, 0};
-            return {EstadoRegisto::Existente, *aberto};
+                r = {EstadoRegisto::Existente, p.IdListado};
+            else if (const std::optional<int> aberto = LoteAberto(cn, p.IdProduto, num))
+                r = {EstadoRegisto::Existente, *aberto};
+            tr.commit();
+            return r;
         }
 
-        platform::Transaction tr(cn);
         const auto novo = cn.selectOne(
             QStringLiteral("INSERT INTO ProdutoLote (Idproduto, CodLote, ") + QStringLiteral(" DtLote, DtValLote, IdEntidade, ") +
             QStringLiteral(" ControloUser, Registo, ControloData ) ") + QStringLiteral(" VALUES ( ") + Id(p.IdProduto) +
@@ -99,7 +107,7 @@ ResultadoRegisto RegistaLote(platform::Connection& cn, const PedidoRegisto& p) {
         tr.commit();
         return {EstadoRegisto::Criado, id};
     } catch (const std::exception&) {
-        // The savepoint, when begun, went back with it.
+        // The transaction (a savepoint inside the caller's) went back with it.
         return {EstadoRegisto::Falhou, 0};
     }
 }

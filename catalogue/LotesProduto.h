@@ -50,10 +50,11 @@ struct ResultadoRegisto {
     int IdLote = 0;
 };
 
-// Takes the open edition of the code or writes a new one, each write on its own savepoint when
-// the caller has a transaction open, so a failure leaves the caller's work usable. A new
-// edition's id is the one its insert returns, so two counters writing the same code at once each
-// get their own.
+// Takes the open edition of the code or writes a new one, in a transaction of its own (a
+// savepoint when the caller has a transaction open, so a failure leaves the caller's work
+// usable). The test and the creation hold the server's lock on the product and the code until
+// the transaction ends: two counters writing the same code at once make one edition, the second
+// taking the row the first wrote. A new edition's id is the one its insert returns.
 ResultadoRegisto RegistaLote(platform::Connection& cn, const PedidoRegisto& p);
 
 }  // namespace catalogue::LotesProduto

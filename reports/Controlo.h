@@ -14,6 +14,10 @@ namespace reports {
 
 enum class TipoControlo { Label, Field, CheckBox, Image, Line };
 
+// What a report prints where it has no value to show: an empty group level in the contents, and
+// a field's value that stands for no number (NaN, an infinity), never printed as a number.
+inline const QString TextoNA = QStringLiteral("(n/a)");
+
 // What a field sums up (engine numbering). A page count with running All is the page's own
 // number, with running None the number of pages of the report.
 enum TipoResumo { ResumoNenhum = 0, ResumoGeral = 1, ResumoPagina = 2, ResumoSubtotal = 3, ResumoContaPaginas = 4 };

@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -178,7 +179,9 @@ void escreveCelula(Livro& livro, lxw_row_t linha, lxw_col_t coluna, const Pagina
         // Amounts come as the database's decimal text; a number format on the field says it is
         // a number (a code such as "0040" without one stays text).
         else if (tipo == QMetaType::QString && !i.OutputFormat.isEmpty()) n = v.toString().trimmed().toDouble(&ok);
-        if (ok) {
+        // A value that stands for no number (NaN, an infinity) is never a number cell: the file
+        // would hold a cell no spreadsheet program reads.
+        if (ok && std::isfinite(n)) {
             livro.x.worksheet_write_number(livro.folha(), linha, coluna, n,
                                    livro.formato(formatoNumero(i.OutputFormat), negrito, italico));
             return;

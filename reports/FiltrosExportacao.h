@@ -92,8 +92,8 @@ protected:
 
 // One worksheet, one row per reading row of the pages, the columns by the texts' left edges
 // across all pages; the rows alike on every page (page headers and footers) written once.
-// Numbers and dates are typed cells with the field's format where it maps; every other text is
-// a string cell, never a formula. The file is XLSX.
+// Numbers and dates are typed cells with the field's format where it maps; every other text (a
+// value that stands for no number among them) is a string cell, never a formula. The file is XLSX.
 class FiltroExcel : public FiltroExportacao {
 public:
     QString FileName;

@@ -4,6 +4,7 @@
 #include "reports/Relatorio.h"
 
 #include "reports/Pintura.h"
+#include "platform/Failure.h"
 #include "platform/Transaction.h"
 #include "reports/Resumo.h"
 #include "shell/Formato.h"
@@ -35,6 +36,28 @@ struct Banda {
     unsigned abertos = 0;     // group levels open when it was made (bit n for level n)
     std::vector<QVariant> valoresPagina;  // a detail row's values for the page summaries
 };
+
+// A bound field's text: its value through its mask. A value that stands for no number shows as
+// TextoNA; a text is taken for one only under a mask, as a column of numbers read as text has.
+QString textoCampo(const Controlo& c) {
+    const QVariant& v = c.DataValue;
+    const bool texto = v.typeId() == QMetaType::QString;
+    if ((!texto || !c.OutputFormat.trimmed().isEmpty()) && ValorNaoNumero(v)) return TextoNA;
+    return shell::FormatoValor(v, c.OutputFormat);
+}
+
+// A total that cannot be made over its rows stops the run, naming its field and the row's value.
+[[noreturn]] void totalImpedido(const Controlo& c, const Resumo::Impedimento& i) {
+    const QString campo = c.DataField.trimmed().isEmpty() ? c.Name() : c.DataField.trimmed();
+    if (i.excede)
+        throw platform::Failure(platform::ErrOverflow,
+                                QStringLiteral("O total do campo %1 não pode ser calculado: com o valor %2 ultrapassa "
+                                               "o maior valor possível.")
+                                    .arg(campo, i.valor));
+    throw platform::Failure(platform::ErrTypeMismatch,
+                            QStringLiteral("O total do campo %1 não pode ser calculado: o valor %2 não é um número.")
+                                .arg(campo, i.valor));
+}
 
 bool verdadeiro(const QVariant& v) {
     if (v.isNull()) return false;
@@ -291,6 +314,9 @@ void Gerador::liga(Seccao& s, const platform::Record* linha) {
             const auto& lista = c.SummaryType == ResumoPagina ? resumosPagina_ : resumos_;
             for (const ResumoCampo& rc : lista) {
                 if (rc.controlo != &c) continue;
+                // A total that prints is never shown without the values it leaves out.
+                if (const auto impedimento = rc.valor.Impede(c.SummaryFunc); impedimento && s.Visible && c.Visible)
+                    totalImpedido(c, *impedimento);
                 c.DataValue = rc.valor.Valor(c.SummaryFunc, r_.AverageRounding);
                 c.Text = shell::FormatoValor(c.DataValue, c.OutputFormat);
             }
@@ -298,7 +324,7 @@ void Gerador::liga(Seccao& s, const platform::Record* linha) {
         }
         if (!linha || c.DataField.isEmpty() || !linha->contains(c.DataField)) continue;
         c.DataValue = linha->value(c.DataField);
-        if (c.Kind() == TipoControlo::Field) c.Text = shell::FormatoValor(c.DataValue, c.OutputFormat);
+        if (c.Kind() == TipoControlo::Field) c.Text = textoCampo(c);
         else if (c.Kind() == TipoControlo::CheckBox) c.Value = verdadeiro(c.DataValue);
     }
 }

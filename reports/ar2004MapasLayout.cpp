@@ -52,7 +52,7 @@ Controlo& ar2004Mapas::Controlo_(Seccao& s, const QString& nome) {
 }
 
 QString ar2004Mapas::TextoOuNA(const QString& texto) {
-    return texto.trimmed().isEmpty() ? QStringLiteral("(n/a)") : texto;
+    return texto.trimmed().isEmpty() ? TextoNA : texto;
 }
 
 void ar2004Mapas::EscondeGrupos() {

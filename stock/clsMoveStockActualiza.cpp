@@ -67,6 +67,17 @@ namespace {
 Money precoUnitario(Money valor, double quantidade) {
     return quantidade == 0 ? Money() : valor.divide(quantidade, Rounding::HalfEven);
 }
+
+// A component's stored quantity: empty (NULL) reads 0; anything else must be a number an amount
+// can hold, never NaN nor one beyond the amounts' range.
+bool quantidadeLegivel(const QString& texto) {
+    if (texto.isEmpty()) return true;
+    try {
+        return Money::tryParse(texto).has_value();
+    } catch (const Failure&) {
+        return false;  // a number beyond the amounts' range
+    }
+}
 }  // namespace
 
 bool clsMoveStock::ActualizaStock() {
@@ -162,16 +173,26 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
                        " LEFT JOIN %1 AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = %2 ORDER BY Linha")
             .arg(NomeTabProduto, NumeroSQL(linha.Produto)));
     // A component that moves stock but is no longer in the catalogue would leave the composite
-    // short of it: the line is refused before any component is posted.
+    // short of it, and one whose quantity is no number (a NUMERIC column may hold NaN) would be
+    // posted as 0: the line is refused naming it before any component is posted.
     for (const auto& c : componentes) {
         const doctypes::LeitorRegisto l(c);
-        if (l.Inteiro(QStringLiteral("OpStProdutoComposto")) != 1 || !c.value(QStringLiteral("ComponenteExiste")).isNull())
-            continue;
-        RepoeCamposLinha(linha);
-        ProdutoPai = 0;
-        throw Failure(platform::ErrObjectNotSet, QStringLiteral("O componente %1 do produto composto %2 não existe.")
-                                                         .arg(l.Longo(QStringLiteral("IdProdutoCompoe")))
-                                                         .arg(linha.RefProduto));
+        if (l.Inteiro(QStringLiteral("OpStProdutoComposto")) != 1) continue;
+        if (c.value(QStringLiteral("ComponenteExiste")).isNull()) {
+            RepoeCamposLinha(linha);
+            ProdutoPai = 0;
+            throw Failure(platform::ErrObjectNotSet, QStringLiteral("O componente %1 do produto composto %2 não existe.")
+                                                             .arg(l.Longo(QStringLiteral("IdProdutoCompoe")))
+                                                             .arg(linha.RefProduto));
+        }
+        const QString quantidade = l.TextoLimpo(QStringLiteral("QtProdutoComposto"));
+        if (!quantidadeLegivel(quantidade)) {
+            RepoeCamposLinha(linha);
+            ProdutoPai = 0;
+            throw Failure(platform::ErrTypeMismatch,
+                          QStringLiteral("A quantidade %1 do componente %2 do produto composto %3 não é um número válido.")
+                              .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto));
+        }
     }
     const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);
     bool ok = true;

@@ -27,6 +27,11 @@ bool ENumero(const QString& valor) {
 
 }  // namespace
 
+bool QualificadorAceite(const QString& qualificador) {
+    const QString t = qualificador.trimmed();
+    return t.isEmpty() || t == QLatin1String("-") || IdentificadorValido(t);
+}
+
 const QStringList& OperadoresFiltro() {
     static const QStringList textos = {
         QStringLiteral("No Intervalo "),     QStringLiteral("Contem "),          QStringLiteral("Iqual a "),

@@ -63,6 +63,11 @@ struct InstrucaoFiltro {
     bool Vazia() const { return Texto.trimmed().isEmpty(); }
 };
 
+// A column's SQL qualifier that a layout text may set on a live grid: none, "-" (kept out of the
+// filter dialog) or a plain table name or alias. An expression in parentheses is written into
+// the grid's statements as it stands, so only the window itself sets one, in code.
+bool QualificadorAceite(const QString& qualificador);
+
 // The condition of one definition on a column's SQL name, empty when it drops out (values
 // empty, an operator outside 0..9). Value and limit are trimmed here and read by the kind of
 // the column's field (tipoCampo, as the live grid reads it) and its value kind: a number

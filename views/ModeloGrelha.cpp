@@ -3,6 +3,8 @@
 
 #include "platform/Db.h"
 #include "platform/Failure.h"
+#include "shell/KV2004Mensagens.h"
+#include "views/FiltroColuna.h"
 #include "views/ProcuraGrelha.h"
 #include "views/TabelaGrelha.h"
 
@@ -32,6 +34,26 @@ bool marcado(const QVariant& v) {
     bool ok = false;
     const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok && d != 0;
+}
+
+// A layout text sets only the qualifiers a stored layout may give a column (QualificadorAceite):
+// any other would be written into the grid's statements as it stands. Such a column keeps the
+// qualifier the window gave it (none when the grid had no such column), and the error log
+// names the column and the text left out.
+void guardaQualificadores(ColunasGrelha& novas, const ColunasGrelha& actuais) {
+    for (int i = 1; i <= novas.Count(); ++i) {
+        ColunaGrelha& c = novas.Item(i);
+        if (QualificadorAceite(c.SQLQualifier)) continue;
+        const ColunaGrelha* antes = c.Key.isEmpty() ? nullptr : actuais.Item(c.Key);
+        const QString proprio = antes ? antes->SQLQualifier : QString();
+        if (c.SQLQualifier == proprio) continue;  // the window's own, given back in its own layout
+        KV2004RotinasBase::GravarLogErros(
+            QStringLiteral("O qualificador SQL «%1» da coluna %2 do esquema da grelha não foi aceite: "
+                           "só um nome de tabela ou de alias, ou \"-\"; a coluna fica com «%3».")
+                .arg(c.SQLQualifier, c.Key.isEmpty() ? c.DataField : c.Key, proprio),
+            {});
+        c.SQLQualifier = proprio;
+    }
 }
 
 }  // namespace
@@ -276,6 +298,7 @@ bool ModeloGrelha::LoadLayoutString(const QString& texto, QString* motivo) {
     const Mudanca mudanca(mudando_);
     LayoutGrelha novo;
     if (!novo.LoadLayoutString(texto, motivo)) return false;
+    guardaQualificadores(novo.Columns, layout_.Columns);
     beginResetModel();
     if (cn_) {
         const ColunasGrelha modelo = novo.Columns;

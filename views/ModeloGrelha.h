@@ -82,8 +82,10 @@ public:
     QString LayoutString() const { return layout_.LayoutString(); }
     // Loads a layout text. On a bound grid the columns that name a field of the query take the
     // layout's settings, the fields the layout lacks keep default columns, and columns of no
-    // field are left out; sort keys follow their columns. A text the layout refuses leaves
-    // everything as it was (false), motivo saying why when asked.
+    // field are left out; sort keys follow their columns. A column's SQL qualifier is taken only
+    // when a stored layout may give it (QualificadorAceite): an expression keeps the column's own
+    // and goes to the error log. A text the layout refuses leaves everything as it was (false),
+    // motivo saying why when asked.
     bool LoadLayoutString(const QString& texto, QString* motivo = nullptr);
     // After columns were added or removed by hand (an unbound grid built by its window): the
     // views read the columns again.

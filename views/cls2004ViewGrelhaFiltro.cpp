@@ -31,13 +31,6 @@ void passo(const char* nome, F&& f) {
     platform::passo(QStringLiteral("Configuração da grelha: ") + QString::fromUtf8(nome), std::forward<F>(f));
 }
 
-// A qualifier a stored layout may give a live column: none, "-" (kept out of the filter
-// dialog) or a plain table name or alias. An expression comes only from the window itself.
-bool qualificadorAceite(const QString& q) {
-    const QString t = q.trimmed();
-    return t.isEmpty() || t == QLatin1String("-") || IdentificadorValido(t);
-}
-
 }  // namespace
 
 QString cls2004ViewGrelha::SQLFiltro() {
@@ -159,7 +152,7 @@ void cls2004ViewGrelha::ConfiguraGrelha() {
             d->Caption = o.Caption;
             d->Visible = o.Visible;
             if (DefValue) passo("qualificador", [&] {
-                    if (qualificadorAceite(o.SQLQualifier)) d->SQLQualifier = o.SQLQualifier;
+                    if (QualificadorAceite(o.SQLQualifier)) d->SQLQualifier = o.SQLQualifier;
                 });
             d->Width = o.Width;
             d->AggregateFunction = o.AggregateFunction;

@@ -16,4 +16,10 @@ void gravaComponente(platform::Connection& cn, const ComponenteTeste& c) {
                         NumeroSQL(c.PrProdutoComposto), NumeroSQL(c.Linha)));
 }
 
+void gravaQuantidadeComponente(platform::Connection& cn, int idProduto, int idProdutoCompoe, const QString& quantidade) {
+    cn.execute(QStringLiteral("UPDATE ProdutoComposto SET QtProdutoComposto = CAST(? AS NUMERIC) "
+                              "WHERE IdProduto = ? AND IdProdutoCompoe = ?"),
+               {quantidade, idProduto, idProdutoCompoe});
+}
+
 }  // namespace testsupport

@@ -23,4 +23,9 @@ struct ComponenteTeste {
 // Inserts the row. Raises platform::Failure.
 void gravaComponente(platform::Connection& cn, const ComponenteTeste& c);
 
+// Stores a component's quantity in the composition as the text given, read by the server as a
+// NUMERIC: a value the row may hold that an amount cannot ("NaN", a number beyond the amounts'
+// range). Raises platform::Failure.
+void gravaQuantidadeComponente(platform::Connection& cn, int idProduto, int idProdutoCompoe, const QString& quantidade);
+
 }  // namespace testsupport

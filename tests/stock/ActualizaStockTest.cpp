@@ -384,6 +384,49 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentIsNoLongerAProductIsRefusedNaming
     }
 }
 
+// A component whose stored quantity is no number an amount can hold (NaN, or one beyond the
+// range) is refused naming the component and the value, before any component moves; one that
+// moves no stock is passed over as before.
+TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityIsNoNumberIsRefusedNamingIt) {
+    const int primeiro = novoProduto("COMP-1", "100");
+    const int segundo = novoProduto("COMP-2", "100");
+    gravaComponente(cn, {linha, primeiro, M("3"), 1, 0, M("1"), 1});
+    gravaComponente(cn, {linha, segundo, M("1"), 1, 0, M("1"), 2});
+    struct Caso {
+        const char* quantidade;
+        short moveStock;
+        size_t movimentos;  // 0: refused
+    };
+    for (const Caso c : {Caso{"1", 1, 3}, Caso{"NaN", 1, 0}, Caso{"999999999999999.9999", 1, 0}, Caso{"NaN", 0, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.quantidade << " / " << c.moveStock);
+        gravaQuantidadeComponente(cn, linha, segundo, QString::fromLatin1(c.quantidade));
+        cn.execute(QStringLiteral("UPDATE ProdutoComposto SET OpStProdutoComposto = ? WHERE IdProdutoCompoe = ?"),
+                   {static_cast<int>(c.moveStock), segundo});
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        preparaComposto(r);
+        if (c.movimentos > 0) {
+            ASSERT_TRUE(r.ActualizaStock()) << r.MsgErro().toStdString();
+            EXPECT_EQ(movimentos().size(), c.movimentos);
+            EXPECT_EQ(stock(primeiro), M("94"));
+            continue;
+        }
+        EXPECT_FALSE(r.ActualizaStock());
+        EXPECT_EQ(r.Erro, 1001);
+        EXPECT_TRUE(r.CancelarTudo);
+        EXPECT_TRUE(r.MsgErro().contains(
+            QStringLiteral("A quantidade %1 do componente COMP-2 do produto composto LINHA-1 não é um número válido.")
+                .arg(QString::fromLatin1(c.quantidade))))
+            << r.MsgErro().toStdString();
+        EXPECT_TRUE(movimentos().empty());
+        EXPECT_EQ(stock(primeiro), M("100"));
+        EXPECT_EQ(stock(segundo), M("100"));
+        EXPECT_EQ(stock(linha), M("100"));
+        EXPECT_EQ(r.Produto, linha);
+        EXPECT_EQ(r.ProdutoPai, 0);
+    }
+}
+
 TEST_P(ActualizaStock, AKindWithoutPostingStillMakesTheWarehouseCard) {
     clsMoveStock r;
     prepara(r, MovimentoTeste::Venda);

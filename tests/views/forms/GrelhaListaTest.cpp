@@ -5,16 +5,23 @@
 #include "common/TestDb.h"
 #include "views/ProcuraGrelha.h"
 #include "views/TabelaGrelha.h"
+#include "views/FiltroColuna.h"
+#include "views/cls2004ViewGrelha.h"
+#include "platform/TextFiles.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/forms/Imagens.h"
 #include "views/forms/GrelhaLista.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -124,6 +131,64 @@ TEST_P(GrelhaListaPg, LayoutDasMudancasFeitasNaGrelha) {
     EXPECT_EQ(g.Vista().currentIndex().row(), 2);
     g.Vista().setCurrentIndex(g.Vista().model()->index(5, 0));
     EXPECT_EQ(g.Row(), 6);
+}
+
+// A layout text or file loaded into a bound grid sets only the qualifiers a stored view may give
+// a column (none, "-", a table name or alias): any other text would reach the filter's statement
+// as it stands, so the column keeps the window's own and the error log names the column and the
+// text left out.
+TEST_P(GrelhaListaPg, EsquemaCarregadoSoDaAsColunasQualificadoresAceites) {
+    const QString cinco = views::TextoDefinicaoFiltro({1, 2, QStringLiteral("5"), {}, -1});
+    const QString condicao = QStringLiteral(" (  %1 = CAST(? AS NUMERIC)  ) ");
+    struct Caso {
+        const char* nome;
+        QString guardado, janela;
+        QString fica;     // the column's qualifier after the load
+        QString filtro;   // the view's condition
+        bool registado;   // the error log names the refusal
+    };
+    const Caso casos[] = {
+        {"expressão", "(SELECT senha FROM Users)", "", "", condicao.arg("linhas"), true},
+        {"instrução", "D; DROP TABLE x; --", "", "", condicao.arg("linhas"), true},
+        {"alias", "D", "", "D", condicao.arg("D.linhas"), false},
+        {"fora do filtro", "-", "", "-", "", false},
+        {"expressão sobre a da janela", "(SELECT senha FROM Users)", "(Linhas * 2)", "(Linhas * 2)",
+         condicao.arg("(Linhas * 2)"), true},
+        {"a da janela de volta", "(Linhas * 2)", "(Linhas * 2)", "(Linhas * 2)", condicao.arg("(Linhas * 2)"), false},
+    };
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("grelha.cfs"));
+    const QString log = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
+    const std::pair<const char*, std::function<bool(GrelhaLista&, const QString&)>> leitores[] = {
+        {"texto", [](GrelhaLista& g, const QString& t) { return g.LoadLayoutString(t); }},
+        {"ficheiro", [&](GrelhaLista& g, const QString& t) {
+             views::LayoutGrelha l;
+             return l.LoadLayoutString(t) && l.SaveLayoutFile(ficheiro) && g.LoadLayoutFile(ficheiro);
+         }},
+    };
+    for (const auto& [leitor, carrega] : leitores) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(testing::Message() << leitor << ": " << c.nome);
+            GrelhaLista g;
+            ASSERT_TRUE(g.SetRecordset(cn, SqlLista));
+            g.Columns().Item(QStringLiteral("Linhas"))->SQLQualifier = c.janela;
+            views::LayoutGrelha guardado;
+            ASSERT_TRUE(guardado.LoadLayoutString(g.LayoutString()));
+            guardado.Columns.Item(QStringLiteral("Linhas"))->SQLQualifier = c.guardado;
+            guardado.Columns.Item(QStringLiteral("Linhas"))->FilterText = cinco;
+            QFile::remove(log);
+            ASSERT_TRUE(carrega(g, guardado.LayoutString()));
+            EXPECT_EQ(g.Columns().Item(QStringLiteral("Linhas"))->SQLQualifier, c.fica);
+            views::cls2004ViewGrelha vista;
+            vista.grelha = &g.Modelo();
+            vista.setStringLayout(g.LayoutString());
+            EXPECT_EQ(vista.SQLFiltro(), c.filtro);
+            QFile f(log);
+            const QString registo = f.open(QIODevice::ReadOnly) ? platform::fromWindows1252(f.readAll()) : QString();
+            EXPECT_EQ(registo.contains(QStringLiteral("O qualificador SQL «%1» da coluna linhas").arg(c.guardado)), c.registado)
+                << registo.toStdString();
+        }
+    }
 }
 
 // A row found far past the rows read is shown at once with its own values; the rows between
