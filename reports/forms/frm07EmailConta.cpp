@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,12 @@ namespace {
 // The security box's items, in order, as the settings write them.
 const platform::SegurancaSmtp Segurancas[] = {platform::SegurancaSmtp::StartTls, platform::SegurancaSmtp::Tls,
                                               platform::SegurancaSmtp::Nenhuma};
+
+// The warnings of a connection without encryption.
+const QString AvisoSenhaLegivel = QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.");
+const QString AvisoSenhaRecusada = QStringLiteral(
+    "Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS ou TLS, ou permita-o expressamente.");
+const QString AvisoLegivel = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
 
 }  // namespace
 
@@ -77,8 +85,27 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     campos->addRow(QStringLiteral("&Remetente:"), txtRemetente);
     campos->addRow(QStringLiteral("Te&mpo de espera:"), txtTempo);
     campos->addRow(chkSemCifra);
-    campos->addRow(lblAviso);
-    campos->addRow(btTestar, lblTeste);
+    // The warning's place is kept for the longest warning (a hidden copy of each keeps its
+    // size), so that nothing below it moves when one appears or changes.
+    auto* zonaAviso = new QGridLayout;
+    zonaAviso->setContentsMargins(0, 0, 0, 0);
+    zonaAviso->addWidget(lblAviso, 0, 0, Qt::AlignTop);
+    for (const QString& texto : {AvisoSenhaLegivel, AvisoSenhaRecusada, AvisoLegivel}) {
+        auto* reserva = new QLabel(texto, this);
+        reserva->setTextFormat(Qt::PlainText);
+        reserva->setWordWrap(true);
+        QSizePolicy p = reserva->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        reserva->setSizePolicy(p);
+        reserva->hide();
+        zonaAviso->addWidget(reserva, 0, 0, Qt::AlignTop);
+    }
+    campos->addRow(zonaAviso);
+    // The test's outcome wraps beside the button, which stays where it is.
+    auto* linhaTeste = new QHBoxLayout;
+    linhaTeste->addWidget(btTestar, 0, Qt::AlignTop);
+    linhaTeste->addWidget(lblTeste, 1);
+    campos->addRow(linhaTeste);
 
     auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Guardar"), QStringLiteral("btGuardar"), btGuardar,
                                                            btCancelar);
@@ -128,17 +155,34 @@ platform::ContaSmtp frm07EmailConta::Conta() const {
     return c;
 }
 
+void frm07EmailConta::mostraTeste(const QString& texto) {
+    lblTeste->setText(texto);
+    ajustaAltura();
+}
+
+void frm07EmailConta::ajustaAltura() {
+    // The height the texts need at the dialog's width, wrapped; the dialog grows to it and is
+    // never made smaller than it.
+    QLayout* l = layout();
+    if (!l) return;
+    const int precisa = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
+    if (minimumHeight() != precisa) setMinimumHeight(precisa);
+    if (height() < precisa) resize(width(), precisa);
+}
+
+void frm07EmailConta::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    ajustaAltura();
+}
+
 void frm07EmailConta::actualizaAviso() {
     const bool semCifra = Segurancas[std::max(0, cbSeguranca->currentIndex())] == platform::SegurancaSmtp::Nenhuma;
     chkSemCifra->setEnabled(semCifra);
     QString aviso;
     if (semCifra && !txtUtilizador->text().trimmed().isEmpty())
-        aviso = chkSemCifra->isChecked()
-                    ? QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.")
-                    : QStringLiteral("Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS "
-                                     "ou TLS, ou permita-o expressamente.");
+        aviso = chkSemCifra->isChecked() ? AvisoSenhaLegivel : AvisoSenhaRecusada;
     else if (semCifra)
-        aviso = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
+        aviso = AvisoLegivel;
     lblAviso->setText(aviso);
     lblAviso->setVisible(!aviso.isEmpty());
 }
@@ -173,20 +217,20 @@ void frm07EmailConta::accept() {
 void frm07EmailConta::Testar() {
     const QString erro = verifica();
     if (!erro.isEmpty()) {
-        lblTeste->setText(erro);
+        mostraTeste(erro);
         return;
     }
     platform::ContaSmtp c = Conta();
     if (!c.utilizador.isEmpty() && c.senha.isEmpty()) c.senha = ContaEmail::SenhaGuardada(perfil_, c);
     if (!c.utilizador.isEmpty() && c.senha.isEmpty()) {
-        lblTeste->setText(QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
+        mostraTeste(QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
         return;
     }
-    lblTeste->setText(QStringLiteral("A testar..."));
+    mostraTeste(QStringLiteral("A testar..."));
     const platform::ResultadoSmtp r =
         reports::forms::EmSegundoPlano(this, QStringLiteral("A testar a ligação ao servidor %1...").arg(c.servidor),
                                        [c](platform::ControloEnvio* k) { return platform::testarLigacaoSmtp(c, k); });
-    lblTeste->setText(r.ok() ? QStringLiteral("Ligação estabelecida: o servidor aceitou a conta.") : r.descricao);
+    mostraTeste(r.ok() ? QStringLiteral("Ligação estabelecida: o servidor aceitou a conta.") : r.descricao);
 }
 
 bool frm07EmailConta::Configurar(QWidget* dono, const QString& perfil) {

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ServidorSmtp;
 
@@ -770,6 +772,56 @@ TEST_F(Email, TheAccountDialogWarnsWithoutEncryptionAndNeverWritesThePassword) {
     EXPECT_TRUE(gravado.contains("MailPermitirSemCifra=1")) << gravado.toStdString();
     EXPECT_FALSE(gravado.contains(senha.toUtf8()));
     EXPECT_FALSE(gravado.contains("errada"));
+}
+
+// The dialog at its own size: the longest warning and a long test outcome are shown whole, wrapped,
+// the dialog as high as they need; "Testar Ligação" does not move when a warning appears.
+TEST_F(Email, TheAccountDialogTakesTheHeightItsTextsNeedAndTheTestButtonStays) {
+    ServidorSmtp srv({QStringLiteral("vendas"), QStringLiteral("Pw-certa-1"), {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    testsupport::RecordingPresenter presenter;
+    frm07EmailConta f;
+    f.Preencher({});
+    f.txtServidor->setText(QStringLiteral("127.0.0.1"));
+    f.txtPorta->setValue(srv.porta());
+    f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
+    f.cbSeguranca->setCurrentIndex(0);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const auto ondeEsta = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    // Every text wholly inside the dialog, as high as its wrapped lines.
+    const auto inteiro = [&](QLabel* l) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->wordWrap());
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        EXPECT_TRUE(f.rect().contains(ondeEsta(l))) << l->text().toStdString();
+    };
+    ASSERT_TRUE(f.lblAviso->isHidden());
+    const QRect botao = ondeEsta(f.btTestar);
+
+    // The longest warning: no encryption, a user, and the password not allowed in clear.
+    f.txtUtilizador->setText(QStringLiteral("vendas"));
+    f.cbSeguranca->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_FALSE(f.lblAviso->isHidden());
+    ASSERT_TRUE(f.lblAviso->text().contains(QStringLiteral("não é enviada")));
+    inteiro(f.lblAviso);
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+    f.chkSemCifra->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+
+    // A refused login: the server's reply wraps beside the button, and the dialog grows for it.
+    f.txtSenha->setText(QStringLiteral("errada"));
+    f.btTestar->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.lblTeste->text().contains(QStringLiteral("535"))) << f.lblTeste->text().toStdString();
+    ASSERT_GT(f.lblTeste->heightForWidth(f.lblTeste->width()), f.lblTeste->fontMetrics().height());  // more than one line
+    inteiro(f.lblTeste);
+    inteiro(f.lblAviso);
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+    EXPECT_TRUE(f.rect().contains(ondeEsta(f.btGuardar)));
+    EXPECT_GE(f.height(), f.layout()->totalHeightForWidth(f.width()));
 }
 
 TEST_F(Email, TheMessageWindowOpensTheAccountDialogAndTheSendUsesWhatItSaved) {
