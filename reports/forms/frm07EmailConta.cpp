@@ -165,6 +165,8 @@ void frm07EmailConta::ajustaAltura() {
     // never made smaller than it.
     QLayout* l = layout();
     if (!l) return;
+    // The nested layouts keep the heights they worked out for the texts before.
+    l->activate();
     const int precisa = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
     if (minimumHeight() != precisa) setMinimumHeight(precisa);
     if (height() < precisa) resize(width(), precisa);
