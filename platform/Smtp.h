@@ -70,17 +70,22 @@ struct ResultadoSmtp {
         EnderecoInvalido,  // a recipient or the sender is no address a mail program would send to
         SemCifra,          // a password would go over a connection without encryption
         AnexoIlegivel,     // an attachment could not be read: nothing was sent
+        SemLigacao,        // the server could not be reached (unknown name, nobody listening, blocked)
         LoginRecusado,     // the server refused the user or the password
+        DestinatarioRecusado,  // the server refused a recipient: nothing was sent
         TempoEsgotado,     // the server did not answer within the account's time
         Cancelado,         // the user stopped the send
         Transporte,        // any other failure of the connection or of the server
     };
     Falha falha = Nenhuma;
-    // Portuguese text for the user: the failure, and for a server's refusal its reply. Never
-    // holds the password.
+    // Portuguese text for the user: what failed, and for a server's refusal its reply as the
+    // detail. Never holds the password.
     QString descricao;
     bool ok() const { return falha == Nenhuma; }
 };
+
+// The port a send connects to: the account's, else the usual one of its security.
+int portaDaConta(const ContaSmtp& conta);
 
 // True when the text holds CR, LF or another control character (a line break in a header
 // would add headers or SMTP commands).

@@ -168,7 +168,7 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
     };
     const Caso casos[] = {
         {"recipient refused", [](ContaSmtp&, MensagemSmtp& m) { m.cc = {QStringLiteral("ninguem@cliente.pt")}; },
-         ResultadoSmtp::Transporte, "550", 1},
+         ResultadoSmtp::DestinatarioRecusado, "recusou o destinatário ninguem@cliente.pt: nada foi enviado (resposta do servidor: 550", 1},
         {"missing attachment", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos << dir.filePath(QStringLiteral("Falta.pdf")); },
          ResultadoSmtp::AnexoIlegivel, "Falta.pdf", 0},
         {"attachment is a folder", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos << dir.path(); }, ResultadoSmtp::AnexoIlegivel,
@@ -205,15 +205,16 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
     ContaSmtp c = contaPara(srv);
     c.porta = portaFechada;
     const ResultadoSmtp fechada = platform::enviarSmtp(c, m);
-    EXPECT_EQ(fechada.falha, ResultadoSmtp::Transporte);
-    EXPECT_FALSE(fechada.descricao.isEmpty());
+    EXPECT_EQ(fechada.falha, ResultadoSmtp::SemLigacao);
+    EXPECT_TRUE(fechada.descricao.startsWith(QStringLiteral("Não foi possível ligar ao servidor de correio 127.0.0.1 na porta %1")
+                                                 .arg(portaFechada)))
+        << fechada.descricao.toStdString();
 
     c = contaPara(mudo);
     c.tempoTotal = 1;
     const ResultadoSmtp esgotado = platform::enviarSmtp(c, m);
     EXPECT_EQ(esgotado.falha, ResultadoSmtp::TempoEsgotado);
-    EXPECT_TRUE(esgotado.descricao.contains(QStringLiteral("timed out"), Qt::CaseInsensitive) ||
-                esgotado.descricao.contains(QStringLiteral("timeout"), Qt::CaseInsensitive))
+    EXPECT_TRUE(esgotado.descricao.startsWith(QStringLiteral("O servidor de correio 127.0.0.1 não respondeu a tempo")))
         << esgotado.descricao.toStdString();
     EXPECT_EQ(mudo.ligacoes(), 1);
 }

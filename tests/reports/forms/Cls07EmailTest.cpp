@@ -398,7 +398,7 @@ TEST_F(Email, FailuresCarryTheTypesPrefixAndTheirDescription) {
         {"recipient refused", 0, [](Cls07Email& e, QString&) { e.AddAdress(1, QStringLiteral("ninguem@cliente.pt")); }, true, "550"},
         {"recipient refused, other type", 1, [](Cls07Email& e, QString&) { e.AddAdress(2, QStringLiteral("ninguem@cliente.pt")); },
          true, "550"},
-        {"closed port", 0, [&](Cls07Email&, QString&) { conta(srv, {}, {}, fechada); }, true, "connect"},
+        {"closed port", 0, [&](Cls07Email&, QString&) { conta(srv, {}, {}, fechada); }, true, "não está acessível"},
         {"missing attachment", 1, [&](Cls07Email&, QString& a) { a = caminho(QStringLiteral("Falta.pdf")); }, false, "Falta.pdf"},
         {"no server configured", 0, [](Cls07Email&, QString&) { platform::saveSetting(ContaEmail::ChaveServidor, QString()); }, false,
          "Servidor de correio não configurado."},
@@ -488,9 +488,16 @@ TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
     EXPECT_EQ(e.Mensagem, QStringLiteral("(M-002)ENVIO MAIL:Endereço, assunto ou nome de anexo com mudança de linha."));
     EXPECT_EQ(srv.ligacoes(), 0);
 
-    // The same object sends once the fields are clean: the server was there all along.
-    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+    // The same object sends once the fields are clean: the server was there all along. The
+    // message window shows again what was typed, for it to be mended.
+    QString mostrado;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        mostrado = f->txtAssunto->text();
+        f->txtAssunto->setText(QStringLiteral("Mapa"));
+        f->btEnviar->click();
+    });
     EXPECT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(mostrado, QStringLiteral("Mapa\r\nBcc: b@y.pt"));
     EXPECT_EQ(srv.mensagens().size(), 1);
     EXPECT_FALSE(srv.tudoRecebido().contains("b@y.pt"));
 }
