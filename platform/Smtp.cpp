@@ -191,6 +191,8 @@ int portaDaConta(const ContaSmtp& conta) {
     switch (conta.seguranca) {
     case SegurancaSmtp::StartTls: return 587;
     case SegurancaSmtp::Tls: return 465;
+    // Without a login, a relay's port; with one, the submission port.
+    case SegurancaSmtp::Automatica: return conta.utilizador.trimmed().isEmpty() ? 25 : 587;
     case SegurancaSmtp::Nenhuma: break;
     }
     return 25;
@@ -505,8 +507,14 @@ bool prepara(Sessao& s, const ContaSmtp& conta) {
             conta.servidor.trimmed().toLatin1() + ':' + QByteArray::number(porta);
     curl_easy_setopt(c, CURLOPT_URL, s.url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    // STARTTLS is required: a server that does not offer it gets neither the login nor the message.
-    if (conta.seguranca == SegurancaSmtp::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // STARTTLS required: a server that does not offer it gets neither the login nor the message.
+    // Automatic: taken when offered; required all the same where a password would go, unless the
+    // account allows a password without encryption.
+    const bool senhaSoComCifra = !conta.utilizador.isEmpty() && !conta.permitirSemCifra;
+    if (conta.seguranca == SegurancaSmtp::StartTls || (conta.seguranca == SegurancaSmtp::Automatica && senhaSoComCifra))
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    else if (conta.seguranca == SegurancaSmtp::Automatica)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     s.utilizador = conta.utilizador.toUtf8();
     s.senha = conta.senha.toUtf8();
     if (!conta.utilizador.isEmpty()) {

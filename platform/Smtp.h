@@ -14,13 +14,16 @@ enum class SegurancaSmtp {
     Nenhuma,   // plain smtp://
     StartTls,  // smtp:// upgraded with STARTTLS, refused when the server does not offer it
     Tls,       // smtps://, TLS from the first byte
+    // smtp:// upgraded with STARTTLS when the server offers it, else plain; where a password is
+    // sent, STARTTLS is required unless the account allows a password without encryption.
+    Automatica,
 };
 
 // The mail server and the sender. A blank user means no authentication; the password lives
 // only in this value for the time of a send.
 struct ContaSmtp {
     QString servidor;
-    int porta = 0;  // 0: the usual port of the security (25, 587, 465)
+    int porta = 0;  // 0: the usual port of the security (25, 587, 465; Automatica: 25, or 587 with a user)
     SegurancaSmtp seguranca = SegurancaSmtp::StartTls;
     QString utilizador;
     QString senha;

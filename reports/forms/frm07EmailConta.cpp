@@ -21,15 +21,25 @@
 
 namespace {
 
+// Where the account may allow a password without encryption.
+bool semCifraPossivel(platform::SegurancaSmtp s) {
+    return s == platform::SegurancaSmtp::Nenhuma || s == platform::SegurancaSmtp::Automatica;
+}
+
 // The security box's items, in order, as the settings write them.
 const platform::SegurancaSmtp Segurancas[] = {platform::SegurancaSmtp::StartTls, platform::SegurancaSmtp::Tls,
-                                              platform::SegurancaSmtp::Nenhuma};
+                                              platform::SegurancaSmtp::Nenhuma, platform::SegurancaSmtp::Automatica};
+constexpr int NumSegurancas = 4;
 
 // The warnings of a connection without encryption.
 const QString AvisoSenhaLegivel = QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.");
 const QString AvisoSenhaRecusada = QStringLiteral(
     "Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS ou TLS, ou permita-o expressamente.");
 const QString AvisoLegivel = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
+// ... and of one encrypted only when the server offers it.
+const QString AvisoTalvezSenhaLegivel = QStringLiteral(
+    "Atenção: se o servidor não oferecer STARTTLS, a palavra-passe e as mensagens passam legíveis na rede.");
+const QString AvisoTalvezLegivel = QStringLiteral("Atenção: se o servidor não oferecer STARTTLS, as mensagens passam legíveis na rede.");
 
 }  // namespace
 
@@ -47,7 +57,8 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     cbSeguranca = new QComboBox(this);
     cbSeguranca->setObjectName(QStringLiteral("cbSeguranca"));
     cbSeguranca->addItems({QStringLiteral("STARTTLS (porta 587)"), QStringLiteral("TLS (porta 465)"),
-                           QStringLiteral("Nenhuma: sem cifra (porta 25)")});
+                           QStringLiteral("Nenhuma: sem cifra (porta 25)"),
+                           QStringLiteral("Automática: STARTTLS se oferecido")});
     txtUtilizador = new QLineEdit(this);
     txtUtilizador->setObjectName(QStringLiteral("txtUtilizador"));
     txtUtilizador->setPlaceholderText(QStringLiteral("em branco: sem autenticação"));
@@ -90,7 +101,7 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     auto* zonaAviso = new QGridLayout;
     zonaAviso->setContentsMargins(0, 0, 0, 0);
     zonaAviso->addWidget(lblAviso, 0, 0, Qt::AlignTop);
-    for (const QString& texto : {AvisoSenhaLegivel, AvisoSenhaRecusada, AvisoLegivel}) {
+    for (const QString& texto : {AvisoSenhaLegivel, AvisoSenhaRecusada, AvisoLegivel, AvisoTalvezSenhaLegivel, AvisoTalvezLegivel}) {
         auto* reserva = new QLabel(texto, this);
         reserva->setTextFormat(Qt::PlainText);
         reserva->setWordWrap(true);
@@ -127,7 +138,7 @@ void frm07EmailConta::Preencher(const QString& perfil) {
     const platform::ContaSmtp c = ContaEmail::Ler(perfil_);
     txtServidor->setText(c.servidor);
     txtPorta->setValue(c.porta);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < NumSegurancas; ++i)
         if (Segurancas[i] == c.seguranca) cbSeguranca->setCurrentIndex(i);
     txtUtilizador->setText(c.utilizador);
     txtSenha->clear();
@@ -149,7 +160,7 @@ platform::ContaSmtp frm07EmailConta::Conta() const {
     c.seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
     c.utilizador = txtUtilizador->text().trimmed();
     c.remetente = txtRemetente->text().trimmed();
-    c.permitirSemCifra = c.seguranca == platform::SegurancaSmtp::Nenhuma && chkSemCifra->isChecked();
+    c.permitirSemCifra = semCifraPossivel(c.seguranca) && chkSemCifra->isChecked();
     c.tempoEspera = txtTempo->value();
     c.senha = txtSenha->text();
     return c;
@@ -178,13 +189,17 @@ void frm07EmailConta::resizeEvent(QResizeEvent* e) {
 }
 
 void frm07EmailConta::actualizaAviso() {
-    const bool semCifra = Segurancas[std::max(0, cbSeguranca->currentIndex())] == platform::SegurancaSmtp::Nenhuma;
-    chkSemCifra->setEnabled(semCifra);
+    const platform::SegurancaSmtp seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
+    chkSemCifra->setEnabled(semCifraPossivel(seguranca));
+    const bool comUtilizador = !txtUtilizador->text().trimmed().isEmpty();
     QString aviso;
-    if (semCifra && !txtUtilizador->text().trimmed().isEmpty())
-        aviso = chkSemCifra->isChecked() ? AvisoSenhaLegivel : AvisoSenhaRecusada;
-    else if (semCifra)
-        aviso = AvisoLegivel;
+    if (seguranca == platform::SegurancaSmtp::Nenhuma)
+        aviso = !comUtilizador ? AvisoLegivel : chkSemCifra->isChecked() ? AvisoSenhaLegivel : AvisoSenhaRecusada;
+    else if (seguranca == platform::SegurancaSmtp::Automatica && !comUtilizador)
+        aviso = AvisoTalvezLegivel;
+    // With a user and no permission, STARTTLS is required: nothing goes in clear.
+    else if (seguranca == platform::SegurancaSmtp::Automatica && chkSemCifra->isChecked())
+        aviso = AvisoTalvezSenhaLegivel;
     lblAviso->setText(aviso);
     lblAviso->setVisible(!aviso.isEmpty());
 }

@@ -684,6 +684,74 @@ TEST_F(Email, APasswordInClearIsRefusedAndTheAccountCanBeSetUpFromTheMessage) {
     EXPECT_FALSE(definicoes().contains(senha.toUtf8()));
 }
 
+// A blank security setting, against a server that offers no STARTTLS (a relay): without a user
+// the message goes in plain SMTP on the port the setting names; with a user STARTTLS is required,
+// and only MailPermitirSemCifra lets the password go in clear. The account dialog shows the blank
+// setting as it is, warns, and writes it back blank.
+TEST_F(Email, ABlankSecurityGoesPlainToARelayWithoutLoginButNeverSendsAPasswordInClearUnlessAllowed) {
+    ServidorSmtp relay;
+    ASSERT_EQ(relay.erro(), QString());
+    platform::saveSetting(ContaEmail::ChaveServidor, QStringLiteral("127.0.0.1"));
+    platform::saveSetting(ContaEmail::ChavePorta, QString::number(relay.porta()));
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QString());
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QString());
+    platform::saveSetting(ContaEmail::ChaveRemetente, QStringLiteral("vendas@empresa.pt"));
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("0"));
+    testsupport::RecordingPresenter presenter;
+    QString a1 = caminho(Mapa), a2;
+    const auto envia = [&](const QString& senha) {
+        Cls07Email e;
+        e.TipoMail = 1;
+        e.MapiSenha = senha;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        Dialogos d;
+        d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+        const bool ok = e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2);
+        EXPECT_EQ(d.inesperados, QStringList());
+        return std::pair{ok, e.Mensagem};
+    };
+
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::Automatica);
+    auto [ok, mensagem] = envia({});
+    ASSERT_TRUE(ok) << mensagem.toStdString();
+    ASSERT_EQ(relay.mensagens().size(), 1);
+    EXPECT_EQ(relay.mensagens()[0][u"remetente"].toString(), QStringLiteral("vendas@empresa.pt"));
+    {
+        frm07EmailConta f;
+        f.Preencher({});
+        EXPECT_EQ(f.cbSeguranca->currentText(), QStringLiteral("Automática: STARTTLS se oferecido"));
+        EXPECT_FALSE(f.lblAviso->isHidden());
+        EXPECT_TRUE(f.lblAviso->text().contains(QStringLiteral("se o servidor não oferecer STARTTLS"))) << f.lblAviso->text().toStdString();
+        f.btGuardar->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(platform::getSetting(ContaEmail::ChaveSeguranca).toString(), QString());
+        EXPECT_EQ(platform::getSetting(ContaEmail::ChavePorta).toString(), QString::number(relay.porta()));
+    }
+
+    // A user: the password would go, so STARTTLS is required and this server gets neither.
+    const QString senha = QStringLiteral("Pw-branco-7");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    platform::saveSetting(ContaEmail::ChavePorta, QString::number(srv.porta()));
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QStringLiteral("vendas"));
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::StartTls);
+    std::tie(ok, mensagem) = envia(senha);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("não oferece STARTTLS: nada foi enviado"))) << mensagem.toStdString();
+    EXPECT_EQ(srv.ligacoes(), 1);
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+
+    // Allowed by the account: the same setting logs in and sends without encryption.
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("1"));
+    std::tie(ok, mensagem) = envia(senha);
+    ASSERT_TRUE(ok) << mensagem.toStdString();
+    EXPECT_TRUE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    EXPECT_FALSE(definicoes().contains(senha.toUtf8()));
+}
+
 TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
     ServidorSmtp srv;
     ASSERT_EQ(srv.erro(), QString());
@@ -700,7 +768,7 @@ TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
     Dialogos d;
     QString teste;
     d.responde<frm07EmailConta>([&](frm07EmailConta* f) {
-        EXPECT_EQ(f->cbSeguranca->currentIndex(), 0);  // STARTTLS unless chosen otherwise
+        EXPECT_EQ(f->cbSeguranca->currentIndex(), 3);  // blank: STARTTLS when the server offers it
         f->txtServidor->setText(QStringLiteral("127.0.0.1"));
         f->txtPorta->setValue(srv.porta());
         f->cbSeguranca->setCurrentIndex(2);
@@ -793,6 +861,7 @@ TEST_F(Email, TheAccountDialogTakesTheHeightItsTextsNeedAndTheTestButtonStays) {
     f.txtPorta->setValue(srv.porta());
     f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
     f.cbSeguranca->setCurrentIndex(0);
+    f.chkSemCifra->setChecked(false);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     const auto ondeEsta = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
