@@ -172,6 +172,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
+    // The child windows go with the area after this object's own part: none of its signals may
+    // reach it then.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (gInstancia == this) gInstancia = nullptr;
     if (shell::janelaPrincipal() == this) shell::setJanelaPrincipal(nullptr);
     KV2004RotinasForms::setImagensBarra(nullptr);
