@@ -21,6 +21,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <langinfo.h>
+#include <locale.h>
 #include <malloc.h>
 
 #include <array>
@@ -87,6 +89,28 @@ qint64 sqliteBusyMilliseconds(int commandTimeout) {
 }
 
 bool isSqliteDriverName(const QString& d) { return d.contains(QLatin1String("sqlite"), Qt::CaseInsensitive); }
+
+// The ODBC driver manager hands a driver without wide-character calls (the SQLite driver) the
+// program's texts in the character set of the process's locale, as each connection starts, and
+// reads the driver's texts back in it. A post's file and the export file hold UTF-8: under a
+// locale that is not UTF-8 (the C locale, or one the machine does not have, which leaves the C
+// locale) "à" would reach them as a Latin-1 byte. So as each connection opens, the character type
+// is UTF-8: the locale's own language when the machine has it in UTF-8, else C.UTF-8; the rest of
+// the locale stays as the machine has it. Looked at every time: the PostgreSQL driver sets the
+// locale back from the machine's settings when it starts.
+void caracteresUtf8() {
+    const char* conjunto = nl_langinfo(CODESET);
+    if (conjunto && (qstricmp(conjunto, "UTF-8") == 0 || qstricmp(conjunto, "utf8") == 0)) return;
+    QByteArray nome = setlocale(LC_CTYPE, nullptr);
+    for (char corte : {'.', '@'})
+        if (const qsizetype i = nome.indexOf(corte); i >= 0) nome.truncate(i);
+    QList<QByteArray> nomes;
+    if (!nome.isEmpty()) nomes << nome + ".UTF-8";
+    nomes << "C.UTF-8" << "C.utf8";
+    for (const QByteArray& utf8 : nomes)
+        if (setlocale(LC_CTYPE, utf8.constData())) return;
+    // A machine with no UTF-8 locale at all keeps its own: there is none to set.
+}
 
 // The names of a driver's record of columns, in their order.
 QStringList fieldNames(const QSqlRecord& r) {
@@ -388,6 +412,7 @@ Connection::~Connection() {
 }
 
 void Connection::open(const QString& connectString, int connectTimeout, int commandTimeout, bool createFile) {
+    caracteresUtf8();
     close();
     connectTimeout = boundedTimeout(connectTimeout);
     commandTimeout = boundedTimeout(commandTimeout);

@@ -54,25 +54,48 @@ private:
     curl_slist* l_ = nullptr;
 };
 
-// The server's replies, gathered from libcurl's trace of incoming lines only: the commands
-// sent (AUTH with the password among them) are never looked at.
-int recolheRespostas(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* destino) {
-    if (tipo == CURLINFO_HEADER_IN) {
-        auto* linhas = static_cast<QList<QByteArray>*>(destino);
-        for (const QByteArray& l : QByteArray(dados, static_cast<qsizetype>(tamanho)).split('\n')) {
+// The conversation with the server as the failure messages need it, read from libcurl's trace:
+// the command in progress (its verb only, and for RCPT the recipient; what follows AUTH, the
+// password among it, is never looked at) and the last reply that refused something (4xx or 5xx)
+// with the command it answered.
+struct Conversa {
+    QByteArray comando;
+    QString destinatario;
+    QByteArray comandoRecusado;
+    QString destinatarioRecusado;
+    QString recusa;
+};
+
+bool eRecusa(const QByteArray& linha) {
+    return linha.size() >= 3 && (linha[0] == '4' || linha[0] == '5') && QChar(linha[1]).isDigit() && QChar(linha[2]).isDigit();
+}
+
+int segueConversa(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* destino) {
+    auto* c = static_cast<Conversa*>(destino);
+    const QByteArray bloco(dados, static_cast<qsizetype>(tamanho));
+    if (tipo == CURLINFO_HEADER_OUT) {
+        static const QList<QByteArray> verbos = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "NOOP", "RSET", "QUIT"};
+        const qsizetype fim = bloco.indexOf('\n');
+        const QByteArray linha = (fim < 0 ? bloco : bloco.left(fim)).trimmed();
+        const qsizetype espaco = linha.indexOf(' ');
+        const QByteArray verbo = (espaco < 0 ? linha : linha.left(espaco)).toUpper();
+        if (!verbos.contains(verbo)) return 0;
+        c->comando = verbo;
+        c->destinatario.clear();
+        if (verbo == "RCPT") {
+            const qsizetype abre = linha.indexOf('<'), fecha = linha.lastIndexOf('>');
+            if (abre >= 0 && fecha > abre) c->destinatario = QString::fromUtf8(linha.mid(abre + 1, fecha - abre - 1));
+        }
+    } else if (tipo == CURLINFO_HEADER_IN) {
+        for (const QByteArray& l : bloco.split('\n')) {
             const QByteArray t = l.trimmed();
-            if (!t.isEmpty()) linhas->append(t);
+            if (!eRecusa(t)) continue;
+            c->recusa = QString::fromUtf8(t);
+            c->comandoRecusado = c->comando;
+            c->destinatarioRecusado = c->destinatario;
         }
     }
     return 0;
-}
-
-// The last reply that refused something (4xx or 5xx), "" when none did.
-QString ultimaRecusa(const QList<QByteArray>& linhas) {
-    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it)
-        if (it->size() >= 3 && ((*it)[0] == '4' || (*it)[0] == '5') && QChar((*it)[1]).isDigit() && QChar((*it)[2]).isDigit())
-            return QString::fromUtf8(*it);
-    return {};
 }
 
 bool soAscii(const QByteArray& b) {
@@ -152,15 +175,6 @@ bool servidorValido(const QString& s) {
 // The longest host name (and the longest server name the account takes).
 constexpr int MaximoServidor = 253;
 
-int portaDaSeguranca(SegurancaSmtp s) {
-    switch (s) {
-    case SegurancaSmtp::StartTls: return 587;
-    case SegurancaSmtp::Tls: return 465;
-    case SegurancaSmtp::Nenhuma: break;
-    }
-    return 25;
-}
-
 struct Anexo {
     QString nome;
     QByteArray dados;
@@ -193,6 +207,18 @@ ResultadoSmtp verificaServidor(const ContaSmtp& conta) {
 }
 
 }  // namespace
+
+int portaDaConta(const ContaSmtp& conta) {
+    if (conta.porta > 0) return conta.porta;
+    switch (conta.seguranca) {
+    case SegurancaSmtp::StartTls: return 587;
+    case SegurancaSmtp::Tls: return 465;
+    // Without a login, a relay's port; with one, the submission port.
+    case SegurancaSmtp::Automatica: return conta.utilizador.trimmed().isEmpty() ? 25 : 587;
+    case SegurancaSmtp::Nenhuma: break;
+    }
+    return 25;
+}
 
 bool temCaracterControlo(const QString& texto) {
     for (QChar c : texto)
@@ -475,8 +501,7 @@ namespace {
 struct Sessao {
     Curl curl;
     QByteArray url, utilizador, senha;
-    char erro[CURL_ERROR_SIZE] = {0};
-    QList<QByteArray> respostas;
+    Conversa conversa;
     ControloEnvio* controlo = nullptr;
     curl_socket_t socket = CURL_SOCKET_BAD;  // the connection's, to cut it on a cancellation
 
@@ -496,13 +521,19 @@ bool prepara(Sessao& s, const ContaSmtp& conta) {
     s.curl.reset(curl_easy_init());
     if (!s.curl) return false;
     CURL* c = s.curl.get();
-    const int porta = conta.porta > 0 ? conta.porta : portaDaSeguranca(conta.seguranca);
+    const int porta = portaDaConta(conta);
     s.url = (conta.seguranca == SegurancaSmtp::Tls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) +
             conta.servidor.trimmed().toLatin1() + ':' + QByteArray::number(porta);
     curl_easy_setopt(c, CURLOPT_URL, s.url.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    // STARTTLS is required: a server that does not offer it gets neither the login nor the message.
-    if (conta.seguranca == SegurancaSmtp::StartTls) curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // STARTTLS required: a server that does not offer it gets neither the login nor the message.
+    // Automatic: taken when offered; required all the same where a password would go, unless the
+    // account allows a password without encryption.
+    const bool senhaSoComCifra = !conta.utilizador.isEmpty() && !conta.permitirSemCifra;
+    if (conta.seguranca == SegurancaSmtp::StartTls || (conta.seguranca == SegurancaSmtp::Automatica && senhaSoComCifra))
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    else if (conta.seguranca == SegurancaSmtp::Automatica)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     s.utilizador = conta.utilizador.toUtf8();
     s.senha = conta.senha.toUtf8();
     if (!conta.utilizador.isEmpty()) {
@@ -519,10 +550,9 @@ bool prepara(Sessao& s, const ContaSmtp& conta) {
     }
     curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, guardaSocket);
     curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &s);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.erro);
-    // The trace gives the server's replies to the messages; nothing of it is printed.
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, recolheRespostas);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &s.respostas);
+    // The trace tells which command the server refused and with what reply; nothing of it is printed.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, segueConversa);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &s.conversa);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     return true;
 }
@@ -575,20 +605,83 @@ ResultadoSmtp executa(Sessao& s, const ContaSmtp& conta) {
     if (cancelado) return falha(ResultadoSmtp::Cancelado, QStringLiteral("Envio de correio cancelado."));
     if (rc == CURLE_OK) return {};
 
-    QString texto = s.erro[0] ? QString::fromUtf8(s.erro).trimmed() : QString::fromUtf8(curl_easy_strerror(rc));
-    const QString recusa = ultimaRecusa(s.respostas);
-    if (!recusa.isEmpty() && !texto.contains(recusa)) texto += QStringLiteral(" - ") + recusa;
+    // What failed, said in the user's words; the server's own reply, when it refused something,
+    // follows as the detail.
+    const Conversa& c = s.conversa;
+    QString detalhe = c.recusa;
     // A server may echo what it was sent: the password never reaches a message.
     if (!conta.senha.isEmpty()) {
-        texto.replace(conta.senha, QStringLiteral("****"));
-        texto.replace(QString::fromLatin1(conta.senha.toUtf8().toBase64()), QStringLiteral("****"));
+        detalhe.replace(conta.senha, QStringLiteral("****"));
+        detalhe.replace(QString::fromLatin1(conta.senha.toUtf8().toBase64()), QStringLiteral("****"));
     }
-    if (rc == CURLE_OPERATION_TIMEDOUT)
+    const QString servidor = conta.servidor.trimmed();
+    const auto com = [&](const QString& texto) {
+        return detalhe.isEmpty() ? texto + QLatin1Char('.') : QStringLiteral("%1 (resposta do servidor: %2).").arg(texto, detalhe);
+    };
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return falha(ResultadoSmtp::SemLigacao,
+                     QStringLiteral("O servidor de correio %1 não foi encontrado na rede: nada foi enviado. Verifique o nome do "
+                                    "servidor na conta de correio.")
+                         .arg(servidor));
+    case CURLE_COULDNT_CONNECT:
+        return falha(ResultadoSmtp::SemLigacao,
+                     QStringLiteral("Não foi possível ligar ao servidor de correio %1 na porta %2: o servidor não está acessível "
+                                    "(desligado, porta errada ou ligação bloqueada). Nada foi enviado.")
+                         .arg(servidor)
+                         .arg(portaDaConta(conta)));
+    case CURLE_OPERATION_TIMEDOUT:
         return falha(ResultadoSmtp::TempoEsgotado,
-                     QStringLiteral("O servidor de correio %1 não respondeu a tempo (%2).").arg(conta.servidor.trimmed(), texto));
-    if (rc == CURLE_USE_SSL_FAILED)
-        texto = QStringLiteral("O servidor de correio não oferece STARTTLS: nada foi enviado (%1).").arg(texto);
-    return falha(rc == CURLE_LOGIN_DENIED ? ResultadoSmtp::LoginRecusado : ResultadoSmtp::Transporte, texto);
+                     com(QStringLiteral("O servidor de correio %1 não respondeu a tempo: o envio não se concluiu").arg(servidor)));
+    case CURLE_LOGIN_DENIED:
+        return falha(ResultadoSmtp::LoginRecusado,
+                     com(QStringLiteral("O servidor de correio %1 recusou o utilizador ou a palavra-passe: nada foi enviado").arg(servidor)));
+    case CURLE_USE_SSL_FAILED:
+        return falha(ResultadoSmtp::Transporte,
+                     com(QStringLiteral("O servidor de correio %1 não oferece STARTTLS: nada foi enviado").arg(servidor)));
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return falha(ResultadoSmtp::Transporte,
+                     QStringLiteral("O certificado do servidor de correio %1 não foi aceite (não é válido para este nome ou não vem "
+                                    "de uma entidade reconhecida): nada foi enviado.")
+                         .arg(servidor));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return falha(ResultadoSmtp::Transporte,
+                     QStringLiteral("Não foi possível estabelecer a ligação cifrada com o servidor de correio %1: nada foi enviado. "
+                                    "Verifique a segurança e a porta na conta de correio.")
+                         .arg(servidor));
+    default: break;
+    }
+    if (!c.recusa.isEmpty()) {
+        if (c.comandoRecusado == "RCPT")
+            return falha(ResultadoSmtp::DestinatarioRecusado,
+                         com(QStringLiteral("O servidor de correio recusou o destinatário %1: nada foi enviado")
+                                 .arg(c.destinatarioRecusado.isEmpty() ? QStringLiteral("?") : c.destinatarioRecusado)));
+        if (c.comandoRecusado == "MAIL")
+            return falha(ResultadoSmtp::Transporte,
+                         com(QStringLiteral("O servidor de correio recusou o remetente %1: nada foi enviado").arg(enderecoEnvelope(conta.remetente))));
+        if (c.comandoRecusado == "DATA")
+            return falha(ResultadoSmtp::Transporte, com(QStringLiteral("O servidor de correio recusou a mensagem")));
+        if (c.comandoRecusado == "AUTH")
+            return falha(ResultadoSmtp::Transporte,
+                         com(QStringLiteral("O servidor de correio %1 recusou a autenticação: nada foi enviado").arg(servidor)));
+        return falha(ResultadoSmtp::Transporte, com(QStringLiteral("O servidor de correio %1 recusou a ligação: nada foi enviado").arg(servidor)));
+    }
+    if (rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
+        return falha(ResultadoSmtp::Transporte,
+                     QStringLiteral("A ligação ao servidor de correio %1 foi interrompida: o envio não se concluiu.").arg(servidor));
+    if (rc == CURLE_WEIRD_SERVER_REPLY)
+        return falha(ResultadoSmtp::Transporte,
+                     QStringLiteral("O servidor de correio %1 respondeu de forma inesperada (não parece ser um servidor de correio "
+                                    "nesta porta): o envio não se concluiu.")
+                         .arg(servidor));
+    return falha(ResultadoSmtp::Transporte,
+                 QStringLiteral("O envio pelo servidor de correio %1 falhou (erro %2 do envio): o envio não se concluiu.")
+                     .arg(servidor)
+                     .arg(static_cast<int>(rc)));
 }
 
 }  // namespace

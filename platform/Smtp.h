@@ -14,13 +14,16 @@ enum class SegurancaSmtp {
     Nenhuma,   // plain smtp://
     StartTls,  // smtp:// upgraded with STARTTLS, refused when the server does not offer it
     Tls,       // smtps://, TLS from the first byte
+    // smtp:// upgraded with STARTTLS when the server offers it, else plain; where a password is
+    // sent, STARTTLS is required unless the account allows a password without encryption.
+    Automatica,
 };
 
 // The mail server and the sender. A blank user means no authentication; the password lives
 // only in this value for the time of a send.
 struct ContaSmtp {
     QString servidor;
-    int porta = 0;  // 0: the usual port of the security (25, 587, 465)
+    int porta = 0;  // 0: the usual port of the security (25, 587, 465; Automatica: 25, or 587 with a user)
     SegurancaSmtp seguranca = SegurancaSmtp::StartTls;
     QString utilizador;
     QString senha;
@@ -70,17 +73,22 @@ struct ResultadoSmtp {
         EnderecoInvalido,  // a recipient or the sender is no address a mail program would send to
         SemCifra,          // a password would go over a connection without encryption
         AnexoIlegivel,     // an attachment could not be read: nothing was sent
+        SemLigacao,        // the server could not be reached (unknown name, nobody listening, blocked)
         LoginRecusado,     // the server refused the user or the password
+        DestinatarioRecusado,  // the server refused a recipient: nothing was sent
         TempoEsgotado,     // the server did not answer within the account's time
         Cancelado,         // the user stopped the send
         Transporte,        // any other failure of the connection or of the server
     };
     Falha falha = Nenhuma;
-    // Portuguese text for the user: the failure, and for a server's refusal its reply. Never
-    // holds the password.
+    // Portuguese text for the user: what failed, and for a server's refusal its reply as the
+    // detail. Never holds the password.
     QString descricao;
     bool ok() const { return falha == Nenhuma; }
 };
+
+// The port a send connects to: the account's, else the usual one of its security.
+int portaDaConta(const ContaSmtp& conta);
 
 // True when the text holds CR, LF or another control character (a line break in a header
 // would add headers or SMTP commands).

@@ -415,7 +415,8 @@ void frmDadosImp::LigarDados() {
 void frmDadosImp::Form_Load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (frmMain* m = frmMain::instancia()) m->setToolbarVisible(false);
+        // The main window's toolbar is hidden while this window is the active one.
+        if (frmMain* m = frmMain::instancia()) m->PedeBarra(this, false);
         // The window sees every key first: Enter moves on as Tab, Esc is swallowed.
         new EnterComoTab(this);
         qApp->installEventFilter(this);
@@ -449,7 +450,7 @@ void frmDadosImp::Form_Unload() {
     descarregada_ = true;
     Timer1->stop();
     EcrTimer->stop();
-    if (frmMain* m = frmMain::instancia()) m->setToolbarVisible(true);
+    if (frmMain* m = frmMain::instancia()) m->PedeBarra(this, true);
 }
 
 void frmDadosImp::Form_Activate() { Globais::AjudaActual = Globais::AjudaPrograma; }

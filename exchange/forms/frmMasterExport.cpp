@@ -41,8 +41,9 @@ W* nomeia(W* w, const QString& nome) {
 }
 QString indice(const char* nome, int i) { return QString::fromLatin1(nome) + QLatin1Char('(') + QString::number(i) + QLatin1Char(')'); }
 
-void mostraBarraPrincipal(bool visivel) {
-    if (frmMain* m = frmMain::instancia()) m->setToolbarVisible(visivel);
+// The main window's toolbar is hidden while this window is the active one.
+void mostraBarraPrincipal(QWidget* janela, bool visivel) {
+    if (frmMain* m = frmMain::instancia()) m->PedeBarra(janela, visivel);
 }
 }  // namespace
 
@@ -232,7 +233,7 @@ void frmMasterExport::Form_Load() {
     for (QLineEdit* n : {nProd, nCli, nEnt}) n->setText(QStringLiteral("0"));
     resize(PixelsDeTwips(LarguraTwips), PixelsDeTwips(AlturaTwips));
     CarregarFiltros();
-    mostraBarraPrincipal(false);
+    mostraBarraPrincipal(this, false);
     Timer1->start();
 }
 
@@ -243,7 +244,7 @@ void frmMasterExport::Form_Unload() {
     descarregada_ = true;
     Timer1->stop();
     Exportacao.Fechar();
-    mostraBarraPrincipal(true);
+    mostraBarraPrincipal(this, true);
 }
 
 void frmMasterExport::showEvent(QShowEvent* e) {

@@ -30,6 +30,7 @@ void Cls07Email::Iniciar() {
     MapiSenha.clear();
     MapiProfile.clear();
     userCancel_ = false;
+    rascunho_.reset();
 }
 
 QStringList* Cls07Email::Lista(int Index) {
@@ -69,12 +70,14 @@ bool Cls07Email::EnviarDocumentoMail(const QString& Assunto, const QString& Nota
     m.texto = Notas;
     for (const QString* a : {&AttachFile, &AttachFile1})
         if (!a->trimmed().isEmpty()) m.anexos << *a;
-    return TipoMail == 0 ? EnviarCompondo(m) : EnviarConfirmando(m);
+    return TipoMail == 0 ? EnviarCompondo(m, Assunto, Notas) : EnviarConfirmando(m);
 }
 
-bool Cls07Email::EnviarCompondo(platform::MensagemSmtp m) { return Enviar(m, true); }
+bool Cls07Email::EnviarCompondo(platform::MensagemSmtp m, const QString& Assunto, const QString& Notas) {
+    return Enviar(m, true, Assunto, Notas);
+}
 
-bool Cls07Email::EnviarConfirmando(platform::MensagemSmtp m) { return Enviar(m, false); }
+bool Cls07Email::EnviarConfirmando(platform::MensagemSmtp m) { return Enviar(m, false, m.assunto, m.texto); }
 
 namespace {
 
@@ -104,7 +107,7 @@ bool Cls07Email::PedeSenha(platform::ContaSmtp& conta, QWidget* dono) {
     return true;
 }
 
-bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
+bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor, const QString& assuntoDado, const QString& textoDado) {
     const QString prefixo = compor ? PrefixoCompor : PrefixoConfirmar;
     platform::ContaSmtp conta = ContaEmail::Ler(MapiProfile);
     platform::MensagemSmtp m = inicial;
@@ -131,7 +134,10 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
     if (compor) {
         frm07EmailCompor janela(dono);
         janela.Perfil = MapiProfile;
-        janela.Preencher(m.para, m.cc, m.bcc, m.assunto, m.texto, m.anexos);
+        // The same message again after a failure: what the user typed for it, to send or mend.
+        const bool mesma = rascunho_ && rascunho_->assuntoDado == assuntoDado && rascunho_->textoDado == textoDado;
+        janela.Preencher(m.para, m.cc, m.bcc, mesma ? rascunho_->assunto : m.assunto, mesma ? rascunho_->texto : m.texto,
+                         m.anexos);
         if (janela.exec() != QDialog::Accepted) {
             userCancel_ = true;
             return false;
@@ -141,6 +147,12 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
         m.bcc = janela.Bcc();
         m.assunto = janela.Assunto();
         m.texto = janela.Texto();
+        // What the user typed stays with the object until the message leaves: a send that fails
+        // is tried again with it.
+        ListaPara = m.para;
+        ListaCc = m.cc;
+        ListaBcc = m.bcc;
+        rascunho_ = Rascunho{assuntoDado, textoDado, m.assunto, m.texto};
         // The account may have been changed from the message window.
         const platform::ContaSmtp agora = ContaEmail::Ler(MapiProfile);
         if (!mesmaLigacao(agora, conta) || agora.remetente != conta.remetente || agora.tempoEspera != conta.tempoEspera ||
@@ -174,6 +186,7 @@ bool Cls07Email::Enviar(const platform::MensagemSmtp& inicial, bool compor) {
     // A password the server refused is asked again on the next send.
     if (r.falha == platform::ResultadoSmtp::LoginRecusado) ContaEmail::EsqueceSenha(MapiProfile, conta);
     if (!r.ok()) return Falha(prefixo, r.descricao, conta.senha);
+    rascunho_.reset();
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
 
 class Cls07Email {
@@ -42,7 +44,10 @@ public:
     QString GetAdress(int Index, int Item) const;
     // Sends Notas with subject Assunto and the attachments whose paths are not blank (used as
     // given). True when the message left; False after a cancellation (UserCancel, Mensagem
-    // unchanged) or a failure (Mensagem set). Nothing leaves before the user confirms.
+    // unchanged) or a failure (Mensagem set). Nothing leaves before the user confirms. The
+    // recipients the user typed in the message window become the lists; the subject and text
+    // typed are kept until the message leaves, and shown again when the same message (the same
+    // Assunto and Notas) is sent again after a failure.
     bool EnviarDocumentoMail(const QString& Assunto, const QString& Notas, QString& AttachFile, QString& AttachFile1);
 
     // The lines of the text file FicheiroTexto in the program's folder, each followed by CR LF;
@@ -52,9 +57,9 @@ public:
 
 private:
     // The two presentations of the one SMTP send, and the send itself.
-    bool EnviarCompondo(platform::MensagemSmtp m);
+    bool EnviarCompondo(platform::MensagemSmtp m, const QString& Assunto, const QString& Notas);
     bool EnviarConfirmando(platform::MensagemSmtp m);
-    bool Enviar(const platform::MensagemSmtp& m, bool compor);
+    bool Enviar(const platform::MensagemSmtp& m, bool compor, const QString& assuntoDado, const QString& textoDado);
     bool Falha(const QString& prefixo, QString descricao, const QString& senha);
     // The account's password: this object's, one kept from earlier, else asked in the logon
     // dialog. False when the user cancelled it.
@@ -67,4 +72,11 @@ private:
     QStringList ListaCc;
     QStringList ListaBcc;
     bool userCancel_ = false;
+    // The subject and text the user typed for a message that has not left yet, and the ones
+    // the caller gave that message.
+    struct Rascunho {
+        QString assuntoDado, textoDado;
+        QString assunto, texto;
+    };
+    std::optional<Rascunho> rascunho_;
 };

@@ -26,8 +26,10 @@ QString chaveSenha(const QString& perfil, const platform::ContaSmtp& c) {
 }  // namespace
 
 platform::SegurancaSmtp Seguranca(const QString& texto) {
-    // Only an explicit choice goes without encryption: blank or unknown text is STARTTLS.
+    // Only an explicit choice goes without encryption; blank is STARTTLS when the server offers
+    // it, and unknown text is STARTTLS required.
     const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty()) return platform::SegurancaSmtp::Automatica;
     if (t == QLatin1String("NENHUMA") || t == QLatin1String("0")) return platform::SegurancaSmtp::Nenhuma;
     if (t == QLatin1String("TLS") || t == QLatin1String("SSL") || t == QLatin1String("2")) return platform::SegurancaSmtp::Tls;
     return platform::SegurancaSmtp::StartTls;
@@ -37,6 +39,7 @@ QString TextoSeguranca(platform::SegurancaSmtp s) {
     switch (s) {
     case platform::SegurancaSmtp::StartTls: return QStringLiteral("STARTTLS");
     case platform::SegurancaSmtp::Tls: return QStringLiteral("TLS");
+    case platform::SegurancaSmtp::Automatica: return QString();
     case platform::SegurancaSmtp::Nenhuma: break;
     }
     return QStringLiteral("NENHUMA");
@@ -56,6 +59,9 @@ platform::ContaSmtp Ler(const QString& perfil) {
     c.remetente = platform::getSetting(Chave(perfil, ChaveRemetente)).toString().trimmed();
     if (c.remetente.isEmpty()) c.remetente = UserFact().Email.trimmed();
     c.permitirSemCifra = platform::getSetting(Chave(perfil, ChavePermitirSemCifra)).toString().trimmed() == QLatin1String("1");
+    // A blank security where a password is sent and may not go in clear: STARTTLS required.
+    if (c.seguranca == platform::SegurancaSmtp::Automatica && !c.utilizador.isEmpty() && !c.permitirSemCifra)
+        c.seguranca = platform::SegurancaSmtp::StartTls;
     // The mail has a time of its own: a silent server is given up after it, whatever the
     // database's time-outs; a large attachment that keeps moving is not cut short.
     bool numero = false;

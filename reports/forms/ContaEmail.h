@@ -9,9 +9,10 @@
 namespace ContaEmail {
 
 // The keys of the account in group "Settings"; a named profile keeps the same keys in a group of
-// its own name ("<perfil>/MailServidor"). Security is "STARTTLS" (also when blank), "TLS" or
-// "NENHUMA"; a blank port takes the security's usual one. Without encryption a password is sent
-// only when MailPermitirSemCifra is 1. MailTempo is the seconds the server may stay silent
+// its own name ("<perfil>/MailServidor"). Security is "STARTTLS", "TLS", "NENHUMA" or blank:
+// STARTTLS when the server offers it and plain SMTP otherwise (STARTTLS required where a password
+// is sent); a blank port takes the security's usual one (blank security: 25, or 587 with a user).
+// Without encryption a password is sent only when MailPermitirSemCifra is 1. MailTempo is the seconds the server may stay silent
 // (TempoMailDefeito when blank or not a positive number). The password is never a key.
 inline const QString ChaveServidor = QStringLiteral("MailServidor");
 inline const QString ChavePorta = QStringLiteral("MailPorta");

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,9 +21,25 @@
 
 namespace {
 
+// Where the account may allow a password without encryption.
+bool semCifraPossivel(platform::SegurancaSmtp s) {
+    return s == platform::SegurancaSmtp::Nenhuma || s == platform::SegurancaSmtp::Automatica;
+}
+
 // The security box's items, in order, as the settings write them.
 const platform::SegurancaSmtp Segurancas[] = {platform::SegurancaSmtp::StartTls, platform::SegurancaSmtp::Tls,
-                                              platform::SegurancaSmtp::Nenhuma};
+                                              platform::SegurancaSmtp::Nenhuma, platform::SegurancaSmtp::Automatica};
+constexpr int NumSegurancas = 4;
+
+// The warnings of a connection without encryption.
+const QString AvisoSenhaLegivel = QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.");
+const QString AvisoSenhaRecusada = QStringLiteral(
+    "Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS ou TLS, ou permita-o expressamente.");
+const QString AvisoLegivel = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
+// ... and of one encrypted only when the server offers it.
+const QString AvisoTalvezSenhaLegivel = QStringLiteral(
+    "Atenção: se o servidor não oferecer STARTTLS, a palavra-passe e as mensagens passam legíveis na rede.");
+const QString AvisoTalvezLegivel = QStringLiteral("Atenção: se o servidor não oferecer STARTTLS, as mensagens passam legíveis na rede.");
 
 }  // namespace
 
@@ -39,7 +57,8 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     cbSeguranca = new QComboBox(this);
     cbSeguranca->setObjectName(QStringLiteral("cbSeguranca"));
     cbSeguranca->addItems({QStringLiteral("STARTTLS (porta 587)"), QStringLiteral("TLS (porta 465)"),
-                           QStringLiteral("Nenhuma: sem cifra (porta 25)")});
+                           QStringLiteral("Nenhuma: sem cifra (porta 25)"),
+                           QStringLiteral("Automática: STARTTLS se oferecido")});
     txtUtilizador = new QLineEdit(this);
     txtUtilizador->setObjectName(QStringLiteral("txtUtilizador"));
     txtUtilizador->setPlaceholderText(QStringLiteral("em branco: sem autenticação"));
@@ -77,8 +96,27 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     campos->addRow(QStringLiteral("&Remetente:"), txtRemetente);
     campos->addRow(QStringLiteral("Te&mpo de espera:"), txtTempo);
     campos->addRow(chkSemCifra);
-    campos->addRow(lblAviso);
-    campos->addRow(btTestar, lblTeste);
+    // The warning's place is kept for the longest warning (a hidden copy of each keeps its
+    // size), so that nothing below it moves when one appears or changes.
+    auto* zonaAviso = new QGridLayout;
+    zonaAviso->setContentsMargins(0, 0, 0, 0);
+    zonaAviso->addWidget(lblAviso, 0, 0, Qt::AlignTop);
+    for (const QString& texto : {AvisoSenhaLegivel, AvisoSenhaRecusada, AvisoLegivel, AvisoTalvezSenhaLegivel, AvisoTalvezLegivel}) {
+        auto* reserva = new QLabel(texto, this);
+        reserva->setTextFormat(Qt::PlainText);
+        reserva->setWordWrap(true);
+        QSizePolicy p = reserva->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        reserva->setSizePolicy(p);
+        reserva->hide();
+        zonaAviso->addWidget(reserva, 0, 0, Qt::AlignTop);
+    }
+    campos->addRow(zonaAviso);
+    // The test's outcome wraps beside the button, which stays where it is.
+    auto* linhaTeste = new QHBoxLayout;
+    linhaTeste->addWidget(btTestar, 0, Qt::AlignTop);
+    linhaTeste->addWidget(lblTeste, 1);
+    campos->addRow(linhaTeste);
 
     auto* botoes = reports::forms::BotoesConfirmarCancelar(this, QStringLiteral("&Guardar"), QStringLiteral("btGuardar"), btGuardar,
                                                            btCancelar);
@@ -102,7 +140,7 @@ void frm07EmailConta::Preencher(const QString& perfil) {
     // A stored port out of range is not shown as another: the box shows the usual one, and the
     // line below the fields says what was stored.
     txtPorta->setValue(c.porta >= 1 && c.porta <= 65535 ? c.porta : 0);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < NumSegurancas; ++i)
         if (Segurancas[i] == c.seguranca) cbSeguranca->setCurrentIndex(i);
     txtUtilizador->setText(c.utilizador);
     txtSenha->clear();
@@ -124,23 +162,46 @@ platform::ContaSmtp frm07EmailConta::Conta() const {
     c.seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
     c.utilizador = txtUtilizador->text().trimmed();
     c.remetente = txtRemetente->text().trimmed();
-    c.permitirSemCifra = c.seguranca == platform::SegurancaSmtp::Nenhuma && chkSemCifra->isChecked();
+    c.permitirSemCifra = semCifraPossivel(c.seguranca) && chkSemCifra->isChecked();
     c.tempoEspera = txtTempo->value();
     c.senha = txtSenha->text();
     return c;
 }
 
+void frm07EmailConta::mostraTeste(const QString& texto) {
+    lblTeste->setText(texto);
+    ajustaAltura();
+}
+
+void frm07EmailConta::ajustaAltura() {
+    // The height the texts need at the dialog's width, wrapped; the dialog grows to it and is
+    // never made smaller than it.
+    QLayout* l = layout();
+    if (!l) return;
+    // The nested layouts keep the heights they worked out for the texts before.
+    l->activate();
+    const int precisa = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
+    if (minimumHeight() != precisa) setMinimumHeight(precisa);
+    if (height() < precisa) resize(width(), precisa);
+}
+
+void frm07EmailConta::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    ajustaAltura();
+}
+
 void frm07EmailConta::actualizaAviso() {
-    const bool semCifra = Segurancas[std::max(0, cbSeguranca->currentIndex())] == platform::SegurancaSmtp::Nenhuma;
-    chkSemCifra->setEnabled(semCifra);
+    const platform::SegurancaSmtp seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
+    chkSemCifra->setEnabled(semCifraPossivel(seguranca));
+    const bool comUtilizador = !txtUtilizador->text().trimmed().isEmpty();
     QString aviso;
-    if (semCifra && !txtUtilizador->text().trimmed().isEmpty())
-        aviso = chkSemCifra->isChecked()
-                    ? QStringLiteral("Atenção: sem cifra, a palavra-passe e as mensagens passam legíveis na rede.")
-                    : QStringLiteral("Atenção: sem cifra a palavra-passe não é enviada, e o envio é recusado. Escolha STARTTLS "
-                                     "ou TLS, ou permita-o expressamente.");
-    else if (semCifra)
-        aviso = QStringLiteral("Atenção: sem cifra, as mensagens passam legíveis na rede.");
+    if (seguranca == platform::SegurancaSmtp::Nenhuma)
+        aviso = !comUtilizador ? AvisoLegivel : chkSemCifra->isChecked() ? AvisoSenhaLegivel : AvisoSenhaRecusada;
+    else if (seguranca == platform::SegurancaSmtp::Automatica && !comUtilizador)
+        aviso = AvisoTalvezLegivel;
+    // With a user and no permission, STARTTLS is required: nothing goes in clear.
+    else if (seguranca == platform::SegurancaSmtp::Automatica && chkSemCifra->isChecked())
+        aviso = AvisoTalvezSenhaLegivel;
     lblAviso->setText(aviso);
     lblAviso->setVisible(!aviso.isEmpty());
 }
@@ -175,20 +236,20 @@ void frm07EmailConta::accept() {
 void frm07EmailConta::Testar() {
     const QString erro = verifica();
     if (!erro.isEmpty()) {
-        lblTeste->setText(erro);
+        mostraTeste(erro);
         return;
     }
     platform::ContaSmtp c = Conta();
     if (!c.utilizador.isEmpty() && c.senha.isEmpty()) c.senha = ContaEmail::SenhaGuardada(perfil_, c);
     if (!c.utilizador.isEmpty() && c.senha.isEmpty()) {
-        lblTeste->setText(QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
+        mostraTeste(QStringLiteral("Escreva a palavra-passe para testar a autenticação."));
         return;
     }
-    lblTeste->setText(QStringLiteral("A testar..."));
+    mostraTeste(QStringLiteral("A testar..."));
     const platform::ResultadoSmtp r =
         reports::forms::EmSegundoPlano(this, QStringLiteral("A testar a ligação ao servidor %1...").arg(c.servidor),
                                        [c](platform::ControloEnvio* k) { return platform::testarLigacaoSmtp(c, k); });
-    lblTeste->setText(r.ok() ? QStringLiteral("Ligação estabelecida: o servidor aceitou a conta.") : r.descricao);
+    mostraTeste(r.ok() ? QStringLiteral("Ligação estabelecida: o servidor aceitou a conta.") : r.descricao);
 }
 
 bool frm07EmailConta::Configurar(QWidget* dono, const QString& perfil) {

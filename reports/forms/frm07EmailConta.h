@@ -46,8 +46,13 @@ public:
     // Runs the connection test in the background and shows its outcome in lblTeste.
     void Testar();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void actualizaAviso();
+    void mostraTeste(const QString& texto);
+    void ajustaAltura();
     // "" when the fields may be saved or tested, else what is wrong.
     QString verifica() const;
 

@@ -539,9 +539,21 @@ bool frm07Export::EnviarMail(const QString& ficheiro) {
         e.MapiSenha.clear();
         const QString assunto = QStringLiteral(" ENVIAR ") + KV2004RotinasBase::ProcuraFicheiro(ficheiro);
         QString anexo = ficheiro, anexo2;
-        if (e.EnviarDocumentoMail(assunto, QStringLiteral("Documento em anexo"), anexo, anexo2) || e.UserCancel()) return true;
+        const bool enviada = e.EnviarDocumentoMail(assunto, QStringLiteral("Documento em anexo"), anexo, anexo2);
+        // The recipients the user typed in the message window are the object's now.
+        listaEnderecos(Directo ? QStringLiteral(" ") : QString());
+        if (enviada) {
+            QStringList destinatarios;
+            for (int lista = 0; lista < 3; ++lista)
+                for (int n = 1; n <= e.AdressCount(lista); ++n) destinatarios << e.GetAdress(lista, n).trimmed();
+            destinatarios.removeAll(QString());
+            KV2004RotinasBase::MostraInfo(QStringLiteral("Mensagem enviada para %1.").arg(destinatarios.join(QStringLiteral(", "))),
+                                          QStringLiteral("Velmora"), 1, 0, nullptr);
+            return true;
+        }
+        if (e.UserCancel()) return true;
         // Nothing left: the window stays open, the file written, so that what the message names
-        // (a recipient, the account) can be mended and the file sent again.
+        // (a recipient, the account) can be mended and the file sent again with what was typed.
         KV2004RotinasBase::MostraInfo(e.Mensagem, QStringLiteral("Velmora"), 1, 0, nullptr);
         return false;
     } catch (const platform::Failure& f) {

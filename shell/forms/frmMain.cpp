@@ -77,6 +77,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     mdiArea->viewport()->setMouseTracking(true);
     mdiArea->viewport()->installEventFilter(this);
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { seguePedidosBarra(); });
 
     NewImageList.insert(QStringLiteral("EXPORTAR"), QIcon(Imagens::Icone(QStringLiteral("EX"), QColor(0x00, 0x66, 0x99))));
     NewImageList.insert(QStringLiteral("IMPORTAR"), QIcon(Imagens::Icone(QStringLiteral("IM"), QColor(0x00, 0x80, 0x40))));
@@ -171,6 +172,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
+    // The child windows go with the area after this object's own part: none of its signals may
+    // reach it then.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (gInstancia == this) gInstancia = nullptr;
     if (shell::janelaPrincipal() == this) shell::setJanelaPrincipal(nullptr);
     KV2004RotinasForms::setImagensBarra(nullptr);
@@ -281,6 +285,33 @@ bool frmMain::ToolbarVisible() const { return !TBar->isHidden(); }
 void frmMain::setToolbarVisible(bool visivel) {
     TBar->setVisible(visivel);
     MDIForm_Resize();
+}
+
+namespace {
+// The property a child window's request for the toolbar is kept in.
+const char* const PedidoBarra = "velmoraBarraPrincipal";
+}  // namespace
+
+void frmMain::PedeBarra(QWidget* janela, bool visivel) {
+    if (janela) janela->setProperty(PedidoBarra, visivel);
+    seguePedidosBarra();
+}
+
+void frmMain::seguePedidosBarra() {
+    const auto pedeOculta = [](const QMdiSubWindow* s) {
+        const QWidget* w = s && !s->isHidden() ? s->widget() : nullptr;
+        const QVariant pedido = w ? w->property(PedidoBarra) : QVariant();
+        return pedido.isValid() && !pedido.toBool();
+    };
+    // The active child (or the one last active, while another window is), unless it is closing.
+    const QMdiSubWindow* actual = mdiArea->currentSubWindow();
+    bool ocultar = false;
+    if (actual && !actual->isHidden()) {
+        ocultar = pedeOculta(actual);
+    } else {
+        for (const QMdiSubWindow* s : mdiArea->subWindowList()) ocultar = ocultar || pedeOculta(s);
+    }
+    if (ToolbarVisible() == ocultar) setToolbarVisible(!ocultar);
 }
 
 void frmMain::CallListagem(int, const QString&, const QString&, const QString&) {}

@@ -62,6 +62,10 @@ public:
     void RePaintLogo();
     bool ToolbarVisible() const;
     void setToolbarVisible(bool visivel);
+    // A child window (the widget inside its frame) asks for the toolbar hidden while it is the
+    // active one (visivel false), or gives the request up (true). The toolbar follows the active
+    // child window's request; while none is active, it is hidden when an open child asks so.
+    void PedeBarra(QWidget* janela, bool visivel);
     void RefazerMenuListagens() {}
     void ConfiguraListagens() {}
     void CallListagem(int num, const QString& nome, const QString& sSQl, const QString& Ref);
@@ -113,6 +117,7 @@ protected:
 
 private:
     void MostraJanelaTroca(QPointer<QMdiSubWindow>& janela, QWidget* (*cria)());
+    void seguePedidosBarra();
     void ListaJanelas();
 
     QPointer<frmLogo> logo_;

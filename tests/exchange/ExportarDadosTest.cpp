@@ -10,6 +10,7 @@
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "exchange/DefinicoesTroca.h"
+#include "platform/SqliteFile.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Mensagens.h"
@@ -336,6 +337,45 @@ TEST_P(ExportarDados, AKilledRunLeavesThePreviousFileAndMarksNothing) {
     EXPECT_EQ(produtosNoFicheiro(), 4);
     EXPECT_EQ(marcados(), (std::array{4, 1, 1}));
     EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(ficheiro)));
+}
+
+// The stamp reaches the posts as UTF-8 whatever the machine's locale: a run under the C locale,
+// and one under a locale the machine does not have, write the bytes of "às", and the window reads
+// the text back as it was written.
+TEST_P(ExportarDados, TheStampIsUtf8WhateverTheMachinesLocale) {
+    const struct {
+        const char* nome;
+        const char* lcAll;  // nullptr: not set
+        const char* lang;
+    } casos[] = {{"LC_ALL=C", "C", "C"}, {"a locale the machine does not have", nullptr, "xx_XX.UTF-8"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        // The child's locale comes from these alone (each put back as it was afterwards).
+        testsupport::ReporAmbiente lcAll("LC_ALL", QByteArray(k.lcAll ? k.lcAll : ""));
+        testsupport::ReporAmbiente lcCtype("LC_CTYPE", QByteArray());
+        testsupport::ReporAmbiente lang("LANG", QByteArray(k.lang));
+        if (!k.lcAll) qunsetenv("LC_ALL");
+        qunsetenv("LC_CTYPE");
+        const testsupport::FimFilho fim =
+            testsupport::correFilho({VELMORA_EXPORTADOR_FILHO, db->connectString().toUtf8(), ficheiro.toUtf8(),
+                                     Config().ContribuinteEmpresa.toUtf8(), "nenhum"},
+                                    home.filePath("filho.txt"));
+        ASSERT_EQ(fim.codigo, 0) << qPrintable(fim.saida);
+
+        platform::SqliteFile bruto;
+        bruto.open(ficheiro, platform::SqliteFile::Mode::ReadOnly, 5);
+        platform::SqliteStatement s(bruto, QStringLiteral("SELECT CAST(Descricao AS BLOB) FROM INFOEXPORT WHERE ID = 1"));
+        ASSERT_TRUE(s.step());
+        const QByteArray bytes = s.value(0).toByteArray();
+        EXPECT_TRUE(bytes.startsWith("Dados EXPORTADOS em ")) << bytes.toHex(' ').toStdString();
+        EXPECT_TRUE(bytes.contains(" \xC3\xA0s ")) << bytes.toHex(' ').toStdString();
+        EXPECT_FALSE(bytes.contains('\xE0')) << bytes.toHex(' ').toStdString();
+        bruto.close();
+        // Read back through the database layer, as the export window shows the last export.
+        abreFicheiro();
+        EXPECT_EQ(f.scalar("SELECT Descricao FROM INFOEXPORT WHERE ID = 1").toString(), QString::fromUtf8(bytes));
+        f.close();
+    }
 }
 
 TEST_P(ExportarDados, ARowChangedWhileTheRunWentOnStaysChanged) {

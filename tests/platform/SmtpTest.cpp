@@ -168,7 +168,7 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
     };
     const Caso casos[] = {
         {"recipient refused", [](ContaSmtp&, MensagemSmtp& m) { m.cc = {QStringLiteral("ninguem@cliente.pt")}; },
-         ResultadoSmtp::Transporte, "550", 1},
+         ResultadoSmtp::DestinatarioRecusado, "recusou o destinatário ninguem@cliente.pt: nada foi enviado (resposta do servidor: 550", 1},
         {"missing attachment", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos << dir.filePath(QStringLiteral("Falta.pdf")); },
          ResultadoSmtp::AnexoIlegivel, "Falta.pdf", 0},
         {"attachment is a folder", [&](ContaSmtp&, MensagemSmtp& m) { m.anexos << dir.path(); }, ResultadoSmtp::AnexoIlegivel,
@@ -214,15 +214,16 @@ TEST(Smtp, FailuresOfTheServerOrTheFilesSendNothing) {
     ContaSmtp c = contaPara(srv);
     c.porta = portaFechada;
     const ResultadoSmtp fechada = platform::enviarSmtp(c, m);
-    EXPECT_EQ(fechada.falha, ResultadoSmtp::Transporte);
-    EXPECT_FALSE(fechada.descricao.isEmpty());
+    EXPECT_EQ(fechada.falha, ResultadoSmtp::SemLigacao);
+    EXPECT_TRUE(fechada.descricao.startsWith(QStringLiteral("Não foi possível ligar ao servidor de correio 127.0.0.1 na porta %1")
+                                                 .arg(portaFechada)))
+        << fechada.descricao.toStdString();
 
     c = contaPara(mudo);
     c.tempoTotal = 1;
     const ResultadoSmtp esgotado = platform::enviarSmtp(c, m);
     EXPECT_EQ(esgotado.falha, ResultadoSmtp::TempoEsgotado);
-    EXPECT_TRUE(esgotado.descricao.contains(QStringLiteral("timed out"), Qt::CaseInsensitive) ||
-                esgotado.descricao.contains(QStringLiteral("timeout"), Qt::CaseInsensitive))
+    EXPECT_TRUE(esgotado.descricao.startsWith(QStringLiteral("O servidor de correio 127.0.0.1 não respondeu a tempo")))
         << esgotado.descricao.toStdString();
     EXPECT_EQ(mudo.ligacoes(), 1);
 }
@@ -436,6 +437,64 @@ TEST(Smtp, APasswordNeverGoesInClearUnlessTheAccountAllowsIt) {
     EXPECT_EQ(srv.mensagens().size(), 1);
     c.senha = QStringLiteral("errada");
     EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::LoginRecusado);
+    EXPECT_EQ(srv.mensagens().size(), 1);
+}
+
+// The port a send uses when the account names none: the security's usual one; the automatic
+// security, a relay's without a login and the submission port with one.
+TEST(Smtp, TheUsualPortFollowsTheSecurityAndForTheAutomaticOneTheLogin) {
+    using S = platform::SegurancaSmtp;
+    const struct {
+        S seguranca;
+        int porta;
+        const char* utilizador;
+        int esperada;
+    } casos[] = {
+        {S::StartTls, 0, "", 587},       {S::Tls, 0, "", 465},        {S::Nenhuma, 0, "vendas", 25},
+        {S::Automatica, 0, "", 25},      {S::Automatica, 0, "  ", 25}, {S::Automatica, 0, "vendas", 587},
+        {S::Automatica, 2525, "", 2525}, {S::StartTls, 2525, "", 2525},
+    };
+    for (const auto& k : casos) {
+        ContaSmtp c;
+        c.seguranca = k.seguranca;
+        c.porta = k.porta;
+        c.utilizador = QString::fromLatin1(k.utilizador);
+        EXPECT_EQ(platform::portaDaConta(c), k.esperada) << static_cast<int>(k.seguranca) << " " << k.utilizador;
+    }
+}
+
+// The automatic security against a server without STARTTLS: plain SMTP without a login; with
+// one, STARTTLS required (no AUTH, no message) unless the account allows a password in clear.
+TEST(Smtp, TheAutomaticSecuritySendsPlainWithoutALoginAndNeverAPasswordUnlessAllowed) {
+    const QString senha = QStringLiteral("Pw-auto-4");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ServidorSmtp relay;
+    ASSERT_EQ(srv.erro(), QString());
+    ASSERT_EQ(relay.erro(), QString());
+    MensagemSmtp m;
+    m.para = {QStringLiteral("ana@cliente.pt")};
+    m.assunto = QStringLiteral("Mapa");
+
+    ContaSmtp c = contaPara(relay);
+    c.seguranca = platform::SegurancaSmtp::Automatica;
+    ResultadoSmtp r = platform::enviarSmtp(c, m);
+    ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+    EXPECT_EQ(relay.mensagens().size(), 1);
+
+    c = contaPara(srv);
+    c.seguranca = platform::SegurancaSmtp::Automatica;
+    c.utilizador = QStringLiteral("vendas");
+    c.senha = senha;
+    r = platform::enviarSmtp(c, m);
+    EXPECT_TRUE(r.descricao.contains(QStringLiteral("não oferece STARTTLS"))) << r.descricao.toStdString();
+    EXPECT_FALSE(platform::testarLigacaoSmtp(c).ok());
+    EXPECT_EQ(srv.ligacoes(), 2);
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+    c.permitirSemCifra = true;
+    r = platform::enviarSmtp(c, m);
+    ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+    EXPECT_EQ(srv.comandos().value(0), QStringLiteral("AUTH"));
     EXPECT_EQ(srv.mensagens().size(), 1);
 }
 

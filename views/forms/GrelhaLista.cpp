@@ -579,6 +579,11 @@ void GrelhaLista::caixaDeGrupos() {
     const QString entradas = textos.join(QLatin1Char('\n'));
     if (entradas == entradasDaCaixa_) return;
     entradasDaCaixa_ = entradas;
+    // An entry clicked or dragged holds the focus; hidden with it, the focus would go on to the
+    // window's next control (a dialog's first field, which may act on getting it). It stays in
+    // the grid: on its rows.
+    if (QWidget* foco = QApplication::focusWidget(); foco && caixaGrupos_->isAncestorOf(foco))
+        (pilha_->currentIndex() == 1 ? static_cast<QWidget*>(cartoes_) : static_cast<QWidget*>(vista_))->setFocus(Qt::OtherFocusReason);
     for (QPushButton* b : caixaGrupos_->findChildren<QPushButton*>()) {
         entradasGrupos_->removeWidget(b);
         b->setObjectName(QString());

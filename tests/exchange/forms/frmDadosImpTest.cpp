@@ -88,6 +88,47 @@ TEST_F(JanelaImportacao, OpensOnTheImportPageWithTheImportDisabledAndTheToolbarH
     EXPECT_TRUE(principal->mdiArea->subWindowList().isEmpty());
 }
 
+// The main window's toolbar follows the child window that is active: hidden for the import and
+// the export windows, shown for a window that asks nothing. The export window closing over an
+// open import window leaves it hidden; closing the last one brings it back.
+TEST_F(JanelaImportacao, TheToolbarFollowsTheActiveChildWindow) {
+    frmDadosImp* f = abre();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(principal->ToolbarVisible());
+    principal->mnuPassa_Click();
+    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 2);
+    QMdiSubWindow* exportacao = principal->mdiArea->activeSubWindow();
+    ASSERT_NE(exportacao, nullptr);
+    ASSERT_EQ(exportacao->widget()->objectName(), QStringLiteral("frmMasterExport"));
+    EXPECT_FALSE(principal->ToolbarVisible());
+
+    // A child window that asks nothing of the toolbar.
+    auto* outra = principal->mdiArea->addSubWindow(new QWidget);
+    outra->setAttribute(Qt::WA_DeleteOnClose);
+    outra->show();
+    principal->mdiArea->setActiveSubWindow(outra);
+    QApplication::processEvents();
+    EXPECT_TRUE(principal->ToolbarVisible());
+    principal->mdiArea->setActiveSubWindow(exportacao);
+    QApplication::processEvents();
+    EXPECT_FALSE(principal->ToolbarVisible());
+    outra->close();
+    QApplication::processEvents();
+
+    // The export window closes while the import window stays open.
+    principal->mdiArea->setActiveSubWindow(exportacao);
+    QTest::mouseClick(exportacao->widget()->findChild<QPushButton*>(QStringLiteral("btSair")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(principal->mdiArea->subWindowList().first()->widget(), f);
+    EXPECT_FALSE(principal->ToolbarVisible());
+
+    QTest::mouseClick(f->botao[1], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(principal->mdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(principal->ToolbarVisible());
+}
+
 TEST_F(JanelaImportacao, PagesFollowTheButtonBarGroupsAndButtons) {
     frmDadosImp* f = abre();
     ASSERT_NE(f, nullptr);

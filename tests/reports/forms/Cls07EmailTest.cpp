@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ServidorSmtp;
 
@@ -396,7 +398,7 @@ TEST_F(Email, FailuresCarryTheTypesPrefixAndTheirDescription) {
         {"recipient refused", 0, [](Cls07Email& e, QString&) { e.AddAdress(1, QStringLiteral("ninguem@cliente.pt")); }, true, "550"},
         {"recipient refused, other type", 1, [](Cls07Email& e, QString&) { e.AddAdress(2, QStringLiteral("ninguem@cliente.pt")); },
          true, "550"},
-        {"closed port", 0, [&](Cls07Email&, QString&) { conta(srv, {}, {}, fechada); }, true, "connect"},
+        {"closed port", 0, [&](Cls07Email&, QString&) { conta(srv, {}, {}, fechada); }, true, "não está acessível"},
         {"missing attachment", 1, [&](Cls07Email&, QString& a) { a = caminho(QStringLiteral("Falta.pdf")); }, false, "Falta.pdf"},
         {"no server configured", 0, [](Cls07Email&, QString&) { platform::saveSetting(ContaEmail::ChaveServidor, QString()); }, false,
          "Servidor de correio não configurado."},
@@ -486,9 +488,16 @@ TEST_F(Email, HostileFieldsAreRefusedBeforeAnythingIsShownOrSent) {
     EXPECT_EQ(e.Mensagem, QStringLiteral("(M-002)ENVIO MAIL:Endereço, assunto ou nome de anexo com mudança de linha."));
     EXPECT_EQ(srv.ligacoes(), 0);
 
-    // The same object sends once the fields are clean: the server was there all along.
-    d.responde<frm07EmailCompor>([](frm07EmailCompor* f) { f->btEnviar->click(); });
+    // The same object sends once the fields are clean: the server was there all along. The
+    // message window shows again what was typed, for it to be mended.
+    QString mostrado;
+    d.responde<frm07EmailCompor>([&](frm07EmailCompor* f) {
+        mostrado = f->txtAssunto->text();
+        f->txtAssunto->setText(QStringLiteral("Mapa"));
+        f->btEnviar->click();
+    });
     EXPECT_TRUE(e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2)) << e.Mensagem.toStdString();
+    EXPECT_EQ(mostrado, QStringLiteral("Mapa\r\nBcc: b@y.pt"));
     EXPECT_EQ(srv.mensagens().size(), 1);
     EXPECT_FALSE(srv.tudoRecebido().contains("b@y.pt"));
 }
@@ -739,6 +748,74 @@ TEST_F(Email, AMailSettingOutOfRangeIsRefusedNamingItAtTheSendAndInTheAccountDia
     EXPECT_EQ(ContaEmail::Ler({}).servidor, QStringLiteral("127.0.0.1"));
 }
 
+// A blank security setting, against a server that offers no STARTTLS (a relay): without a user
+// the message goes in plain SMTP on the port the setting names; with a user STARTTLS is required,
+// and only MailPermitirSemCifra lets the password go in clear. The account dialog shows the blank
+// setting as it is, warns, and writes it back blank.
+TEST_F(Email, ABlankSecurityGoesPlainToARelayWithoutLoginButNeverSendsAPasswordInClearUnlessAllowed) {
+    ServidorSmtp relay;
+    ASSERT_EQ(relay.erro(), QString());
+    platform::saveSetting(ContaEmail::ChaveServidor, QStringLiteral("127.0.0.1"));
+    platform::saveSetting(ContaEmail::ChavePorta, QString::number(relay.porta()));
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QString());
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QString());
+    platform::saveSetting(ContaEmail::ChaveRemetente, QStringLiteral("vendas@empresa.pt"));
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("0"));
+    testsupport::RecordingPresenter presenter;
+    QString a1 = caminho(Mapa), a2;
+    const auto envia = [&](const QString& senha) {
+        Cls07Email e;
+        e.TipoMail = 1;
+        e.MapiSenha = senha;
+        e.AddAdress(0, QStringLiteral("ana@cliente.pt"));
+        Dialogos d;
+        d.responde<frm07EmailConfirmar>([](frm07EmailConfirmar* f) { f->btEnviar->click(); });
+        const bool ok = e.EnviarDocumentoMail(QStringLiteral("Mapa"), QString(), a1, a2);
+        EXPECT_EQ(d.inesperados, QStringList());
+        return std::pair{ok, e.Mensagem};
+    };
+
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::Automatica);
+    auto [ok, mensagem] = envia({});
+    ASSERT_TRUE(ok) << mensagem.toStdString();
+    ASSERT_EQ(relay.mensagens().size(), 1);
+    EXPECT_EQ(relay.mensagens()[0][u"remetente"].toString(), QStringLiteral("vendas@empresa.pt"));
+    {
+        frm07EmailConta f;
+        f.Preencher({});
+        EXPECT_EQ(f.cbSeguranca->currentText(), QStringLiteral("Automática: STARTTLS se oferecido"));
+        EXPECT_FALSE(f.lblAviso->isHidden());
+        EXPECT_TRUE(f.lblAviso->text().contains(QStringLiteral("se o servidor não oferecer STARTTLS"))) << f.lblAviso->text().toStdString();
+        f.btGuardar->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(platform::getSetting(ContaEmail::ChaveSeguranca).toString(), QString());
+        EXPECT_EQ(platform::getSetting(ContaEmail::ChavePorta).toString(), QString::number(relay.porta()));
+    }
+
+    // A user: the password would go, so STARTTLS is required and this server gets neither.
+    const QString senha = QStringLiteral("Pw-branco-7");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    platform::saveSetting(ContaEmail::ChavePorta, QString::number(srv.porta()));
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QStringLiteral("vendas"));
+    EXPECT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::StartTls);
+    std::tie(ok, mensagem) = envia(senha);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("não oferece STARTTLS: nada foi enviado"))) << mensagem.toStdString();
+    EXPECT_EQ(srv.ligacoes(), 1);
+    EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+    EXPECT_TRUE(srv.mensagens().isEmpty());
+
+    // Allowed by the account: the same setting logs in and sends without encryption.
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("1"));
+    std::tie(ok, mensagem) = envia(senha);
+    ASSERT_TRUE(ok) << mensagem.toStdString();
+    EXPECT_TRUE(srv.comandos().contains(QStringLiteral("AUTH")));
+    EXPECT_EQ(srv.mensagens().size(), 1);
+    EXPECT_FALSE(definicoes().contains(senha.toUtf8()));
+}
+
 TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
     ServidorSmtp srv;
     ASSERT_EQ(srv.erro(), QString());
@@ -755,7 +832,7 @@ TEST_F(Email, WithNoServerTheAccountDialogSetsItUpTestsItAndTheSendGoesOn) {
     Dialogos d;
     QString teste;
     d.responde<frm07EmailConta>([&](frm07EmailConta* f) {
-        EXPECT_EQ(f->cbSeguranca->currentIndex(), 0);  // STARTTLS unless chosen otherwise
+        EXPECT_EQ(f->cbSeguranca->currentIndex(), 3);  // blank: STARTTLS when the server offers it
         f->txtServidor->setText(QStringLiteral("127.0.0.1"));
         f->txtPorta->setValue(srv.porta());
         f->cbSeguranca->setCurrentIndex(2);
@@ -834,6 +911,57 @@ TEST_F(Email, TheAccountDialogWarnsWithoutEncryptionAndNeverWritesThePassword) {
     EXPECT_TRUE(gravado.contains("MailPermitirSemCifra=1")) << gravado.toStdString();
     EXPECT_FALSE(gravado.contains(senha.toUtf8()));
     EXPECT_FALSE(gravado.contains("errada"));
+}
+
+// The dialog at its own size: the longest warning and a long test outcome are shown whole, wrapped,
+// the dialog as high as they need; "Testar Ligação" does not move when a warning appears.
+TEST_F(Email, TheAccountDialogTakesTheHeightItsTextsNeedAndTheTestButtonStays) {
+    ServidorSmtp srv({QStringLiteral("vendas"), QStringLiteral("Pw-certa-1"), {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    testsupport::RecordingPresenter presenter;
+    frm07EmailConta f;
+    f.Preencher({});
+    f.txtServidor->setText(QStringLiteral("127.0.0.1"));
+    f.txtPorta->setValue(srv.porta());
+    f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
+    f.cbSeguranca->setCurrentIndex(0);
+    f.chkSemCifra->setChecked(false);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const auto ondeEsta = [&](QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    // Every text wholly inside the dialog, as high as its wrapped lines.
+    const auto inteiro = [&](QLabel* l) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->wordWrap());
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        EXPECT_TRUE(f.rect().contains(ondeEsta(l))) << l->text().toStdString();
+    };
+    ASSERT_TRUE(f.lblAviso->isHidden());
+    const QRect botao = ondeEsta(f.btTestar);
+
+    // The longest warning: no encryption, a user, and the password not allowed in clear.
+    f.txtUtilizador->setText(QStringLiteral("vendas"));
+    f.cbSeguranca->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_FALSE(f.lblAviso->isHidden());
+    ASSERT_TRUE(f.lblAviso->text().contains(QStringLiteral("não é enviada")));
+    inteiro(f.lblAviso);
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+    f.chkSemCifra->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+
+    // A refused login: the server's reply wraps beside the button, and the dialog grows for it.
+    f.txtSenha->setText(QStringLiteral("errada"));
+    f.btTestar->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.lblTeste->text().contains(QStringLiteral("535"))) << f.lblTeste->text().toStdString();
+    ASSERT_GT(f.lblTeste->heightForWidth(f.lblTeste->width()), f.lblTeste->fontMetrics().height());  // more than one line
+    inteiro(f.lblTeste);
+    inteiro(f.lblAviso);
+    EXPECT_EQ(ondeEsta(f.btTestar), botao);
+    EXPECT_TRUE(f.rect().contains(ondeEsta(f.btGuardar)));
+    EXPECT_GE(f.height(), f.layout()->totalHeightForWidth(f.width()));
 }
 
 TEST_F(Email, TheMessageWindowOpensTheAccountDialogAndTheSendUsesWhatItSaved) {

@@ -2,6 +2,7 @@
 // address or every row, the messages, sorting by a header, confirming or not, and the grid's
 // dialogs: a filter that narrows the list, and the list's saved view.
 #include "Dialogos.h"
+#include "common/Largada.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
 #include "reports/forms/frm07EMailAdress.h"
@@ -225,6 +226,51 @@ TEST_F(LivroEnderecos, ComboFechaAAreaECabecalhoOrdenaEInverteGrupos) {
     f.BotaoBarra("SAIR")->trigger();
     EXPECT_TRUE(email.Ok);
     EXPECT_EQ(lista(email, 0), QStringList{"chefe@empresa.pt"});
+}
+
+// The group-by box of a loaded list: a column dropped on it groups the rows; its entry clicked
+// reverses the group, and dragged out onto the rows removes it. The entry held the focus, as a
+// press gives it: the list stays loaded with all its rows, and the area stays open.
+TEST_F(LivroEnderecos, UmGrupoArrastadoParaForaDaCaixaDeixaAsLinhasDaLista) {
+    frm07EMailAdress& f = abre();
+    carrega(f, "Clientes");
+    ASSERT_EQ(f.GridDados->RowCount(), 3);
+    f.BotaoBarra("AGRUPAR")->trigger();
+    auto* caixa = f.GridDados->findChild<QWidget*>(QStringLiteral("CaixaGrupos"));
+    ASSERT_NE(caixa, nullptr);
+    const int zona = f.GridDados->Columns().Item(QStringLiteral("Zona"))->Index();
+    ASSERT_TRUE(testsupport::larga(caixa, f.GridDados->ArrastoColuna(zona)));
+    ASSERT_EQ(f.GridDados->Groups().Count(), 1);
+    const auto aberta = [&] {
+        EXPECT_TRUE(f.frBase->isEnabled());
+        EXPECT_TRUE(f.ChkTodos->isEnabled());
+        for (QPushButton* b : f.btEnviar) EXPECT_TRUE(b->isEnabled());
+        for (const char* chave : {"MOVETOP", "MOVEPREV", "MOVENEXT", "MOVEBOTTOM", "AGRUPAR"})
+            EXPECT_TRUE(f.BotaoBarra(chave)->isEnabled()) << chave;
+        EXPECT_FALSE(f.Command1->isEnabled());
+        EXPECT_EQ(f.GridDados->RowCount(), 3);
+    };
+
+    auto* entrada = f.GridDados->findChild<QPushButton*>(QStringLiteral("Grupo1"));
+    ASSERT_NE(entrada, nullptr);
+    QTest::mouseClick(entrada, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(f.GridDados->Groups().Item(1).SortOrder, -1);
+    aberta();
+
+    entrada = f.GridDados->findChild<QPushButton*>(QStringLiteral("Grupo1"));
+    ASSERT_NE(entrada, nullptr);
+    entrada->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::larga(f.GridDados->Vista().viewport(), f.GridDados->ArrastoGrupo(1)));
+    QApplication::processEvents();
+    EXPECT_EQ(f.GridDados->Groups().Count(), 0);
+    aberta();
+    EXPECT_TRUE(f.GridDados->RecordNavigatorText().endsWith(QStringLiteral("de 3"))) << f.GridDados->RecordNavigatorText().toStdString();
+    // The rows are the list's: an address is taken from them as before.
+    f.GridDados->setRow(1);
+    f.btEnviar[1]->click();
+    EXPECT_EQ(itens(f.ListaEnviar[1]), QStringList{"ana@cliente.pt"});
 }
 
 // A filter on a name with an apostrophe narrows the list; "LAYOUT" keeps it, with the sort, as the

@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
@@ -531,6 +532,108 @@ TEST_F(ExportarMail, SemDestinatarioAJanelaFicaEDizOQueFalta) {
     EXPECT_EQ(srv.mensagens().size(), 1);
 }
 
+// A send that fails says in Portuguese what failed (a server nobody answers at, a recipient the
+// server refuses, with its reply), and the next try shows what the user typed; the send that
+// leaves is confirmed, naming its recipients.
+TEST_F(ExportarMail, UmEnvioFalhadoDizOQueFalhouEGuardaOQueSeEscreveuParaONovoEnvio) {
+    ServidorSmtp recusa({{}, {}, {QStringLiteral("ninguem@cliente.pt")}, false});
+    ASSERT_EQ(recusa.erro(), QString());
+    int fechada = 0;
+    {
+        ServidorSmtp outro;
+        fechada = outro.porta();
+    }
+    const auto portaDaConta = [](int porta) {
+        platform::ContaSmtp c = ContaEmail::Ler({});
+        c.porta = porta;
+        ContaEmail::Gravar({}, c);
+    };
+    // Nothing of libcurl's own English reaches the user.
+    const auto semIngles = [](const QString& texto) {
+        for (const char* palavra : {"Failed", "connect", "Couldn't", "server", "RCPT", "after"})
+            EXPECT_FALSE(texto.contains(QString::fromLatin1(palavra))) << texto.toStdString();
+    };
+    setLivroEnderecos([](Cls07Email& e) {
+        e.Iniciar();
+        e.AddAdress(0, "ana@cliente.pt");
+        e.Ok = true;
+    });
+    frm07Export& f = abre("PDF", "Mapa");
+    f.chkMail->click();
+    f.btAdress->click();
+
+    // A port nobody listens at: the server cannot be reached.
+    portaDaConta(fechada);
+    {
+        Dialogos d;
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* c) {
+            c->txtPara->setText("Rui <rui@cliente.pt>; ninguem@cliente.pt");
+            c->txtCc->setText("ana@cliente.pt");
+            c->txtAssunto->setText("Mapa de Março");
+            c->txtTexto->setPlainText("Segue o mapa pedido.");
+            c->btEnviar->click();
+        });
+        f.Botao[0]->click();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    EXPECT_FALSE(f.Ok);
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(presenter.count("info"), 1);
+    const QString semServidor = presenter.texts("info").last();
+    EXPECT_EQ(semServidor, QStringLiteral("(M-002)ENVIO MAIL:Não foi possível ligar ao servidor de correio 127.0.0.1 na porta %1: "
+                                          "o servidor não está acessível (desligado, porta errada ou ligação bloqueada). "
+                                          "Nada foi enviado.")
+                               .arg(fechada));
+    semIngles(semServidor);
+    // The window lists what the user typed.
+    QStringList listados;
+    for (int i = 0; i < f.ListAdress->count(); ++i) listados << f.ListAdress->item(i)->text();
+    EXPECT_EQ(listados, QStringList({"Para:Rui <rui@cliente.pt>", "Para:ninguem@cliente.pt", "Cc:ana@cliente.pt"}));
+
+    // A server that refuses one recipient: named, with the server's reply; nothing leaves.
+    portaDaConta(recusa.porta());
+    {
+        Dialogos d;
+        QStringList vistos;
+        d.responde<frm07EmailCompor>([&](frm07EmailCompor* c) {
+            vistos << c->txtPara->text() << c->txtCc->text() << c->txtAssunto->text() << c->txtTexto->toPlainText();
+            c->btEnviar->click();
+        });
+        f.Botao[0]->click();
+        EXPECT_EQ(d.pendentes(), 0);
+        EXPECT_EQ(vistos, QStringList({"Rui <rui@cliente.pt>; ninguem@cliente.pt", "ana@cliente.pt", "Mapa de Março",
+                                       "Segue o mapa pedido."}));
+    }
+    EXPECT_FALSE(f.Ok);
+    ASSERT_EQ(presenter.count("info"), 2);
+    const QString recusado = presenter.texts("info").last();
+    EXPECT_TRUE(recusado.startsWith(QStringLiteral("(M-002)ENVIO MAIL:O servidor de correio recusou o destinatário "
+                                                   "ninguem@cliente.pt: nada foi enviado (resposta do servidor: 550 5.1.1")))
+        << recusado.toStdString();
+    EXPECT_TRUE(recusa.mensagens().isEmpty());
+
+    // Mended in the message window, the message leaves, and the user is told to whom.
+    {
+        Dialogos d;
+        d.responde<frm07EmailCompor>([](frm07EmailCompor* c) {
+            c->txtPara->setText("Rui <rui@cliente.pt>");
+            c->btEnviar->click();
+        });
+        f.Botao[0]->click();
+        EXPECT_EQ(d.pendentes(), 0);
+    }
+    EXPECT_TRUE(f.Ok);
+    ASSERT_EQ(presenter.count("info"), 3);
+    EXPECT_EQ(presenter.texts("info").last(), QStringLiteral("Mensagem enviada para Rui <rui@cliente.pt>, ana@cliente.pt."));
+    const QList<QJsonObject> recebidas = recusa.mensagens();
+    ASSERT_EQ(recebidas.size(), 1);
+    EXPECT_EQ(recebidas[0][u"assunto"].toString(), "Mapa de Março");
+    EXPECT_EQ(recebidas[0][u"texto"].toString(), "Segue o mapa pedido.");
+    QStringList para;
+    for (const QJsonValue& v : recebidas[0][u"destinatarios"].toArray()) para << v.toString();
+    EXPECT_EQ(para, QStringList({"rui@cliente.pt", "ana@cliente.pt"}));
+}
+
 // An HTML file chosen through the save dialog is mailed under the dialog's name.
 TEST_F(ExportarMail, HtmlEscolhidoNoDialogoEnviadoComONomeDoDialogo) {
     setLivroEnderecos([](Cls07Email& e) {
@@ -548,7 +651,8 @@ TEST_F(ExportarMail, HtmlEscolhidoNoDialogoEnviadoComONomeDoDialogo) {
     f.Botao[0]->click();
     EXPECT_TRUE(f.Ok);
     EXPECT_EQ(d.pendentes(), 0);
-    EXPECT_TRUE(presenter.entries.isEmpty()) << presenter.entries.back().text.toStdString();
+    EXPECT_EQ(presenter.entries.size(), 1);  // nothing but the confirmation
+    EXPECT_EQ(presenter.texts("info"), QStringList{"Mensagem enviada para ana@cliente.pt."});
     const QList<QJsonObject> recebidas = srv.mensagens();
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_EQ(recebidas[0][u"assunto"].toString(), " ENVIAR Mapa.HTM");

@@ -53,12 +53,12 @@ class JanelaTroca : public QWidget {
 public:
     explicit JanelaTroca(const QString& titulo) {
         setWindowTitle(titulo);
-        frmMain::instancia()->setToolbarVisible(false);
+        frmMain::instancia()->PedeBarra(this, false);
     }
 
 protected:
     void closeEvent(QCloseEvent* e) override {
-        frmMain::instancia()->setToolbarVisible(true);
+        frmMain::instancia()->PedeBarra(this, true);
         e->accept();
     }
 };

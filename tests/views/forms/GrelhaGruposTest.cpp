@@ -1,4 +1,5 @@
 // The list grid widget's groups, group-by box, card view and frozen columns, offscreen.
+#include "common/Largada.h"
 #include "common/ListaGrelha.h"
 #include "common/TestDb.h"
 #include "views/forms/GrelhaLista.h"
@@ -115,22 +116,7 @@ TEST_P(GrelhaGrupos, CaixaDeGruposInverteONivel) {
     EXPECT_EQ(cliques.count(), 1);
 }
 
-// A drag's data carried over a widget and let go there, as the windowing system delivers it;
-// true when the widget took it.
-bool larga(QWidget* alvo, QMimeData* dados) {
-    std::unique_ptr<QMimeData> d(dados);
-    const QPoint p = alvo->rect().center();
-    const Qt::DropActions accoes = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent entra(p, accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(alvo, &entra);
-    if (!entra.isAccepted()) return false;
-    QDragMoveEvent passa(p, accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(alvo, &passa);
-    if (!passa.isAccepted()) return false;
-    QDropEvent solta(QPointF(p), accoes, d.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(alvo, &solta);
-    return solta.isAccepted();
-}
+using testsupport::larga;
 
 // A column's header dropped on the group-by box groups by it, as the group dialog does; a
 // group's entry dragged out onto the rows removes that level; another grid's drag is refused.
