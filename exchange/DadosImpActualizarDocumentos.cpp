@@ -46,6 +46,7 @@ public:
             cn_.execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
             activo_ = true;
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: um plano por forma das instruções"));
         }
     }
     ~UmPlanoPorForma() {
@@ -53,6 +54,7 @@ public:
         try {
             cn_.execute(QStringLiteral("RESET plan_cache_mode"));
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: repor o planeamento das instruções"));
         }
     }
     UmPlanoPorForma(const UmPlanoPorForma&) = delete;

@@ -434,6 +434,7 @@ bool DadosImp::CopiarDadosPosto() {
         try {
             infinito = ValorInfinito(posto, tabelasPosto);
         } catch (const std::exception&) {
+            // The copy reads the table again and reports its failure in its own words.
         }
         if (!infinito.isEmpty()) return recusa(infinito);
 

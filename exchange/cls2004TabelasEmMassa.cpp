@@ -220,6 +220,7 @@ bool cls2004Tabelas::EnviarEmMassa(const QString& sOrigem, const QString& onde, 
             try {
                 ficheiro.execute(QStringLiteral("ROLLBACK"));
             } catch (const std::exception&) {
+                // SQLite has rolled back already: no transaction is left to end.
             }
             IniciarBarra(total, 1);
             return false;

@@ -354,6 +354,7 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
         try {
             while (PGresult* more = cn_.nextResult(until)) PQclear(more);
         } catch (...) {
+            // The refusal raised below is the failure to report; the connection is let go anyway.
         }
         abandon();
         cn_.raise(sql, r);
