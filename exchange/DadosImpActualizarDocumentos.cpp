@@ -271,10 +271,10 @@ enum class Passo : int {
     CodigoSucesso = 8,      // the import code of a posted document, written after its commit
     MarcaImpressao = 9,     // the post's print mark written back
     MudancaEstado = 10,     // the state change refused: the posting undone, its outcome written
-    Seguinte = 11,          // the document done, the walk going on
     CodigoMudancaEstado = 11,  // the import code of a document whose state change was refused
     Anulacao = 12,          // an annulled one: its import code
     EstadoAnulado = 13,     // an annulled one: its central state
+    Seguinte = 14,          // the document done, the walk going on
     Tesouraria = 50,        // its staged treasury data not read: the posting undone
 };
 
@@ -488,9 +488,10 @@ private:
     // ---- One document
 
     void ActualizarDocumento(size_t i) {
-        const DocumentoActualizar d = DaLista(i);
         ++progresso_;
         passo_ = Passo::Lido;
+        // Read from the page that holds it: the next page comes from the server here.
+        const DocumentoActualizar d = DaLista(i);
         passo_ = Passo::Estado;
         // An open one was left so by an earlier run whose posting failed: it came closed.
         const bool deNovo = d.facturado == 0;
