@@ -13,6 +13,7 @@
 #include "platform/Transaction.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
 
 #include <algorithm>
 #include <optional>
@@ -352,26 +353,29 @@ private:
     // the same whatever the file's size.
     void CriarLista() {
         LargarLista();
-        Correr(QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
-               QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
+        Correr(schema::createTemporaryWorkTableSql(ListaActualizar, MotorSQL(imp_.AdoImp)));
+        Correr(QStringLiteral("INSERT INTO ") + ListaActualizar +
+               QStringLiteral(" (Ordem, FazMovTesDoc, IdDocumento, IdDocumentoOld, TxtNumDocumento, Facturado, PrintDoc, SemOrigem, "
+                              "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, SemEntidade) "
+                              "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
-                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                              "CAST(DT.PrintDoc AS text), CAST(EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                               "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
+                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS INTEGER) AS SemOrigem, "
                               // The current-account entry takes its entity's kind from the type: a
                               // document whose own kind differs (an invoice a post issued to an
                               // internal entity) would charge the customer or supplier that happens to
                               // have the same id.
-                              "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
-                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
+                              "CAST((COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
+                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS INTEGER) AS OutraEntidade, "
                               "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
                               "TRIM(CAST(DT.CodEntidade AS text)) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
                               "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
                               // A customer or entity named by a code that found no central row:
                               // posted, its entry would belong to nobody.
-                              "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
+                              "CAST((COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
                               "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
-                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade ") +
+                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS INTEGER) AS SemEntidade ") +
                DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                    .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo_)));
