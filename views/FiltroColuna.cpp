@@ -114,7 +114,7 @@ Comparacao comparacao(const QString& nome, const QString& valor, int tipoValor, 
     }
     if (colunaNumero(tipoValor, campo) && !comoTexto)
         return {nome, QStringLiteral("CAST(? AS NUMERIC)"), NumeroEscrito(valor)};
-    return {QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(nome), QStringLiteral("LOWER(CAST(? AS TEXT))"), textoDoFiltro(valor)};
+    return {motor.SemCaixa(nome), motor.SemCaixa(QStringLiteral("?")), textoDoFiltro(valor)};
 }
 
 }  // namespace
