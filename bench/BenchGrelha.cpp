@@ -166,23 +166,27 @@ void correFiltro(platform::Connection& cn, int n) {
             while (c.next(r)) ++linhas;
         };
     };
+    // Times of a few milliseconds: written with more decimals than the other phases'.
+    const auto linhaFiltro = [&](const char* fase, double segundos, double base) {
+        std::printf("%-44s %9d %10.5f %8.2f %14.1f\n", fase, n, segundos, segundos / base, picoMemoriaMB());
+        std::fflush(stdout);
+    };
     const double chao = melhor(le(nua, {}));
-    linha("Filtro: consulta nua com a condição", n, chao, chao);
-    linha("Filtro por código com índice (consulta)", n, melhor(le(filtrada.Texto, filtrada.Valores)), chao);
+    linhaFiltro("Filtro: consulta nua com a condição", chao, chao);
+    linhaFiltro("Filtro por código com índice (consulta)", melhor(le(filtrada.Texto, filtrada.Valores)), chao);
     if (linhas != 1) std::fprintf(stderr, "O filtro achou %d linhas em vez de 1\n", linhas);
-    linha("Filtro em minúsculas, sem índice (consulta)", n, melhor(le(semIndice, {numero})), chao);
+    linhaFiltro("Filtro em minúsculas, sem índice (consulta)", melhor(le(semIndice, {numero})), chao);
     const double grelhaNua = melhor([&] {
         grelha->SetRecordset(cn, nua);
         grelha->grab();
     });
-    linha("Filtro: grelha com a consulta nua", n, grelhaNua, chao);
-    const double grelhaFiltrada = melhor([&] {
-        grelha->SetRecordset(cn, filtrada.Texto, filtrada.Valores);
-        grelha->grab();
-    });
-    std::printf("%-44s %9d %10.3f %8.2f %14.1f\n", "Filtro por código com índice (grelha)", n, grelhaFiltrada,
-                grelhaFiltrada / grelhaNua, picoMemoriaMB());
-    std::printf("  (razões da consulta sobre a consulta nua; a da grelha filtrada sobre a grelha com a consulta nua)\n");
+    linhaFiltro("Filtro: grelha com a consulta nua", grelhaNua, grelhaNua);
+    linhaFiltro("Filtro por código com índice (grelha)", melhor([&] {
+                    grelha->SetRecordset(cn, filtrada.Texto, filtrada.Valores);
+                    grelha->grab();
+                }),
+                grelhaNua);
+    std::printf("  (razões da consulta sobre a consulta nua; as da grelha sobre a grelha com a consulta nua)\n");
     std::fflush(stdout);
 }
 
