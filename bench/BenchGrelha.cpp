@@ -4,7 +4,8 @@
 // every row), to a re-sort (rows not read yet: by the server; every row read: in memory), to a
 // find of the last row, to grouping by two columns with footers, opening and closing every
 // group and to the card view, with the process's peak resident memory. Each time is
-// set beside its floor: the same query read to its end through the database layer's cursor.
+// set beside its floor: the same query read to its end through the database layer's cursor. A
+// text filter on an indexed code column follows, set beside the bare query with the same condition.
 // The grid's own printout follows over the first 10,000 documents: its pages made and previewed,
 // paged to the last one and written as PDF, beside its own floor, with the memory the pages hold.
 // Not a test: run it with bash scripts/bench-grelha.sh [N_LINHAS[,...]].
@@ -15,7 +16,9 @@
 #include "platform/Db.h"
 #include "reports/Pintura.h"
 #include "reports/forms/PrevisaoGrelha.h"
+#include "views/FiltroColuna.h"
 #include "views/ProcuraGrelha.h"
+#include "views/cls2004ViewGrelha.h"
 #include "views/forms/GrelhaLista.h"
 
 #include <QApplication>
@@ -120,6 +123,70 @@ void correImpressao(platform::Connection& cn, int n) {
                    }),
                    base);
     std::printf("  (%d páginas; no máximo %d pintadas de cada vez)\n", paginas, emCache);
+    std::fflush(stdout);
+}
+
+// A text filter on an indexed code column, as a list window narrows its grid with it: the
+// filtered list's query beside the bare query with the same condition written in, both read to
+// the end through the cursor; the grid bound to each, to its first rows shown; and, for
+// comparison, the condition written on the column's lower-case text, which no index serves.
+// Each time is the best of several runs (a single row is found in milliseconds).
+void correFiltro(platform::Connection& cn, int n) {
+    cn.execute(QStringLiteral("CREATE INDEX IX_ListaDocs_Numero ON ListaDocs (TxtNumDocumento)"));
+    cn.execute(QStringLiteral("ANALYZE ListaDocs"));
+    const QString numero = QStringLiteral("ft 2026/%1").arg(n / 2 + 1);
+    const QString nua = QStringLiteral(
+                            "SELECT IdDoc, TxtNumDocumento, DataEmissao, Total, ImportDoc, Cliente, Linhas FROM ListaDocs "
+                            "WHERE TxtNumDocumento = '%1' ORDER BY IdDoc")
+                            .arg(numero);
+    auto grelha = std::make_unique<views::GrelhaLista>();
+    grelha->resize(1000, 600);
+    grelha->show();
+    grelha->SetRecordset(cn, Sql);
+    views::cls2004ViewGrelha vista;
+    vista.grelha = &grelha->Modelo();
+    vista.setStringLayout(grelha->Modelo().LayoutString());
+    grelha->Columns().Item(QStringLiteral("TxtNumDocumento"))->FilterText =
+        views::TextoDefinicaoFiltro({1, static_cast<short>(views::FiltroIgual), numero, QString(), -1});
+    const views::InstrucaoFiltro filtrada = vista.ConsultaFiltrada(Sql);
+    const QString semIndice = QStringLiteral("SELECT * FROM ( %1 ) velmora_filtro WHERE LOWER(CAST(TxtNumDocumento AS TEXT)) = "
+                                             "LOWER(CAST(? AS TEXT))")
+                                  .arg(Sql);
+    const auto melhor = [](const std::function<void()>& f) {
+        double m = std::numeric_limits<double>::max();
+        for (int i = 0; i < 15; ++i) m = std::min(m, mede(f));
+        return m;
+    };
+    int linhas = 0;
+    const auto le = [&](const QString& sql, const QVariantList& valores) {
+        return [&cn, &linhas, sql, valores] {
+            platform::Cursor c = cn.cursor(sql, valores);
+            platform::Record r;
+            linhas = 0;
+            while (c.next(r)) ++linhas;
+        };
+    };
+    // Times of a few milliseconds: written with more decimals than the other phases'.
+    const auto linhaFiltro = [&](const char* fase, double segundos, double base) {
+        std::printf("%-44s %9d %10.5f %8.2f %14.1f\n", fase, n, segundos, segundos / base, picoMemoriaMB());
+        std::fflush(stdout);
+    };
+    const double chao = melhor(le(nua, {}));
+    linhaFiltro("Filtro: consulta nua com a condição", chao, chao);
+    linhaFiltro("Filtro por código com índice (consulta)", melhor(le(filtrada.Texto, filtrada.Valores)), chao);
+    if (linhas != 1) std::fprintf(stderr, "O filtro achou %d linhas em vez de 1\n", linhas);
+    linhaFiltro("Filtro em minúsculas, sem índice (consulta)", melhor(le(semIndice, {numero})), chao);
+    const double grelhaNua = melhor([&] {
+        grelha->SetRecordset(cn, nua);
+        grelha->grab();
+    });
+    linhaFiltro("Filtro: grelha com a consulta nua", grelhaNua, grelhaNua);
+    linhaFiltro("Filtro por código com índice (grelha)", melhor([&] {
+                    grelha->SetRecordset(cn, filtrada.Texto, filtrada.Valores);
+                    grelha->grab();
+                }),
+                grelhaNua);
+    std::printf("  (razões da consulta sobre a consulta nua; as da grelha sobre a grelha com a consulta nua)\n");
     std::fflush(stdout);
 }
 
@@ -234,6 +301,7 @@ void corre(int n) {
           }),
           chao);
     grelha.reset();
+    correFiltro(cn, n);
     correImpressao(cn, n);
     cn.close();
 }

@@ -7,6 +7,7 @@
 #include "documents/ClsEncWeb.h"
 #include "documents/clsDocumento.h"
 #include "platform/Failure.h"
+#include "platform/Passo.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -89,6 +90,7 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
                                    "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
                         .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao, QStringLiteral("Mudado"))));
             } catch (const platform::Failure&) {
+                platform::registaFalha(QStringLiteral("Mudança de estado: mudança e registo numa só instrução (feitos um a um)"));
             }
             if (contagem) {
                 if (contagem->value(0).toLongLong() == 0) return false;
@@ -130,10 +132,8 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
         if (iNovoEstado == doctypes::Facturado::Anulado && tipo.FazMovTesouraria) {
             clsTesouraria tesouraria;
             tesouraria.setAdoCn(AdoDoc);
-            try {
-                tesouraria.EliminarMovimentoSaco(0, mIdDocumento);
-            } catch (const platform::Failure&) {
-            }
+            platform::passo(QStringLiteral("Anulação: apagar a tesouraria guardada do documento"),
+                            [&] { tesouraria.EliminarMovimentoSaco(0, mIdDocumento); });
         }
         return true;
     } catch (const std::exception& e) {

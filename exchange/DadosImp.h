@@ -189,7 +189,8 @@ public:
     // refused, leaving nothing written, beyond ExtraccaoMaxima bytes, or beyond
     // ExtraccaoSemRazao bytes when it is more than ExtraccaoRazaoMaxima times the archive.
     bool DescompactarFicheiro(const QString& arquivo, const QString& baseDados);
-    // A post's file is never larger than 2 GiB: the posts' database files cannot grow past it.
+    // The largest post's file this program extracts from an archive (2 GiB): a larger entry is
+    // refused as too large, the message naming the bound in MiB, and nothing is left written.
     static constexpr qint64 ExtraccaoMaxima = qint64(2) << 30;
     static constexpr qint64 ExtraccaoSemRazao = qint64(64) << 20;
     static constexpr qint64 ExtraccaoRazaoMaxima = 200;

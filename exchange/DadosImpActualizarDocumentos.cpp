@@ -13,6 +13,7 @@
 #include "platform/Transaction.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +47,7 @@ public:
             cn_.execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
             activo_ = true;
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: um plano por forma das instruções"));
         }
     }
     ~UmPlanoPorForma() {
@@ -53,6 +55,7 @@ public:
         try {
             cn_.execute(QStringLiteral("RESET plan_cache_mode"));
         } catch (const std::exception&) {
+            platform::registaFalha(QStringLiteral("Importação: repor o planeamento das instruções"));
         }
     }
     UmPlanoPorForma(const UmPlanoPorForma&) = delete;
@@ -337,10 +340,10 @@ enum class Passo : int {
     CodigoSucesso = 8,      // the import code of a posted document, written after its commit
     MarcaImpressao = 9,     // the post's print mark written back
     MudancaEstado = 10,     // the state change refused: the posting undone, its outcome written
-    Seguinte = 11,          // the document done, the walk going on
     CodigoMudancaEstado = 11,  // the import code of a document whose state change was refused
     Anulacao = 12,          // an annulled one: its import code
     EstadoAnulado = 13,     // an annulled one: its central state
+    Seguinte = 14,          // the document done, the walk going on
     Tesouraria = 50,        // its staged treasury data not read: the posting undone
 };
 
@@ -418,31 +421,35 @@ private:
     // the same whatever the file's size.
     void CriarLista() {
         LargarLista();
-        Correr(QStringLiteral("CREATE TEMPORARY TABLE ") + ListaActualizar +
-               QStringLiteral(" AS SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
+        Correr(schema::createTemporaryWorkTableSql(ListaActualizar, MotorSQL(imp_.AdoImp)));
+        Correr(QStringLiteral("INSERT INTO ") + ListaActualizar +
+               QStringLiteral(" (Ordem, FazMovTesDoc, IdDocumento, IdDocumentoOld, TxtNumDocumento, Facturado, PrintDoc, SemOrigem, "
+                              "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, FacturadoPosto, "
+                              "SemEntidade, SemCliente, SemReferencia) "
+                              "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
-                              "DT.PrintDoc, EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                              "CAST(DT.PrintDoc AS text), CAST(EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                               "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS SemOrigem, "
+                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS INTEGER) AS SemOrigem, "
                               // The current-account entry takes its entity's kind from the type: a
                               // document whose own kind differs (an invoice a post issued to an
                               // internal entity) would charge the customer or supplier that happens to
                               // have the same id.
-                              "(COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
-                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS OutraEntidade, "
+                              "CAST((COALESCE(T.TipoCCDoc, 0) <> 0 AND COALESCE(D.IdEntidade, 0) > 0 "
+                              "AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0)) AS INTEGER) AS OutraEntidade, "
                               "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
                               // The code as the file has it, for the outcome.
                               "CAST(DT.CodEntidade AS text) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
                               "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, DT.Facturado AS FacturadoPosto, "
                               // A customer or entity named by a code that found no central row:
                               // posted, its entry would belong to nobody.
-                              "(COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
+                              "CAST((COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
                               "AND (COALESCE(D.TipoDestDocumento, 0) = 1 OR (COALESCE(D.TipoDestDocumento, 0) = 0 "
-                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS SemEntidade, "
+                              "AND COALESCE(T.TipoStockDoc, 0) <> 4))) AS INTEGER) AS SemEntidade, "
                               // No customer at all, of a type that debits or credits the customer's
                               // account (a sale paid on the spot may have none).
-                              "(COALESCE(T.TipoCCDoc, 0) IN (1, 2) AND COALESCE(D.IdEntidade, 0) = 0 "
-                              "AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') = '') AS SemCliente, ") +
+                              "CAST((COALESCE(T.TipoCCDoc, 0) IN (1, 2) AND COALESCE(D.IdEntidade, 0) = 0 "
+                              "AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') = '') AS INTEGER) AS SemCliente, ") +
                ReferenciaEmFalta() + QStringLiteral(" AS SemReferencia ") +
                DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
@@ -563,9 +570,10 @@ private:
     // ---- One document
 
     void ActualizarDocumento(size_t i) {
-        const DocumentoActualizar d = DaLista(i);
         ++progresso_;
         passo_ = Passo::Lido;
+        // Read from the page that holds it: the next page comes from the server here.
+        const DocumentoActualizar d = DaLista(i);
         passo_ = Passo::Estado;
         // An open one was left so by an earlier run whose posting failed or that held it back:
         // its state at the post is the file's.

@@ -8,6 +8,7 @@
 #include "platform/Failure.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+#include "shell/Schema.h"
 
 namespace exchange {
 
@@ -159,9 +160,10 @@ bool DadosImp::ImportarLinhasDocumentos() {
             " AND EXISTS (SELECT 1 FROM Documento AS H WHERE H.IdDocumento = %1.IdDocumento AND H.Facturado < 0)");
         const QString semCodigo = CodigoPosto.isEmpty() ? destaExecucao.arg(QStringLiteral("LB")) + destaExecucao.arg(QStringLiteral("L"))
                                                         : QString();
+        schema::createTable(AdoImp, schema::workTable(QStringLiteral("z_tmp_copia")));
         AdoImp.execute(QStringLiteral(
-                           "CREATE TABLE z_tmp_copia AS SELECT DISTINCT ON (LB.IdLinhaDoc) LB.IdLinhaDoc AS IdLinha, "
-                           "L.IdLinhaDoc AS LinOrigem, L.IdDocumento AS DocOrigem "
+                           "INSERT INTO z_tmp_copia (IdLinha, LinOrigem, DocOrigem) SELECT DISTINCT ON (LB.IdLinhaDoc) LB.IdLinhaDoc, "
+                           "L.IdLinhaDoc, L.IdDocumento "
                            "FROM LinhaDocumento AS LB INNER JOIN LinhaDocumento AS L "
                            "ON L.IdLinhaDocOld = LB.IdLinOrigem AND L.CodPosto = LB.CodPosto "
                            "WHERE LB.CodPosto = %1 AND LB.LinProcOrigem = 1 AND LB.FlagLinhaDoc = 1 "

@@ -10,6 +10,7 @@ namespace {
 
 using schema::chave;
 using schema::coluna;
+using schema::Colunas;
 using schema::Column;
 using schema::Type;
 using schema::zero;
@@ -70,6 +71,106 @@ void registaTabelasTrabalho() {
                                {coluna("ID", Type::Integer), coluna("DataExport", Type::Varchar, 10),
                                 coluna("Descricao", Type::Varchar, 50), coluna("Ctr", Type::Varchar, 20),
                                 coluna("DtPMC", Type::Varchar, 10)}});
+    // The copy of the lines: each central line made from another line paired with the central
+    // line and document its post's source became.
+    schema::registerWorkTable({QStringLiteral("z_tmp_copia"),
+                               {coluna("IdLinha", Type::Integer), coluna("LinOrigem", Type::Integer), coluna("DocOrigem", Type::Integer)}});
+    // The posting's list of a type's documents, a table of the session walked a page at a time:
+    // the post's order, the central document with its staged header and type, and why it may be
+    // refused (flags 0/1).
+    Colunas lista;
+    lista.nulas({"Ordem", "FazMovTesDoc", "IdDocumento", "IdDocumentoOld"}, Type::Integer)
+        .nulas({"TxtNumDocumento"}, Type::Text)
+        .nulas({"Facturado"}, Type::Integer)
+        // The staged print mark as the post's file holds it, brought back by the posting.
+        .nulas({"PrintDoc"}, Type::Text)
+        .nulas({"SemOrigem", "OutraEntidade", "SemEntidade"}, Type::SmallInt)
+        .nulas({"TipoDestino", "TipoEntidadeTipo"}, Type::Integer)
+        .nulas({"CodEntidadeTipo"}, Type::Text)
+        .nulas({"IdEntidadeDoc"}, Type::Integer)
+        .nulas({"CodTipo"}, Type::Text)
+        // The document's state at the post, and a customer missing of a type that needs one
+        // (flag) or the reference to a row the head office lacks (the outcome's text).
+        .nulas({"FacturadoPosto"}, Type::Integer)
+        .nulas({"SemCliente"}, Type::SmallInt)
+        .nulas({"SemReferencia"}, Type::Text);
+    schema::registerWorkTable({QStringLiteral("Tmp_ListaActualizar"), lista.lista()});
+}
+
+// The sellers' and warehouses' tables that the creation scripts make under a year's name or a
+// name of the caller's, in a file or on the server, with their keys' constraint names (followed
+// by the table's name when it is not the table's own). Texts are sized as a file's; the date
+// texts and the control columns Registo and ControloData hold ten characters.
+void registaTabelasScripts() {
+    const auto controlo = [](Colunas& c) {
+        c.obrigatorias({"Registo"}, Type::Varchar, 10).obrigatorias({"ControloUser"}, Type::SizedText, 10).obrigatorias(
+            {"ControloData"}, Type::Varchar, 10);
+        return c.lista();
+    };
+    Colunas v;
+    v.chave("IdVendedor")
+        .obrigatorias({"CodVendedor"}, Type::SizedText, 10)
+        .obrigatorias({"NomeVendedor"}, Type::SizedText, 50)
+        .nulas({"MoraVendedor", "LocaVendedor", "CPostVendedor"}, Type::SizedText, 50)
+        .nulas({"TeleVendedor", "TeleUrgVendedor", "TeleMovelVendedor", "FaxVendedor"}, Type::SizedText, 20)
+        .nulas({"EMailVendedor"}, Type::SizedText, 50)
+        .nulas({"NCtrVendedor", "NBIVendedor"}, Type::SizedText, 11)
+        .nulas({"DtNascVendedor", "DtBIVendedor"}, Type::Varchar, 10)
+        .nulas({"ObsVendedor", "ObsFinVendedor"}, Type::SizedText, 250)
+        .nulas({"ActivoVendedor", "ActVendedor"}, Type::SmallInt)
+        .nulas({"PrefixVendedor"}, Type::SizedText, 10)
+        // The base commission is a rate with decimals, as the company's Vendedor holds it.
+        .nulas({"ComiBaseVendedor"}, Type::Money)
+        .nulas({"ClasseComiVendedor", "TipoComiVendedor"}, Type::SmallInt)
+        .nulas({"VolVendasVendedor", "VolRecebidoVendedor", "VolLiquidadoVendedor"}, Type::Money)
+        .obrigatorias({"IdGrupoVendedor"}, Type::Integer)
+        .obrigatorias({"ChefeGrupoVendedor"}, Type::SmallInt)
+        .nulas({"ComiChefeVendedor"}, Type::Money)
+        .nulas({"IdZonaVendedor", "IdTipoVendedor"}, Type::Integer);
+    schema::registerWorkTable({QStringLiteral("Vendedor"), controlo(v), {}, {}, {}, QStringLiteral("VENDCHAVE")});
+
+    Colunas c;
+    c.nulas({"IdTipoComissao"}, Type::Integer).obrigatorias({"IdTipoProduto", "PercComissao"}, Type::Integer);
+    schema::registerWorkTable({QStringLiteral("Comissao"), controlo(c), {}, {},
+                               {QStringLiteral("IdTipoComissao"), QStringLiteral("IdTipoProduto")}, QStringLiteral("ComiChavePrim")});
+
+    Colunas g;
+    g.chave("IdGrupo").obrigatorias({"CodGrupo"}, Type::SizedText, 10).obrigatorias({"DescGrupo"}, Type::SizedText, 50);
+    schema::registerWorkTable({QStringLiteral("GrupoVendedores"), controlo(g), {}, {}, {}, QStringLiteral("GrupoChavePrim")});
+
+    Colunas a;
+    a.chave("IdArmazem")
+        .obrigatorias({"CodArmazem"}, Type::SizedText, 14)
+        .obrigatorias({"DescArmazem"}, Type::SizedText, 50)
+        .nulas({"MoraArmazem", "LocaArmazem", "CPostalArmazem", "RespArmazem"}, Type::SizedText, 50)
+        .nulas({"TeleArmazem", "FaxArmazem"}, Type::SizedText, 30)
+        .nulas({"SNVendArmazem", "SNCompArmazem", "SNExiArmazem", "SNOutArmazem", "SNInArmazem"}, Type::SmallInt)
+        .nulas({"ObsArmazem"}, Type::SizedText, 250)
+        .nulas({"UsaPrArmazem", "IgualPvp", "IgualPvp1", "IgualPvp2", "IgualPvp3", "IvaPvp", "IvaPvp1", "IvaPvp2", "IvaPvp3"},
+               Type::SmallInt);
+    schema::registerWorkTable({QStringLiteral("Armazem"), controlo(a), {}, {}, {}, QStringLiteral("ARMCHAVE")});
+
+    Colunas p;
+    p.obrigatorias({"IdArmazem", "IdProduto"}, Type::Integer)
+        .nulas({"UsaPvpArmazem", "UsaPvpDirecto"}, Type::SmallInt)
+        .nulas({"LocalArmazem", "ObsArmazem"}, Type::SizedText, 25)
+        .nulas({"SimVendArmazem", "SimCompArmazem", "SimExiArmazem", "SimOutArmazem", "SimInArmazem", "OrigPvp", "OrigPvp1", "OrigPvp2",
+                "OrigPvp3"},
+               Type::SmallInt)
+        .nulas({"PvpProduto", "Pvp1Produto", "Pvp2Produto", "Pvp3Produto", "AcQtInProduto", "AcQtOutProduto", "AcQtExiProduto",
+                "AcQtVendProduto", "AcQtCompProduto", "AcQtEncCliProduto", "AcQtEncForProduto", "AcQtDevForProduto",
+                "AcQtDevCliProduto", "QtResProduto", "QtExtProduto", "QtStockProduto", "QtPorfactproduto", "QtPorValProduto",
+                "PontoEncProduto", "StockMinProduto"},
+               Type::Money)
+        .nulas({"DtUltInProduto", "DtUltOutProduto", "DtUltEncCliProduto", "DtUltEncForProduto", "DtUltVendProduto",
+                "DtUltCompProduto", "DtUltExiProduto", "DtUltDevCliProduto", "DtUltDevForProduto"},
+               Type::Varchar, 10)
+        .nulas({"PvpIvaInc", "PvpIvaInc1", "PvpIvaInc2", "PvpIvaInc3"}, Type::SmallInt)
+        .nulas({"PUExiProduto", "PUCProduto", "PUInProduto", "PcUcProduto", "PUVProduto", "PUOutProduto", "ValAcExiProduto",
+                "ValAcInProduto", "ValAcOutProduto", "ValAcCompProduto", "ValAcVendProduto"},
+               Type::Money);
+    schema::registerWorkTable({QStringLiteral("ProdutoArm"), controlo(p), {}, {},
+                               {QStringLiteral("IdArmazem"), QStringLiteral("IdProduto")}, QStringLiteral("ARMPRODCHAVE")});
 }
 
 }  // namespace
@@ -136,5 +237,6 @@ void registaTabelas() {
                               {QStringLiteral("ProdutoPmc"), QStringLiteral("IX_ProdutoPmc_Produto")}}});
 
     registaTabelasTrabalho();
+    registaTabelasScripts();
 }
 }  // namespace exchange

@@ -147,16 +147,15 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
 
 bool cls2004Tabelas::CriarTabela(const std::vector<CampoTabela>& campos, const QString& nome) {
     const cls2004MotorSQL& m = Dialecto(AdoDest);
-    QString sql = QStringLiteral("CREATE TABLE ") + platform::sqlName(nome) + QStringLiteral(" ( ");
+    QStringList colunas;
     QString semTipo;  // the first column whose kind the pair does not carry
-    for (size_t i = 0; i < campos.size(); ++i) {
-        if (i > 0) sql += QStringLiteral(", ");
-        const QString tipo = TextoTipo(campos[i]);
+    for (const CampoTabela& c : campos) {
+        const QString tipo = TextoTipo(c);
         if (semTipo.isEmpty() && tipo.startsWith(QLatin1String(" TIPODADOS(")))
-            semTipo = QStringLiteral("Tipo de dados não suportado na coluna %1:%2").arg(campos[i].Nome, tipo);
-        sql += m.Nome(campos[i].Nome) + tipo;
+            semTipo = QStringLiteral("Tipo de dados não suportado na coluna %1:%2").arg(c.Nome, tipo);
+        colunas << m.Nome(c.Nome) + tipo;
     }
-    sql += QStringLiteral(" ) ");
+    const QString sql = m.CriaTabela(platform::sqlName(nome), colunas);
     try {
         // A file would take the marker for a type name: the statement is not sent at all.
         if (!semTipo.isEmpty()) throw platform::Failure(platform::ErrDbStatement, semTipo);

@@ -279,8 +279,11 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
             // Nothing stays: the file's transaction is rolled back (SQLite has done so already
             // after a full disk or an interruption).
             insercao.reset();
-            platform::passo(QStringLiteral("Cópia de tabelas: desfazer a cópia em massa no ficheiro"),
-                            [&] { ficheiro.execute(QStringLiteral("ROLLBACK")); });
+            try {
+                ficheiro.execute(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception&) {
+                // SQLite has rolled back already: no transaction is left to end.
+            }
             IniciarBarra(total, 1);
             return ResultadoMassa::Recusadas;
         }

@@ -34,10 +34,6 @@ private:
     bool ExecutarComando(const QString& sql);
     bool EliminarTabela(const QString& nome);
     bool ExisteTabela(const QString& nome);
-    // The column type of a kind (0 numbered key, 1 money, 2 text of tamanho characters, 3
-    // integer, 4 short integer) in the connection's engine; a text size of 0 is 250 and is
-    // written back. "" for any other kind.
-    QString TipoCampo(int tipo, short& tamanho) const;
     // The steps every creation shares, under the name made by the caller.
     bool Criar(int eNumtabela, const QString& nome);
 };

@@ -232,6 +232,7 @@ void Cursor::closeServerCursor() noexcept {
         countStatement();
         q_->exec(QStringLiteral("CLOSE ") + name);
     } catch (...) {
+        // A cursor left open ends with its transaction or its connection; the rows are read.
     }
 }
 

@@ -235,17 +235,35 @@ Money Money::fromVariant(const QVariant& v, Rounding mode) {
 }
 
 Money Money::fromDouble(double v) {
-    const double scaled = v * 10000.0;
-    if (!std::isfinite(scaled) || scaled >= 9223372036854775807.0 || scaled < -9223372036854775808.0)
-        raiseOverflow();
-    // The whole part and the dropped fraction are exact in double precision; the step is the
-    // one rule every rounding here takes (halves to the even neighbour).
-    const double whole = std::trunc(scaled);
-    const double frac = std::fabs(scaled - whole);
-    auto q = static_cast<Wide>(whole);
-    const int halfCmp = frac < 0.5 ? -1 : (frac == 0.5 ? 0 : 1);
-    if (stepAway(Rounding::HalfEven, q, halfCmp, frac > 0, scaled < 0)) q += scaled < 0 ? -1 : 1;
-    return fromRaw(narrow(q));
+    if (!std::isfinite(v)) raiseOverflow();
+    if (v == 0.0) return Money();
+    // The double's exact value is m × 2^e with m a whole number below 2^53; times 10^4 that is
+    // m × 10^4 shifted by e, whose whole part and dropped bits are exact in 128 bits. No double
+    // arithmetic runs before the one rounding (halves to the even neighbour).
+    int exponente = 0;
+    const double fraccao = std::frexp(std::fabs(v), &exponente);
+    const auto m = static_cast<unsigned long long>(std::ldexp(fraccao, 53));
+    const int e = exponente - 53;
+    const bool negative = v < 0;
+    using UWide = unsigned __int128;
+    const UWide n = static_cast<UWide>(m) * static_cast<UWide>(Scale);  // below 2^67
+    UWide q = 0;
+    if (e >= 0) {
+        // A whole number: past 2^63 ten-thousandths long before the shift could overflow.
+        if (e > 60) raiseOverflow();
+        q = n << e;
+    } else if (-e < 120) {
+        const int k = -e;
+        q = n >> k;
+        const UWide resto = n & ((UWide(1) << k) - 1);
+        const UWide metade = UWide(1) << (k - 1);
+        const int halfCmp = resto < metade ? -1 : (resto == metade ? 0 : 1);
+        if (stepAway(Rounding::HalfEven, static_cast<Wide>(q), halfCmp, resto != 0, negative)) ++q;
+    }
+    // Else the value is far below half a ten-thousandth: 0.
+    if (q > static_cast<UWide>(INT64_MAX) + (negative ? 1 : 0)) raiseOverflow();
+    const Wide r = static_cast<Wide>(q);
+    return fromRaw(narrow(negative ? -r : r));
 }
 
 Money Money::fromDoubleQuotient(double a, double b) {

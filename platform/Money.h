@@ -44,9 +44,12 @@ public:
     // whole numbers exactly; a Money as it is; a floating value through fromDouble.
     static Money fromVariant(const QVariant& v, Rounding mode = Rounding::HalfEven);
 
-    // The one rule for floating point: the nearest ten-thousandth of v, a value exactly
-    // halfway going to the even neighbour. It also removes the representation error of the
-    // double (1.005 * 100 is 100.49999999999999 in double precision and gives 100.5000).
+    // The one rule for floating point: the nearest ten-thousandth of v's exact value (its
+    // binary value written out in decimals), a value exactly halfway going to the even
+    // neighbour, at any size the range holds (98765432109876.546875 gives
+    // 98765432109876.5469). A representation error far below a ten-thousandth goes (1.005 * 100
+    // is 100.49999999999998579 in double precision and gives 100.5000); a double a little above
+    // a half is above it (0.00005 is 0.0000500000000000000024 and gives 0.0001).
     // Use it only where a value is a double by design (a Double property, a rate passed as a
     // double) or where a product or quotient is formed in floating point by design; amounts
     // read from text or columns go through parse, never through a double.

@@ -77,6 +77,7 @@ void PreparedStatement::prepare(Connection& cn, const QString& text) {
                         cn.rollbackToSavepoint(savepoint);
                         cn.releaseSavepoint(savepoint);
                     } catch (...) {
+                        // The refusal raised below is the failure to report.
                     }
                 }
                 throw Failure(ErrDbStatement, message);

@@ -127,6 +127,7 @@ void ControloAcesso::Fechar() {
     try {
         cn_.close();
     } catch (...) {
+        // The session is over: a connection that fails to close has nothing left to keep.
     }
 }
 

@@ -85,6 +85,16 @@ Colunas& Colunas::datas(std::initializer_list<const char*> nomes) {
     return *this;
 }
 
+Colunas& Colunas::nulas(std::initializer_list<const char*> nomes, Type t, int tamanho) {
+    for (const char* n : nomes) mais(coluna(QString::fromLatin1(n), t, tamanho));
+    return *this;
+}
+
+Colunas& Colunas::obrigatorias(std::initializer_list<const char*> nomes, Type t, int tamanho) {
+    for (const char* n : nomes) mais(obrigatoria(QString::fromLatin1(n), t, tamanho));
+    return *this;
+}
+
 void registerTable(const Table& t) {
     if (findTable(t.name))
         throw platform::Failure(platform::ErrDbStatement, QStringLiteral("Tabela registada duas vezes: %1").arg(t.name));
@@ -172,30 +182,42 @@ QString columnType(const Column& c, const cls2004MotorSQL& m) {
     case Type::Date: return m.TypeDate;
     case Type::Timestamp: return m.TypeTimestamp;
     case Type::Binary: return m.TypeBinary;
+    case Type::SizedText: return m.TypeTextoTamanho(c.size);
     }
     return QString();
 }
 
-QString columnSql(const Column& c, const cls2004MotorSQL& m) {
+namespace {
+
+// " PRIMARY KEY", named when the table names its key.
+QString primaryKeySql(const QString& keyName) {
+    return (keyName.isEmpty() ? QString() : QStringLiteral(" CONSTRAINT ") + keyName) + QStringLiteral(" PRIMARY KEY");
+}
+
+QString columnSql(const Column& c, const cls2004MotorSQL& m, const QString& keyName) {
     const QString name = m.Nome(c.name);
     // The identity's type text carries its key and numbering.
-    if (c.type == Type::Identity) return name + QLatin1Char(' ') + m.PrimaryKey;
+    if (c.type == Type::Identity) return name + QLatin1Char(' ') + m.ChaveNumerada(keyName);
     QString sql = name + QLatin1Char(' ') + columnType(c, m);
     if (!c.defaultValue.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
-    if (c.primaryKey) sql += QStringLiteral(" PRIMARY KEY");
+    if (c.primaryKey) sql += primaryKeySql(keyName);
     else sql += c.nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     const QString check = m.LimiteTexto(name, c.size, c.type == Type::Varchar);
     if ((c.type == Type::Text || c.type == Type::Varchar) && !check.isEmpty()) sql += QStringLiteral(" CHECK (") + check + QLatin1Char(')');
     return sql;
 }
 
+}  // namespace
+
+QString columnSql(const Column& c, const cls2004MotorSQL& m) { return columnSql(c, m, QString()); }
+
 QString createTableSql(const Table& t, const cls2004MotorSQL& m) {
     QStringList cols;
-    for (const Column& c : t.columns) cols << columnSql(c, m);
+    for (const Column& c : t.columns) cols << columnSql(c, m, t.keyName);
     if (!t.primaryKey.isEmpty()) {
         QStringList key;
         for (const QString& c : t.primaryKey) key << m.Nome(c);
-        cols << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+        cols << QStringLiteral("%1 (%2)").arg(primaryKeySql(t.keyName).trimmed(), key.join(QStringLiteral(", ")));
     }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
 }

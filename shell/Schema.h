@@ -30,6 +30,10 @@ enum class Type {
     Date,       // DATE
     Timestamp,  // TIMESTAMP
     Binary,     // long raw bytes (a saved layout, a configuration)
+    // A text of size characters as the tables made for another program's reading hold it: the
+    // server's case-insensitive text without a length check, VARCHAR(size) in a file (a long text
+    // past 250 characters).
+    SizedText,
 };
 
 struct Column {
@@ -57,6 +61,8 @@ struct Table {
     // A key over several columns, declared for the table as a whole (a warehouse card is one
     // row per warehouse and product); empty when the table's key is a column's own.
     QStringList primaryKey = {};
+    // The name of the key's constraint, a column's or the table's; empty: the engine names it.
+    QString keyName = {};
 
     const Column* column(const QString& name) const;
 };
@@ -99,6 +105,10 @@ public:
     // Dates kept as 'yyyy-MM-dd' text (compared as text).
     Colunas& textosData(std::initializer_list<const char*> nomes);
     Colunas& datas(std::initializer_list<const char*> nomes);
+    // Columns of one type (tamanho: a text's) that a row may leave NULL, without a default.
+    Colunas& nulas(std::initializer_list<const char*> nomes, Type t, int tamanho = 0);
+    // Columns of one type that every row must give, without a default.
+    Colunas& obrigatorias(std::initializer_list<const char*> nomes, Type t, int tamanho = 0);
     QVector<Column> lista() const { return c_; }
 
 private:

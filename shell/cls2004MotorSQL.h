@@ -6,6 +6,7 @@
 #include "platform/Db.h"
 
 #include <QString>
+#include <QStringList>
 
 class cls2004MotorSQL {
 public:
@@ -34,6 +35,14 @@ public:
     bool Servidor() const { return SQLEngine == 2 || SQLEngine == 3; }
     // Text of at most n characters compared with case, as the work tables rely on.
     QString TypeVarchar(int n) const;
+    // A text of n characters as tables made for another program's reading hold it: the server's
+    // case-insensitive text (no length held), a file's VARCHAR(n), or its long text past 250.
+    QString TypeTextoTamanho(int n) const;
+    // The type of a key the database numbers, with its key declared on it (PrimaryKey), the key's
+    // constraint named when restricao is given.
+    QString ChaveNumerada(const QString& restricao = QString()) const;
+    // "CREATE TABLE" of a table copied from another database, its column declarations given.
+    QString CriaTabela(const QString& tabela, const QStringList& colunas) const;
     // An exact decimal of that precision and scale; without a precision, of any.
     QString TypeNumeric(int precisao, int escala) const;
     // The condition that holds a text column to n characters where its declared type does not
@@ -49,6 +58,10 @@ public:
     QString AlteraTipoColuna(const QString& tabela, const QString& coluna, const QString& tipo) const;
     // " LIMIT n", written after the ORDER BY of a query.
     QString Limite(int n) const;
+    // An expression's value as a text compared letter case aside (=, <, >...). On the server it
+    // is case-insensitive text, which a case-insensitive column already is: such a column stands
+    // as it is in the condition, so its index serves it. On SQLite its lower-case text.
+    QString SemCaixa(const QString& expressao) const;
     // The condition that an expression's value, taken as text and letter case aside, contains
     // (nao: does not contain) the pattern: an SQL text literal, or a "?" marker bound to one,
     // whose "\" escapes "%" and "_".

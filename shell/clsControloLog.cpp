@@ -1,6 +1,7 @@
 // The audit log written into table InfoBase.
 #include "shell/clsControloLog.h"
 
+#include "platform/Passo.h"
 #include "platform/Transaction.h"
 #include "shell/Globais.h"
 #include "shell/KV2004RotinasBase.h"
@@ -118,6 +119,8 @@ bool clsControloLog::InserirRegisto(short LocalST, int IdRefST, short EstadoST, 
             }
             return Status;
         } catch (...) {
+            // The row's first failure is the one the caller is told; the second goes to the log.
+            platform::registaFalha(QStringLiteral("Registo de auditoria: nova tentativa depois de criar a tabela InfoBase"));
         }
     }
     Status = false;

@@ -1,7 +1,9 @@
 # Run by ctest as it reads the tests: declares the ctest tests of one test program, one per
 # suite and, in a suite run once per engine (cases named ".../SQLite", ".../PostgreSQL"), one
 # per engine, a large one cut in parts ("<program>.<Suite>/<engine>.2"), from the program's
-# own list of cases. The list is read again only when the program is newer than the tests written from it.
+# own list of cases. The list is read again only when the program (or this script) is newer than
+# the tests written from it. ctest reads every program's list in one scope: a group is kept under
+# its program's name and its own, so a suite name two programs share is two groups.
 # In: VELMORA_PROGRAMA (the program's name), VELMORA_EXE, VELMORA_LISTA (the file of the tests
 # written), VELMORA_AMBIENTE (NAME=value for the tests' environment, or empty), VELMORA_TIMEOUT
 # (the seconds a group may run; read when the tests are, so the list holds its name, not its value).
@@ -12,7 +14,8 @@ if(NOT EXISTS "${VELMORA_EXE}")
   return()
 endif()
 
-if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LISTA}")
+if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LISTA}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VELMORA_LISTA}")
   execute_process(COMMAND "${VELMORA_EXE}" --gtest_list_tests
                   OUTPUT_VARIABLE _saida ERROR_VARIABLE _erro RESULT_VARIABLE _rc TIMEOUT 120)
   set(_texto "")
@@ -40,7 +43,7 @@ if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LI
         else()
           set(_grupo "${_suite}")
         endif()
-        string(MAKE_C_IDENTIFIER "${_grupo}" _chave)
+        string(MAKE_C_IDENTIFIER "${VELMORA_PROGRAMA}.${_grupo}" _chave)
         if(NOT DEFINED _nome_${_chave})
           list(APPEND _grupos "${_chave}")
           set(_nome_${_chave} "${_grupo}")
@@ -80,6 +83,8 @@ if(NOT EXISTS "${VELMORA_LISTA}" OR "${VELMORA_EXE}" IS_NEWER_THAN "${VELMORA_LI
         endif()
         string(APPEND _texto ")\n")
       endforeach()
+      unset(_nome_${_chave})
+      unset(_casos_${_chave})
     endforeach()
   endif()
   # Written beside and renamed into place: two ctest runs starting together in one build folder

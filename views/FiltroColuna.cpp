@@ -2,13 +2,10 @@
 #include "views/FiltroColuna.h"
 
 #include "platform/Conversao.h"
-#include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
 #include "views/ProcuraGrelha.h"
 
 #include <QDateTime>
-
-#include <QRegularExpression>
 
 namespace views {
 
@@ -18,12 +15,6 @@ const QChar CR(13);
 
 // The number at the start of a piece as a 16-bit whole number; raises overflow beyond it.
 short numero(const QString& pedaco) { return platform::cint(platform::val(pedaco)); }
-
-// A number as SQL may take it bare (point as the decimal separator).
-bool ENumero(const QString& valor) {
-    static const QRegularExpression numero(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    return numero.match(valor).hasMatch();
-}
 
 }  // namespace
 
@@ -67,13 +58,6 @@ LeituraFiltro LeDefinicaoFiltro(const QString& texto, DefinicaoFiltro& def) {
 QString TextoDefinicaoFiltro(const DefinicaoFiltro& d) {
     return QLatin1Char('(') + QString::number(d.Linha) + CR + QString::number(d.Operador) + CR + d.Valor + CR + d.Limite + CR +
            QString::number(d.Juncao) + QLatin1Char(')');
-}
-
-QString ValorSQL(const QString& valor, int tipoValor) {
-    // A number written bare; any other value only as a text literal, so that no value can
-    // change the statement.
-    if (tipoValor == 2 && ENumero(valor)) return valor;
-    return KV2004RotinasBase::TextoSQL(valor);
 }
 
 namespace {
@@ -155,7 +139,7 @@ Comparacao comparacao(const QString& nome, const QString& valor, int tipoValor, 
     }
     if (colunaNumero(tipoValor, campo) && !comoTexto)
         return {nome, QStringLiteral("CAST(? AS NUMERIC)"), NumeroEscrito(valor)};
-    return {QStringLiteral("LOWER(CAST(%1 AS TEXT))").arg(nome), QStringLiteral("LOWER(CAST(? AS TEXT))"), textoDoFiltro(valor)};
+    return {motor.SemCaixa(nome), motor.SemCaixa(QStringLiteral("?")), textoDoFiltro(valor)};
 }
 
 }  // namespace

@@ -51,10 +51,6 @@ LeituraFiltro LeDefinicaoFiltro(const QString& texto, DefinicaoFiltro& def);
 // The definition's text, every piece as given.
 QString TextoDefinicaoFiltro(const DefinicaoFiltro& def);
 
-// A value written for SQL by the column's value kind: a kind-2 value that is a number (point as
-// the decimal separator) bare, anything else as a text literal ("'" becomes "´").
-QString ValorSQL(const QString& valor, int tipoValor);
-
 // A piece of SQL and the values its "?" markers take, in order: a value typed by the user
 // never becomes part of the text.
 struct InstrucaoFiltro {

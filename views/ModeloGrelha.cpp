@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 #include "shell/KV2004Mensagens.h"
 #include "views/FiltroColuna.h"
+#include "shell/cls2004MotorSQL.h"
 #include "views/ProcuraGrelha.h"
 #include "views/TabelaGrelha.h"
 
@@ -185,8 +186,9 @@ QSqlRecord ModeloGrelha::descreve() const {
     QSqlQuery q(cn_->database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(QStringLiteral("SELECT * FROM (%1) AS velmora_q LIMIT 0")
-                            .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)));
+    bool ok = q.prepare(QStringLiteral("SELECT * FROM (%1) AS velmora_q")
+                            .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)) +
+                        MotorSQL(*cn_).Limite(0));
     for (const QVariant& b : binds_) q.addBindValue(b);
     ok = ok && q.exec();
     if (!ok) throw platform::Failure(platform::ErrDbStatement, q.lastError().text());

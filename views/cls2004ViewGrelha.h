@@ -82,8 +82,6 @@ public:
     InstrucaoFiltro ConsultaFiltrada(const QString& sql);
     // Reads one column's filter definition; a malformed one shows its message.
     bool LeFiltroColuna(const QVariant& texto, short& linha, short& operador, QString& valor, QString& limite, short& juncao);
-    // A filter value written for SQL by the column's value kind.
-    QString ValorFiltroSQL(const QVariant& valor, int tipoValor) const;
 
     // Lists the window's views (the owner's and the system's) in the combo and loads the first.
     bool OpenLayoutForm();

@@ -46,10 +46,6 @@ InstrucaoFiltro cls2004ViewGrelha::ConsultaFiltrada(const QString& sql) {
     return {QStringLiteral("SELECT * FROM ( ") + base + QStringLiteral(" ) velmora_filtro WHERE ") + filtro, valoresFiltro_};
 }
 
-QString cls2004ViewGrelha::ValorFiltroSQL(const QVariant& valor, int tipoValor) const {
-    return ValorSQL(valor.toString(), tipoValor);
-}
-
 bool cls2004ViewGrelha::LeFiltroColuna(const QVariant& texto, short& linha, short& operador, QString& valor, QString& limite,
                                        short& juncao) {
     DefinicaoFiltro d;

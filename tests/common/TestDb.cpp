@@ -242,6 +242,7 @@ ScratchDb::~ScratchDb() {
             try {
                 adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d));
             } catch (...) {
+                // A scratch database left behind goes with the run's server when it stops.
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "shell/KV2004RotinasBase.h"
 
 #include <map>
+#include <stdexcept>
 
 using namespace testsupport;
 
@@ -260,6 +261,33 @@ TEST_P(PostarDocumentos, AnAnnulledDocumentWhoseStateCannotBeWrittenStopsThePhas
 
 // The walk plans each prepared statement once while it posts, and gives the connection its
 // planning back when it ends, also when it stops on a failure.
+// Each step of a document's posting has a number of its own in the anomaly: the move to the
+// next document (14) is not the import code of a document whose state change was refused (11).
+TEST_P(PostarDocumentos, TheAnomalyNamesEachStepByANumberOfItsOwn) {
+    copia({{1, "GT", 1, 1}, {2, "GT", 2, 1, 0, 1}});
+    // The first run stops when the walk shows the first document done.
+    dados.Vista.MostrarEstado = [this](int p, const QString& t) {
+        if (p == 3 && t == QStringLiteral("1")) throw std::runtime_error("painel recusado");
+        paineis[p] << t;
+    };
+    dados.ActualizarDocumentos();
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 1);
+    EXPECT_EQ(codigo(1), 2);
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_TRUE(presenter.texts("erro")[0].startsWith(QStringLiteral("ANOMALIA Nº[D-101/14] "))) << qPrintable(presenter.texts("erro")[0]);
+
+    // The second run: the other document's state change is refused, and its import code 4 cannot
+    // be written.
+    presenter.entries.clear();
+    dados.Vista.MostrarEstado = [this](int p, const QString& t) { paineis[p] << t; };
+    gatilho("Tmp_Documento", "UPDATE", QStringLiteral("IF NEW.ImportDoc = 4 THEN RAISE EXCEPTION 'recusado'; END IF;"));
+    dados.ActualizarDocumentos();
+    EXPECT_EQ(coluna(2, "Facturado").toInt(), 0);
+    ASSERT_EQ(presenter.count("erro"), 1);
+    EXPECT_EQ(presenter.texts("erro")[0], QStringLiteral("ANOMALIA Nº[D-101/11] No Processo de Actualização de Documentos.\r"
+                                                         "(UPDATE Tmp_Documento SET ImportDoc = 4 WHERE IdDocumento = 2)"));
+}
+
 TEST_P(PostarDocumentos, TheWalkPlansEachShapeOnceAndGivesThePlanningBack) {
     copia({{8, "GT", 1, 1}, {7, "GT", 2, 1}});
     // What the import's own session plans by, seen as each document's import code is written;

@@ -23,11 +23,47 @@ using testsupport::M;
 
 TEST(Money, FromDoubleTakesNearestTenThousandthHalvesToEven) {
     EXPECT_EQ(Money::fromDouble(1.005 * 100).raw(), 1005000);
-    EXPECT_EQ(Money::fromDouble(0.00005).raw(), 0);
+    // 0.00005 is 0.0000500000000000000024 as a double: above the half.
+    EXPECT_EQ(Money::fromDouble(0.00005).raw(), 1);
     EXPECT_EQ(Money::fromDouble(0.03125).raw(), 312);
     EXPECT_EQ(Money::fromDouble(0.09375).raw(), 938);
     EXPECT_EQ(Money::fromDouble(-2.345).toSql(), "-2.345");
     EXPECT_THROW(Money::fromDouble(1e15), platform::Failure);
+}
+
+// The double's exact value, whatever its size: large amounts keep their last decimals, a whole
+// number stays whole, and a value exactly halfway goes to the even neighbour.
+TEST(Money, FromDoubleIsExactAtEverySize) {
+    struct Caso {
+        double valor;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {98765432109876.546875, "98765432109876.5469"},
+        {-98765432109876.546875, "-98765432109876.5469"},
+        {922337203685.4775390625, "922337203685.4775"},
+        {123456789012345.671875, "123456789012345.6719"},
+        {922337203685477.0, "922337203685477"},
+        {-922337203685477.5, "-922337203685477.5"},
+        {900000000000.0, "900000000000"},
+        // Halves: to the even neighbour.
+        {1000000000000.03125, "1000000000000.0312"},
+        {1000000000000.09375, "1000000000000.0938"},
+        {-1000000000000.15625, "-1000000000000.1562"},
+        {0.03125, "0.0312"},
+        {-0.09375, "-0.0938"},
+        // Below half a ten-thousandth.
+        {2.00005, "2"},
+        {1e-5, "0"},
+        {5e-324, "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        EXPECT_EQ(Money::fromDouble(c.valor).toSql(), c.esperado);
+    }
+    EXPECT_THROW(Money::fromDouble(922337203685477.625), platform::Failure);
+    EXPECT_THROW(Money::fromDouble(-1e300), platform::Failure);
+    EXPECT_THROW(Money::fromDouble(std::nan("")), platform::Failure);
 }
 
 TEST(Money, ArithmeticAndOverflow) {

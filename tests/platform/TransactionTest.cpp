@@ -32,6 +32,7 @@ TEST_P(Transacao, DestroyedByAnExceptionWritesNothingAndLeavesNoTransaction) {
         insere("b");
         throw std::runtime_error("falha a meio");
     } catch (const std::runtime_error&) {
+        // The failure the case throws on purpose: what it checks is what the rollback left.
     }
     EXPECT_FALSE(cn.inTransaction());
     EXPECT_TRUE(nomes(cn).isEmpty());
@@ -89,6 +90,7 @@ TEST_P(Transacao, InsideAnotherOneItIsASavepoint) {
         cn.execute("INSERT INTO TabelaQueNaoExiste VALUES (1)");
         dentro.commit();
     } catch (const Failure&) {
+        // The statement fails on purpose: what the case checks is the outer transaction after it.
     }
     insere("fim");
     fora.commit();

@@ -144,6 +144,7 @@ TEST_P(AdminEmpresa, ACompanyIsCreatedUnderTheNameTheDriverOpensAndAFailedRunLea
             try {
                 s.execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(nome));
             } catch (...) {
+                // A database left behind goes with the run's server when it stops.
             }
         }
     } apaga{servidor, nome};

@@ -76,7 +76,7 @@ VELMORA_PG_TEST(FiltroVistaPg);
 TEST_P(FiltroVistaPg, ConditionTextsAndTheirValues) {
     const QString estado5 = def(1, 2, "5");
     const QString num = QStringLiteral("CAST(? AS NUMERIC)");
-    const QString txt = QStringLiteral("LOWER(CAST(? AS TEXT))");
+    const QString txt = QStringLiteral("CAST(? AS citext)");
     struct Caso {
         const char* nome;
         std::vector<Col> cols;
@@ -94,21 +94,21 @@ TEST_P(FiltroVistaPg, ConditionTextsAndTheirValues) {
         {"fora", {{"Qtd", "", 0, def(1, 8, "1", "10")}}, " ( ( qtd < " + num + "  OR  qtd > " + num + "  )  ) ", {"1", "10"}},
         {"linhas 1 e 3",
          {{"Estado", "", 2, estado5}, {"Nome", "", 0, def(3, 2, "Ana", "", 1)}},
-         " (  estado = " + num + "  OR  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"5", "Ana"}},
+         " (  estado = " + num + "  OR  CAST(nome AS citext) = " + txt + "  ) ", {"5", "Ana"}},
         {"linha 1 de fora",
          {{"Estado", "", 2, def(1, 2, "")}, {"Nome", "", 0, def(2, 7, "Ana", "", 1)}, {"Qtd", "", 2, def(3, 5, "3", "", 0)}},
-         " (  LOWER(CAST(nome AS TEXT)) <> " + txt + "  AND  qtd > " + num + "  ) ", {"Ana", "3"}},
+         " (  CAST(nome AS citext) <> " + txt + "  AND  qtd > " + num + "  ) ", {"Ana", "3"}},
         // The columns in the grid's order (the query's): the later one's definition counts.
         {"linha 2 duas vezes", {{"Qtd", "", 2, def(2, 6, "4", "", 0)}, {"Nome", "", 0, def(2, 2, "Ana", "", 0)}},
-         " (  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"Ana"}},
-        {"apóstrofo", {{"Nome", "", 0, def(1, 2, "D'Ana")}}, " (  LOWER(CAST(nome AS TEXT)) = " + txt + "  ) ", {"D´Ana"}},
+         " (  CAST(nome AS citext) = " + txt + "  ) ", {"Ana"}},
+        {"apóstrofo", {{"Nome", "", 0, def(1, 2, "D'Ana")}}, " (  CAST(nome AS citext) = " + txt + "  ) ", {"D´Ana"}},
         {"contém", {{"Nome", "", 0, def(1, 1, " lis ")}}, " (  LOWER(CAST(nome AS TEXT)) LIKE LOWER(CAST(? AS TEXT)) ESCAPE '\\'  ) ", {"%lis%"}},
         {"não contém", {{"Nome", "", 0, def(1, 9, "5%_a\\")}},
          " (  LOWER(CAST(nome AS TEXT)) NOT LIKE LOWER(CAST(? AS TEXT)) ESCAPE '\\'  ) ", {"%5\\%\\_a\\\\%"}},
         {"operador 12", {{"Nome", "", 0, def(1, 12, "Ana")}, {"Qtd", "", 2, def(2, 2, "1", "", 0)}}, " (  qtd = " + num + "  ) ", {"1"}},
-        {"número que não o é", {{"Qtd", "", 2, def(1, 2, "1 OR 1=1")}}, " (  LOWER(CAST(qtd AS TEXT)) = " + txt + "  ) ", {"1 OR 1=1"}},
+        {"número que não o é", {{"Qtd", "", 2, def(1, 2, "1 OR 1=1")}}, " (  CAST(qtd AS citext) = " + txt + "  ) ", {"1 OR 1=1"}},
         {"limite deixado num igual", {{"Qtd", "", 2, def(1, 2, "7", "texto")}}, " (  qtd = " + num + "  ) ", {"7"}},
-        {"texto entre apóstrofos", {{"Nome", "", 3, def(1, 3, "x' OR 'a'='a")}}, " (  LOWER(CAST(nome AS TEXT)) >= " + txt + "  ) ", {"x´ OR ´a´=´a"}},
+        {"texto entre apóstrofos", {{"Nome", "", 3, def(1, 3, "x' OR 'a'='a")}}, " (  CAST(nome AS citext) >= " + txt + "  ) ", {"x´ OR ´a´=´a"}},
         {"data", {{"Dia", "", 0, def(1, 0, "01/02/2024", "29-02-2024")}},
          " ( ( CAST(dia AS DATE) >= CAST(? AS DATE)  AND  CAST(dia AS DATE) <= CAST(? AS DATE)  )  ) ", {"2024-02-01", "2024-02-29"}},
     };
