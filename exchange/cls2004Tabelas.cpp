@@ -263,7 +263,6 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 platform::registaFalha(QStringLiteral("Cópia de tabelas: cópia numa só instrução (repetida por lotes)"));
             }
         }
-        QString erro;
         if (emMassa) {
             // The new table is committed first, so the bulk connection sees it; its rows then go
             // in one transaction of that connection, all or none.
@@ -274,21 +273,11 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 transaccao.reset();
                 return falhaCopia(Descricao(e));
             }
-            switch (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
-            case ResultadoMassa::Copiadas: FecharBarra(1); return true;
-            case ResultadoMassa::Falhou: return false;
-            case ResultadoMassa::Recusadas: break;
-            }
-            // Nothing of the bulk path stayed: the rows go through the destination's connection,
-            // each batch in a transaction of its own, which keeps every row before a failing one.
-            if (!pelaBiblioteca && !AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
         }
-        if (pelaBiblioteca) {
-            if (!EnviarLinhasDoFicheiro(sOrigem, onde, campos, sDestino, nomes, origem, tipos)) return false;
-        } else {
-            platform::Record linha;
-            if (!EnviarLinhas(LinhasDoCursor(*linhas, linha), sDestino, nomes, origem, tipos, erro)) return falhaCopia(erro);
-        }
+        // Each batch that does not go in bulk goes in a transaction of its own, which keeps every
+        // row before a failing one.
+        if (!EnviarDados(sOrigem, sFiltroOrigem, onde, campos, sDestino, nomes, origem, tipos, total, emMassa, pelaBiblioteca, linhas))
+            return false;
         FecharBarra(1);
         return true;
     }();

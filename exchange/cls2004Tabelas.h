@@ -172,6 +172,14 @@ private:
     bool AbrirOrigem(const QString& sOrigem, const QString& sFiltroOrigem, long long& total,
                      std::optional<platform::Cursor>& linhas, std::vector<exchange::CampoTabela>& campos,
                      bool comLinhas = true);
+    // The rows of a copy whose destination is ready (nomes[j] fed by the source column origem[j]):
+    // in bulk when emMassa, and when refused there or without it, read with SQLite's own library
+    // (pelaBiblioteca) or from the source's cursor (linhas, opened again after a refused bulk
+    // copy) and sent in batches. False with MsgErro set.
+    bool EnviarDados(const QString& sOrigem, const QString& sFiltroOrigem, const QString& onde,
+                     std::vector<exchange::CampoTabela>& campos, const QString& sDestino, const QStringList& nomes,
+                     const std::vector<int>& origem, const std::vector<exchange::TipoCampo>& tipos, long long total,
+                     bool emMassa, bool pelaBiblioteca, std::optional<platform::Cursor>& linhas);
     // ---- rows in bulk between a file and the central database
     // True when a copy's rows may go in bulk: a file's table into the central database or a
     // central table (not a temporary one) into a file, neither connection inside a transaction

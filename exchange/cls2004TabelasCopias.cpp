@@ -117,6 +117,28 @@ bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroO
     return true;
 }
 
+bool cls2004Tabelas::EnviarDados(const QString& sOrigem, const QString& sFiltroOrigem, const QString& onde,
+                                 std::vector<CampoTabela>& campos, const QString& sDestino, const QStringList& nomes,
+                                 const std::vector<int>& origem, const std::vector<TipoCampo>& tipos, long long total,
+                                 bool emMassa, bool pelaBiblioteca, std::optional<platform::Cursor>& linhas) {
+    if (emMassa) {
+        switch (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
+        case ResultadoMassa::Copiadas: return true;
+        case ResultadoMassa::Falhou: return false;
+        case ResultadoMassa::Recusadas: break;
+        }
+        // Nothing of the bulk path stayed: the rows go through the destination's connection,
+        // which keeps every row before a failing one and names its fault.
+        if (!pelaBiblioteca && !AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
+    }
+    if (pelaBiblioteca) return EnviarLinhasDoFicheiro(sOrigem, onde, campos, sDestino, nomes, origem, tipos);
+    platform::Record linha;
+    QString erro;
+    if (EnviarLinhas(LinhasDoCursor(*linhas, linha), sDestino, nomes, origem, tipos, erro)) return true;
+    MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR + erro;
+    return false;
+}
+
 bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDestino, const QString& sFiltroOrigem) {
     if (!LigacoesAceites(sOrigem, sDestino)) return false;
     const auto falha = [&](const QString& inicio, const QString& descricao) {
@@ -164,24 +186,9 @@ bool cls2004Tabelas::AcrescentarDados(const QString& sOrigem, const QString& sDe
     }
     // Step 3: the rows.
     if (total > 0) {
-        QString erro;
         const QString onde = sFiltroOrigem.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + sFiltroOrigem;
-        if (emMassa) {
-            switch (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
-            case ResultadoMassa::Copiadas: FecharBarra(1); return true;
-            case ResultadoMassa::Falhou: return false;
-            case ResultadoMassa::Recusadas: break;
-            }
-            // Nothing of the bulk path stayed: the rows go through the destination's connection,
-            // which keeps every row before a failing one and names its fault.
-            if (!pelaBiblioteca && !AbrirOrigem(sOrigem, sFiltroOrigem, total, linhas, campos)) return false;
-        }
-        if (pelaBiblioteca) {
-            if (!EnviarLinhasDoFicheiro(sOrigem, onde, campos, sDestino, nomes, origem, tipos)) return false;
-        } else {
-            platform::Record linha;
-            if (!EnviarLinhas(LinhasDoCursor(*linhas, linha), sDestino, nomes, origem, tipos, erro)) return falha(falhaCopia, erro);
-        }
+        if (!EnviarDados(sOrigem, sFiltroOrigem, onde, campos, sDestino, nomes, origem, tipos, total, emMassa, pelaBiblioteca, linhas))
+            return false;
     }
     FecharBarra(1);
     return true;
