@@ -271,6 +271,11 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 transaccao.reset();
                 return falhaCopia(Descricao(e));
             }
+            // An empty source: nothing to read on a connection of its own.
+            if (total == 0) {
+                FecharBarra(1);
+                return true;
+            }
             if (EnviarEmMassa(sOrigem, onde, campos, sDestino, nomes, origem, tipos, total)) {
                 FecharBarra(1);
                 return true;

@@ -163,7 +163,8 @@ private:
     // ---- rows in bulk between a file and the central database
     // True when a copy's rows may go in bulk: a file's table into the central database or a
     // central table (not a temporary one) into a file, neither connection inside a transaction
-    // (the bulk path runs on connections of its own, which could not join it).
+    // (the bulk path runs on connections of its own, which could not join it) but for a central
+    // source's transaction that has written nothing yet (the bulk path reads what it would read).
     bool EmMassaPossivel(const QString& sOrigem);
     // The rows of a copy in bulk (read with SQLite's library or by COPY, written by COPY or with
     // one prepared insert), in one transaction of the destination: true when every row went. False

@@ -118,17 +118,24 @@ QVariant ValorDaCentral(const platform::CopyRow& r, int i, TipoCampo tipo, bool 
 }  // namespace
 
 bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
-    if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoOri->inTransaction() || AdoDest->inTransaction()) return false;
+    if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoDest->inTransaction()) return false;
     const platform::Engine de = AdoOri->engine();
     const platform::Engine para = AdoDest->engine();
     try {
         if (de == platform::Engine::SQLite && para == platform::Engine::PostgreSQL) {
+            if (AdoOri->inTransaction()) return false;
             // Only a table of the file is read: a view is a query of the file's own.
             platform::SqliteFile ficheiro;
             ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
             return ficheiro.isTable(sOrigem);
         }
         if (de == platform::Engine::PostgreSQL && para == platform::Engine::SQLite) {
+            // The rows are read on a connection of their own, which sees what is committed: a
+            // transaction of the source's may be open (a run's reads, one commit for them all)
+            // only while it has written nothing.
+            if (AdoOri->inTransaction() &&
+                AdoOri->scalar(QStringLiteral("SELECT CASE WHEN pg_current_xact_id_if_assigned() IS NULL THEN 1 ELSE 0 END")).toInt() != 1)
+                return false;
             // A temporary table lives in the program's own session: another connection cannot read it.
             const QVariant tipo = AdoOri->scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE oid = to_regclass(?)"),
                                                  {sOrigem.toLower()});
