@@ -287,8 +287,10 @@ bool clsMasterExport::CorrerExportacao() {
     // The run writes a copy of the export file beside it, and puts it in place when complete.
     if (!AbrirFicheiroNovo()) return falhou();
     emExecucao_ = true;
-    // The run's copies, table after table, share one COPY connection.
+    // The run's copies, table after table, share one COPY connection, and each table's columns
+    // are read once in the run (a work table's only once step 4 has made it).
     const platform::CopyConnectionCache copias(AdoCentral);
+    const platform::ColumnCache colunas(AdoCentral);
     {
         // The run's table of marks and step 4, the work tables and the file's empty exchange
         // tables (the step shows its failure), with one commit on the central database.

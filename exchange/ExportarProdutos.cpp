@@ -190,7 +190,8 @@ bool clsMasterExport::ExportarProdutos() {
     const cls2004MotorSQL motor = MotorSQL(AdoCentral);
     // Every batch copies the same work tables into the same tables of the file: their columns
     // are read once, not per batch, and the copies share one COPY connection.
-    const platform::ColumnCache colunas(AdoCentral);
+    std::optional<platform::ColumnCache> colunas;
+    if (!platform::ColumnCache::active(&AdoCentral)) colunas.emplace(AdoCentral);
     const platform::ColumnCache colunasFicheiro(AdoExport);
     std::optional<platform::CopyConnectionCache> copias;
     if (!platform::CopyConnectionCache::active(&AdoCentral)) copias.emplace(AdoCentral);
