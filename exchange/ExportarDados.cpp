@@ -123,8 +123,7 @@ bool clsMasterExport::RegistarExportacao(const QDateTime& quando) {
 void clsMasterExport::prepararMarcas(bool esquecer) {
     // Made once per connection: a statement that makes a table lets go of every statement the
     // connection keeps prepared, and the batches would prepare theirs again each time.
-    if (AdoCentral.scalar(QStringLiteral("SELECT CASE WHEN to_regclass(?) IS NULL THEN 1 ELSE 0 END"),
-                          {QStringLiteral("pg_temp.") + TabelaMarcas.toLower()})
+    if (AdoCentral.scalar(QStringLiteral("SELECT CASE WHEN to_regclass('pg_temp.%1') IS NULL THEN 1 ELSE 0 END").arg(TabelaMarcas.toLower()))
             .toInt() == 1)
         AdoCentral.execute(schema::createTemporaryWorkTableSql(TabelaMarcas, MotorSQL(AdoCentral)));
     if (esquecer && !emExecucao_) AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);

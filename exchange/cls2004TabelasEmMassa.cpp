@@ -130,16 +130,20 @@ bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
             return ficheiro.isTable(sOrigem);
         }
         if (de == platform::Engine::PostgreSQL && para == platform::Engine::SQLite) {
-            // The rows are read on a connection of their own, which sees what is committed: a
+            // A temporary table lives in the program's own session: another connection cannot read
+            // it. The rows are read on a connection of their own, which sees what is committed: a
             // transaction of the source's may be open (a run's reads, one commit for them all)
             // only while it has written nothing.
-            if (AdoOri->inTransaction() &&
-                AdoOri->scalar(QStringLiteral("SELECT CASE WHEN pg_current_xact_id_if_assigned() IS NULL THEN 1 ELSE 0 END")).toInt() != 1)
-                return false;
-            // A temporary table lives in the program's own session: another connection cannot read it.
-            const QVariant tipo = AdoOri->scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE oid = to_regclass(?)"),
-                                                 {sOrigem.toLower()});
-            return !tipo.isNull() && tipo.toString() != QLatin1String("t") && !platform::sqliteFileOf(AdoDest->connectString()).isEmpty();
+            // The name, a plain identifier, is written in: within a transaction the driver sends a
+            // statement with bound values a round trip apart from its savepoint.
+            if (!IdentificadorValido(sOrigem)) return false;
+            const std::optional<platform::Record> tabela = AdoOri->selectOne(
+                QStringLiteral("SELECT relpersistence, CASE WHEN pg_current_xact_id_if_assigned() IS NULL THEN 1 ELSE 0 END AS limpa "
+                               "FROM pg_class WHERE oid = to_regclass('%1')")
+                    .arg(sOrigem.toLower()));
+            if (!tabela || tabela->text(QStringLiteral("relpersistence")) == QLatin1String("t")) return false;
+            if (AdoOri->inTransaction() && tabela->value(QStringLiteral("limpa")).toInt() != 1) return false;
+            return !platform::sqliteFileOf(AdoDest->connectString()).isEmpty();
         }
     } catch (const std::exception&) {
         // Whatever the bulk path cannot tell, the connections' path reports.
