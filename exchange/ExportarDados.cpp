@@ -3,6 +3,8 @@
 #include "config/ConfigBase.h"
 #include "exchange/TabelasInterno.h"
 #include "exchange/clsMasterExport.h"
+#include "platform/BulkCopy.h"
+#include "platform/ConnectString.h"
 #include "platform/Passo.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Formato.h"
@@ -32,6 +34,7 @@
 using exchange::interno::CR;
 using exchange::interno::Descricao;
 using exchange::interno::InfoErro;
+using exchange::interno::TransaccaoPasso;
 
 namespace {
 
@@ -73,9 +76,21 @@ QString clsMasterExport::DescricaoExportacao(const QDateTime& quando) {
 }
 
 void clsMasterExport::EliminarTabelasLigacao() {
-    for (const TabelaLigacao& l : TabelasLigacao()) {
+    QStringList nomes;
+    for (const TabelaLigacao& l : TabelasLigacao()) nomes << NomeTrabalho(l.tabela);
+    // The twelve in one statement, with the prepared statements the connection lets go as a
+    // table goes: one commit. Should one of them refuse, each goes on its own.
+    try {
+        TransaccaoPasso passo(AdoCentral);
+        AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS ") + nomes.join(QStringLiteral(", ")));
+        passo.conclui();
+        return;
+    } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Exportação: apagar as tabelas de trabalho numa só instrução"));
+    }
+    for (const QString& nome : nomes) {
         try {
-            AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS ") + NomeTrabalho(l.tabela));
+            AdoCentral.execute(QStringLiteral("DROP TABLE IF EXISTS ") + nome);
         } catch (const std::exception&) {
             platform::registaFalha(QStringLiteral("Exportação: apagar uma tabela de trabalho"));
             // A work table left behind is re-created by the next run.
@@ -106,7 +121,11 @@ bool clsMasterExport::RegistarExportacao(const QDateTime& quando) {
 }
 
 void clsMasterExport::prepararMarcas(bool esquecer) {
-    AdoCentral.execute(schema::createTemporaryWorkTableSql(TabelaMarcas, MotorSQL(AdoCentral)));
+    // Made once per connection: a statement that makes a table lets go of every statement the
+    // connection keeps prepared, and the batches would prepare theirs again each time.
+    if (AdoCentral.scalar(QStringLiteral("SELECT CASE WHEN to_regclass('pg_temp.%1') IS NULL THEN 1 ELSE 0 END").arg(TabelaMarcas.toLower()))
+            .toInt() == 1)
+        AdoCentral.execute(schema::createTemporaryWorkTableSql(TabelaMarcas, MotorSQL(AdoCentral)));
     if (esquecer && !emExecucao_) AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);
 }
 
@@ -119,8 +138,8 @@ QString clsMasterExport::registoMarcas(const QString& tabela, const QString& a, 
 
 bool clsMasterExport::AplicarMarcas() {
     try {
-        prepararMarcas(false);
         platform::Transaction t(AdoCentral);
+        prepararMarcas(false);
         // A row changed since it was copied (a posting set its flag back to 0 meanwhile) has a
         // newer version: it stays changed, and the next export sends it.
         const auto marca = [&](const QString& tabela, const QString& chave, const QString& flag, const QString& mais) {
@@ -192,7 +211,16 @@ bool clsMasterExport::AbrirFicheiroNovo() {
     // The copy takes the original's permissions: a file made read-only still gets its new data.
     QFile::setPermissions(novo, QFile::permissions(novo) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     try {
-        AdoExport.open(LigacaoFicheiro(novo), Globais::TempoLigacao, Globais::TempoComando);
+        // The working copy is synced to the disk once, whole, before it takes the target's place
+        // (PorNoLugar); a run that stops before leaves it to be thrown away. Its commits need
+        // not wait for the disk one by one.
+        QString ligacao = LigacaoFicheiro(novo);
+        platform::ConnectString itens(ligacao);
+        if (!ligacao.isEmpty() && itens.isValid()) {
+            itens.set(QStringLiteral("SyncPragma"), QStringLiteral("OFF"));
+            ligacao = itens.toString();
+        }
+        AdoExport.open(ligacao, Globais::TempoLigacao, Globais::TempoComando);
     } catch (const std::exception& e) {
         return falha(QStringLiteral("FALHA NA LIGAÇÃO Á BASE DE DADOS DE EXPORTAÇÃO.") + CR + QLatin1Char('(') +
                          QDir::toNativeSeparators(novo) + QLatin1Char(')'),
@@ -258,19 +286,28 @@ bool clsMasterExport::CorrerExportacao() {
     // The run writes a copy of the export file beside it, and puts it in place when complete.
     if (!AbrirFicheiroNovo()) return falhou();
     emExecucao_ = true;
-    try {
-        prepararMarcas();
-        AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);
-    } catch (const std::exception& e) {
-        ErroExportacao = Descricao(e);
-        return falhou();
+    // The run's copies, table after table, share one COPY connection, and each table's columns
+    // are read once in the run (a work table's only once step 4 has made it).
+    const platform::CopyConnectionCache copias(AdoCentral);
+    const platform::ColumnCache colunas(AdoCentral);
+    {
+        // The run's table of marks and step 4, the work tables and the file's empty exchange
+        // tables (the step shows its failure), with one commit on the central database.
+        TransaccaoPasso preparacao(AdoCentral);
+        try {
+            prepararMarcas();
+            AdoCentral.execute(QStringLiteral("DELETE FROM ") + TabelaMarcas);
+        } catch (const std::exception& e) {
+            ErroExportacao = Descricao(e);
+            return falhou();
+        }
+        if (!CriarTabelasLigacao()) return falhou();
     }
-
-    // Step 4: the work tables and the file's empty exchange tables (the step shows its failure).
-    if (!CriarTabelasLigacao()) return falhou();
 
     // Step 5: from here on the copies go from the central database into the file.
     ligaMotorFicheiro();
+    // Steps 6 to 10 only read the central database: their reads in one transaction.
+    std::optional<TransaccaoPasso> leitura(std::in_place, AdoCentral);
 
     // Step 6.
     for (const QString* t : {&NomeTabFamilia, &NomeTabMercado, &NomeTabTabDescontos2, &NomeTabTipoCliente,
@@ -305,6 +342,8 @@ bool clsMasterExport::CorrerExportacao() {
         if (!passa(t)) return falhou();
         avanca();
     }
+    leitura.reset();
+
     // Step 11.
     if (!PassarDescontosCliente()) return falhou();
     avanca();

@@ -15,6 +15,7 @@
 using exchange::interno::CR;
 using exchange::interno::Descricao;
 using exchange::interno::InfoErro;
+using exchange::interno::TransaccaoPasso;
 
 namespace {
 
@@ -189,9 +190,11 @@ bool clsMasterExport::ExportarProdutos() {
     const cls2004MotorSQL motor = MotorSQL(AdoCentral);
     // Every batch copies the same work tables into the same tables of the file: their columns
     // are read once, not per batch, and the copies share one COPY connection.
-    const platform::ColumnCache colunas(AdoCentral);
+    std::optional<platform::ColumnCache> colunas;
+    if (!platform::ColumnCache::active(&AdoCentral)) colunas.emplace(AdoCentral);
     const platform::ColumnCache colunasFicheiro(AdoExport);
-    const platform::CopyConnectionCache copias(AdoCentral);
+    std::optional<platform::CopyConnectionCache> copias;
+    if (!platform::CopyConnectionCache::active(&AdoCentral)) copias.emplace(AdoCentral);
     while (true) {
         QString limite;
         QVariantList binds;
@@ -205,6 +208,8 @@ bool clsMasterExport::ExportarProdutos() {
         }
         std::optional<QString> maior;
         try {
+            // The batch's bound read with one commit.
+            TransaccaoPasso leitura(AdoCentral);
             const QVariant v = AdoCentral.scalar(QStringLiteral("SELECT MAX(RefProduto) AS Referencia  FROM (  SELECT P.RefProduto  FROM Produto P ") +
                                                      Juncoes + QStringLiteral(" WHERE ") + base + extra + limite +
                                                      QStringLiteral(" ORDER BY RefProduto ") + motor.Limite(LoteProdutos) +
@@ -288,6 +293,8 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
 
     int produtos = 0;
     try {
+        // The batch's work tables filled with one commit, before the copies read them.
+        TransaccaoPasso passo(AdoCentral);
         prepararMarcas();
         const cls2004MotorSQL& motor = MotorSQL(AdoCentral);
         AdoCentral.execute(motor.Esvazia(QStringLiteral("ZTmp_Produto")));
@@ -315,18 +322,23 @@ std::optional<int> clsMasterExport::copiaLote(bool primeiro, const std::optional
         }
         if (AceitarNegativas) AdoCentral.execute(QStringLiteral("UPDATE ZTmp_Produto SET StockNegativo = 1 "));
         avanca();
+        passo.conclui();
     } catch (const std::exception& e) {
         ErroExportacao = QStringLiteral("Falha em copia de Produtos:") + texto + CR + Descricao(e);
         return std::nullopt;
     }
 
-    // The five tables into the file, stopping at the first that fails.
+    // The five tables into the file, stopping at the first that fails; their reads of the
+    // central database with one commit.
     ligaMotorFicheiro();
-    for (const char* tabela : {"Produto", "ArmProd", "ProdutoPmc", "ProdutoLote", "ArmazemLote"}) {
-        const QString t = QString::fromLatin1(tabela);
-        if (!Tabelas->OperacaoTabela(NomeTrabalho(t), t, 2)) {
-            ErroExportacao = Tabelas->MsgErro;
-            return std::nullopt;
+    {
+        TransaccaoPasso leitura(AdoCentral);
+        for (const char* tabela : {"Produto", "ArmProd", "ProdutoPmc", "ProdutoLote", "ArmazemLote"}) {
+            const QString t = QString::fromLatin1(tabela);
+            if (!Tabelas->OperacaoTabela(NomeTrabalho(t), t, 2)) {
+                ErroExportacao = Tabelas->MsgErro;
+                return std::nullopt;
+            }
         }
     }
 

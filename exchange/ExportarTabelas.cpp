@@ -7,6 +7,7 @@
 
 using exchange::interno::CR;
 using exchange::interno::Descricao;
+using exchange::interno::TransaccaoPasso;
 
 namespace {
 
@@ -48,15 +49,19 @@ bool clsMasterExport::PassarDescontos(const QString& tabela) {
     // The work table has the discount table's columns in order, then CodEntidade: the INSERT
     // names no columns. A failing statement ends the copy with the database's own text.
     try {
+        // The work table emptied and filled with one commit, before the copy reads it.
+        TransaccaoPasso passo(AdoCentral);
         AdoCentral.execute(QStringLiteral("DELETE FROM ") + trabalho);
         AdoExport.execute(QStringLiteral("DELETE FROM ") + NomeFicheiro(tabela));
         AdoCentral.execute(QStringLiteral("INSERT INTO ") + trabalho + QStringLiteral(" SELECT D.*, C.CodEntidade FROM ") + tabela +
                            QStringLiteral(" AS D  LEFT JOIN Cliente AS C ON D.IdCliente = C.IdEntidade "));
+        passo.conclui();
     } catch (const std::exception& e) {
         ErroExportacao = Descricao(e);
         return false;
     }
     ligaMotorFicheiro();
+    TransaccaoPasso leitura(AdoCentral);
     if (Tabelas->OperacaoTabela(trabalho, NomeFicheiro(tabela), 0, QString(), QString())) return true;
     ErroExportacao = Tabelas->MsgErro;
     return false;
@@ -96,6 +101,8 @@ bool clsMasterExport::ExportarClientesEntidades() {
     const QString condicaoClientes = TodosClientes ? QString() : alterados;
     const QString condicaoEntidades = TodasEntidades ? QString() : alterados;
 
+    // Steps 0 to 5 with one commit, before the copies read the work tables.
+    TransaccaoPasso escrita(AdoCentral);
     try {
         passo = 0;
         mostraPainel(QStringLiteral("LIMPAR CLIENTES ANTERIORES..."));
@@ -153,6 +160,7 @@ bool clsMasterExport::ExportarClientesEntidades() {
         passo = 5;
         mostraPainel(QStringLiteral("SINALIZAR ENTIDADES EXPORTADAS..."));
         avanca();
+        escrita.conclui();
     } catch (const std::exception&) {
         return falha(passo);
     }
@@ -162,8 +170,12 @@ bool clsMasterExport::ExportarClientesEntidades() {
     mostra(Painel2, QString());
 
     ligaMotorFicheiro();
-    for (const QString& tabela : {QStringLiteral("Cliente"), QStringLiteral("ClienteRCC"), QStringLiteral("Entidade")}) {
-        if (!Tabelas->OperacaoTabela(NomeTrabalho(tabela), NomeFicheiro(tabela), 0, QString(), QString())) return falha(5);
+    {
+        // The three copies' reads of the central database with one commit.
+        TransaccaoPasso leitura(AdoCentral);
+        for (const QString& tabela : {QStringLiteral("Cliente"), QStringLiteral("ClienteRCC"), QStringLiteral("Entidade")}) {
+            if (!Tabelas->OperacaoTabela(NomeTrabalho(tabela), NomeFicheiro(tabela), 0, QString(), QString())) return falha(5);
+        }
     }
 
     // Only the rows that reached the file are marked, and only those no posting changed since

@@ -6,6 +6,7 @@
 #include "platform/Money.h"
 #include "platform/Passo.h"
 #include "platform/Progress.h"
+#include "platform/Transaction.h"
 #include "shell/Presenter.h"
 #include "shell/cls2004MotorSQL.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <optional>
 
 namespace exchange::interno {
 
@@ -129,5 +131,47 @@ inline void Avancar(platform::Progress* barra) {
         platform::registaFalha(QStringLiteral("Barra de progresso"));
     }
 }
+
+// The statements of one step of a run on one connection in one transaction, committed when the
+// step ends, however it ends: what the step did stays, as it would with each statement committed
+// on its own, for one commit in place of one per statement (on a server that keeps its data safe,
+// each commit waits for the disk). Inside a transaction of the caller's it is a savepoint. Should
+// the transaction not begin, the step's statements go one by one, each committed on its own.
+class TransaccaoPasso {
+public:
+    explicit TransaccaoPasso(platform::Connection& cn) {
+        try {
+            t_.emplace(cn);
+        } catch (...) {
+            platform::registaFalha(QStringLiteral("Início de um passo numa transacção"));
+        }
+    }
+    // A step that ended early (a failure it reports, a return): what it did is committed, a
+    // failure of the commit goes to the error log.
+    ~TransaccaoPasso() {
+        if (!t_) return;
+        try {
+            t_->commit();
+        } catch (...) {
+            platform::registaFalha(QStringLiteral("Fim de um passo numa transacção"));
+        }
+    }
+    TransaccaoPasso(const TransaccaoPasso&) = delete;
+    TransaccaoPasso& operator=(const TransaccaoPasso&) = delete;
+    // Commits now, for what comes next to read (a second call does nothing). Raises the commit's
+    // failure: what the step wrote may then be gone.
+    void conclui() {
+        if (!t_) return;
+        // Done whether the commit succeeds or not: a failed commit has left nothing to end.
+        struct Fim {
+            std::optional<platform::Transaction>& t;
+            ~Fim() { t.reset(); }
+        } fim{t_};
+        t_->commit();
+    }
+
+private:
+    std::optional<platform::Transaction> t_;
+};
 
 }  // namespace exchange::interno

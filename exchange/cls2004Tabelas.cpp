@@ -273,6 +273,11 @@ bool cls2004Tabelas::CopiarTabela(const QString& sOrigem, const QString& sDestin
                 transaccao.reset();
                 return falhaCopia(Descricao(e));
             }
+            // An empty source: nothing to read on a connection of its own.
+            if (total == 0) {
+                FecharBarra(1);
+                return true;
+            }
         }
         // Each batch that does not go in bulk goes in a transaction of its own, which keeps every
         // row before a failing one.

@@ -183,7 +183,8 @@ private:
     // ---- rows in bulk between a file and the central database
     // True when a copy's rows may go in bulk: a file's table into the central database or a
     // central table (not a temporary one) into a file, neither connection inside a transaction
-    // (the bulk path runs on connections of its own, which could not join it).
+    // (the bulk path runs on connections of its own, which could not join it) but for a central
+    // source's transaction that has written nothing yet (the bulk path reads what it would read).
     bool EmMassaPossivel(const QString& sOrigem);
     // True when the source's rows are read with SQLite's own library, each statement bounded by
     // the command time-out: a file's table, its connection holding no transaction (another

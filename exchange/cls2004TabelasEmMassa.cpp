@@ -126,21 +126,32 @@ QString ConsultaDoFicheiro(const std::vector<CampoTabela>& campos, const QString
 }  // namespace
 
 bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
-    if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoOri->inTransaction() || AdoDest->inTransaction()) return false;
+    if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoDest->inTransaction()) return false;
     const platform::Engine de = AdoOri->engine();
     const platform::Engine para = AdoDest->engine();
     try {
         if (de == platform::Engine::SQLite && para == platform::Engine::PostgreSQL) {
+            if (AdoOri->inTransaction()) return false;
             // Only a table of the file is read: a view is a query of the file's own.
             platform::SqliteFile ficheiro;
             ficheiro.open(*AdoOri, platform::SqliteFile::Mode::ReadOnly);
             return ficheiro.isTable(sOrigem);
         }
         if (de == platform::Engine::PostgreSQL && para == platform::Engine::SQLite) {
-            // A temporary table lives in the program's own session: another connection cannot read it.
-            const QVariant tipo = AdoOri->scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE oid = to_regclass(?)"),
-                                                 {sOrigem.toLower()});
-            return !tipo.isNull() && tipo.toString() != QLatin1String("t") && !platform::sqliteFileOf(AdoDest->connectString()).isEmpty();
+            // A temporary table lives in the program's own session: another connection cannot read
+            // it. The rows are read on a connection of their own, which sees what is committed: a
+            // transaction of the source's may be open (a run's reads, one commit for them all)
+            // only while it has written nothing.
+            // The name, a plain identifier, is written in: within a transaction the driver sends a
+            // statement with bound values a round trip apart from its savepoint.
+            if (!IdentificadorValido(sOrigem)) return false;
+            const std::optional<platform::Record> tabela = AdoOri->selectOne(
+                QStringLiteral("SELECT relpersistence, CASE WHEN pg_current_xact_id_if_assigned() IS NULL THEN 1 ELSE 0 END AS limpa "
+                               "FROM pg_class WHERE oid = to_regclass('%1')")
+                    .arg(sOrigem.toLower()));
+            if (!tabela || tabela->text(QStringLiteral("relpersistence")) == QLatin1String("t")) return false;
+            if (AdoOri->inTransaction() && tabela->value(QStringLiteral("limpa")).toInt() != 1) return false;
+            return !platform::sqliteFileOf(AdoDest->connectString()).isEmpty();
         }
     } catch (const std::exception&) {
         // Whatever the bulk path cannot tell, the connections' path reports.

@@ -200,6 +200,9 @@ bool clsMasterExport::falhaTabela(const QString& texto) {
 }
 
 bool clsMasterExport::CriarTabelasLigacao() {
+    // The work tables made, and the central columns read for the file's tables, in one
+    // transaction: one commit for the step. Those made before a failure stay.
+    exchange::interno::TransaccaoPasso passo(AdoCentral);
     if (!Tabelas) Tabelas = std::make_unique<cls2004Tabelas>();
     cls2004Tabelas& t = *Tabelas;
     mostraPainel(QStringLiteral("CRIAR TABELAS DE LIGAÇÃO..."));

@@ -1,6 +1,7 @@
 // SQLite files through SQLite's own C library, with the command time-out as a progress handler.
 #include "platform/SqliteFile.h"
 
+#include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/StatementSent.h"
 #include "platform/Timeouts.h"
@@ -58,6 +59,11 @@ void SqliteFile::open(const QString& path, Mode mode, int commandTimeout) {
 
 void SqliteFile::open(const Connection& like, Mode mode) {
     open(sqliteFileOf(like.connectString()), mode, like.commandTimeout());
+    // A file the connection writes without waiting for the disk at each commit (a working copy
+    // synced once when complete) is written here the same way.
+    const QString sync = ConnectString(like.connectString()).value(QStringLiteral("SyncPragma")).trimmed().toUpper();
+    for (const char* modo : {"OFF", "NORMAL", "FULL", "EXTRA"})
+        if (sync == QLatin1String(modo)) execute(QStringLiteral("PRAGMA synchronous = ") + sync);
 }
 
 void SqliteFile::close() {

@@ -28,7 +28,8 @@ public:
     // (seconds, 0 for none): one that runs longer is interrupted and raises, as is a wait for a
     // file another connection has locked. Raises Failure (ErrDbConnection).
     void open(const QString& path, Mode mode, int commandTimeout = 0);
-    // Opens the file a connection of the database layer is open on, with its command time-out.
+    // Opens the file a connection of the database layer is open on, with its command time-out and
+    // its SyncPragma (how far a commit waits for the disk: OFF, NORMAL, FULL or EXTRA), when it sets one.
     void open(const Connection& like, Mode mode);
     void close();
     bool isOpen() const { return db_ != nullptr; }

@@ -89,8 +89,19 @@ void criaTabelasPosto(platform::Connection& cn, const OpcoesFicheiroPosto& opcoe
     }
 }
 
+namespace {
+const QString InsereCarimbo = QStringLiteral("INSERT INTO INFOEXPORT (DESCRICAO, CTR, Posto) VALUES (?, ?, ?)");
+}  // namespace
+
 void carimbaPosto(platform::Connection& cn, const QString& descricao, const QString& contribuinte, const QString& posto) {
-    cn.execute(QStringLiteral("INSERT INTO INFOEXPORT (DESCRICAO, CTR, Posto) VALUES (?, ?, ?)"), {descricao, contribuinte, posto});
+    cn.execute(InsereCarimbo, {descricao, contribuinte, posto});
+}
+
+void carimbaPosto(platform::SqliteFile& f, const QString& descricao, const QString& contribuinte, const QString& posto) {
+    platform::SqliteStatement s(f, InsereCarimbo);
+    const QString valores[] = {descricao, contribuinte, posto};
+    for (int i = 0; i < 3; ++i) s.bind(i, valores[i].isNull() ? QVariant() : QVariant(valores[i]));
+    s.step();
 }
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Db.h"
+#include "platform/SqliteFile.h"
 
 #include <QMap>
 #include <QString>
@@ -31,7 +32,9 @@ const QStringList& TabelasPosto();
 void criaTabelasPosto(platform::Connection& cn, const OpcoesFicheiroPosto& opcoes = {});
 
 // Writes the stamp row of INFOEXPORT: the description of the post's export, the taxpayer number
-// of the company it belongs to, and the post's code.
+// of the company it belongs to, and the post's code; on a connection or through SQLite's own
+// library.
 void carimbaPosto(platform::Connection& cn, const QString& descricao, const QString& contribuinte, const QString& posto);
+void carimbaPosto(platform::SqliteFile& f, const QString& descricao, const QString& contribuinte, const QString& posto);
 
 }  // namespace demo

@@ -3,13 +3,14 @@
 
 #include "app/demo/FicheiroPosto.h"
 #include "platform/Failure.h"
-#include "platform/Transaction.h"
+#include "platform/SqliteFile.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -65,14 +66,39 @@ private:
     std::mt19937 g_;
 };
 
-// Rows of one table gathered and written in batches.
+// A value as a post's file keeps it, in the forms its ODBC driver writes: a date 'yyyy-MM-dd', a
+// date-time 'yyyy-MM-dd HH:mm:ss.zzz', a null text as NULL.
+QVariant valorDoFicheiro(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QString: return v.toString().isNull() ? QVariant() : v;
+    default: return v;
+    }
+}
+
+// Rows of one table gathered and written in batches, by one insert prepared once, through
+// SQLite's own library: a file of thousands of documents is written in a moment.
 struct Tabela {
     Tabela(QString n, QStringList c) : nome(std::move(n)), colunas(std::move(c)) {}
     QString nome;
     QStringList colunas;
     std::vector<QVariantList> linhas;
-    void escreve(platform::Connection& cn) {
-        if (!linhas.empty()) cn.insertRows(nome, colunas, linhas);
+    std::optional<platform::SqliteStatement> insercao;
+    void escreve(platform::SqliteFile& f) {
+        if (linhas.empty()) return;
+        if (!insercao) {
+            QStringList nomes;
+            for (const QString& c : colunas) nomes << platform::sqlName(c);
+            insercao.emplace(f, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(platform::sqlName(nome), nomes.join(QStringLiteral(", ")),
+                                         QStringList(colunas.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        }
+        for (const QVariantList& linha : linhas) {
+            for (int j = 0; j < linha.size(); ++j) insercao->bind(j, valorDoFicheiro(linha[j]));
+            insercao->step();
+            insercao->reset();
+        }
         linhas.clear();
     }
 };
@@ -161,10 +187,15 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
     Sorteio s(p.semente);
     ResumoPosto resumo;
     QFile::remove(caminho);
-    platform::Connection f;
-    f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
-    criaTabelasPosto(f);
-    platform::Transaction t(f);
+    {
+        platform::Connection cn;
+        cn.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho, 0, 0, true);
+        criaTabelasPosto(cn);
+    }
+    // The rows in one transaction: a failure leaves the tables empty.
+    platform::SqliteFile f;
+    f.open(caminho, platform::SqliteFile::Mode::ReadWrite);
+    f.execute(QStringLiteral("BEGIN IMMEDIATE"));
 
     Tabela clientes{QStringLiteral("Cliente"), {QStringLiteral("CodEntidade"), QStringLiteral("NomeEntidade"), QStringLiteral("ExportEntidade")}};
     Tabela entidades{QStringLiteral("Entidade"), clientes.colunas};
@@ -442,9 +473,8 @@ ResumoPosto escrevePostoSintetico(const QString& caminho, const EmpresaSintetica
     docs.escreve(f);
     linhas.escreve(f);
     movs.escreve(f);
-    t.commit();
+    f.execute(QStringLiteral("COMMIT"));
     carimbaPosto(f, QStringLiteral("Exportação do posto ") + p.posto, empresa.contribuinte, p.posto);
-    f.close();
     return resumo;
 }
 

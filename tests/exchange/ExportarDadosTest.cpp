@@ -8,6 +8,7 @@
 #include "common/ProgressoGravado.h"
 #include "common/TabelasTroca.h"
 #include "common/TestDb.h"
+#include "common/TransaccoesServidor.h"
 #include "config/ConfigBase.h"
 #include "exchange/DefinicoesTroca.h"
 #include "platform/SqliteFile.h"
@@ -246,6 +247,45 @@ TEST_P(ExportarDados, AFailingCopyStopsTheRunAndMarksNothing) {
     EXPECT_EQ(cn.scalar("SELECT ExportEntidade FROM Cliente WHERE IdEntidade = 1").toInt(), 0);
     EXPECT_EQ(cn.scalar(QStringLiteral("SELECT ExportProduto FROM Produto WHERE IdProduto = %1").arg(produto)).toInt(), 0);
     EXPECT_EQ(f.scalar("SELECT Descricao FROM INFOEXPORT").toString(), QStringLiteral("SEM EXPORTAÇÃO DEFINIDA"));
+}
+
+// On a server that keeps its data safe every commit that wrote waits for the disk: a run commits
+// once per step and per batch of products, not once per statement.
+TEST_P(ExportarDados, ARunCommitsOncePerStepAndPerBatchNotPerStatement) {
+    testsupport::escreveLinhasTroca(cn, "Familia", {"CodFamilia", "DescFamilia"}, {{"A", "Alimentar"}});
+    testsupport::escreveEntidade(cn, "Cliente", 1, "C1", 0);
+    // Changed since the last export: two batches of references, 1000 and 500.
+    testsupport::gravaProdutosSerie(cn, "R", 1500);
+    testsupport::TransaccoesServidor transaccoes(cn);
+    const auto exportaContando = [&] {
+        cn.execute("VACUUM ANALYZE");  // nothing left for autovacuum to do while the run is counted
+        transaccoes.comeca();
+        EXPECT_TRUE(corre()) << qPrintable(exp.ErroExportacao);
+        return transaccoes.conta();
+    };
+    const auto produtosNoFicheiro = [&] {
+        Connection lido;
+        testsupport::abreFicheiroTroca(lido, ficheiro);
+        return conta(lido, "SELECT COUNT(*) FROM Produto");
+    };
+
+    const long long comLotes = exportaContando();
+    ASSERT_EQ(produtosNoFicheiro(), 1500);
+    ASSERT_EQ(conta(cn, "SELECT COUNT(*) FROM Produto WHERE ExportProduto = 1"), 1500);
+
+    // Nothing changed since: the next run writes the whole tables and no product.
+    const long long semNada = exportaContando();
+    ASSERT_EQ(produtosNoFicheiro(), 0);
+    ASSERT_EQ(conta(cn, "SELECT COUNT(*) FROM Produto WHERE ExportProduto = 1"), 1500);
+
+    // The connection's own set-up, a commit for each step, one for each table with rows to copy,
+    // and the statements the connection lets go of (a run used to commit each statement, some
+    // 250 times).
+    EXPECT_LE(semNada, 30);
+    // Each batch: the read of its highest reference, its work tables filled, its copies' reads
+    // and its copies; and the changed customer's copy.
+    EXPECT_LE(comLotes - semNada, 2 * 10);
+    EXPECT_GE(comLotes - semNada, 2 * 2);
 }
 
 // Another connection holds the new file when its compaction begins.

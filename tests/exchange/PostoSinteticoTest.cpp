@@ -7,6 +7,7 @@
 #include "common/TestDb.h"
 #include "config/ConfigBase.h"
 #include "exchange/DadosImp.h"
+#include "platform/SqliteFile.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 
@@ -140,6 +141,40 @@ TEST_P(PostoSinteticoTest, OFicheiroCabeNaEmpresaEEntraInteiro) {
               0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Cliente"), empresa.clientes + posto.clientesNovos);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Sessao"), posto.sessoes);
+}
+
+// Each value is kept in the form a post's file has, which the load of the file reads: date-times
+// and dates as text, amounts and quantities as numbers, a name or text left out as NULL.
+TEST_P(PostoSinteticoTest, CadaValorFicaNaFormaDoFicheiroDeUmPosto) {
+    const QString caminho = db->folder() + "/formas.mdb";
+    escrevePostoSintetico(caminho, empresa, posto);
+    platform::SqliteFile f;
+    f.open(caminho, platform::SqliteFile::Mode::ReadOnly);
+    const auto valor = [&](const QString& sql) {
+        platform::SqliteStatement s(f, sql);
+        EXPECT_TRUE(s.step()) << qPrintable(sql);
+        return s.text(0);
+    };
+    // Each case: a query answering the stored class and value of a column in one text.
+    const std::pair<const char*, const char*> casos[] = {
+        {"SELECT typeof(DataEmiDocumento) || ' ' || DataEmiDocumento FROM Documento WHERE IdDocumento = 1", "text 2026-01-05 10:00:00.000"},
+        {"SELECT typeof(DataVencDocumento) || ' ' || DataVencDocumento FROM Documento WHERE IdDocumento = 1", "text 2026-02-04 00:00:00.000"},
+        {"SELECT typeof(DtIniSessao) || ' ' || DtIniSessao FROM Sessao WHERE IdSessao = 2", "text 2026-01-06 08:00:00.000"},
+        {"SELECT typeof(dtLote) || ' ' || dtLote || ' ' || typeof(DtValLote) || ' ' || DtValLote FROM ProdutoLote WHERE IdLote = -1",
+         "text 2026-01-02 text 2027-01-02"},
+        {"SELECT typeof(DtMovConta) || ' ' || DtMovConta FROM MovimentoContaB WHERE IdMovCC = 0 ORDER BY IdMovBanco LIMIT 1",
+         "text 2026-01-06 18:00:00.000"},
+        {"SELECT typeof(IdLote) || ' ' || IdLote FROM ProdutoLote WHERE IdLote = -1", "integer -1"},
+        // Amounts and quantities go in as decimal texts and are kept as the column's numbers.
+        {"SELECT COUNT(*) FROM Documento WHERE typeof(TotDoc) NOT IN ('integer', 'real') OR typeof(TotIva) NOT IN ('integer', 'real')", "0"},
+        {"SELECT COUNT(*) FROM LinhaDocumento WHERE typeof(QuantLinhaDoc) NOT IN ('integer', 'real') "
+         "OR typeof(PvpLinhaDoc) NOT IN ('integer', 'real') OR typeof(IdLinhaDoc) <> 'integer'", "0"},
+        // Nothing left empty where the post's program leaves a column out.
+        {"SELECT COUNT(*) FROM MovimentoContaB WHERE NumDocInterno = '' OR Banco = '' OR Balcao = ''", "0"},
+        {"SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = 0 AND NumDocInterno IS NULL AND Banco IS NULL", "4"},
+        {"SELECT typeof(CTR) || ' ' || CTR || ' ' || Posto FROM INFOEXPORT", "text PT500100200 P01"},
+    };
+    for (const auto& [sql, esperado] : casos) EXPECT_EQ(valor(QString::fromUtf8(sql)), QString::fromUtf8(esperado)) << sql;
 }
 
 }  // namespace

@@ -205,4 +205,25 @@ TEST(FicheiroSqlite, OpensTheFileAConnectionStringNames) {
     EXPECT_TRUE(f.isTable(QStringLiteral("Documento")));
 }
 
+// A working file synced once when complete is opened with SyncPragma=OFF: the bulk writes on it
+// wait for the disk no more than its connection's do.
+TEST(FicheiroSqlite, WritesAsTheConnectionsSyncPragmaSays) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    // What SQLite's PRAGMA synchronous reads: 0 OFF, 1 NORMAL, 2 FULL (the library's own default,
+    // kept when the connection sets none).
+    const std::pair<const char*, int> casos[] = {{"", 2}, {";SyncPragma=OFF", 0}, {";SyncPragma=normal", 1}, {";SyncPragma=FULL", 2}};
+    for (const auto& [item, esperado] : casos) {
+        SCOPED_TRACE(item);
+        platform::Connection cn;
+        cn.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho + QLatin1String(item));
+        if (*item) EXPECT_EQ(cn.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), esperado);
+        SqliteFile f;
+        f.open(cn, SqliteFile::Mode::ReadWrite);
+        SqliteStatement s(f, QStringLiteral("PRAGMA synchronous"));
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.value(0).toInt(), esperado);
+    }
+}
+
 }  // namespace
