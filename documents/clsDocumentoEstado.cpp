@@ -7,6 +7,7 @@
 #include "documents/ClsEncWeb.h"
 #include "documents/clsDocumento.h"
 #include "platform/Failure.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -83,12 +84,17 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
         if (cn.engine() == platform::Engine::PostgreSQL) {
             std::optional<platform::Record> contagem;
             try {
+                // Refused, it is undone alone and the steps one by one run after it.
+                platform::UndoneAlone sozinha(cn);
                 // Run once per document posted: the server keeps a plan per shape of it.
                 contagem = cn.selectOneByShape(
                     QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "
                                    "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
                         .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao, QStringLiteral("Mudado"))));
+                sozinha.keep();
             } catch (const platform::Failure&) {
+                // The steps one by one below run, each failing with its own report or going through.
+                contagem.reset();
             }
             if (contagem) {
                 if (contagem->value(0).toLongLong() == 0) return false;

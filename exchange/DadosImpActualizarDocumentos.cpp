@@ -11,6 +11,7 @@
 #include "documents/clsDocumento.h"
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
+#include "platform/UndoneAlone.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 
@@ -238,6 +239,10 @@ int DadosImp::ActualizarDocumentos() {
     // warehouse, so each type's row, and the default warehouse, are read once.
     const CacheTiposDocumento tipos(AdoImp);
     const UmPlanoPorForma planos(AdoImp);
+    // A document is posted whole or not at all: a failed statement takes its transaction down
+    // (rolled back, its outcome written), so none needs a savepoint of its own; those the
+    // posting goes on after are wrapped in one where they run (platform::UndoneAlone).
+    const platform::WithoutStatementSavepoints semSavepoints(AdoImp);
     int falhas = 0;
     // A document made from documents of the same file posts after them, whatever the list's
     // order: its posting processes the movements its sources made.

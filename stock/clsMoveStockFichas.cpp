@@ -4,6 +4,7 @@
 #include "stock/clsMoveStock.h"
 
 #include "platform/Failure.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/KV2004RotinasBase.h"
@@ -311,10 +312,13 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
     const QStringList& passos = m->passos;
     std::optional<platform::Record> contagem;
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(*AdoST_);
         // Run once per stock line: the server keeps a plan per shape of it.
         contagem = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
                                          .arg(passos.join(QStringLiteral(", ")), armazem,
                                               insere ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM Origem)")));
+        sozinha.keep();
     } catch (const Failure&) {
         // Undone alone: the steps one by one fail, each with its own report, or go through.
         return std::nullopt;
