@@ -153,7 +153,6 @@ std::optional<clsContaCorrente::EntradaESaldo> clsContaCorrente::EntradaESaldoNu
         // Refused, it is undone alone and the steps one by one run after it.
         platform::UndoneAlone sozinha(cn);
         linhas = cn.selectWithValues(sql, valores);
-        sozinha.keep();
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.
         return std::nullopt;

@@ -357,7 +357,6 @@ std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Inser
         // Refused, it is undone alone and the steps one by one run after it.
         platform::UndoneAlone sozinha(cn);
         const std::vector<platform::Record> linhas = cn.selectWithValues(sql, dono.literais() + movimento.literais() + depois.literais());
-        sozinha.keep();
         if (!linhas.empty()) contagem = linhas.front();
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.

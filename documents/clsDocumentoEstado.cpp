@@ -91,7 +91,6 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
                     QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "
                                    "SELECT (SELECT COUNT(*) FROM Mudado), (SELECT COUNT(*) FROM Registado)")
                         .arg(mudanca, log.InsercaoDocFacturacao(iNovoEstado, mIdDocumento, totDoc, descricao, QStringLiteral("Mudado"))));
-                sozinha.keep();
             } catch (const platform::Failure&) {
                 // The steps one by one below run, each failing with its own report or going through.
                 contagem.reset();

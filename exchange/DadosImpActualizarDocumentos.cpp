@@ -288,7 +288,8 @@ constexpr int ProgressoDocumentos = 100;
 
 // How a closed document's posting in its transaction ended. Postado: committed; the others
 // leave the transaction open for the caller to undo, except SemResultado, whose posting went
-// through but whose outcome could not be written with it (the transaction is rolled back).
+// through but whose outcome could not be written and committed with it (the transaction is
+// rolled back).
 enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
 
 // The posting of one listed type's documents: the list taken whole into a table of the session,
@@ -532,7 +533,8 @@ private:
 
     // Posts the document in its transaction, left open on a refusal. With its outcome, the last
     // statement before the commit writes that too, so that a posted document is never without
-    // it; when that statement fails, the transaction is rolled back (SemResultado).
+    // it; when that statement, or the commit it goes with, fails, the transaction is rolled back
+    // (SemResultado).
     Fim Postar(const DocumentoActualizar& d, size_t i, bool comResultado, std::unique_ptr<clsDadTesouraria>& dadosTes) {
         const int idCentral = d.central;
         // State 0 is the document's first statement inside its transaction: a process that dies
@@ -559,19 +561,26 @@ private:
                                        KV2004RotinasBase::NumeroSQL(idCentral));
         if (!comResultado) {
             Correr(marca);
-        } else {
-            try {
-                CorrerPorForma(Juntas({DadosImp::InstrucaoResultado(d.posto, Sucesso), DadosImp::InstrucaoCodigo(d.posto, 2), marca}));
-            } catch (const std::exception&) {
-                transaccao_->rollback();
-                transaccao_.reset();
-                return Fim::SemResultado;
-            }
+            passo_ = Passo::Conclusao;
+            transaccao_->commit();
+            transaccao_.reset();
+            return Fim::Postado;
         }
-        passo_ = Passo::Conclusao;
-        transaccao_->commit();
-        transaccao_.reset();
-        return Fim::Postado;
+        try {
+            // The outcome goes to the server with the commit, in one round trip; refused, it
+            // takes the commit down with it, and nothing of the document stays.
+            sql_ = Juntas({DadosImp::InstrucaoResultado(d.posto, Sucesso), DadosImp::InstrucaoCodigo(d.posto, 2), marca});
+            imp_.AdoImp.executeLater(sql_);
+            passo_ = Passo::Conclusao;
+            transaccao_->commit();
+            transaccao_.reset();
+            return Fim::Postado;
+        } catch (const std::exception&) {
+            // Posted again without it, its outcome written after (PostarFechado).
+            if (transaccao_) transaccao_->rollback();
+            transaccao_.reset();
+            return Fim::SemResultado;
+        }
     }
 
     // After a rollback: the document open (state 0), outside the transaction, so it stays.

@@ -206,6 +206,12 @@ public:
     // written into the text. Raises Failure as select, and for a count of values that differs
     // from the markers'.
     std::vector<Record> selectWithValues(const QString& sql, const QStringList& values);
+    // A write of that kind whose answer the caller does not read, the last ones before a commit
+    // (a document's outcome): on a direct connection, inside a transaction whose statements are
+    // not undone alone, it waits to go out with the next statement or the commit, in the same
+    // round trip, and its failure is raised by that one, the transaction failed with it (a commit
+    // then raises it, nothing kept). Elsewhere it runs now, as selectOneByShape runs it.
+    void executeLater(const QString& sql);
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     Cursor cursor(const QString& sql, const QVariantList& binds = {});

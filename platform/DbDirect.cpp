@@ -558,6 +558,48 @@ void Connection::directClose(detail::PgCursor& c) noexcept {
     }
 }
 
+void Connection::executeLater(const QString& sql) {
+    ensureOpen();
+    if (!pq_ || !inTransaction_ || undoneAlone_) {
+        selectOneByShape(sql);
+        return;
+    }
+    raiseIfFailed();
+    observeStatement(sql);
+    countStatement();
+    const NumberedStatement n = numberedStatement(sql);
+    DirectCall c = n.values.isEmpty() ? directCall(sql, {}) : directShape(sql, n);
+    // Prepared now when it is not yet (its preparation goes with it, the name kept for it).
+    auto it = c.key.isEmpty() ? directPrepared_.end() : directPrepared_.find(c.key);
+    if (!c.key.isEmpty() && it == directPrepared_.end()) {
+        auto fresh = std::make_unique<detail::PgStatement>();
+        fresh->name = QByteArrayLiteral("velmora_p") + QByteArray::number(detail::gStatementCounter.fetchAndAddRelaxed(1) + 1);
+        fresh->types = c.types;
+        it = directPrepared_.emplace(c.key, std::move(fresh)).first;
+    }
+    PgStep s;
+    s.shownAs = c.shownAs;
+    if (it != directPrepared_.end()) {
+        detail::PgStatement* st = it->second.get();
+        st->lastUse = ++useClock_;
+        if (!pq_->holds(st->name)) {
+            PgStep p;
+            p.kind = PgStep::Kind::Prepare;
+            p.name = st->name;
+            p.sql = c.sql.toUtf8();
+            p.types = st->types;
+            p.shownAs = c.shownAs;
+            pq_->defer(std::move(p));
+        }
+        s.kind = PgStep::Kind::Prepared;
+        s.name = st->name;
+    } else {
+        s.sql = c.sql.toUtf8();
+    }
+    for (size_t k = 0; k < c.values.size(); ++k) s.values.push_back({c.values[k], c.nulls[k], 0});
+    pq_->defer(std::move(s));
+}
+
 PgResult Connection::directScript(const QString& sql) {
     raiseIfFailed();
     observeStatement(sql);

@@ -107,6 +107,7 @@ void PgSession::close() {
     conn_ = nullptr;
     deferred_.clear();
     prepared_.clear();
+    waiting_.clear();
 }
 
 bool PgSession::inTransaction() const {
@@ -168,6 +169,7 @@ pg_result* PgSession::nextResult(long long deadlineMs) {
 
 void PgSession::defer(PgStep step) {
     step.quiet = true;
+    if (step.kind == PgStep::Kind::Prepare) waiting_.insert(step.name);
     deferred_.push_back(std::move(step));
 }
 
@@ -235,6 +237,7 @@ PgAnswer PgSession::exchange(std::vector<PgStep> steps) {
             } else if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
                 if (s.kind == PgStep::Kind::Prepare) prepared_.insert(s.name);
             }
+            if (s.kind == PgStep::Kind::Prepare) waiting_.remove(s.name);
             if (!kept) kept = std::move(result);
         }
         if (!s.quiet) answer.results.push_back(std::move(kept));

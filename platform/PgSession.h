@@ -105,8 +105,9 @@ public:
     // text in failure; raises as exchange does.
     PgResult runScript(const QByteArray& sql, std::optional<Failure>& failure);
 
-    // Whether the server holds a statement prepared under that name (a Prepare step that ran).
-    bool holds(const QByteArray& name) const { return prepared_.contains(name); }
+    // Whether the server holds a statement prepared under that name (a Prepare step that ran, or
+    // one deferred to go before the next message's other steps).
+    bool holds(const QByteArray& name) const { return prepared_.contains(name) || waiting_.contains(name); }
     // Lets the server let a prepared statement go (with the next message).
     void forget(const QByteArray& name);
     // The session's transaction as the server last reported it.
@@ -127,6 +128,7 @@ private:
     int commandTimeout_ = 0;
     std::deque<PgStep> deferred_;
     QSet<QByteArray> prepared_;
+    QSet<QByteArray> waiting_;  // prepared by a deferred step still to go
 };
 
 // The failure a server's error result describes: its message as the server gives it, with its

@@ -318,7 +318,6 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
         contagem = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
                                          .arg(passos.join(QStringLiteral(", ")), armazem,
                                               insere ? QStringLiteral("1") : QStringLiteral("(SELECT COUNT(*) FROM Origem)")));
-        sozinha.keep();
     } catch (const Failure&) {
         // Undone alone: the steps one by one fail, each with its own report, or go through.
         return std::nullopt;

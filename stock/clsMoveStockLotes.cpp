@@ -226,7 +226,6 @@ std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
                                                     "(SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6)")
                                          .arg(m->passos.join(QStringLiteral(", ")), m->passa, m->livro, m->noLote, m->noArmazem,
                                               m->armazemNovo));
-        sozinha.keep();
     } catch (const Failure&) {
         // Undone alone: the steps one by one fail, each with its own report, or go through.
         return std::nullopt;

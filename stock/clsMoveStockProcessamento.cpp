@@ -148,9 +148,7 @@ std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& 
         // Refused, it is undone alone and the steps one by one run after it.
         platform::UndoneAlone sozinha(*AdoST_);
         // Run once per line that processes a source line: planned once per shape.
-        std::optional<platform::Record> r = AdoST_->selectOneByShape(sql);
-        sozinha.keep();
-        return r;
+        return AdoST_->selectOneByShape(sql);
     } catch (const Failure&) {
         return std::nullopt;
     }

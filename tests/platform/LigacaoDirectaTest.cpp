@@ -170,8 +170,9 @@ TEST_F(Directa, WithoutItsSavepointAFailedStatementTakesTheTransactionDown) {
     EXPECT_EQ(odbc.scalar("SELECT COUNT(*) FROM Passos").toInt(), 3);
 }
 
-// A statement the caller goes on after is undone alone where the connection undoes none by
-// itself, and costs nothing where it does (the ODBC driver's own savepoint per statement).
+// A statement the caller goes on after is undone alone and the transaction goes on, on a direct
+// connection that spends no savepoint on the others as through the ODBC driver (a savepoint of its
+// own per statement); its savepoint goes in its own message, no statement of its own.
 TEST_F(Directa, AStatementUndoneAloneLeavesTheTransactionGoingOn) {
     odbc.execute("CREATE TABLE Passos (Id INTEGER)");
     static QStringList enviadas;
@@ -184,26 +185,52 @@ TEST_F(Directa, AStatementUndoneAloneLeavesTheTransactionGoingOn) {
             platform::Transaction tr(*cn);
             cn->execute("INSERT INTO Passos VALUES (1)");
             try {
-                platform::UndoneAlone sozinha(*cn);
+                const platform::UndoneAlone sozinha(*cn);
                 cn->execute("INSERT INTO Passos VALUES (1 / 0)");
-                sozinha.keep();
                 ADD_FAILURE() << "the statement went through";
             } catch (const Failure&) {
                 // The refusal the test makes: the transaction goes on.
                 cn->execute("INSERT INTO Passos VALUES (2)");
             }
             {
-                platform::UndoneAlone sozinha(*cn);
+                const platform::UndoneAlone sozinha(*cn);
                 cn->execute("INSERT INTO Passos VALUES (3)");
-                sozinha.keep();
             }
+            EXPECT_EQ(cn->statementsUndoneAlone(), !cn->isDirect());
             tr.commit();
         }
         platform::setStatementObserver(nullptr);
         EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "1,2,3");
-        EXPECT_EQ(enviadas.filter(QStringLiteral("SAVEPOINT")).size(), cn->isDirect() ? 5 : 0) << qPrintable(enviadas.join('\n'));
+        EXPECT_EQ(enviadas.filter(QStringLiteral("SAVEPOINT")).size(), 0) << qPrintable(enviadas.join('\n'));
         odbc.execute("DELETE FROM Passos");
     }
+}
+
+// A write that waits for the commit goes with it; refused, the commit raises its failure and
+// nothing of the transaction stays.
+TEST_F(Directa, AWriteThatWaitsGoesWithTheCommitAndItsRefusalUndoesAll) {
+    odbc.execute("CREATE TABLE Passos (Id INTEGER CHECK (Id < 10))");
+    const platform::WithoutStatementSavepoints sem(directa);
+    for (const char* ultimo : {"5", "50"}) {
+        SCOPED_TRACE(ultimo);
+        directa.begin();
+        directa.execute("INSERT INTO Passos VALUES (1)");
+        directa.executeLater(QStringLiteral("INSERT INTO Passos VALUES (%1)").arg(QLatin1String(ultimo)));
+        if (QByteArray(ultimo) == "5") {
+            directa.commit();
+        } else {
+            try {
+                directa.commit();
+                ADD_FAILURE() << "the commit went through";
+            } catch (const Failure& f) {
+                EXPECT_TRUE(f.Description.contains(QStringLiteral("check constraint"))) << f.Description.toStdString();
+            }
+        }
+        EXPECT_FALSE(directa.inTransaction());
+    }
+    EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "1,5");
+    // The connection goes on.
+    EXPECT_EQ(directa.scalar("SELECT COUNT(*) FROM Passos").toInt(), 2);
 }
 
 // A transaction's BEGIN waits for its first statement and goes to the server with it.
