@@ -701,6 +701,19 @@ std::vector<Record> Connection::select(const QString& sql, const QVariantList& b
     return rows;
 }
 
+QSqlRecord Connection::describe(const QString& sql, const QVariantList& binds) {
+    ensureOpen();
+    if (pq_) return directDescribe(sql, binds);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    for (const QVariant& b : binds) q.addBindValue(b);
+    ok = ok && q.exec();
+    if (!ok) throw Failure(ErrDbStatement, q.lastError().text());
+    return q.record();
+}
+
 std::optional<Record> Connection::selectOne(const QString& sql, const QVariantList& binds) {
     if (pq_) {
         std::vector<Record> rows = select(sql, binds);

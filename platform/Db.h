@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -212,6 +213,10 @@ public:
     // round trip, and its failure is raised by that one, the transaction failed with it (a commit
     // then raises it, nothing kept). Elsewhere it runs now, as selectOneByShape runs it.
     void executeLater(const QString& sql);
+    // The fields of a query's result (name, type, decimals of a NUMERIC) as the ODBC driver
+    // describes them, without reading its rows: the caller asks for none (LIMIT 0). On a direct
+    // connection each server type is described as that driver describes it. Raises Failure.
+    QSqlRecord describe(const QString& sql, const QVariantList& binds = {});
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     Cursor cursor(const QString& sql, const QVariantList& binds = {});
@@ -275,6 +280,7 @@ private:
     void directFetch(detail::PgCursor& c);
     void directClose(detail::PgCursor& c) noexcept;
     QStringList directColumnNames(const QString& table);
+    QSqlRecord directDescribe(const QString& sql, const QVariantList& binds);
     // The failure that left the direct connection's open transaction unusable, raised again.
     void raiseIfFailed() const;
 

@@ -10,6 +10,8 @@
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTime>
 
 #include <libpq-fe.h>
@@ -556,6 +558,46 @@ void Connection::directClose(detail::PgCursor& c) noexcept {
     } catch (const std::exception&) {
         registaFalha(QStringLiteral("Fecho de um cursor do servidor"));
     }
+}
+
+QSqlRecord Connection::directDescribe(const QString& sql, const QVariantList& binds) {
+    std::vector<DirectCall> calls;
+    calls.push_back(directCall(sql, binds));
+    const std::vector<PgResult> r = directRun(std::move(calls));
+    QSqlRecord record;
+    pg_result* res = r.front().get();
+    for (int i = 0; i < PQnfields(res); ++i) {
+        // The ODBC driver's SQL type codes: the grid tells a NUMERIC from a floating number by them.
+        QMetaType type(QMetaType::QString);
+        int sqlType = 12;  // SQL_VARCHAR
+        int decimals = -1;
+        switch (PQftype(res, i)) {
+        case detail::oid::Int2:
+        case detail::oid::Int4:
+        case detail::oid::Oid: type = QMetaType(QMetaType::Int); sqlType = 4; break;
+        case detail::oid::Int8: type = QMetaType(QMetaType::LongLong); sqlType = -5; break;
+        case detail::oid::Numeric: {
+            type = QMetaType(QMetaType::Double);
+            sqlType = 2;  // SQL_NUMERIC
+            const int mod = PQfmod(res, i);
+            if (mod >= 4) decimals = (mod - 4) & 0xffff;
+            break;
+        }
+        case detail::oid::Float4:
+        case detail::oid::Float8: type = QMetaType(QMetaType::Double); sqlType = 8; break;
+        case detail::oid::Date: type = QMetaType(QMetaType::QDate); sqlType = 91; break;
+        case detail::oid::Timestamp:
+        case detail::oid::TimestampTz: type = QMetaType(QMetaType::QDateTime); sqlType = 93; break;
+        case detail::oid::Time: type = QMetaType(QMetaType::QTime); sqlType = 92; break;
+        case detail::oid::Bytea: type = QMetaType(QMetaType::QByteArray); sqlType = -3; break;
+        default: break;  // texts, and a boolean read as "1"/"0"
+        }
+        QSqlField f(QString::fromUtf8(PQfname(res, i)), type);
+        f.setSqlType(sqlType);
+        f.setPrecision(decimals);
+        record.append(f);
+    }
+    return record;
 }
 
 void Connection::executeLater(const QString& sql) {
