@@ -4,6 +4,7 @@
 
 #include "accounts/InsercaoSQL.h"
 #include "platform/Conversao.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 
@@ -149,6 +150,8 @@ std::optional<clsContaCorrente::EntradaESaldo> clsContaCorrente::EntradaESaldoNu
                  termos.join(QStringLiteral(", ")), id.marcador);
     std::vector<platform::Record> linhas;
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(cn);
         linhas = cn.selectWithValues(sql, valores);
     } catch (const Failure&) {
         // Undone alone: the steps one by one then fail, each with its own report, or go through.

@@ -3,6 +3,7 @@
 
 #include "accounts/InsercaoSQL.h"
 #include "platform/Conversao.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -353,6 +354,8 @@ std::optional<bool> clsTesouraria::InserirMovNumaInstrucao(const accounts::Inser
     sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Mov), (SELECT COUNT(*) FROM Conta)");
     std::optional<platform::Record> contagem;
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(cn);
         const std::vector<platform::Record> linhas = cn.selectWithValues(sql, dono.literais() + movimento.literais() + depois.literais());
         if (!linhas.empty()) contagem = linhas.front();
     } catch (const Failure&) {

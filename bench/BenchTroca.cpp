@@ -34,7 +34,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTextStream>
+
+#include <libpq-fe.h>
+#include <poll.h>
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -81,6 +85,10 @@ struct Instante {
 };
 
 long long gPostmaster = 0;
+
+// The server's durability, as the headline names it: "fsync on" (each commit waits for the disk,
+// as a user's does) or "fsync off".
+QString gServidor;
 
 // Fields 4 (the parent), 14 and 15 (user and system time), 16 and 17 (those of the reaped
 // children) of /proc/PID/stat; the name in field 2 may hold spaces and brackets.
@@ -657,178 +665,375 @@ QStringList colunasSemChave(Connection& cn, const QString& tabela) {
     return nomes;
 }
 
-// The floor of the posting: the ledger rows, current-account entries and bank and cash
-// movements the posting wrote, read back (in the documents' order, on a connection of their
-// own) and written again by one prepared statement per table, with the document's state, in a
-// transaction per posted document, as the posting commits them. The movements point at their
-// entries' new ids. None of the posting's reads, checks or stock-card updates.
-Resultado postaEmBruto(BancadaImportacao& b) {
-    Connection l;
-    l.open(b.db.connectString());
-    const auto insercao = [](const QString& tabela, const QStringList& nomes, const QString& devolve) {
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-            .arg(tabela, nomes.join(QStringLiteral(", ")), QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
-                 devolve);
-    };
-    const QStringList mov = colunasSemChave(b.cn, QStringLiteral("Movimento"));
-    const QStringList cc = colunasSemChave(b.cn, QStringLiteral("CCorrente"));
-    QStringList banco = colunasSemChave(b.cn, QStringLiteral("MovimentoContaB"));
-    banco.removeAll(QStringLiteral("IdMovCC"));
-    banco.removeAll(QStringLiteral("idmovcc"));
-    const auto prefixo = [](const QString& p, const QStringList& nomes) {
-        QStringList r;
-        for (const QString& n : nomes) r << p + n;
-        return r.join(QStringLiteral(", "));
-    };
+// ---- The posting's floor: a small libpq program that writes, for each posted document, every
+// row the posting wrote for it, in one transaction, as one pipelined message.
 
-    QSqlQuery qMov(b.cn.database()), qCC(b.cn.database()), qBanco(b.cn.database()), qEstado(b.cn.database());
-    if (!qMov.prepare(insercao(QStringLiteral("Movimento"), mov, QString())) ||
-        !qCC.prepare(insercao(QStringLiteral("CCorrente"), cc, QStringLiteral(" RETURNING IdCC"))) ||
-        !qBanco.prepare(insercao(QStringLiteral("MovimentoContaB"), QStringList(banco) << QStringLiteral("IdMovCC"), QString())) ||
-        !qEstado.prepare(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = ?")))
-        throw std::runtime_error("o chão da postagem não se prepara");
-    const auto executa = [](QSqlQuery& q) {
-        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
-    };
-
-    // Read before any is written: a cursor outside a transaction holds its rows as they were.
-    const QString posto = QStringLiteral("'%1'").arg(b.posto);
-    platform::Cursor cDocs = l.cursor(QStringLiteral("SELECT IdDocumento FROM Documento WHERE CodPosto = %1 AND Facturado = 1 "
-                                                     "AND IdDocumentoOld IN (SELECT IdDocumento FROM Tmp_Documento WHERE ImportDoc = 2) "
-                                                     "ORDER BY IdDocumento").arg(posto));
-    // A ledger row is its document's by the quantity it moved or, when it moved none, by the value.
-    platform::Cursor cMov = l.cursor(QStringLiteral("SELECT CASE WHEN IdDocQtMov > 0 THEN IdDocQtMov ELSE IdDocValMov END AS Doc, %1 "
-                                                    "FROM Movimento ORDER BY 1, IdMov").arg(mov.join(QStringLiteral(", "))));
-    platform::Cursor cCC = l.cursor(QStringLiteral("SELECT IdDocumento, IdCC, %1 FROM CCorrente ORDER BY IdDocumento, IdCC").arg(cc.join(QStringLiteral(", "))));
-    platform::Cursor cBanco = l.cursor(QStringLiteral("SELECT C.IdDocumento, M.IdMovCC, %1 FROM MovimentoContaB M "
-                                                      "INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE M.IdMovCC > 0 "
-                                                      "ORDER BY C.IdDocumento, M.IdMovBanco").arg(prefixo(QStringLiteral("M."), banco)));
-    platform::Record rDoc, rMov, rCC, rBanco;
-    bool temMov = cMov.next(rMov), temCC = cCC.next(rCC), temBanco = cBanco.next(rBanco);
-
-    QElapsedTimer relogio;
-    relogio.start();
-    long long linhas = 0, instrucoes = 0;
-    while (cDocs.next(rDoc)) {
-        const long long doc = rDoc.value(0).toLongLong();
-        b.cn.begin();
-        while (temMov && rMov.value(0).toLongLong() <= doc) {
-            if (rMov.value(0).toLongLong() == doc) {
-                for (int i = 0; i < mov.size(); ++i) qMov.bindValue(i, rMov.value(i + 1));
-                executa(qMov);
-                ++linhas;
-                ++instrucoes;
-            }
-            temMov = cMov.next(rMov);
+// A row read back from the database, its values as the server writes them (the text each column
+// type's input reads back), held compactly: one buffer, each value's end, and its NULLs.
+struct LinhaLida {
+    QByteArray dados;
+    std::vector<int> fins;
+    std::vector<bool> nulos;
+    explicit LinhaLida(const platform::CopyRow& r) {
+        fins.reserve(static_cast<size_t>(r.size()));
+        nulos.reserve(static_cast<size_t>(r.size()));
+        for (int i = 0; i < r.size(); ++i) {
+            dados += r.value(i);
+            fins.push_back(static_cast<int>(dados.size()));
+            nulos.push_back(r.isNull(i));
         }
-        std::unordered_map<long long, long long> entradas;  // the entry's old id, its new one
-        while (temCC && rCC.value(0).toLongLong() <= doc) {
-            if (rCC.value(0).toLongLong() == doc) {
-                for (int i = 0; i < cc.size(); ++i) qCC.bindValue(i, rCC.value(i + 2));
-                executa(qCC);
-                if (!qCC.next()) throw std::runtime_error("o chão da postagem não leu o id da entrada");
-                entradas[rCC.value(1).toLongLong()] = qCC.value(0).toLongLong();
-                ++linhas;
-                ++instrucoes;
-            }
-            temCC = cCC.next(rCC);
-        }
-        while (temBanco && rBanco.value(0).toLongLong() <= doc) {
-            const auto entrada = entradas.find(rBanco.value(1).toLongLong());
-            if (rBanco.value(0).toLongLong() == doc && entrada != entradas.end()) {
-                for (int i = 0; i < banco.size(); ++i) qBanco.bindValue(i, rBanco.value(i + 2));
-                qBanco.bindValue(static_cast<int>(banco.size()), entrada->second);
-                executa(qBanco);
-                ++linhas;
-                ++instrucoes;
-            }
-            temBanco = cBanco.next(rBanco);
-        }
-        qEstado.bindValue(0, doc);
-        executa(qEstado);
-        b.cn.commit();
-        instrucoes += 3;  // the state, the begin and the commit
     }
-    const qint64 ms = relogio.elapsed();
-    if (linhas != b.linhasPostagem)
-        throw std::runtime_error(QStringLiteral("o chão da postagem escreveu %1 linhas, a postagem %2").arg(linhas).arg(b.linhasPostagem).toStdString());
-    return {linhas, ms, instrucoes};
+    int tamanho() const { return static_cast<int>(fins.size()); }
+    QByteArray valor(int i) const {
+        const int inicio = i == 0 ? 0 : fins[static_cast<size_t>(i - 1)];
+        return dados.mid(inicio, fins[static_cast<size_t>(i)] - inicio);
+    }
+};
+
+// One statement of a document's message: the prepared statement's name and its values (a null
+// QByteArray is NULL); guarded: a write whose condition must let its one row through.
+struct Escrita {
+    int instrucao;
+    std::vector<QByteArray> valores;
+    bool guardada = false;
+};
+
+// The floor's statements, prepared once. Each keeps the condition the posting's own statement
+// has (a stock card not taken below zero, a batch or a source line not consumed beyond what it
+// holds, a state changed only from the expected one).
+struct InstrucoesChao {
+    std::vector<std::pair<QByteArray, int>> textos;  // text and its count of values, by number
+    int adiciona(const QString& sql, int valores) {
+        textos.emplace_back(sql.toUtf8(), valores);
+        return static_cast<int>(textos.size()) - 1;
+    }
+};
+
+// The libpq connection of the floor, in pipeline mode: a document's statements go out together
+// with one sync, and their answers are read after.
+class LigacaoChao {
+public:
+    explicit LigacaoChao(const Connection& como) {
+        const auto definicoes = platform::libpqSettings(como.connectString(), 0, 0);
+        std::vector<const char*> chaves, valores;
+        for (const auto& [k, v] : definicoes) {
+            chaves.push_back(k.constData());
+            valores.push_back(v.constData());
+        }
+        chaves.push_back(nullptr);
+        valores.push_back(nullptr);
+        c_ = PQconnectdbParams(chaves.data(), valores.data(), 0);
+        if (!c_ || PQstatus(c_) != CONNECTION_OK) throw std::runtime_error("o chão da postagem não se liga ao servidor");
+    }
+    ~LigacaoChao() {
+        if (c_) PQfinish(c_);
+    }
+    LigacaoChao(const LigacaoChao&) = delete;
+    LigacaoChao& operator=(const LigacaoChao&) = delete;
+
+    void prepara(const InstrucoesChao& i) {
+        for (size_t k = 0; k < i.textos.size(); ++k) {
+            PGresult* r = PQprepare(c_, ("chao_" + std::to_string(k)).c_str(), i.textos[k].first.constData(), 0, nullptr);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            const std::string erro = PQresultErrorMessage(r);
+            PQclear(r);
+            if (!ok) throw std::runtime_error("o chão da postagem não prepara " + i.textos[k].first.toStdString() + ": " + erro);
+        }
+        if (PQenterPipelineMode(c_) != 1 || PQsetnonblocking(c_, 1) != 0) throw std::runtime_error("sem modo de pipeline");
+    }
+
+    // BEGIN, the writes and COMMIT, one sync, then every answer; raises on a failure or on a
+    // guarded write that did not find its row.
+    void transaccao(const std::vector<Escrita>& escritas) {
+        texto("BEGIN");
+        std::vector<const char*> v;
+        std::vector<int> t;
+        for (const Escrita& e : escritas) {
+            v.clear();
+            t.clear();
+            for (const QByteArray& x : e.valores) {
+                v.push_back(x.isNull() ? nullptr : x.constData());
+                t.push_back(static_cast<int>(x.size()));
+            }
+            const std::string nome = "chao_" + std::to_string(e.instrucao);
+            if (!PQsendQueryPrepared(c_, nome.c_str(), static_cast<int>(v.size()), v.data(), t.data(), nullptr, 0))
+                throw std::runtime_error(PQerrorMessage(c_));
+        }
+        texto("COMMIT");
+        if (PQpipelineSync(c_) != 1) throw std::runtime_error(PQerrorMessage(c_));
+        envia();
+        const auto resposta = [&](const Escrita* e) {
+            bool primeiro = true;
+            while (PGresult* r = resultado()) {
+                const ExecStatusType s = PQresultStatus(r);
+                const bool ok = s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+                const std::string erro = ok ? std::string() : PQresultErrorMessage(r);
+                const bool achou = !e || !e->guardada || std::string(PQcmdTuples(r)) == "1";
+                PQclear(r);
+                if (primeiro && !ok) throw std::runtime_error("o chão da postagem falhou: " + erro);
+                if (primeiro && !achou)
+                    throw std::runtime_error("uma escrita guardada do chão da postagem não passou: " +
+                                             std::to_string(e->instrucao));
+                primeiro = false;
+            }
+        };
+        resposta(nullptr);
+        for (const Escrita& e : escritas) resposta(&e);
+        resposta(nullptr);
+        for (;;) {
+            PGresult* r = resultado();
+            if (!r) continue;
+            const ExecStatusType s = PQresultStatus(r);
+            PQclear(r);
+            if (s == PGRES_PIPELINE_SYNC) break;
+        }
+    }
+
+private:
+    void texto(const char* sql) {
+        if (!PQsendQueryParams(c_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)) throw std::runtime_error(PQerrorMessage(c_));
+    }
+    void envia() {
+        while (int r = PQflush(c_)) {
+            if (r < 0) throw std::runtime_error(PQerrorMessage(c_));
+            pollfd p{PQsocket(c_), POLLOUT | POLLIN, 0};
+            poll(&p, 1, 1000);
+            if (!PQconsumeInput(c_)) throw std::runtime_error(PQerrorMessage(c_));
+        }
+    }
+    PGresult* resultado() {
+        while (PQisBusy(c_)) {
+            envia();
+            if (!PQisBusy(c_)) break;
+            pollfd p{PQsocket(c_), POLLIN, 0};
+            poll(&p, 1, 1000);
+            if (!PQconsumeInput(c_)) throw std::runtime_error(PQerrorMessage(c_));
+        }
+        return PQgetResult(c_);
+    }
+    PGconn* c_ = nullptr;
+};
+
+// A document's copy of its rows: INSERT of every column the table does not number itself, the
+// values given.
+QString insercaoChao(const QString& tabela, const QStringList& colunas) {
+    QStringList marcas;
+    for (int i = 1; i <= colunas.size(); ++i) marcas << QStringLiteral("$%1").arg(i);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
 }
 
-// The least the posting can cost while each document is posted in a transaction of its own: per
-// posted document one message that is one transaction, which copies again on the server the
-// ledger rows, entries and bank and cash movements the posting wrote for it, moves its product
-// and warehouse cards by its ledger rows' quantities and sets its state; one round trip and one
-// durable commit per document, sent on a libpq connection, with no value sent, nothing read and
-// nothing checked. The rows' ids and quantities are read before the clock starts.
-Resultado postaNumaMensagem(BancadaImportacao& b) {
-    const QString mov = colunasSemChave(b.cn, QStringLiteral("Movimento")).join(QStringLiteral(", "));
-    const QString cc = colunasSemChave(b.cn, QStringLiteral("CCorrente")).join(QStringLiteral(", "));
-    const QString banco = colunasSemChave(b.cn, QStringLiteral("MovimentoContaB")).join(QStringLiteral(", "));
-    struct Documento {
-        QStringList movimentos, entradas, bancos;
-        QStringList fichas, armazens;  // (product, quantity), (product, warehouse, quantity)
+// The least the posting can cost while each document is posted in a transaction of its own, with
+// everything the posting writes for it: for each posted document (in the posting's order), one
+// transaction that writes again, as values bound to statements prepared once, every row the
+// posting wrote for it (its state, its ledger rows with their product and warehouse cards, its
+// batch rows with the batch's cards, its processing links with the source lines and documents,
+// its minimum-stock alerts, its current-account entry with the entity's balance, its bank or cash
+// movement with the account, the cash session and the held data it takes away, its audit row,
+// its outcome and its print mark), every condition of the posting's statements kept, sent as one
+// pipelined message with one sync and committed; a small libpq program, with nothing read and
+// nothing checked between the writes. The rows are read back before the clock starts.
+Resultado postaPorLibpq(BancadaImportacao& b) {
+    platform::CopyConnection leitura;
+    leitura.open(b.cn);
+    // The documents the posting posted, in its order, each with its post id and print mark.
+    struct DocPostado {
+        QByteArray id, posto, printDoc;
+        std::vector<Escrita> escritas;
+        QSet<QByteArray> origens;
     };
-    std::map<long long, Documento> docs;
-    for (const platform::Record& r :
-         b.cn.select(QStringLiteral("SELECT IdDocumento FROM Documento WHERE CodPosto = '%1' AND Facturado = 1 AND IdDocumentoOld IN "
-                                    "(SELECT IdDocumento FROM Tmp_Documento WHERE ImportDoc = 2)").arg(b.posto)))
-        docs[r.value(0).toLongLong()];
-    const auto doDocumento = [&](long long id) {
-        const auto d = docs.find(id);
-        return d == docs.end() ? nullptr : &d->second;
+    std::vector<DocPostado> docs;
+    std::unordered_map<QByteArray, size_t> porId;
+    leitura.copyOut(QStringLiteral("SELECT D.IdDocumento, D.IdDocumentoOld, D.PrintDoc FROM Documento AS D INNER JOIN Tmp_Documento AS T "
+                                   "ON T.IdDocumento = D.IdDocumentoOld WHERE D.CodPosto = '%1' AND T.ImportDoc = 2 "
+                                   "ORDER BY T.CodTipoDoc, T.IdDocumento").arg(b.posto),
+                    [&](const platform::CopyRow& r) {
+                        porId[r.value(0)] = docs.size();
+                        docs.push_back({r.value(0), r.value(1), r.isNull(2) ? QByteArray() : r.value(2), {}, {}});
+                    });
+    const auto doc = [&](const QByteArray& id) -> DocPostado* {
+        const auto it = porId.find(id);
+        return it == porId.end() ? nullptr : &docs[it->second];
     };
-    for (const platform::Record& r :
-         b.cn.select(QStringLiteral("SELECT CASE WHEN IdDocQtMov > 0 THEN IdDocQtMov ELSE IdDocValMov END, IdMov, IdProduto, "
-                                    "IdArmazemMov, CAST(QtInMov - QtOutMov AS TEXT) FROM Movimento WHERE IdMov <= %1 ORDER BY 2")
-                         .arg(b.ultimoMov)))
-        if (Documento* d = doDocumento(r.value(0).toLongLong())) {
-            d->movimentos << r.value(1).toString();
-            const QString produto = r.value(2).toString(), q = r.value(4).toString();
-            d->fichas << QStringLiteral("(%1, %2)").arg(produto, q);
-            d->armazens << QStringLiteral("(%1, %2, %3)").arg(produto, r.value(3).toString(), q);
-        }
-    for (const platform::Record& r :
-         b.cn.select(QStringLiteral("SELECT IdDocumento, IdCC FROM CCorrente WHERE IdCC <= %1 ORDER BY 2").arg(b.ultimaEntrada)))
-        if (Documento* d = doDocumento(r.value(0).toLongLong())) d->entradas << r.value(1).toString();
-    for (const platform::Record& r :
-         b.cn.select(QStringLiteral("SELECT C.IdDocumento, M.IdMovBanco FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
-                                    "WHERE M.IdMovCC > 0 AND M.IdMovBanco <= %1 ORDER BY 2").arg(b.ultimoBanco)))
-        if (Documento* d = doDocumento(r.value(0).toLongLong())) d->bancos << r.value(1).toString();
-    long long linhas = 0;
-    for (const auto& [id, d] : docs) linhas += d.movimentos.size() + d.entradas.size() + d.bancos.size();
-    if (linhas != b.linhasPostagem)
-        throw std::runtime_error(QStringLiteral("o chão numa mensagem copiaria %1 linhas, a postagem escreveu %2").arg(linhas).arg(b.linhasPostagem).toStdString());
-    // Each document's message is made just before it is sent, as a posting makes its statements.
-    const auto mensagem = [&](long long id, const Documento& d) {
-        QString m = QStringLiteral("BEGIN;");
-        const auto copia = [&](const QString& tabela, const QString& colunas, const QString& chave, const QStringList& ids) {
-            if (!ids.isEmpty())
-                m += QStringLiteral(" INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE %3 IN (%4);")
-                         .arg(tabela, colunas, chave, ids.join(QStringLiteral(", ")));
-        };
-        copia(QStringLiteral("Movimento"), mov, QStringLiteral("IdMov"), d.movimentos);
-        copia(QStringLiteral("CCorrente"), cc, QStringLiteral("IdCC"), d.entradas);
-        copia(QStringLiteral("MovimentoContaB"), banco, QStringLiteral("IdMovBanco"), d.bancos);
-        if (!d.fichas.isEmpty()) {
-            m += QStringLiteral(" UPDATE Produto AS P SET QtStockProduto = P.QtStockProduto + V.Q FROM (SELECT P, SUM(Q) AS Q FROM "
-                                "(VALUES %1) AS L (P, Q) GROUP BY P) AS V WHERE P.IdProduto = V.P;")
-                     .arg(d.fichas.join(QStringLiteral(", ")));
-            m += QStringLiteral(" UPDATE ArmProd AS A SET QtStockProduto = A.QtStockProduto + V.Q FROM (SELECT P, W, SUM(Q) AS Q FROM "
-                                "(VALUES %1) AS L (P, W, Q) GROUP BY P, W) AS V WHERE A.IdProduto = V.P AND A.IdArmazem = V.W;")
-                     .arg(d.armazens.join(QStringLiteral(", ")));
-        }
-        return m + QStringLiteral(" UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1; COMMIT;").arg(id);
-    };
-    platform::CopyConnection central;
-    central.open(b.cn);
+    const auto nulo = [](const platform::CopyRow& r, int i) { return r.isNull(i) ? QByteArray() : r.value(i); };
 
+    InstrucoesChao in;
+    const int estado0 = in.adiciona(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = $1"), 1);
+    const QStringList mov = colunasSemChave(b.cn, QStringLiteral("Movimento"));
+    const int insMov = in.adiciona(insercaoChao(QStringLiteral("Movimento"), mov), static_cast<int>(mov.size()));
+    const int ficha = in.adiciona(QStringLiteral("UPDATE Produto SET ExportProduto = 0, QtStockProduto = QtStockProduto + $2, "
+                                                 "AcQtVendProduto = AcQtVendProduto - $2, ValAcVendProduto = ValAcVendProduto + $3 "
+                                                 "WHERE IdProduto = $1 AND QtStockProduto + $2 >= 0"), 3);
+    const int armazem = in.adiciona(QStringLiteral("UPDATE ArmProd SET QtStockProduto = QtStockProduto + $3, AcQtVendProduto = AcQtVendProduto - $3, "
+                                                   "ValAcVendProduto = ValAcVendProduto + $4 WHERE IdProduto = $1 AND IdArmazem = $2 "
+                                                   "AND QtStockProduto + $3 >= 0"), 4);
+    const int valoriza = in.adiciona(QStringLiteral("UPDATE Movimento SET ValInMov = $2, ValOutMov = $3, IdDocValMov = $4, "
+                                                    "IdLinDocValMov = $5 WHERE IdMov = $1"), 5);
+    const int fichaValor = in.adiciona(QStringLiteral("UPDATE Produto SET ExportProduto = 0, ValAcVendProduto = ValAcVendProduto + $2 "
+                                                      "WHERE IdProduto = $1"), 2);
+    const int armazemValor = in.adiciona(QStringLiteral("UPDATE ArmProd SET ValAcVendProduto = ValAcVendProduto + $3 "
+                                                        "WHERE IdProduto = $1 AND IdArmazem = $2"), 3);
+    const QStringList lote = colunasSemChave(b.cn, QStringLiteral("MovimentoLote"));
+    const int insLote = in.adiciona(insercaoChao(QStringLiteral("MovimentoLote"), lote), static_cast<int>(lote.size()));
+    const int fichaLote = in.adiciona(QStringLiteral("UPDATE ProdutoLote SET QtOutLote = QtOutLote + $2 WHERE IdLote = $1 "
+                                                     "AND QtInLote - QtOutLote - QtDevLote - $2 >= 0"), 2);
+    const int armazemLote = in.adiciona(QStringLiteral("UPDATE ArmazemLote SET QtOutLote = QtOutLote + $4 WHERE IdLote = $1 "
+                                                       "AND IdProduto = $2 AND IdArmazem = $3 AND QtInLote - QtOutLote - QtDevLote - $4 >= 0"), 4);
+    const QStringList proc = colunasSemChave(b.cn, QStringLiteral("Processa"));
+    const int insProc = in.adiciona(insercaoChao(QStringLiteral("Processa"), proc), static_cast<int>(proc.size()));
+    const int consumo = in.adiciona(QStringLiteral("UPDATE LinhaDocumento SET QuantGastaLinhaDoc = QuantGastaLinhaDoc + $2, ProcLinhaDoc = 2 "
+                                                   "WHERE IdLinhaDoc = $1 AND QuantLinhaDoc >= QuantGastaLinhaDoc + $2"), 2);
+    const int origemFeita = in.adiciona(QStringLiteral("UPDATE Documento SET JaProcDoc = 2 WHERE IdDocumento = $1"), 1);
+    const QStringList aviso = colunasSemChave(b.cn, QStringLiteral("EncomendaProduto"));
+    const int insAviso = in.adiciona(insercaoChao(QStringLiteral("EncomendaProduto"), aviso), static_cast<int>(aviso.size()));
+    const QStringList cc = colunasSemChave(b.cn, QStringLiteral("CCorrente"));
+    const int insCC = in.adiciona(insercaoChao(QStringLiteral("CCorrente"), cc), static_cast<int>(cc.size()));
+    const QString saldo = QStringLiteral("UPDATE %1 SET AcDebitoEntidade = AcDebitoEntidade + $2, AcCreditoEntidade = AcCreditoEntidade + $3, "
+                                         "ExportEntidade = 0 WHERE IdEntidade = $1");
+    const int saldoCliente = in.adiciona(saldo.arg(NomeTabCliente), 3);
+    const int saldoOutra = in.adiciona(saldo.arg(NomeTabFornecedor), 3);
+    const int saco = in.adiciona(QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento = $1"), 1);
+    const QStringList banco = colunasSemChave(b.cn, QStringLiteral("MovimentoContaB"));
+    const int insBanco = in.adiciona(insercaoChao(QStringLiteral("MovimentoContaB"), banco), static_cast<int>(banco.size()));
+    const int conta = in.adiciona(QStringLiteral("UPDATE Contabanco SET UValMovContaB = $2, DtUltMovContaB = $3, AcumDebContaB = AcumDebContaB + $4, "
+                                                 "AcumCreContaB = AcumCreContaB + $5 WHERE idContaB = $1"), 5);
+    const int sessao = in.adiciona(QStringLiteral("UPDATE Sessao SET DebitoSessao = COALESCE(DebitoSessao, 0) + $2, "
+                                                  "CreditoSessao = COALESCE(CreditoSessao, 0) + $3 WHERE IdSessao = $1"), 3);
+    const int estado = in.adiciona(QStringLiteral("UPDATE Documento SET ExportDoc = 0, PrintDoc = 0, Facturado = 1 WHERE IdDocumento = $1 "
+                                                  "AND Facturado = 0"), 1);
+    const QStringList info = colunasSemChave(b.cn, QStringLiteral("InfoBase"));
+    const int insInfo = in.adiciona(insercaoChao(QStringLiteral("InfoBase"), info), static_cast<int>(info.size()));
+    const int resultado = in.adiciona(QStringLiteral("INSERT INTO Tmp_Erros (Id, DescErro) VALUES ($1, 'Importado Com Sucesso')"), 1);
+    const int codigo = in.adiciona(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = 2 WHERE IdDocumento = $1"), 1);
+    const int marca = in.adiciona(QStringLiteral("UPDATE Documento SET PrintDoc = $2 WHERE IdDocumento = $1"), 2);
+
+    // Read back in the order the posting wrote them.
+    for (DocPostado& d : docs) d.escritas.push_back({estado0, {d.id}, true});
+    long long linhas = 0;
+    // The current-account entries with the entity's balance, then the bank and cash movements.
+    leitura.copyOut(QStringLiteral("SELECT IdDocumento, TipoEntidadeCC, IdEntidade, ValorDebCC, ValorCreCC, %1 FROM CCorrente "
+                                   "WHERE IdCC <= %2 ORDER BY IdCC").arg(cc.join(QStringLiteral(", "))).arg(b.ultimaEntrada),
+                    [&](const platform::CopyRow& r) {
+                        DocPostado* d = doc(r.value(0));
+                        if (!d) return;
+                        std::vector<QByteArray> v;
+                        for (int i = 5; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        d->escritas.push_back({insCC, std::move(v)});
+                        d->escritas.push_back({r.value(1) == "1" ? saldoCliente : saldoOutra, {r.value(2), r.value(3), r.value(4)}, true});
+                        ++linhas;
+                    });
+    for (DocPostado& d : docs) d.escritas.push_back({saco, {d.id}});
+    leitura.copyOut(QStringLiteral("SELECT C.IdDocumento, M.IdMovConta, M.DebMovConta, M.CreMovConta, M.DtMovConta, COALESCE(M.IdSessao, 0), %1 "
+                                   "FROM MovimentoContaB AS M INNER JOIN CCorrente AS C ON C.IdCC = M.IdMovCC "
+                                   "WHERE M.IdMovCC > 0 AND M.IdMovBanco <= %2 ORDER BY M.IdMovBanco")
+                        .arg(QStringLiteral("M.") + banco.join(QStringLiteral(", M.")))
+                        .arg(b.ultimoBanco),
+                    [&](const platform::CopyRow& r) {
+                        DocPostado* d = doc(r.value(0));
+                        if (!d) return;
+                        std::vector<QByteArray> v;
+                        for (int i = 6; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        d->escritas.push_back({insBanco, std::move(v)});
+                        const QByteArray valor = r.value(2) == "0.0000" ? r.value(3) : r.value(2);
+                        d->escritas.push_back({conta, {r.value(1), valor, r.value(4), r.value(2), r.value(3)}, true});
+                        if (r.value(5) != "0") d->escritas.push_back({sessao, {r.value(5), r.value(2), r.value(3)}, true});
+                        ++linhas;
+                    });
+    // The ledger rows: each line's product card, its row, its warehouse card; a row another
+    // document moved and this one valued, its value; with its batch rows after them.
+    std::unordered_map<QByteArray, std::vector<Escrita>> lotesDaLinha;
+    leitura.copyOut(QStringLiteral("SELECT M.IdLinhaDoc, M.IdLote, M.IdProduto, M.IdArmazem, %1 FROM MovimentoLote AS M ORDER BY M.IdLinhaDoc")
+                        .arg(QStringLiteral("M.") + lote.join(QStringLiteral(", M."))),
+                    [&](const platform::CopyRow& r) {
+                        std::vector<QByteArray> v;
+                        for (int i = 4; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        auto& l = lotesDaLinha[r.value(0)];
+                        l.push_back({insLote, std::move(v)});
+                        // A batch's quantity goes again as nothing: the file's batches hold just what its lines take.
+                        l.push_back({fichaLote, {r.value(1), QByteArrayLiteral("0")}, true});
+                        l.push_back({armazemLote, {r.value(1), r.value(2), r.value(3), QByteArrayLiteral("0")}, true});
+                    });
+    leitura.copyOut(QStringLiteral("SELECT IdDocQtMov, IdDocValMov, IdMov, IdProduto, IdArmazemMov, QtInMov - QtOutMov, ValInMov - ValOutMov, "
+                                   "ValInMov, ValOutMov, IdLinDocQtMov, IdLinDocValMov, %1 FROM Movimento WHERE IdMov <= %2 ORDER BY IdMov")
+                        .arg(mov.join(QStringLiteral(", ")))
+                        .arg(b.ultimoMov),
+                    [&](const platform::CopyRow& r) {
+                        if (DocPostado* d = doc(r.value(0))) {
+                            std::vector<QByteArray> v;
+                            for (int i = 11; i < r.size(); ++i) v.push_back(nulo(r, i));
+                            d->escritas.push_back({ficha, {r.value(3), r.value(5), r.value(6)}, true});
+                            d->escritas.push_back({insMov, std::move(v)});
+                            d->escritas.push_back({armazem, {r.value(3), r.value(4), r.value(5), r.value(6)}, true});
+                            const auto l = lotesDaLinha.find(r.value(9));
+                            if (l != lotesDaLinha.end()) d->escritas.insert(d->escritas.end(), l->second.begin(), l->second.end());
+                            ++linhas;
+                        }
+                        if (r.value(1) != r.value(0))
+                            if (DocPostado* d = doc(r.value(1))) {
+                                d->escritas.push_back({fichaValor, {r.value(3), r.value(6)}, true});
+                                d->escritas.push_back({valoriza, {r.value(2), r.value(7), r.value(8), r.value(1), r.value(10)}, true});
+                                d->escritas.push_back({armazemValor, {r.value(3), r.value(4), r.value(6)}, true});
+                            }
+                    });
+    // The processing links with the source line each consumes (its quantity goes again as
+    // nothing: the source lines are consumed whole) and the source documents they close.
+    leitura.copyOut(QStringLiteral("SELECT IdDocDestino, IdLinOrigem, IdDocOrigem, %1 FROM Processa ORDER BY IdLinDestino").arg(proc.join(QStringLiteral(", "))),
+                    [&](const platform::CopyRow& r) {
+                        DocPostado* d = doc(r.value(0));
+                        if (!d) return;
+                        std::vector<QByteArray> v;
+                        for (int i = 3; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        d->escritas.push_back({consumo, {r.value(1), QByteArrayLiteral("0")}, true});
+                        d->escritas.push_back({insProc, std::move(v)});
+                        d->origens.insert(r.value(2));
+                    });
+    for (DocPostado& d : docs)
+        for (const QByteArray& o : d.origens) d.escritas.push_back({origemFeita, {o}, true});
+    leitura.copyOut(QStringLiteral("SELECT IdDocumento, %1 FROM EncomendaProduto").arg(aviso.join(QStringLiteral(", "))),
+                    [&](const platform::CopyRow& r) {
+                        DocPostado* d = doc(r.value(0));
+                        if (!d) return;
+                        std::vector<QByteArray> v;
+                        for (int i = 1; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        d->escritas.push_back({insAviso, std::move(v)});
+                    });
+    // The state, with its audit row.
+    for (DocPostado& d : docs) d.escritas.push_back({estado, {d.id}, true});
+    leitura.copyOut(QStringLiteral("SELECT IdRefST, %1 FROM InfoBase WHERE DescST = 'ESTADO' ORDER BY IdST").arg(info.join(QStringLiteral(", "))),
+                    [&](const platform::CopyRow& r) {
+                        DocPostado* d = doc(r.value(0));
+                        if (!d) return;
+                        std::vector<QByteArray> v;
+                        for (int i = 1; i < r.size(); ++i) v.push_back(nulo(r, i));
+                        d->escritas.push_back({insInfo, std::move(v)});
+                    });
+    // The outcome and the print mark, last.
+    for (DocPostado& d : docs) {
+        d.escritas.push_back({resultado, {d.posto}});
+        d.escritas.push_back({codigo, {d.posto}, true});
+        d.escritas.push_back({marca, {d.id, d.printDoc}, true});
+    }
+    leitura.close();
+    if (linhas != b.linhasPostagem)
+        throw std::runtime_error(QStringLiteral("o chão da postagem escreveria %1 linhas, a postagem escreveu %2").arg(linhas).arg(b.linhasPostagem).toStdString());
+    long long escritas = 0;
+    for (const DocPostado& d : docs) escritas += static_cast<long long>(d.escritas.size());
+    for (size_t k = 0; k < in.textos.size(); ++k)
+        for (const DocPostado& d : docs)
+            for (const Escrita& e : d.escritas)
+                if (e.instrucao == static_cast<int>(k) && static_cast<int>(e.valores.size()) != in.textos[k].second)
+                    throw std::runtime_error("o chão da postagem tem uma escrita com valores a mais ou a menos: " +
+                                             in.textos[k].first.toStdString());
+
+    LigacaoChao ligacao(b.cn);
+    ligacao.prepara(in);
     QElapsedTimer relogio;
     relogio.start();
-    for (const auto& [id, d] : docs) central.execute(mensagem(id, d));
+    for (const DocPostado& d : docs) ligacao.transaccao(d.escritas);
     const qint64 ms = relogio.elapsed();
-    central.close();
-    return {linhas, ms, static_cast<long long>(docs.size())};
+    std::fprintf(stderr, "  chão da postagem: %zu documentos, %.1f escritas por documento\n", docs.size(),
+                 docs.empty() ? 0.0 : double(escritas) / double(docs.size()));
+    // Counted as the statements the posting's run counts: the writes, without BEGIN and COMMIT.
+    return {linhas, ms, escritas};
 }
 
 // The columns of the file's headers and lines that the central tables have too, less the ids each
@@ -969,8 +1174,7 @@ Resultado insereComCopia(BancadaImportacao& b) {
     return {linhas, ms, -1};
 }
 
-const char* const ChaoPostagem = "postar em bruto (chão)";
-const char* const ChaoPostagemMensagem = "postar numa mensagem (chão)";
+const char* const ChaoPostagem = "postar por libpq (chão)";
 const char* const ChaoMassa = "inserir em massa (chão)";
 const char* const Importacao[] = {"estagiar ficheiro", "inserir documentos", "postar documentos", "tesouraria"};
 
@@ -1052,8 +1256,7 @@ const std::vector<Fase<BancadaImportacao>>& FasesImportacao() {
          [](BancadaImportacao& b) {
              return Resultado{b.linhasTesouraria, b.msTesouraria, b.instrTesouraria, b.voltasTesouraria, 0, b.cpuTesouraria};
          }},
-        {ChaoPostagem, "", postaEmBruto},
-        {ChaoPostagemMensagem, "", postaNumaMensagem},
+        {ChaoPostagem, "", postaPorLibpq},
         {ChaoImportacao, "", insereEmBruto},
         {ChaoMassa, "", insereEmMassa, ChaoCopia},
         {ChaoCopia, "", insereComCopia},
@@ -1282,6 +1485,16 @@ int main(int argc, char** argv) {
 
     testsupport::RecordingPresenter mensagens;
     std::vector<Medida> medidas;
+    try {
+        Connection servidor;
+        servidor.open(testsupport::serverAdminConnectString());
+        gServidor = QStringLiteral("fsync ") + servidor.scalar(QStringLiteral("SHOW fsync")).toString();
+        std::fprintf(stderr, "Servidor: %s, synchronous_commit %s\n", qPrintable(gServidor),
+                     qPrintable(servidor.scalar(QStringLiteral("SHOW synchronous_commit")).toString()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "O benchmark falhou: %s\n", e.what());
+        return 1;
+    }
     const bool comPerfil = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PERFIL");
     try {
         for (int n : documentos) {
@@ -1332,7 +1545,8 @@ int main(int argc, char** argv) {
         return (largura < 0 ? t.rightJustified(-largura) : t.leftJustified(largura)).toLocal8Bit();
     };
     const std::vector<Agregado> agregados = agrega(medidas);
-    std::printf("Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(cargaMaquina()), corridas);
+    std::printf("Servidor: %s. Carga da máquina no fim (1, 5, 15 min): %s; %d corrida(s) por figura\n", qPrintable(gServidor),
+                qPrintable(cargaMaquina()), corridas);
     std::printf("%s %s %9s %10s %s %s %s %11s %11s %14s %16s %12s %12s %12s\n", coluna(QStringLiteral("Fase"), 26).constData(),
                 coluna(QStringLiteral("Tamanho"), -18).constData(), "Linhas", "Mediana s", coluna(QStringLiteral("Mín-máx s"), -17).constData(),
                 coluna(QStringLiteral("Razão"), -8).constData(), coluna(QStringLiteral("R. COPY"), -8).constData(), "Instr./doc", "Voltas/doc", "Pico RSS (MB)", "Pico fases (MB)",
@@ -1364,7 +1578,7 @@ int main(int argc, char** argv) {
     // The whole import (staging, insertion, posting and treasury) against the floor of its
     // insertion, the bare insert of the same headers and lines.
     for (int n : documentos) {
-        double total = 0, chao = 0, massa = 0, copia = 0, mensagem = 0;
+        double total = 0, chao = 0, massa = 0, copia = 0, postagem = 0, postar = 0;
         for (const Agregado& a : agregados) {
             const Medida& m = a.m;
             if (m.unidade != QLatin1String("documentos") || m.n != n) continue;
@@ -1373,7 +1587,8 @@ int main(int argc, char** argv) {
             if (m.fase == QString::fromUtf8(ChaoImportacao)) chao = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoMassa)) massa = m.segundos;
             if (m.fase == QString::fromUtf8(ChaoCopia)) copia = m.segundos;
-            if (m.fase == QString::fromUtf8(ChaoPostagemMensagem)) mensagem = m.segundos;
+            if (m.fase == QString::fromUtf8(ChaoPostagem)) postagem = m.segundos;
+            if (m.fase == QString::fromUtf8(Importacao[2])) postar = m.segundos;
         }
         for (const Agregado& a : agregados)
             if (a.m.unidade == QLatin1String("documentos") && a.m.n == n && a.m.postados > 0)
@@ -1387,11 +1602,16 @@ int main(int argc, char** argv) {
         if (copia > 0)
             std::printf("Importação de %d documentos: %.3f s, %.2fx o chão físico \"%s\" (%.3f s; objectivo: 10x)\n", n, total,
                         total / copia, ChaoCopia, copia);
-        // What the posting's transaction per document adds to the physical floor, at the least.
-        if (copia > 0 && mensagem > 0)
-            std::printf("Importação de %d documentos com uma transacção por documento postado: chão \"%s\" + \"%s\" = %.3f s, "
-                        "%.2fx o chão físico; a importação: %.2fx esse chão\n",
-                        n, ChaoCopia, ChaoPostagemMensagem, copia + mensagem, (copia + mensagem) / copia, total / (copia + mensagem));
+        // The headline: the posting against its floor, and the whole import against the floors of
+        // what it must do at the least (copy the file's rows in, and post each document in a
+        // transaction of its own).
+        if (postagem > 0 && postar > 0)
+            std::printf("RAZÃO PRINCIPAL (%s): postar %d documentos: %.3f s, %.2fx o chão \"%s\" (%.3f s; objectivo: 3x)\n",
+                        qPrintable(gServidor), n, postar, postar / postagem, ChaoPostagem, postagem);
+        if (copia > 0 && postagem > 0)
+            std::printf("RAZÃO PRINCIPAL (%s): importar %d documentos: %.3f s, %.2fx os chãos \"%s\" + \"%s\" (%.3f s; "
+                        "objectivo: 3,5x)\n",
+                        qPrintable(gServidor), n, total, total / (copia + postagem), ChaoCopia, ChaoPostagem, copia + postagem);
     }
     if (!documentos.empty() || !postos.empty())
         std::printf("Importação: a empresa guarda o stock por armazém e não deixa nenhum produto abaixo de zero, sobre existências\n"
@@ -1405,13 +1625,15 @@ int main(int argc, char** argv) {
     std::printf("Razão: o tempo da fase sobre o do seu chão (as mesmas linhas escritas da forma mais simples).\n"
                 "  \"%s\": os cabeçalhos e as linhas dos documentos fechados ou anulados do ficheiro, lidos do ficheiro e\n"
                 "    inseridos em Documento e LinhaDocumento por uma instrução preparada por tabela, numa transacção.\n"
-                "  \"%s\": as linhas que a postagem escreveu (movimentos de stock, conta corrente, movimentos de\n"
-                "    tesouraria dos documentos) relidas e inseridas de novo por uma instrução preparada por tabela, com o\n"
-                "    estado do documento, numa transacção por documento postado; sem as leituras nem as fichas de stock.\n"
-                "  \"%s\": o menos que custa postar com uma transacção por documento: por documento postado, uma só\n"
-                "    mensagem que é uma transacção, que copia no servidor as linhas que a postagem lhe escreveu, move as fichas\n"
-                "    do produto e do armazém pelas quantidades dos seus movimentos e muda o seu estado (sem valores enviados,\n"
-                "    sem leituras nem verificações): uma ida e volta e uma confirmação durável por documento.\n"
+                "  \"%s\": o menos que custa postar com uma transacção por documento: um pequeno programa libpq que, por\n"
+                "    documento postado, abre uma transacção, escreve de novo tudo o que a postagem lhe escreveu (o estado, os\n"
+                "    movimentos de stock com as fichas do produto e do armazém, os lotes com as suas fichas, as ligações de\n"
+                "    processamento com as linhas e os documentos de origem, os avisos de stock mínimo, a conta corrente com o\n"
+                "    saldo da entidade, o movimento de tesouraria com a conta, a sessão de caixa e os dados guardados que\n"
+                "    leva, o registo de auditoria, o resultado e a marca de impressão), os valores ligados a instruções\n"
+                "    preparadas uma vez e cada condição das instruções da postagem mantida, numa só mensagem em pipeline com\n"
+                "    uma sincronização, e confirma (uma ida e volta e uma confirmação por documento; nada lido nem verificado\n"
+                "    entre as escritas). As linhas são relidas antes de o relógio começar.\n"
                 "  \"%s\": o ficheiro SQLite escrito com os mesmos produtos por uma instrução preparada por tabela.\n"
                 "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
                 "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
@@ -1430,6 +1652,6 @@ int main(int argc, char** argv) {
                 "  servidor (escrita do WAL, checkpoints, autovacuum, e os processos que terminaram durante a fase), que correm\n"
                 "  ao lado. \"-\": o servidor não corre neste computador; num servidor partilhado conta também o trabalho dos\n"
                 "  outros. O que falta do programa e das ligações até à mediana da fase é espera, rede e carga da máquina.\n",
-                ChaoImportacao, ChaoPostagem, ChaoPostagemMensagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
+                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "documents/clsDocumento.h"
 #include "platform/Failure.h"
 #include "platform/Passo.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
@@ -84,6 +85,8 @@ bool clsDocumento::MudarEstado(int mIdDocumento, short iEstadoAnterior, short iN
         if (cn.engine() == platform::Engine::PostgreSQL) {
             std::optional<platform::Record> contagem;
             try {
+                // Refused, it is undone alone and the steps one by one run after it.
+                platform::UndoneAlone sozinha(cn);
                 // Run once per document posted: the server keeps a plan per shape of it.
                 contagem = cn.selectOneByShape(
                     QStringLiteral("WITH Mudado AS (%1 RETURNING IdDocumento), Registado AS (%2 RETURNING 1) "

@@ -15,7 +15,9 @@ namespace exchange {
 
 void DadosImp::AbrirLigacao() {
     if (AdoImp.isOpen()) AdoImp.close();
-    AdoImp.open(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
+    // Through libpq: the import sends tens of small statements per document it posts, and the
+    // ODBC layer cost more than the server's work on them.
+    AdoImp.openDirect(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
 }
 
 void DadosImp::ActivarImportacao(bool activar) {

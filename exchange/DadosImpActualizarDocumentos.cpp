@@ -11,6 +11,7 @@
 #include "documents/clsDocumento.h"
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
+#include "platform/UndoneAlone.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Schema.h"
@@ -310,6 +311,10 @@ int DadosImp::ActualizarDocumentos() {
     // warehouse, so each type's row, and the default warehouse, are read once.
     const CacheTiposDocumento tipos(AdoImp);
     const UmPlanoPorForma planos(AdoImp);
+    // A document is posted whole or not at all: a failed statement takes its transaction down
+    // (rolled back, its outcome written), so none needs a savepoint of its own; those the
+    // posting goes on after are wrapped in one where they run (platform::UndoneAlone).
+    const platform::WithoutStatementSavepoints semSavepoints(AdoImp);
     // A document made from documents of the same file posts after them, whatever the list's
     // order: its posting processes the movements its sources made.
     QStringList ordem = TiposImportar;
@@ -354,7 +359,8 @@ constexpr int ProgressoDocumentos = 100;
 
 // How a closed document's posting in its transaction ended. Postado: committed; the others
 // leave the transaction open for the caller to undo, except SemResultado, whose posting went
-// through but whose outcome could not be written with it (the transaction is rolled back).
+// through but whose outcome could not be written and committed with it (the transaction is
+// rolled back).
 enum class Fim { Postado, SemTesouraria, Recusado, EstadoRecusado, SemResultado };
 
 // The posting of one listed type's documents: the list taken whole into a table of the session,
@@ -622,7 +628,8 @@ private:
 
     // Posts the document in its transaction, left open on a refusal. With its outcome, the last
     // statement before the commit writes that too, so that a posted document is never without
-    // it; when that statement fails, the transaction is rolled back (SemResultado).
+    // it; when that statement, or the commit it goes with, fails, the transaction is rolled back
+    // (SemResultado).
     Fim Postar(const DocumentoActualizar& d, size_t i, bool comResultado, std::unique_ptr<clsDadTesouraria>& dadosTes) {
         const int idCentral = d.central;
         // State 0 is the document's first statement inside its transaction: a process that dies
@@ -649,19 +656,26 @@ private:
                                        KV2004RotinasBase::NumeroSQL(idCentral));
         if (!comResultado) {
             Correr(marca);
-        } else {
-            try {
-                CorrerPorForma(Juntas({DadosImp::InstrucaoResultado(d.posto, Sucesso), DadosImp::InstrucaoCodigo(d.posto, 2), marca}));
-            } catch (const std::exception&) {
-                transaccao_->rollback();
-                transaccao_.reset();
-                return Fim::SemResultado;
-            }
+            passo_ = Passo::Conclusao;
+            transaccao_->commit();
+            transaccao_.reset();
+            return Fim::Postado;
         }
-        passo_ = Passo::Conclusao;
-        transaccao_->commit();
-        transaccao_.reset();
-        return Fim::Postado;
+        try {
+            // The outcome goes to the server with the commit, in one round trip; refused, it
+            // takes the commit down with it, and nothing of the document stays.
+            sql_ = Juntas({DadosImp::InstrucaoResultado(d.posto, Sucesso), DadosImp::InstrucaoCodigo(d.posto, 2), marca});
+            imp_.AdoImp.executeLater(sql_);
+            passo_ = Passo::Conclusao;
+            transaccao_->commit();
+            transaccao_.reset();
+            return Fim::Postado;
+        } catch (const std::exception&) {
+            // Posted again without it, its outcome written after (PostarFechado).
+            if (transaccao_) transaccao_->rollback();
+            transaccao_.reset();
+            return Fim::SemResultado;
+        }
     }
 
     // After a rollback: the document open (state 0), outside the transaction, so it stays.

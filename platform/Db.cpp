@@ -2,6 +2,7 @@
 #include "platform/Db.h"
 
 #include "platform/ConnectString.h"
+#include "platform/DbDirect.h"
 #include "platform/NumberedStatement.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
@@ -31,6 +32,9 @@
 
 namespace platform {
 
+using detail::isScript;
+using detail::PgResult;
+
 namespace {
 std::atomic<long long> gStatementsSent{0};
 }  // namespace
@@ -47,6 +51,8 @@ void observe(const QString& sql) {
 
 void setStatementObserver(StatementObserver observer) { gStatementObserver.store(observer, std::memory_order_release); }
 
+void observeStatement(const QString& sql) { observe(sql); }
+
 void statementSent(const QString& sql) {
     gStatementsSent.fetch_add(1, std::memory_order_relaxed);
     observe(sql);
@@ -58,7 +64,11 @@ QAtomicInt gConnectionCounter;
 QAtomicInt gCursorCounter;
 QAtomicInt gShapeCounter;
 
+}  // namespace
+
 void countStatement() { gStatementsSent.fetch_add(1, std::memory_order_relaxed); }
+
+namespace {
 
 Failure dbFailure(long number, const QSqlError& e, const QString& context = QString()) {
     QString text = e.databaseText().trimmed();
@@ -178,10 +188,26 @@ Cursor::Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket
     }
 }
 
+Cursor::Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket)
+    : q_(std::move(q)), socket_(std::move(socket)) {}
+
+Cursor::Cursor(std::unique_ptr<detail::PgCursor> direct) : direct_(std::move(direct)), lastPage_(false) {
+    Connection* cn = direct_->cn;
+    try {
+        cn->directFetch(*direct_);
+    } catch (...) {
+        cn->directClose(*direct_);
+        throw;
+    }
+}
+
+Cursor::Cursor(Cursor&& other) noexcept = default;
+
 Cursor& Cursor::operator=(Cursor&& other) noexcept {
     if (this != &other) {
         closeServerCursor();
         q_ = std::move(other.q_);
+        direct_ = std::move(other.direct_);
         socket_ = std::move(other.socket_);
         serverCursor_ = std::move(other.serverCursor_);
         page_ = other.page_;
@@ -218,6 +244,11 @@ void Cursor::readNames() {
 }
 
 void Cursor::closeServerCursor() noexcept {
+    if (direct_) {
+        const std::unique_ptr<detail::PgCursor> c = std::move(direct_);
+        c->cn->directClose(*c);
+        return;
+    }
     if (!q_ || serverCursor_.isEmpty()) return;
     const QString name = std::exchange(serverCursor_, QString());
     lastPage_ = true;
@@ -238,6 +269,18 @@ void Cursor::closeServerCursor() noexcept {
 
 bool Cursor::next(Record& row) {
     row = Record();
+    if (direct_) {
+        detail::PgCursor& c = *direct_;
+        while (c.at >= c.rows.rows()) {
+            if (c.lastPage) {
+                closeServerCursor();
+                return false;
+            }
+            c.cn->directFetch(c);
+        }
+        row = detail::pgRecord(c.rows, c.at++, c.columns);
+        return true;
+    }
     if (!q_) return false;
     if (serverCursor_.isEmpty()) {
         bool more;
@@ -270,6 +313,7 @@ bool Cursor::next(Record& row) {
 }
 
 QStringList Cursor::columnNames() const {
+    if (direct_) return direct_->columns ? QStringList(direct_->columns->names.begin(), direct_->columns->names.end()) : QStringList();
     if (!names_.isEmpty()) return names_;
     if (!q_) return {};
     return fieldNames(q_->record());
@@ -488,6 +532,16 @@ void Connection::open(const QString& connectString, int connectTimeout, int comm
 }
 
 void Connection::close() {
+    if (pq_) {
+        // The session's prepared statements and cursors go with it.
+        pq_.reset();
+        directPrepared_.clear();
+        failed_.reset();
+        undoneAlone_ = true;
+        inTransaction_ = false;
+        engine_ = Engine::Unknown;
+        return;
+    }
     // Prepared statements go first: the SQLite driver keeps a connection open while one is held.
     // The server's own go with the session.
     clearPrepared();
@@ -510,7 +564,10 @@ void Connection::close() {
     engine_ = Engine::Unknown;
 }
 
-bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+bool Connection::isOpen() const {
+    if (pq_) return pq_->isOpen();
+    return db_.isValid() && db_.isOpen();
+}
 
 void Connection::ensureOpen() const {
     if (!isOpen())
@@ -565,14 +622,14 @@ typename Cache::iterator leastUsed(Cache& cache) {
     return oldest;
 }
 
+}  // namespace
+
 // A statement that changes tables: the plans kept of statements over them may no longer hold.
 bool changesSchema(const QString& sql) {
     const QString head = sql.trimmed().left(8).toUpper();
     return head.startsWith(QLatin1String("ALTER")) || head.startsWith(QLatin1String("DROP")) ||
            head.startsWith(QLatin1String("CREATE"));
 }
-
-}  // namespace
 
 std::unique_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& binds, QString* cacheKey,
                                            const QString* shownAs) {
@@ -633,6 +690,16 @@ void Connection::keep(const QString& cacheKey, std::unique_ptr<QSqlQuery> q) {
 void Connection::clearPrepared() { prepared_.clear(); }
 
 long long Connection::execute(const QString& sql, const QVariantList& binds) {
+    if (pq_) {
+        ensureOpen();
+        if (binds.isEmpty() && isScript(sql)) return directScript(sql).affected();
+        DirectCall c = directCall(sql, binds);
+        std::vector<DirectCall> calls;
+        calls.push_back(std::move(c));
+        const long long n = directRun(std::move(calls)).front().affected();
+        if (binds.isEmpty() && changesSchema(sql)) directForgetPrepared();
+        return n;
+    }
     QString key;
     auto q = run(sql, binds, &key);
     int n = q->numRowsAffected();
@@ -641,6 +708,19 @@ long long Connection::execute(const QString& sql, const QVariantList& binds) {
 }
 
 std::vector<Record> Connection::select(const QString& sql, const QVariantList& binds) {
+    if (pq_) {
+        ensureOpen();
+        if (binds.isEmpty() && isScript(sql)) {
+            const PgResult r = directScript(sql);
+            return directRows(r, QString());
+        }
+        DirectCall c = directCall(sql, binds);
+        const QString key = c.key;
+        std::vector<DirectCall> calls;
+        calls.push_back(std::move(c));
+        const std::vector<PgResult> r = directRun(std::move(calls));
+        return directRows(r.front(), key);
+    }
     QString key;
     Cursor c(run(sql, binds, &key));
     std::vector<Record> rows;
@@ -650,7 +730,25 @@ std::vector<Record> Connection::select(const QString& sql, const QVariantList& b
     return rows;
 }
 
+QSqlRecord Connection::describe(const QString& sql, const QVariantList& binds) {
+    ensureOpen();
+    if (pq_) return directDescribe(sql, binds);
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    for (const QVariant& b : binds) q.addBindValue(b);
+    ok = ok && q.exec();
+    if (!ok) throw Failure(ErrDbStatement, q.lastError().text());
+    return q.record();
+}
+
 std::optional<Record> Connection::selectOne(const QString& sql, const QVariantList& binds) {
+    if (pq_) {
+        std::vector<Record> rows = select(sql, binds);
+        if (rows.empty()) return std::nullopt;
+        return std::move(rows.front());
+    }
     QString key;
     Cursor c(run(sql, binds, &key));
     Record r;
@@ -670,6 +768,8 @@ int numberRank(const QString& type) {
     return 0;
 }
 
+}  // namespace
+
 // The types a shape is prepared with to take the values of both runs: where one run wrote a
 // whole number and the other a decimal (a quantity of 2 and one of 2.5), the wider type. None
 // when a parameter is a number in one and not in the other.
@@ -684,8 +784,6 @@ std::optional<QStringList> widerTypes(const QStringList& kept, const QStringList
     }
     return out;
 }
-
-}  // namespace
 
 // A shape is kept by its text alone, prepared with the widest type each of its numbers has had:
 // the values of a line's statement are whole in one run and decimal in the next, and keyed by
@@ -777,6 +875,32 @@ void Connection::runByShape(const QString& sql, const NumberedStatement& numbere
 void Connection::executeByShapes(const QStringList& statements) {
     ensureOpen();
     if (statements.isEmpty()) return;
+    if (pq_) {
+        // One message of the statements in order, inside a savepoint of its own in a transaction
+        // (outside one, a message is a transaction of its own): all of them undone when one fails.
+        raiseIfFailed();
+        observe(statements.join(QStringLiteral(";\n")));
+        // Statements of one shape take the widest type each of its numbers has in any of them.
+        std::vector<NumberedStatement> numbered;
+        numbered.reserve(static_cast<size_t>(statements.size()));
+        for (const QString& sql : statements) numbered.push_back(numberedStatement(sql));
+        for (size_t i = 0; i < numbered.size(); ++i)
+            for (size_t j = i + 1; j < numbered.size(); ++j)
+                if (numbered[j].shape == numbered[i].shape)
+                    if (const std::optional<QStringList> wider = widerTypes(numbered[i].types, numbered[j].types))
+                        numbered[i].types = numbered[j].types = *wider;
+        std::vector<DirectCall> calls;
+        calls.reserve(static_cast<size_t>(statements.size()));
+        for (qsizetype k = 0; k < statements.size(); ++k) {
+            countStatement();
+            const NumberedStatement& n = numbered[static_cast<size_t>(k)];
+            DirectCall c = n.values.isEmpty() ? directCall(statements[k], {}) : directShape(statements[k], n);
+            c.observed = false;
+            calls.push_back(std::move(c));
+        }
+        directRun(std::move(calls), true);
+        return;
+    }
     if (engine_ != Engine::PostgreSQL) {
         // One by one, all of them undone when one fails.
         Transaction together(*this);
@@ -812,6 +936,14 @@ void Connection::executeByShapes(const QStringList& statements) {
 }
 
 std::vector<Record> Connection::rowsByShape(const QString& sql, const NumberedStatement& numbered) {
+    if (pq_) {
+        DirectCall c = directShape(sql, numbered);
+        const QString key = c.key;
+        std::vector<DirectCall> calls;
+        calls.push_back(std::move(c));
+        const std::vector<PgResult> r = directRun(std::move(calls));
+        return directRows(r.front(), key);
+    }
     std::vector<Record> rows;
     runByShape(sql, numbered, [&](Cursor& c) {
         rows.clear();  // a run prepared again reads its rows anew
@@ -832,6 +964,11 @@ std::optional<NumberedStatement> Connection::shapeToRun(const QString& sql) {
 std::optional<Record> Connection::selectOneByShape(const QString& sql) {
     const std::optional<NumberedStatement> numbered = shapeToRun(sql);
     if (!numbered) return selectOne(sql);
+    if (pq_) {
+        std::vector<Record> rows = rowsByShape(sql, *numbered);
+        if (rows.empty()) return std::nullopt;
+        return std::move(rows.front());
+    }
     std::optional<Record> row;
     runByShape(sql, *numbered, [&](Cursor& c) {
         Record r;
@@ -849,6 +986,24 @@ std::vector<Record> Connection::selectByShape(const QString& sql) {
 std::vector<Record> Connection::selectWithValues(const QString& sql, const QStringList& values) {
     ensureOpen();
     if (engine_ != Engine::PostgreSQL || values.isEmpty()) return select(statementWithValues(sql, values));
+    if (pq_) {
+        const NumberedStatement marked = markedStatement(sql, values);
+        DirectCall c;
+        c.shownAs = sql;
+        c.sql = marked.shape;
+        c.key = QStringLiteral("V") + marked.shape;
+        c.types.assign(static_cast<size_t>(values.size()), 0);
+        for (const QString& v : values) {
+            detail::PgValue p = detail::literalValue(v);
+            c.values.push_back(std::move(p.text));
+            c.nulls.push_back(p.null);
+        }
+        const QString key = c.key;
+        std::vector<DirectCall> calls;
+        calls.push_back(std::move(c));
+        const std::vector<PgResult> r = directRun(std::move(calls));
+        return directRows(r.front(), key);
+    }
     return rowsByShape(sql, markedStatement(sql, values));
 }
 
@@ -859,6 +1014,10 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
+    if (pq_) {
+        ensureOpen();
+        return directCursor(sql, binds);
+    }
     if (engine_ != Engine::PostgreSQL) return Cursor(run(sql, binds), socket_);
     // A server cursor read a page at a time. Inside a transaction it lives as long as the
     // transaction; outside one it is held (WITH HOLD), the server keeping its rows until it is
@@ -873,6 +1032,7 @@ Cursor Connection::cursor(const QString& sql, const QVariantList& binds) {
 }
 
 void Connection::begin() {
+    if (pq_) return directBegin();
     ensureOpen();
     observe(QStringLiteral("BEGIN"));
     CallDeadline deadline(socket_.get());
@@ -884,6 +1044,7 @@ void Connection::begin() {
 }
 
 void Connection::commit() {
+    if (pq_) return directCommit();
     ensureOpen();
     observe(QStringLiteral("COMMIT"));
     CallDeadline deadline(socket_.get());
@@ -898,6 +1059,10 @@ void Connection::commit() {
 }
 
 void Connection::rollback() {
+    if (pq_) {
+        observe(QStringLiteral("ROLLBACK"));
+        return directRollback();
+    }
     ensureOpen();
     observe(QStringLiteral("ROLLBACK"));
     CallDeadline deadline(socket_.get());
@@ -907,12 +1072,22 @@ void Connection::rollback() {
     if (!ok) throw dbFailure(ErrDbStatement, db_.lastError(), QStringLiteral("Falha ao anular a transacção"));
 }
 
-void Connection::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
-void Connection::rollbackToSavepoint(const QString& name) { execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name); }
-void Connection::releaseSavepoint(const QString& name) { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
+void Connection::savepoint(const QString& name) {
+    if (pq_) return directSavepoint(QStringLiteral("SAVEPOINT ") + name, false);
+    execute(QStringLiteral("SAVEPOINT ") + name);
+}
+void Connection::rollbackToSavepoint(const QString& name) {
+    if (pq_) return directSavepoint(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, true);
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+void Connection::releaseSavepoint(const QString& name) {
+    if (pq_) return directSavepoint(QStringLiteral("RELEASE SAVEPOINT ") + name, false);
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
 
 QStringList Connection::columnNames(const QString& table) {
     ensureOpen();
+    if (pq_) return directColumnNames(table);
     CallDeadline deadline(socket_.get());
     QSqlRecord r = db_.record(table);
     if (r.isEmpty() && engine_ == Engine::PostgreSQL) r = db_.record(table.toLower());

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -21,6 +22,18 @@
 namespace platform {
 
 struct NumberedStatement;
+class Connection;
+class Record;
+namespace detail {
+struct PgColumns;
+struct PgCursor;
+struct PgStatement;
+struct PgStep;
+class PgResult;
+class PgSession;
+// A row of a direct connection's result (platform/DbDirect.h).
+Record pgRecord(const PgResult& result, int row, const std::shared_ptr<const PgColumns>& columns);
+}  // namespace detail
 
 enum class Engine { Unknown, SQLite, PostgreSQL };
 
@@ -61,6 +74,7 @@ public:
 
 private:
     friend class Cursor;  // hands its rows the names and their index, made once per cursor
+    friend Record detail::pgRecord(const detail::PgResult&, int, const std::shared_ptr<const detail::PgColumns>&);
     QVector<QString> names_;
     QVector<QVariant> values_;
     // Each name's first position, names matched without regard to case, shared by the rows of
@@ -75,12 +89,13 @@ private:
 // fetch from a server is bounded as the statement is.
 class Cursor {
 public:
-    explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {})
-        : q_(std::move(q)), socket_(std::move(socket)) {}
+    explicit Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket = {});
     // A server cursor already declared under that name, read through q page rows at a time;
     // the first page is read here (raises Failure).
     Cursor(std::unique_ptr<QSqlQuery> q, std::shared_ptr<const WatchedSocket> socket, const QString& serverCursor, int page);
-    Cursor(Cursor&& other) noexcept = default;
+    // A server cursor of a direct connection, its first page read (raises Failure).
+    explicit Cursor(std::unique_ptr<detail::PgCursor> direct);
+    Cursor(Cursor&& other) noexcept;
     Cursor& operator=(Cursor&& other) noexcept;
     // Closes a server cursor not read to its end; never raises.
     ~Cursor();
@@ -95,6 +110,7 @@ private:
     void closeServerCursor() noexcept;
 
     std::unique_ptr<QSqlQuery> q_;
+    std::unique_ptr<detail::PgCursor> direct_;  // a direct connection's cursor, in place of q_
     std::shared_ptr<const WatchedSocket> socket_;
     QString serverCursor_;  // empty: q_ holds the whole result
     int page_ = 0;
@@ -130,8 +146,28 @@ public:
     // tokenizer refuses (a repeated key, an unclosed "{") is refused here with its message.
     // Raises Failure.
     void open(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0, bool createFile = false);
+    // Opens on a PostgreSQL database through libpq (a direct connection) rather than through the
+    // ODBC driver: the same connection string (its server, port, database, user, password and SSL
+    // mode, or its DSN's) and time-outs; a string that leads to SQLite opens as open() does. Every
+    // call of this class works on it as on an ODBC connection and reads each value as that one
+    // does; statements with values go to the server prepared once and run with their values bound,
+    // the columns of their results kept, and a statement nobody waits for (BEGIN, a savepoint, its
+    // release) goes with the next one, in one round trip. For work of many small statements, such
+    // as the import's posting. Raises Failure.
+    void openDirect(const QString& connectString, int connectTimeout = 0, int commandTimeout = 0);
+    bool isDirect() const { return pq_ != nullptr; }
     void close();
     bool isOpen() const;
+
+    // Whether a statement that fails inside a transaction undoes only itself, the transaction going
+    // on. On by default: the ODBC driver wraps each statement in a savepoint of its own, and a direct
+    // connection does the same. Set off on a direct connection, no savepoint is spent per statement:
+    // a failed statement leaves the transaction failed, and every statement after it raises that
+    // failure, unsent, until the transaction is rolled back, or back to a savepoint set before it
+    // (platform::UndoneAlone, around a statement the caller goes on after when it fails). An ODBC
+    // connection keeps it on.
+    bool statementsUndoneAlone() const { return undoneAlone_; }
+    void setStatementsUndoneAlone(bool on);
     Engine engine() const { return engine_; }
     QString connectString() const { return connectString_; }
     // The time-outs the connection was opened with, in seconds (0: no limit).
@@ -171,6 +207,16 @@ public:
     // written into the text. Raises Failure as select, and for a count of values that differs
     // from the markers'.
     std::vector<Record> selectWithValues(const QString& sql, const QStringList& values);
+    // A write of that kind whose answer the caller does not read, the last ones before a commit
+    // (a document's outcome): on a direct connection, inside a transaction whose statements are
+    // not undone alone, it waits to go out with the next statement or the commit, in the same
+    // round trip, and its failure is raised by that one, the transaction failed with it (a commit
+    // then raises it, nothing kept). Elsewhere it runs now, as selectOneByShape runs it.
+    void executeLater(const QString& sql);
+    // The fields of a query's result (name, type, decimals of a NUMERIC) as the ODBC driver
+    // describes them, without reading its rows: the caller asks for none (LIMIT 0). On a direct
+    // connection each server type is described as that driver describes it. Raises Failure.
+    QSqlRecord describe(const QString& sql, const QVariantList& binds = {});
     // The first column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     Cursor cursor(const QString& sql, const QVariantList& binds = {});
@@ -197,9 +243,54 @@ public:
     long long insertRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
     bool tableExists(const QString& table);
 
+    // The ODBC connection (not valid on a direct connection).
     QSqlDatabase& database() { return db_; }
 
 private:
+    friend class Cursor;  // a direct connection's cursor fetches and closes through it
+    // ---- A direct connection (DbDirect.cpp)
+    // One statement of a message: its text ($1, $2, ... for its values), its values, the key it is
+    // kept prepared under (empty: run as it stands), the types it is prepared with, the text the
+    // observer is told of.
+    struct DirectCall {
+        QString shownAs;
+        QString sql;
+        std::vector<unsigned> types;
+        QString key;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        bool observed = true;  // told to the statement observer and counted when sent
+    };
+    // Runs the calls as one message (one round trip), in order, inside one savepoint when the
+    // connection undoes statements alone or together is set (all of them undone when one fails).
+    // Answers each call's result; raises Failure.
+    std::vector<detail::PgResult> directRun(std::vector<DirectCall> calls, bool together = false);
+    DirectCall directCall(const QString& sql, const QVariantList& binds);
+    DirectCall directShape(const QString& sql, const NumberedStatement& numbered);
+    std::vector<Record> directRows(const detail::PgResult& r, const QString& key);
+    // A text of several statements, run as one script.
+    detail::PgResult directScript(const QString& sql);
+    // Lets every prepared statement go (this connection changed a table).
+    void directForgetPrepared();
+    void directBegin();
+    void directCommit();
+    void directRollback();
+    void directSavepoint(const QString& sql, bool waited);
+    Cursor directCursor(const QString& sql, const QVariantList& binds);
+    void directFetch(detail::PgCursor& c);
+    void directClose(detail::PgCursor& c) noexcept;
+    QStringList directColumnNames(const QString& table);
+    QSqlRecord directDescribe(const QString& sql, const QVariantList& binds);
+    // The failure that left the direct connection's open transaction unusable, raised again.
+    void raiseIfFailed() const;
+
+    std::unique_ptr<detail::PgSession> pq_;
+    bool undoneAlone_ = true;
+    std::optional<Failure> failed_;
+    quint64 opening_ = 0;       // each opening of a direct connection, for its cursors
+    quint64 transactionNo_ = 0;  // each transaction begun, for the cursors that live in one
+    std::unordered_map<QString, std::unique_ptr<detail::PgStatement>> directPrepared_;
+
     // The table's columns read from the engine's catalogue (columns() keeps them while a
     // ColumnCache of this connection lives).
     std::vector<ColumnInfo> catalogueColumns(const QString& table);

@@ -13,10 +13,11 @@ using platform::Failure;
 
 void clsMoveStock::GarantirCartaoArmazem(int armazem, int produto) {
     if (!AdoST_) stock::SemLigacao();
-    // Rewriting a column with its own value finds the card without reading it.
-    const QString toque = QStringLiteral("UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto = %2 AND IdArmazem = %3")
+    // Rewriting a column with its own value finds the card without reading it; run by its shape,
+    // it is planned once for every line that looks for its card.
+    const QString toque = QStringLiteral("UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto = %2 AND IdArmazem = %3 RETURNING 1")
                               .arg(NomeTabArmProd, NumeroSQL(produto), NumeroSQL(armazem));
-    if (AdoST_->execute(toque) > 0) return;
+    if (!AdoST_->selectByShape(toque).empty()) return;
     // The quantity and value columns default to 0, so the postings can add to a new card.
     const QString hoje = stock::HojeSQL();
     AdoST_->execute(QStringLiteral("INSERT INTO %1 (Idproduto, IdArmazem, Registo, ControloData, ControloUser) "

@@ -4,6 +4,7 @@
 #include "stock/clsMoveStock.h"
 
 #include "platform/Failure.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/KV2004RotinasBase.h"
@@ -311,6 +312,8 @@ std::optional<bool> clsMoveStock::GravaFichasNumaInstrucao(const FichasLancament
     const QStringList& passos = m->passos;
     std::optional<platform::Record> contagem;
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(*AdoST_);
         // Run once per stock line: the server keeps a plan per shape of it.
         contagem = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT (SELECT COUNT(*) FROM Ficha), (SELECT COUNT(*) FROM Mov), %2, %3")
                                          .arg(passos.join(QStringLiteral(", ")), armazem,

@@ -6,6 +6,7 @@
 
 #include "config/ConfigBase.h"
 #include "platform/Failure.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
@@ -218,6 +219,8 @@ std::optional<bool> clsMoveStock::ProcessaMovLoteNumaInstrucao() {
     if (!m) return std::nullopt;
     std::optional<platform::Record> r;
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(*AdoST_);
         // Run once per batch line: the server keeps a plan per shape of it.
         r = AdoST_->selectOneByShape(QStringLiteral("WITH %1 SELECT %2, (SELECT COUNT(*) FROM %3), (SELECT COUNT(*) FROM %4), "
                                                     "(SELECT COUNT(*) FROM %5) + (SELECT COUNT(*) FROM %6)")
@@ -400,8 +403,10 @@ bool clsMoveStock::GarantirArmazemLote() {
         }
         FazMovArmazem = true;
         platform::Connection& cn = LigacaoLote();
-        if (cn.execute(QStringLiteral("UPDATE %1 SET ControloUser = ControloUser").arg(NomeTabArmazemLote) +
-                       FiltroArmazemLote()) > 0)
+        // Found by touching it, the statement planned once for every batch line (run by its shape).
+        if (!cn.selectByShape(QStringLiteral("UPDATE %1 SET ControloUser = ControloUser").arg(NomeTabArmazemLote) + FiltroArmazemLote() +
+                              QStringLiteral(" RETURNING 1"))
+                 .empty())
             return true;
         const QString hoje = stock::HojeSQL();
         cn.execute(QStringLiteral("INSERT INTO %1 (IdLote, IdProduto, IdArmazem, Registo, ControloData, ControloUser) "

@@ -6,6 +6,7 @@
 
 #include "doctypes/clsProcessa.h"
 #include "platform/Failure.h"
+#include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/KV2004RotinasBase.h"
 #include "stock/LiteraisStock.h"
@@ -144,6 +145,8 @@ std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& 
     sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Consumo), COALESCE((SELECT BOOL_OR(Posterior) FROM Consumo), FALSE), %1")
                .arg(ligacoes);
     try {
+        // Refused, it is undone alone and the steps one by one run after it.
+        platform::UndoneAlone sozinha(*AdoST_);
         // Run once per line that processes a source line: planned once per shape.
         return AdoST_->selectOneByShape(sql);
     } catch (const Failure&) {

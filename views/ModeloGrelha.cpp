@@ -183,16 +183,10 @@ bool ModeloGrelha::abre(const std::vector<ConsultaGrelha::ChaveSql>& chaves) {
 QSqlRecord ModeloGrelha::descreve() const {
     // The driver's description of the fields (type, decimals), which the rows read through the
     // cursor do not carry: the query asked for no rows.
-    QSqlQuery q(cn_->database());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(QStringLiteral("SELECT * FROM (%1) AS velmora_q")
-                            .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)) +
-                        MotorSQL(*cn_).Limite(0));
-    for (const QVariant& b : binds_) q.addBindValue(b);
-    ok = ok && q.exec();
-    if (!ok) throw platform::Failure(platform::ErrDbStatement, q.lastError().text());
-    return q.record();
+    return cn_->describe(QStringLiteral("SELECT * FROM (%1) AS velmora_q")
+                                 .arg(numerada_ ? ConsultaGrelha::Ordenada(sql_, chavesCursor_) : ConsultaGrelha::Limpa(sql_)) +
+                             MotorSQL(*cn_).Limite(0),
+                         binds_);
 }
 
 bool ModeloGrelha::SetRecordset(platform::Connection& cn, const QString& sql, const QVariantList& binds) {

@@ -170,7 +170,12 @@ QString arrancaServidorProprio() {
 }  // namespace
 
 std::string motorName(const ::testing::TestParamInfo<Motor>& info) {
-    return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
+    switch (info.param) {
+    case Motor::SQLite: return "SQLite";
+    case Motor::PostgreSQL: return "PostgreSQL";
+    case Motor::PostgreSQLDirecto: return "PostgreSQLDirecto";
+    }
+    return "?";
 }
 
 std::vector<Motor> motores() { return {Motor::SQLite, Motor::PostgreSQL}; }
@@ -202,7 +207,7 @@ QString servidorPg() {
 
 QString serverAdminConnectString() { return pgConnect(QStringLiteral("postgres")); }
 
-ScratchDb::ScratchDb(Motor motor, bool empty) : motor_(motor) {
+ScratchDb::ScratchDb(Motor motor, bool empty) : motor_(motor == Motor::PostgreSQLDirecto ? Motor::PostgreSQL : motor) {
     const QString unique = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(gCounter.fetchAndAddRelaxed(1));
     if (motor == Motor::SQLite) {
         file_ = dir_.filePath(QStringLiteral("empresa.db"));
@@ -267,7 +272,8 @@ void ScratchDb::createSibling(const QString& name) {
 
 void DbTest::SetUp() {
     db = std::make_unique<ScratchDb>(GetParam());
-    cn.open(db->connectString());
+    if (GetParam() == Motor::PostgreSQLDirecto) cn.openDirect(db->connectString());
+    else cn.open(db->connectString());
 }
 
 void DbTest::TearDown() {

@@ -13,7 +13,9 @@
 
 namespace testsupport {
 
-enum class Motor { SQLite, PostgreSQL };
+// PostgreSQLDirecto: the same server's database reached by a direct connection (libpq,
+// Connection::openDirect) in place of the ODBC driver.
+enum class Motor { SQLite, PostgreSQL, PostgreSQLDirecto };
 
 std::string motorName(const ::testing::TestParamInfo<Motor>& info);
 
@@ -71,7 +73,8 @@ class DbTest : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override;
     void TearDown() override;
-    bool isPg() const { return GetParam() == Motor::PostgreSQL; }
+    bool isPg() const { return GetParam() != Motor::SQLite; }
+    bool isDirect() const { return GetParam() == Motor::PostgreSQLDirecto; }
     // The whole number a statement answers on the test's connection (a count, a sum).
     long long conta(const QString& sql, const QVariantList& binds = {}) { return cn.scalar(sql, binds).toLongLong(); }
     std::unique_ptr<ScratchDb> db;
@@ -90,6 +93,13 @@ protected:
 // class X : public testsupport::DbTest {}; VELMORA_DB_TEST(X); TEST_P(X, ...) runs on both engines.
 #define VELMORA_DB_TEST(Suite) \
     INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::ValuesIn(::testsupport::motores()), ::testsupport::motorName)
+// class X : public testsupport::DbTest {}; VELMORA_LAYER_TEST(X); TEST_P(X, ...) runs on both engines
+// and on PostgreSQL through a direct connection too: for the database layer's own behaviour.
+#define VELMORA_LAYER_TEST(Suite)                                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite,                                                                        \
+                             ::testing::Values(::testsupport::Motor::SQLite, ::testsupport::Motor::PostgreSQL,     \
+                                               ::testsupport::Motor::PostgreSQLDirecto),                           \
+                             ::testsupport::motorName)
 // class X : public testsupport::PgTest {}; VELMORA_PG_TEST(X); TEST_P(X, ...) runs on PostgreSQL.
 #define VELMORA_PG_TEST(Suite)                                                                           \
     INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::Values(::testsupport::Motor::PostgreSQL), \

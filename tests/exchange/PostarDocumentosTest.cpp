@@ -210,6 +210,58 @@ TEST_P(PostarDocumentos, PostingRefusedRollsBackItsEntriesAndHoldsTheTreasuryDat
     EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(1)}), 1);
 }
 
+// A document's outcome goes to the server with its commit; refused there, it takes the whole
+// document down with it, and the document is posted again without it, its outcome written after:
+// posted once, with one entry, one audit row and one outcome.
+TEST_P(PostarDocumentos, AnOutcomeRefusedWithTheCommitPostsTheDocumentOnceAndWritesItAfter) {
+    copia({{1, "FT", 1, 1}, {2, "FT", 2, 1}}, {{51, 1}, {52, 2}});
+    // The first import code of success written is refused, once (a sequence is not undone with
+    // its transaction).
+    cn.execute("CREATE SEQUENCE recusas");
+    gatilho("Tmp_Documento", "UPDATE",
+            QStringLiteral("IF NEW.ImportDoc = 2 THEN IF nextval('recusas') = 1 THEN RAISE EXCEPTION 'recusado'; END IF; END IF;"));
+
+    dados.ActualizarDocumentos();
+
+    EXPECT_EQ(conta("SELECT last_value FROM recusas"), 3);
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(coluna(id, "Facturado").toInt(), 1);
+        EXPECT_EQ(codigo(id), 2);
+        EXPECT_EQ(resultados(id), QStringList{"Importado Com Sucesso"});
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(id)}), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM InfoBase WHERE IdRefST = ?", {central(id)}), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = ?", {50 + id}), 1);
+    }
+    EXPECT_EQ(log.filter(QStringLiteral("»Importado com Sucesso«")).size(), 2);
+    EXPECT_TRUE(presenter.entries.isEmpty());
+}
+
+// A statement refused in the middle of a document, where nothing goes on after a refusal (the
+// audit row, written with the state after the entry), takes the whole document down: nothing of
+// it stays, its outcome is written, and the next document posts.
+TEST_P(PostarDocumentos, AStatementRefusedInTheMiddleOfADocumentUndoesItAllAndItsOutcomeIsWritten) {
+    copia({{1, "FT", 1, 1}, {2, "FT", 2, 1}}, {{51, 1}, {52, 2}});
+    const int primeiro = central(1);
+    gatilho("InfoBase", "INSERT", QStringLiteral("IF NEW.IdRefST = %1 THEN RAISE EXCEPTION 'auditoria recusada'; END IF;").arg(primeiro));
+
+    EXPECT_EQ(dados.ActualizarDocumentos(), 1);
+
+    EXPECT_EQ(coluna(1, "Facturado").toInt(), 0);
+    EXPECT_EQ(codigo(1), 4);
+    ASSERT_EQ(resultados(1).size(), 1);
+    EXPECT_TRUE(resultados(1)[0].contains(QStringLiteral("auditoria recusada"))) << qPrintable(resultados(1)[0]);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {primeiro}), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 51"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = ? OR IdDocValMov = ?", {primeiro, primeiro}), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("«Falha ao mudar estado:") + resultados(1)[0] + QStringLiteral("»")));
+    // The second one posted whole.
+    EXPECT_EQ(coluna(2, "Facturado").toInt(), 1);
+    EXPECT_EQ(codigo(2), 2);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(2)}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 52"), 1);
+}
+
 TEST_P(PostarDocumentos, DocumentsComeInThePostsOrderWithTheirProgressCodes) {
     // Numbers in the other order than the post's ids.
     copia({{8, "GT", 1, 1}, {7, "GT", 2, 1}});

@@ -10,15 +10,19 @@ using platform::Record;
 
 namespace {
 
-class CursorServidor : public ::testing::Test {
+// On the server through the ODBC driver, and through a direct connection.
+class CursorServidor : public ::testing::TestWithParam<Motor> {
 protected:
     void SetUp() override {
-        db = std::make_unique<ScratchDb>(Motor::PostgreSQL);
-        cn.open(db->connectString());
+        db = std::make_unique<ScratchDb>(GetParam());
+        if (GetParam() == Motor::PostgreSQLDirecto) cn.openDirect(db->connectString());
+        else cn.open(db->connectString());
         cn.execute("CREATE TABLE Muitas AS SELECT n AS Id, 'linha ' || n AS Texto FROM generate_series(1, 2500) n");
         cn.execute("CREATE TABLE Escritas (Id INTEGER)");
     }
-    int cursoresAbertos() { return cn.scalar("SELECT COUNT(*) FROM pg_cursors").toInt(); }
+    // The cursors declared on the connection (a statement sent by the protocol's own steps is a
+    // portal without a name there too).
+    int cursoresAbertos() { return cn.scalar("SELECT COUNT(*) FROM pg_cursors WHERE name <> ''").toInt(); }
 
     std::unique_ptr<ScratchDb> db;
     Connection cn;
@@ -26,7 +30,7 @@ protected:
 
 // The rows come from a cursor on the server, a page at a time, in order and all of them;
 // statements run on the same connection meanwhile are committed as they go.
-TEST_F(CursorServidor, ReadsEveryRowFromTheServerWhileTheConnectionWorks) {
+TEST_P(CursorServidor, ReadsEveryRowFromTheServerWhileTheConnectionWorks) {
     auto c = cn.cursor("SELECT Id, Texto FROM Muitas WHERE Id > ? ORDER BY Id;", {100});
     EXPECT_EQ(c.columnNames(), (QStringList{"id", "texto"}));
     Record r;
@@ -47,7 +51,7 @@ TEST_F(CursorServidor, ReadsEveryRowFromTheServerWhileTheConnectionWorks) {
     EXPECT_EQ(outra.scalar("SELECT COUNT(*) FROM Escritas").toInt(), 2);
 }
 
-TEST_F(CursorServidor, InsideATransactionLivesWithIt) {
+TEST_P(CursorServidor, InsideATransactionLivesWithIt) {
     platform::Transaction tr(cn);
     {
         auto c = cn.cursor("SELECT Id FROM Muitas ORDER BY Id");
@@ -63,7 +67,7 @@ TEST_F(CursorServidor, InsideATransactionLivesWithIt) {
 
 // A cursor left before its end is closed; one whose transaction ended is left alone, and the
 // transaction open then is not disturbed.
-TEST_F(CursorServidor, ACursorLeftEarlyIsClosed) {
+TEST_P(CursorServidor, ACursorLeftEarlyIsClosed) {
     {
         auto c = cn.cursor("SELECT Id FROM Muitas");
         Record r;
@@ -85,13 +89,15 @@ TEST_F(CursorServidor, ACursorLeftEarlyIsClosed) {
     EXPECT_EQ(cursoresAbertos(), 0);
 }
 
-TEST_F(CursorServidor, AQueryTheServerRefusesRaises) {
+TEST_P(CursorServidor, AQueryTheServerRefusesRaises) {
     EXPECT_THROW(cn.cursor("SELECT NaoHa FROM Muitas"), Failure);
     EXPECT_EQ(cursoresAbertos(), 0);
     auto vazio = cn.cursor("SELECT Id FROM Muitas WHERE Id < 0");
     Record r;
     EXPECT_FALSE(vazio.next(r));
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, CursorServidor, ::testing::Values(Motor::PostgreSQL, Motor::PostgreSQLDirecto), motorName);
 
 class InsercaoReservada : public DbTest {};
 
@@ -104,6 +110,6 @@ TEST_P(InsercaoReservada, InsertRowsQuotesReservedNames) {
     EXPECT_EQ(platform::sqlName("Utilizador"), "Utilizador");
 }
 
-VELMORA_DB_TEST(InsercaoReservada);
+VELMORA_LAYER_TEST(InsercaoReservada);
 
 }  // namespace

@@ -11,7 +11,7 @@ using namespace testsupport;
 using platform::Failure;
 
 class Layer : public DbTest {};
-VELMORA_DB_TEST(Layer);
+VELMORA_LAYER_TEST(Layer);
 
 TEST_P(Layer, DetectsTheEngine) {
     EXPECT_EQ(cn.engine(), isPg() ? platform::Engine::PostgreSQL : platform::Engine::SQLite);
@@ -217,8 +217,12 @@ TEST_P(Layer, AShapeOfWholeAndDecimalNumbersIsPreparedOnceMoreWiderAndTakesBoth)
     for (const char* q : {"2", "3", "2.5", "4", "0.25", "10"}) soma(q);
     platform::setStatementObserver(nullptr);
     EXPECT_EQ(cn.scalar("SELECT Valor FROM Somas").toString(), "21.7500");
-    EXPECT_EQ(preparadas, 2);
+    // The ODBC connection prepares by a statement of its own; a direct one by the protocol.
+    if (!isDirect()) EXPECT_EQ(preparadas, 2);
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE '%UPDATE Somas%'").toInt(), 1);
+    EXPECT_EQ(cn.scalar("SELECT CAST(parameter_types AS TEXT) FROM pg_prepared_statements WHERE statement LIKE '%UPDATE Somas%'")
+                  .toString(),
+              "{numeric,integer,integer}");
 }
 
 // Statements run by their shapes in one message: they run in order (each sees what the one

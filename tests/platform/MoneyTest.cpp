@@ -354,7 +354,7 @@ TEST(Money, FloatingFactorsRaiseAtTheLimits) {
 
 namespace {
 class MoneyColumn : public testsupport::DbTest {};
-VELMORA_DB_TEST(MoneyColumn);
+VELMORA_LAYER_TEST(MoneyColumn);
 }  // namespace
 
 // NUMERIC(19,4) values written as literals come back as the same text and parse to the same

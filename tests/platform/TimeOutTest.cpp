@@ -34,7 +34,7 @@ TEST(TimeOuts, TheLoginTimeOutEndsTheWaitForAServerThatNeverAnswers) {
 }
 
 class TimeOutDeComando : public DbTest {};
-VELMORA_DB_TEST(TimeOutDeComando);
+VELMORA_LAYER_TEST(TimeOutDeComando);
 
 TEST_P(TimeOutDeComando, AStatementThatCannotGoOnEndsWithinTheCommandTimeOut) {
     platform::Connection lenta;

@@ -21,7 +21,7 @@ protected:
     }
     void insere(const char* nome) { cn.execute("INSERT INTO Ensaio (Nome) VALUES (?)", {QString::fromLatin1(nome)}); }
 };
-VELMORA_DB_TEST(Transacao);
+VELMORA_LAYER_TEST(Transacao);
 
 TEST_P(Transacao, DestroyedByAnExceptionWritesNothingAndLeavesNoTransaction) {
     try {

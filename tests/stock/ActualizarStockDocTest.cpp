@@ -20,6 +20,7 @@
 #include "doctypes/Cls2004NumeracaoCarga.h"
 #include "doctypes/clsProcessa.h"
 #include "platform/Transaction.h"
+#include "platform/UndoneAlone.h"
 #include "shell/cls2004UserFact.h"
 #include "stock/clsMoveStock.h"
 
@@ -456,6 +457,43 @@ TEST_P(ActualizarStockDoc, ARunTheServerFailsIsPostedAgainLineByLine) {
     EXPECT_EQ(stock(c), "4.0000");
     EXPECT_EQ(texto("SELECT string_agg(IdLinDocQtMov::text, ' ' ORDER BY IdMov) FROM Movimento"),
               QStringLiteral("%1 %2").arg(ids[0]).arg(ids[2]));
+}
+
+// A statement that writes a line's several rows at once, or a run of lines, refused by the server
+// (here every statement that changes a product card beside other rows: a line's combined
+// statement, a run's, or one run by its prepared shape through the ODBC driver) is undone alone and the posting goes on to the steps one
+// by one, which post the document: through the ODBC driver (a savepoint of its own per statement)
+// and through a direct connection without one (the posting's connection), where the refused
+// statements run in a savepoint of their own, as alike as today.
+TEST_P(ActualizarStockDoc, ARefusedCombinedStatementIsUndoneAloneAndTheDocumentPosts) {
+    cn.execute("CREATE FUNCTION recusa_juntas() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF current_query() ~* '(Ficha AS \\(|EXECUTE velmora_forma)' THEN RAISE EXCEPTION 'instrução combinada recusada'; END IF; "
+               "RETURN NEW; END $$");
+    cn.execute("CREATE TRIGGER recusa_juntas BEFORE UPDATE ON Produto FOR EACH ROW EXECUTE FUNCTION recusa_juntas()");
+    platform::Connection directa;
+    directa.openDirect(db->connectString());
+    int numero = 0;
+    for (platform::Connection* c : {&cn, &directa}) {
+        SCOPED_TRACE(c->isDirect() ? "directa, sem savepoint por instrução" : "ODBC");
+        const platform::WithoutStatementSavepoints semSavepoints(*c);
+        const int a = produto(c->isDirect() ? "DA" : "OA", true, false, "5");
+        const int b = produto(c->isDirect() ? "DB" : "OB", true, false, "5");
+        const int doc = documento(TipoVenda, ++numero, 1, Cliente, {linha(a, "A", "1"), linha(b, "B", "2")});
+        const auto ids = linhasDoDocumento(cn, doc);
+        {
+            platform::Transaction tr(*c);
+            clsMoveStock r;
+            r.setAdoST(c);
+            EXPECT_TRUE(r.ActualizarStockDoc(doc, venda, proc, 1, Data)) << r.MsgErro().toStdString();
+            EXPECT_EQ(resultados(r), (QStringList{QStringLiteral("1/%1/0").arg(ids[0]), QStringLiteral("2/%1/0").arg(ids[1])}));
+            EXPECT_NO_THROW(tr.commit());
+        }
+        EXPECT_EQ(stock(a), "4.0000");
+        EXPECT_EQ(stock(b), "3.0000");
+        EXPECT_EQ(texto(QStringLiteral("SELECT string_agg(IdLinDocQtMov::text || '/' || QtOutMov, ' ' ORDER BY IdMov) FROM Movimento "
+                                       "WHERE IdDocQtMov = %1").arg(doc)),
+                  QStringLiteral("%1/1.0000 %2/2.0000").arg(ids[0]).arg(ids[1]));
+    }
 }
 
 // Lines that move a batch are written together too, beside the others: each line's batch ledger
