@@ -27,11 +27,9 @@ namespace {
 // Bytes gathered before they are handed to libpq: large enough that a row costs no call of its own.
 constexpr qsizetype BlockBytes = 256 * 1024;
 
-long long nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using libpq::nowMs;
 
-QString serverText(const char* text) { return QString::fromUtf8(text).trimmed(); }
+QString serverText(const char* t) { return libpq::text(t); }
 
 // The value of an item of the string or, for a data source, of its odbc.ini entry, under any
 // of the spellings psqlODBC reads.
@@ -138,15 +136,17 @@ std::vector<std::pair<QByteArray, QByteArray>> libpqSettings(const QString& conn
     return out;
 }
 
-// ---------------------------------------------------------------- CopyConnection
+// ---------------------------------------------------------------- libpq
 
-CopyConnection::~CopyConnection() { close(); }
+namespace libpq {
 
-void CopyConnection::open(const QString& connectString, int connectTimeout, int commandTimeout) {
-    close();
-    connectTimeout = boundedTimeout(connectTimeout);
-    commandTimeout = boundedTimeout(commandTimeout);
-    const auto settings = libpqSettings(connectString, connectTimeout, commandTimeout);
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+QString text(const char* text) { return QString::fromUtf8(text).trimmed(); }
+
+PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings) {
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : settings) {
         keys.push_back(k.constData());
@@ -156,10 +156,36 @@ void CopyConnection::open(const QString& connectString, int connectTimeout, int 
     values.push_back(nullptr);
     PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        const QString text = c ? serverText(PQerrorMessage(c)) : QStringLiteral("sem memória");
+        const QString t = c ? text(PQerrorMessage(c)) : QStringLiteral("sem memória");
         if (c) PQfinish(c);
-        throw Failure(ErrDbConnection, text);
+        throw Failure(ErrDbConnection, t);
     }
+    return c;
+}
+
+Wait awaitSocket(PGconn* conn, short events, long long deadlineMs) {
+    pollfd p{PQsocket(conn), events, 0};
+    for (;;) {
+        const long long left = deadlineMs > 0 ? deadlineMs - nowMs() : -1;
+        if (deadlineMs > 0 && left <= 0) return Wait::TimedOut;
+        // Woken once a second at most, so that a deadline is seen when it passes.
+        const int r = poll(&p, 1, left < 0 ? 1000 : static_cast<int>(qMin<long long>(left, 1000)));
+        if (r > 0) return Wait::Ready;
+        if (r < 0 && errno != EINTR) return Wait::Failed;
+    }
+}
+
+}  // namespace libpq
+
+// ---------------------------------------------------------------- CopyConnection
+
+CopyConnection::~CopyConnection() { close(); }
+
+void CopyConnection::open(const QString& connectString, int connectTimeout, int commandTimeout) {
+    close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
+    PGconn* c = libpq::connect(libpqSettings(connectString, connectTimeout, commandTimeout));
     // Calls wait in this program's own loop, bounded by the command time-out.
     PQsetnonblocking(c, 1);
     conn_ = c;
@@ -196,18 +222,15 @@ long long CopyConnection::deadline() const {
 }
 
 void CopyConnection::wait(bool forWrite, long long deadlineMs) {
-    pollfd p{PQsocket(conn_), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-    for (;;) {
-        const long long left = deadlineMs > 0 ? deadlineMs - nowMs() : -1;
-        if (deadlineMs > 0 && left <= 0) {
-            const int seconds = commandTimeout_;
-            close();
-            throw Failure(ErrDbConnection,
-                          QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
-        }
-        const int r = poll(&p, 1, left < 0 ? 1000 : static_cast<int>(qMin<long long>(left, 1000)));
-        if (r > 0) return;
-        if (r < 0 && errno != EINTR) raise(QStringLiteral("Falha na espera pelo servidor"));
+    switch (libpq::awaitSocket(conn_, forWrite ? POLLOUT : POLLIN, deadlineMs)) {
+    case libpq::Wait::Ready: return;
+    case libpq::Wait::TimedOut: {
+        const int seconds = commandTimeout_;
+        close();
+        throw Failure(ErrDbConnection,
+                      QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
+    }
+    case libpq::Wait::Failed: raise(QStringLiteral("Falha na espera pelo servidor"));
     }
 }
 

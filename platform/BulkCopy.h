@@ -26,6 +26,17 @@ class Connection;
 std::vector<std::pair<QByteArray, QByteArray>> libpqSettings(const QString& connectString, int connectTimeout,
                                                              int commandTimeout);
 
+namespace libpq {
+// What the libpq connections of this program share: the clock their deadlines are read on, a
+// text of libpq's trimmed, the opening on a list of settings (raises Failure, ErrDbConnection),
+// and the wait for their socket up to a deadline (0: none).
+long long nowMs();
+QString text(const char* text);
+pg_conn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings);
+enum class Wait { Ready, TimedOut, Failed };
+Wait awaitSocket(pg_conn* conn, short events, long long deadlineMs);
+}  // namespace libpq
+
 // One row read by COPY ... TO STDOUT: each field's text as the server writes it (escapes read),
 // and whether it is NULL.
 struct CopyRow {

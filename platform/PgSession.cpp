@@ -16,11 +16,9 @@ namespace platform::detail {
 
 namespace {
 
-long long nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+using libpq::nowMs;
 
-QString serverText(const char* text) { return QString::fromUtf8(text).trimmed(); }
+QString serverText(const char* t) { return libpq::text(t); }
 
 }  // namespace
 
@@ -73,24 +71,12 @@ PgSession::~PgSession() { close(); }
 
 void PgSession::open(const QString& connectString, int connectTimeout, int commandTimeout) {
     close();
-    const auto settings = libpqSettings(connectString, connectTimeout, commandTimeout);
-    std::vector<const char*> keys, values;
-    for (const auto& [k, v] : settings) {
-        // The session is the program's own, not a copy's.
-        if (k == "application_name") continue;
-        keys.push_back(k.constData());
-        values.push_back(v.constData());
+    auto settings = libpqSettings(connectString, connectTimeout, commandTimeout);
+    // The session is the program's own, not a copy's.
+    for (auto& [k, v] : settings) {
+        if (k == "application_name") v = QByteArrayLiteral("velmora");
     }
-    keys.push_back("application_name");
-    values.push_back("velmora");
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* c = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (!c || PQstatus(c) != CONNECTION_OK) {
-        const QString text = c ? serverText(PQerrorMessage(c)) : QStringLiteral("sem memória");
-        if (c) PQfinish(c);
-        throw Failure(ErrDbConnection, text);
-    }
+    PGconn* c = libpq::connect(settings);
     // Calls wait in this program's own loop, bounded by the command time-out; statements go out
     // as a pipeline, several to a message.
     if (PQsetnonblocking(c, 1) != 0 || PQenterPipelineMode(c) != 1) {
@@ -130,20 +116,17 @@ void PgSession::lost(const QString& context) {
 }
 
 void PgSession::wait(bool forWrite, long long deadlineMs) {
-    pollfd p{PQsocket(conn_), static_cast<short>(forWrite ? POLLOUT | POLLIN : POLLIN), 0};
-    for (;;) {
-        const long long left = deadlineMs > 0 ? deadlineMs - nowMs() : -1;
-        if (deadlineMs > 0 && left <= 0) {
-            // A server that stopped answering (a frozen process, whose statement time-out cannot
-            // fire): the session is given up, as the ODBC connections' watch gives theirs up.
-            const int seconds = commandTimeout_;
-            close();
-            throw Failure(ErrDbConnection,
-                          QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
-        }
-        const int r = poll(&p, 1, left < 0 ? 1000 : static_cast<int>(qMin<long long>(left, 1000)));
-        if (r > 0) return;
-        if (r < 0 && errno != EINTR) lost(QStringLiteral("Falha na espera pelo servidor"));
+    switch (libpq::awaitSocket(conn_, forWrite ? POLLOUT | POLLIN : POLLIN, deadlineMs)) {
+    case libpq::Wait::Ready: return;
+    case libpq::Wait::TimedOut: {
+        // A server that stopped answering (a frozen process, whose statement time-out cannot
+        // fire): the session is given up, as the ODBC connections' watch gives theirs up.
+        const int seconds = commandTimeout_;
+        close();
+        throw Failure(ErrDbConnection,
+                      QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
+    }
+    case libpq::Wait::Failed: lost(QStringLiteral("Falha na espera pelo servidor"));
     }
 }
 
