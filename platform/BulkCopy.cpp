@@ -163,6 +163,11 @@ PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings) 
     return c;
 }
 
+Failure notAnswering(int seconds) {
+    return Failure(ErrDbConnection,
+                   QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
+}
+
 Wait awaitSocket(PGconn* conn, short events, long long deadlineMs) {
     pollfd p{PQsocket(conn), events, 0};
     for (;;) {
@@ -227,8 +232,7 @@ void CopyConnection::wait(bool forWrite, long long deadlineMs) {
     case libpq::Wait::TimedOut: {
         const int seconds = commandTimeout_;
         close();
-        throw Failure(ErrDbConnection,
-                      QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
+        throw libpq::notAnswering(seconds);
     }
     case libpq::Wait::Failed: raise(QStringLiteral("Falha na espera pelo servidor"));
     }

@@ -2,6 +2,7 @@
 // the same ODBC connection string and time-outs as the program's connection to that database.
 #pragma once
 
+#include "platform/Failure.h"
 #include "platform/ScopedCache.h"
 
 #include <QByteArray>
@@ -35,6 +36,8 @@ QString text(const char* text);
 pg_conn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings);
 enum class Wait { Ready, TimedOut, Failed };
 Wait awaitSocket(pg_conn* conn, short events, long long deadlineMs);
+// The failure of a connection given up after its server did not answer within the deadline.
+Failure notAnswering(int seconds);
 }  // namespace libpq
 
 // One row read by COPY ... TO STDOUT: each field's text as the server writes it (escapes read),

@@ -123,8 +123,7 @@ void PgSession::wait(bool forWrite, long long deadlineMs) {
         // fire): the session is given up, as the ODBC connections' watch gives theirs up.
         const int seconds = commandTimeout_;
         close();
-        throw Failure(ErrDbConnection,
-                      QStringLiteral("O servidor da base de dados não respondeu em %1 segundos: a ligação foi fechada.").arg(seconds));
+        throw libpq::notAnswering(seconds);
     }
     case libpq::Wait::Failed: lost(QStringLiteral("Falha na espera pelo servidor"));
     }
