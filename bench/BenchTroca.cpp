@@ -488,8 +488,47 @@ Resultado estagia(BancadaImportacao& b) {
 // ">Inicio da actualização", after the insertion's commit; the treasury's banner), with the
 // statements sent up to each. The phase answers the insertion's share and keeps the others for
 // the phases that print them.
+// With VELMORA_BENCH_PGSS set (the server started with VELMORA_PG_OPTS="-c
+// shared_preload_libraries=pg_stat_statements -c pg_stat_statements.track_planning=on"), the
+// server's own account of the posting: its statements are counted from the posting's start and
+// printed by shape at the treasury's, with their calls per posted document and server time.
+struct PerfilServidor {
+    bool ligado = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PGSS");
+    Connection cn;
+    QString base;
+    void inicia(Connection& empresa) {
+        if (!ligado) return;
+        base = empresa.scalar(QStringLiteral("SELECT current_database()")).toString();
+        cn.open(testsupport::serverAdminConnectString());
+        cn.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+        cn.scalar(QStringLiteral("SELECT pg_stat_statements_reset()"));
+    }
+    void escreve(long long documentos) {
+        if (!ligado || !cn.isOpen()) return;
+        const auto linhas = cn.select(QStringLiteral(
+            "SELECT calls, total_exec_time + total_plan_time, total_plan_time, rows, "
+            "regexp_replace(query, '\\s+', ' ', 'g') FROM pg_stat_statements s "
+            "JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = ") + QStringLiteral("'%1'").arg(base) +
+            QStringLiteral(" ORDER BY 2 DESC"));
+        double total = 0;
+        long long chamadas = 0;
+        for (const platform::Record& r : linhas) total += r.value(1).toDouble(), chamadas += r.value(0).toLongLong();
+        std::fprintf(stderr, "Servidor na postagem (pg_stat_statements, %lld documentos): %lld instruções, %.1f ms\n"
+                     "  chamadas/doc  total ms  média ms  plano ms  linhas  forma\n",
+                     documentos, chamadas, total);
+        for (const platform::Record& r : linhas) {
+            const long long c = r.value(0).toLongLong();
+            std::fprintf(stderr, "  %12.2f %9.1f %9.4f %9.1f %7lld  %s\n", documentos ? double(c) / documentos : 0.0,
+                         r.value(1).toDouble(), c ? r.value(1).toDouble() / c : 0.0, r.value(2).toDouble(),
+                         r.value(3).toLongLong(), qPrintable(r.value(4).toString().left(260)));
+        }
+        cn.close();
+    }
+};
+
 Resultado importa(BancadaImportacao& b) {
     exchange::DadosImp& d = b.dados;
+    PerfilServidor servidor;
     QElapsedTimer relogio;
     qint64 msPostar = -1, msTesouraria = -1;
     long long instrPostar = 0, instrTesouraria = 0, voltasPostar = 0, voltasTesouraria = 0;
@@ -500,11 +539,13 @@ Resultado importa(BancadaImportacao& b) {
             cpuPostar = cpuAgora();
             instrPostar = platform::statementsSent();
             voltasPostar = gIdasVoltas.load();
+            servidor.inicia(b.cn);
         } else if (msTesouraria < 0 && linha.trimmed() == QLatin1String("PROCESSAR MOVIMENTOS DE TESOURARIA")) {
             msTesouraria = relogio.elapsed();
             cpuTesouraria = cpuAgora();
             instrTesouraria = platform::statementsSent();
             voltasTesouraria = gIdasVoltas.load();
+            servidor.escreve(b.resumo.documentosFechados);
         }
     };
     // The central figures the file moves, kept before the run (neither timed nor counted).

@@ -134,12 +134,17 @@ void DadosImp::AcertarEntradasLotesPosto() {
         QStringLiteral(
             "WITH Lotes AS (SELECT DISTINCT ON (D.IdLote) D.IdLote, D.IdProduto, COALESCE(O.QtInLote, 0) AS Recebido "
             "FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 WHERE O.IdLote < 0 ORDER BY D.IdLote, O.IdLote DESC), "
+            // What the post's documents brought into each lot, summed in one pass over the ledger:
+            // summed lot by lot, the ledger (not indexed by lot) was read once per lot.
+            "Trazido AS (SELECT M.IdLote, M.IdProduto, SUM(M.QtMovLT) AS Qt FROM MovimentoLote AS M "
+            "INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc WHERE M.IdLinhaDoc > 0 "
+            "AND M.OpMovLT IN (4, 7) AND COALESCE(LD.CodPosto, '') = %2 AND M.IdLote IN (SELECT IdLote FROM Lotes) "
+            "GROUP BY M.IdLote, M.IdProduto), "
             "Alvo AS (SELECT L.IdLote, L.IdProduto, A.IdArmazem, A.QtMovLT AS Abertura, "
-            "GREATEST(L.Recebido - COALESCE((SELECT SUM(M.QtMovLT) FROM MovimentoLote AS M INNER JOIN LinhaDocumento AS LD "
-            "ON LD.IdLinhaDoc = M.IdLinhaDoc WHERE M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto AND M.IdLinhaDoc > 0 "
-            "AND M.OpMovLT IN (4, 7) AND COALESCE(LD.CodPosto, '') = %2), 0), 0) AS Devida "
+            "GREATEST(L.Recebido - COALESCE(E.Qt, 0), 0) AS Devida "
             "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto "
-            "AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7), "
+            "AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7 "
+            "LEFT JOIN Trazido AS E ON E.IdLote = L.IdLote AND E.IdProduto = L.IdProduto), "
             "Livro AS (UPDATE MovimentoLote AS M SET QtMovLT = T.Devida FROM Alvo AS T WHERE M.IdLote = T.IdLote "
             "AND M.IdProduto = T.IdProduto AND M.IdLinhaDoc = 0 AND M.OpMovLT = 7 AND T.Abertura <> T.Devida RETURNING 1), "
             "Armazens AS (UPDATE ArmazemLote AS W SET QtInLote = W.QtInLote + T.Devida - T.Abertura FROM Alvo AS T "

@@ -3,6 +3,8 @@
 #   pg_start DATADIR PORT       the tests' throw-away server: on loopback, no password, fsync off
 #                               (fast; its data is thrown away after the run); VELMORA_PG_FSYNC=on
 #                               starts it with fsync on (the benchmark's durable server);
+#                               VELMORA_PG_OPTS adds server options (a profile's
+#                               "-c shared_preload_libraries=pg_stat_statements");
 #   pg_start_demo DATADIR PORT  the demo company's server, which a user may start real work on:
 #                               fsync on, and reached only through its local socket in DATADIR
 #                               (a folder only its owner may enter), never over the network;
@@ -31,7 +33,7 @@ pg_start() {
     return 0
   fi
   as_postgres "$PG_BIN/pg_ctl" -D "$data" -w -t 60 -l "$data/server.log" \
-    -o "-p $port -c listen_addresses=127.0.0.1 -k /tmp -c fsync=${VELMORA_PG_FSYNC:-off} -c max_connections=200" start >/dev/null
+    -o "-p $port -c listen_addresses=127.0.0.1 -k /tmp -c fsync=${VELMORA_PG_FSYNC:-off} -c max_connections=200 ${VELMORA_PG_OPTS:-}" start >/dev/null
 }
 
 pg_start_demo() {

@@ -15,6 +15,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class clsProcessa;
@@ -295,8 +296,10 @@ protected:
     // ProcessarLinhasOrigem's steps of one link on its source line (consumed, its document's date
     // checked, closed when used up) with the link's Processa row, as one statement: the source
     // lines consumed, whether the source document is dated after DATA, the links written; none
-    // when the statement failed (undone alone). qs, linhaOrigem and data are SQL literals.
-    std::optional<platform::Record> ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem, const QString& data);
+    // when the statement failed (undone alone); with cartao, fourth, whether it found (and touched)
+    // the line's warehouse card. qs, linhaOrigem and data are SQL literals.
+    std::optional<platform::Record> ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem, const QString& data,
+                                                       bool cartao);
     // One link after its source line was consumed: the Processa row (unless written with the
     // consumption: `ligacoes` is then the rows it wrote) and, for an order source, the relief
     // of the accumulators, the reservation and the open-order row.
@@ -717,6 +720,9 @@ private:
 private:
     // Touches the card of `produto` in `armazem` and inserts it when there is none. Raises Failure.
     void GarantirCartaoArmazem(int armazem, int produto);
+    // The card (warehouse, product) the line's consumption of its source line found, touched in
+    // that statement: the line's own look for its card is then not sent again.
+    std::optional<std::pair<int, int>> CartaoTocado_;
     // The stock test of a warehouse leg: the card must still hold qt after the reservations of
     // ArmazemID (none when the line delivers a reserved order) and its external stock.
     QString CondicaoStockArmazem();

@@ -84,6 +84,8 @@ bool clsMoveStock::ActualizaStock() {
     try {
         CancelarTudo = false;
         Anular = false;
+        // A card found for an earlier line says nothing of this one's.
+        CartaoTocado_.reset();
         // Movements dated before the average-cost lock would change costs already closed;
         // orders move no cost.
         if (DATA < Config().PmcData && !MovimentoEncomenda()) {

@@ -13,6 +13,12 @@ using platform::Failure;
 
 void clsMoveStock::GarantirCartaoArmazem(int armazem, int produto) {
     if (!AdoST_) stock::SemLigacao();
+    // Found already, in this transaction, by the statement that consumed the line's source line.
+    if (CartaoTocado_ == std::make_pair(armazem, produto)) {
+        CartaoTocado_.reset();
+        return;
+    }
+    CartaoTocado_.reset();
     // Rewriting a column with its own value finds the card without reading it; run by its shape,
     // it is planned once for every line that looks for its card.
     const QString toque = QStringLiteral("UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto = %2 AND IdArmazem = %3 RETURNING 1")

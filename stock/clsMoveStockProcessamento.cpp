@@ -49,6 +49,7 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
         // order, so that the messages come as the user expects them.
         bool resultado = true;
         const short links = DocProcessados_->NumeroDocProcessados(Linha);
+        CartaoTocado_.reset();
         for (short i = 1; i <= links; ++i) {
             int doc = 0, lin = 0;
             double q = 0;
@@ -64,8 +65,12 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
             std::optional<long long> ligacoes;
             bool consumida = false;
             if (cn.engine() == platform::Engine::PostgreSQL) {
-                const std::optional<platform::Record> r = ConsomeLinhaOrigem(qs, linhaOrigem, data);
+                // The first source line's statement also finds the line's warehouse card, which the
+                // line looks for when it posts its stock (GarantirArmProd): one statement less a line.
+                const bool cartao = i == 1 && TemArmazens && ArmazemID > 0 && !Adiando_;
+                const std::optional<platform::Record> r = ConsomeLinhaOrigem(qs, linhaOrigem, data, cartao);
                 if (r) {
+                    if (cartao && r->value(3).toLongLong() > 0) CartaoTocado_ = std::make_pair(ArmazemID, Produto);
                     if (r->value(0).toLongLong() != 1) {
                         MsgErro_ = QStringLiteral("A linha Nº ") + QString::number(Linha) +
                                    QStringLiteral(" c/ informação Inválida de Processamento");
@@ -120,7 +125,7 @@ bool clsMoveStock::ProcessarLinhasOrigem() {
 }
 
 std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& qs, const QString& linhaOrigem,
-                                                                 const QString& data) {
+                                                                 const QString& data, bool cartao) {
     // The source line consumed and, when used up and its document not dated after this one,
     // closed; the link written only when both went through. Answers the source lines consumed,
     // whether the source document is dated after this one and the links written; none when the
@@ -142,8 +147,16 @@ std::optional<platform::Record> clsMoveStock::ConsomeLinhaOrigem(const QString& 
                    .arg(InsercaoLigacaoProcessa(reserva ? 1 : 0, QStringLiteral("Consumo WHERE NOT Posterior")));
         ligacoes = QStringLiteral("(SELECT COUNT(*) FROM Ligacao)");
     }
-    sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Consumo), COALESCE((SELECT BOOL_OR(Posterior) FROM Consumo), FALSE), %1")
-               .arg(ligacoes);
+    // The line's warehouse card touched as GarantirCartaoArmazem touches it, found or not.
+    QString cartaoTocado = QStringLiteral("0");
+    if (cartao) {
+        sql += QStringLiteral(", Cartao AS (UPDATE %1 SET ControloUser = ControloUser WHERE IdProduto = %2 AND IdArmazem = %3 "
+                              "RETURNING 1)")
+                   .arg(NomeTabArmProd, NumeroSQL(Produto), NumeroSQL(ArmazemID));
+        cartaoTocado = QStringLiteral("(SELECT COUNT(*) FROM Cartao)");
+    }
+    sql += QStringLiteral(" SELECT (SELECT COUNT(*) FROM Consumo), COALESCE((SELECT BOOL_OR(Posterior) FROM Consumo), FALSE), %1, %2")
+               .arg(ligacoes, cartaoTocado);
     try {
         // Refused, it is undone alone and the steps one by one run after it.
         platform::UndoneAlone sozinha(*AdoST_);
