@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build-asan}
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# The instrumented code runs several times slower: a test group may take four times as long as in
-# the normal build before it counts as hung (VELMORA_TEST_TIMEOUT, seconds).
-TIMEOUT=${VELMORA_TEST_TIMEOUT:-3600}
+# A test group counts as hung after as long as in the normal build (VELMORA_TEST_TIMEOUT, seconds):
+# the slowest group takes about half of it under the sanitizers.
+TIMEOUT=${VELMORA_TEST_TIMEOUT:-900}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="$FLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$FLAGS" \
