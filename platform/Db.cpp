@@ -693,10 +693,7 @@ long long Connection::execute(const QString& sql, const QVariantList& binds) {
     if (pq_) {
         ensureOpen();
         if (binds.isEmpty() && isScript(sql)) return directScript(sql).affected();
-        DirectCall c = directCall(sql, binds);
-        std::vector<DirectCall> calls;
-        calls.push_back(std::move(c));
-        const long long n = directRun(std::move(calls)).front().affected();
+        const long long n = directRunOne(directCall(sql, binds)).affected();
         if (binds.isEmpty() && changesSchema(sql)) directForgetPrepared();
         return n;
     }
@@ -715,11 +712,7 @@ std::vector<Record> Connection::select(const QString& sql, const QVariantList& b
             return directRows(r, QString());
         }
         DirectCall c = directCall(sql, binds);
-        const QString key = c.key;
-        std::vector<DirectCall> calls;
-        calls.push_back(std::move(c));
-        const std::vector<PgResult> r = directRun(std::move(calls));
-        return directRows(r.front(), key);
+        return directRowsOf(std::move(c));
     }
     QString key;
     Cursor c(run(sql, binds, &key));
@@ -938,11 +931,7 @@ void Connection::executeByShapes(const QStringList& statements) {
 std::vector<Record> Connection::rowsByShape(const QString& sql, const NumberedStatement& numbered) {
     if (pq_) {
         DirectCall c = directShape(sql, numbered);
-        const QString key = c.key;
-        std::vector<DirectCall> calls;
-        calls.push_back(std::move(c));
-        const std::vector<PgResult> r = directRun(std::move(calls));
-        return directRows(r.front(), key);
+        return directRowsOf(std::move(c));
     }
     std::vector<Record> rows;
     runByShape(sql, numbered, [&](Cursor& c) {
@@ -998,11 +987,7 @@ std::vector<Record> Connection::selectWithValues(const QString& sql, const QStri
             c.values.push_back(std::move(p.text));
             c.nulls.push_back(p.null);
         }
-        const QString key = c.key;
-        std::vector<DirectCall> calls;
-        calls.push_back(std::move(c));
-        const std::vector<PgResult> r = directRun(std::move(calls));
-        return directRows(r.front(), key);
+        return directRowsOf(std::move(c));
     }
     return rowsByShape(sql, markedStatement(sql, values));
 }

@@ -265,6 +265,10 @@ private:
     // connection undoes statements alone or together is set (all of them undone when one fails).
     // Answers each call's result; raises Failure.
     std::vector<detail::PgResult> directRun(std::vector<DirectCall> calls, bool together = false);
+    // One call alone, as directRun runs it.
+    detail::PgResult directRunOne(DirectCall call);
+    // The rows of one call alone, its columns kept under the call's key.
+    std::vector<Record> directRowsOf(DirectCall call);
     DirectCall directCall(const QString& sql, const QVariantList& binds);
     DirectCall directShape(const QString& sql, const NumberedStatement& numbered);
     std::vector<Record> directRows(const detail::PgResult& r, const QString& key);

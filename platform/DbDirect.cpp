@@ -427,6 +427,17 @@ std::vector<PgResult> Connection::directRun(std::vector<DirectCall> calls, bool 
     }
 }
 
+PgResult Connection::directRunOne(DirectCall call) {
+    std::vector<DirectCall> calls;
+    calls.push_back(std::move(call));
+    return std::move(directRun(std::move(calls)).front());
+}
+
+std::vector<Record> Connection::directRowsOf(DirectCall call) {
+    const QString key = call.key;
+    return directRows(directRunOne(std::move(call)), key);
+}
+
 std::vector<Record> Connection::directRows(const PgResult& r, const QString& key) {
     std::shared_ptr<const detail::PgColumns> columns;
     if (!key.isEmpty()) {
@@ -504,9 +515,7 @@ Cursor Connection::directCursor(const QString& sql, const QVariantList& binds) {
                                 .arg(name, inTransaction_ ? QString() : QStringLiteral("WITH HOLD "), query);
     DirectCall c = directCall(declare, binds);
     c.key.clear();  // declared once: not kept prepared
-    std::vector<DirectCall> calls;
-    calls.push_back(std::move(c));
-    directRun(std::move(calls));
+    directRunOne(std::move(c));
     auto pg = std::make_unique<detail::PgCursor>();
     pg->cn = this;
     pg->session = opening_;
@@ -523,10 +532,7 @@ void Connection::directFetch(detail::PgCursor& c) {
     f.sql = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(c.page).arg(c.name);
     f.shownAs = f.sql;
     f.observed = false;  // a page of a cursor, as the observer is not told of
-    std::vector<DirectCall> calls;
-    calls.push_back(std::move(f));
-    std::vector<PgResult> r = directRun(std::move(calls));
-    c.rows = std::move(r.front());
+    c.rows = directRunOne(std::move(f));
     c.at = 0;
     c.columns = detail::pgColumns(c.rows, c.columns);
     if (c.rows.rows() < c.page) c.lastPage = true;
@@ -561,11 +567,9 @@ void Connection::directClose(detail::PgCursor& c) noexcept {
 }
 
 QSqlRecord Connection::directDescribe(const QString& sql, const QVariantList& binds) {
-    std::vector<DirectCall> calls;
-    calls.push_back(directCall(sql, binds));
-    const std::vector<PgResult> r = directRun(std::move(calls));
+    const PgResult r = directRunOne(directCall(sql, binds));
     QSqlRecord record;
-    pg_result* res = r.front().get();
+    pg_result* res = r.get();
     for (int i = 0; i < PQnfields(res); ++i) {
         // The ODBC driver's SQL type codes: the grid tells a NUMERIC from a floating number by them.
         QMetaType type(QMetaType::QString);
