@@ -486,7 +486,12 @@ void Connection::directRollback() {
     inTransaction_ = false;
     failed_.reset();
     const detail::PgAnswer a = pq_->exchange({textStep(QByteArrayLiteral("ROLLBACK"))});
-    if (a.failure) throw *a.failure;
+    if (a.failure) {
+        // A write that waited failed in the same message: the ROLLBACK after it was not run, and
+        // the server's transaction is ended here, as the commit ends it, before the next one begins.
+        if (pq_->inTransaction()) pq_->exchange({textStep(QByteArrayLiteral("ROLLBACK"))});
+        throw *a.failure;
+    }
 }
 
 void Connection::directSavepoint(const QString& sql, bool waited) {

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <stdexcept>
+
 using namespace testsupport;
 using platform::Connection;
 using platform::Failure;
@@ -231,6 +233,42 @@ TEST_F(Directa, AWriteThatWaitsGoesWithTheCommitAndItsRefusalUndoesAll) {
     EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "1,5");
     // The connection goes on.
     EXPECT_EQ(directa.scalar("SELECT COUNT(*) FROM Passos").toInt(), 2);
+}
+
+// A write that waits, refused when its transaction is rolled back (the document failed after it was
+// handed over): nothing of the transaction stays, and the next transaction runs and commits.
+TEST_F(Directa, AWriteThatWaitedAndWasRefusedInARollbackLeavesTheNextTransactionWhole) {
+    odbc.execute("CREATE TABLE Passos (Id INTEGER CHECK (Id < 10))");
+    const platform::WithoutStatementSavepoints sem(directa);
+    try {
+        platform::Transaction tr(directa);
+        directa.execute("INSERT INTO Passos VALUES (1)");
+        directa.executeLater("INSERT INTO Passos VALUES (50)");
+        throw std::runtime_error("o documento falhou");
+    } catch (const std::runtime_error&) {
+        // The failure the test makes: the transaction is rolled back as it goes.
+        EXPECT_FALSE(directa.inTransaction());
+    }
+    {
+        platform::Transaction tr(directa);
+        EXPECT_EQ(directa.execute("INSERT INTO Passos VALUES (2)"), 1);
+        tr.commit();
+    }
+    EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "2");
+    // And so by hand: the rollback raises the write's refusal, and the connection goes on.
+    directa.begin();
+    directa.execute("INSERT INTO Passos VALUES (3)");
+    directa.executeLater("INSERT INTO Passos VALUES (60)");
+    try {
+        directa.rollback();
+        ADD_FAILURE() << "the rollback said nothing of the refused write";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.Description.contains(QStringLiteral("check constraint"))) << f.Description.toStdString();
+    }
+    directa.begin();
+    directa.execute("INSERT INTO Passos VALUES (4)");
+    directa.commit();
+    EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "2,4");
 }
 
 // A transaction's BEGIN waits for its first statement and goes to the server with it.
