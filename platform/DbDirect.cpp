@@ -6,6 +6,7 @@
 #include "platform/NumberedStatement.h"
 #include "platform/Passo.h"
 #include "platform/StatementSent.h"
+#include "platform/Timeouts.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -261,6 +262,8 @@ void Connection::openDirect(const QString& connectString, int connectTimeout, in
         return;
     }
     close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
     if (connectString.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
     connectString_ = connectString;
