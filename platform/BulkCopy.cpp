@@ -4,6 +4,7 @@
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/Passo.h"
+#include "platform/PgSession.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
 #include "platform/Timeouts.h"
@@ -146,6 +147,32 @@ long long nowMs() {
 
 QString text(const char* text) { return QString::fromUtf8(text).trimmed(); }
 
+namespace {
+
+// A notice the program's own statement causes on purpose: a DROP ... IF EXISTS of what is not
+// there, a CREATE ... IF NOT EXISTS of what is ("skipping"). The statement itself sends it, not a
+// routine it runs (which would give its context), as a NOTICE with the code of success or of the
+// object already there.
+bool noticeOnPurpose(const PGresult* notice) {
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (!severity) severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
+    const char* context = PQresultErrorField(notice, PG_DIAG_CONTEXT);
+    if (!severity || qstrcmp(severity, "NOTICE") != 0 || (context && *context)) return false;
+    const QByteArray state(PQresultErrorField(notice, PG_DIAG_SQLSTATE));
+    // Successful completion; duplicate table, column, object, schema.
+    return state == "00000" || state == "42P07" || state == "42701" || state == "42710" || state == "42P06";
+}
+
+// libpq would print every notice on the terminal: one caused on purpose is dropped, any other
+// (a routine's notice, a server's warning) goes to the error log.
+void noticeReceived(void*, const PGresult* notice) {
+    if (noticeOnPurpose(notice)) return;
+    registaFalha(QStringLiteral("Aviso do servidor da base de dados"),
+                 detail::pgFailure(notice, QStringLiteral("Aviso do servidor da base de dados")));
+}
+
+}  // namespace
+
 PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings) {
     std::vector<const char*> keys, values;
     for (const auto& [k, v] : settings) {
@@ -160,6 +187,7 @@ PGconn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings) 
         if (c) PQfinish(c);
         throw Failure(ErrDbConnection, t);
     }
+    PQsetNoticeReceiver(c, noticeReceived, nullptr);
     return c;
 }
 

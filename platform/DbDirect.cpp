@@ -6,6 +6,7 @@
 #include "platform/NumberedStatement.h"
 #include "platform/Passo.h"
 #include "platform/StatementSent.h"
+#include "platform/Timeouts.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -261,6 +262,8 @@ void Connection::openDirect(const QString& connectString, int connectTimeout, in
         return;
     }
     close();
+    connectTimeout = boundedTimeout(connectTimeout);
+    commandTimeout = boundedTimeout(commandTimeout);
     if (connectString.trimmed().isEmpty())
         throw Failure(ErrDbConnection, QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified"));
     connectString_ = connectString;
@@ -486,7 +489,12 @@ void Connection::directRollback() {
     inTransaction_ = false;
     failed_.reset();
     const detail::PgAnswer a = pq_->exchange({textStep(QByteArrayLiteral("ROLLBACK"))});
-    if (a.failure) throw *a.failure;
+    if (a.failure) {
+        // A write that waited failed in the same message: the ROLLBACK after it was not run, and
+        // the server's transaction is ended here, as the commit ends it, before the next one begins.
+        if (pq_->inTransaction()) pq_->exchange({textStep(QByteArrayLiteral("ROLLBACK"))});
+        throw *a.failure;
+    }
 }
 
 void Connection::directSavepoint(const QString& sql, bool waited) {

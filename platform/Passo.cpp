@@ -38,8 +38,9 @@ Failure falhaActual() {
     }
 }
 
-void registaFalha(const QString& passo) {
-    const Failure f = falhaActual();
+void registaFalha(const QString& passo) { registaFalha(passo, falhaActual()); }
+
+void registaFalha(const QString& passo, const Failure& f) {
     RegistoFalhas r;
     {
         std::lock_guard<std::mutex> l(guarda());

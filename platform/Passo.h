@@ -23,6 +23,9 @@ Failure falhaActual();
 // Writes the failure being handled (call it inside a catch block) to the error log, with the
 // step it skipped.
 void registaFalha(const QString& passo);
+// Writes that failure to the error log, with what it concerns: one no exception carries (a
+// warning a database server sends beside a statement that went through).
+void registaFalha(const QString& passo, const Failure& falha);
 
 // Runs f; when it fails, hands the failure to falhou (instead of the error log) and answers
 // false, so the run goes on.

@@ -534,6 +534,14 @@ bool prepara(Sessao& s, const ContaSmtp& conta) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     else if (conta.seguranca == SegurancaSmtp::Automatica)
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // Automatic without a login, no password at stake: a relay's certificate that cannot be
+    // verified (its own, an internal authority's, reached by its address) does not stop the send,
+    // which goes encrypted all the same, as mail servers send to each other. With a login, or a
+    // security chosen, the certificate is verified.
+    if (conta.seguranca == SegurancaSmtp::Automatica && conta.utilizador.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
     s.utilizador = conta.utilizador.toUtf8();
     s.senha = conta.senha.toUtf8();
     if (!conta.utilizador.isEmpty()) {

@@ -16,6 +16,8 @@ enum class SegurancaSmtp {
     Tls,       // smtps://, TLS from the first byte
     // smtp:// upgraded with STARTTLS when the server offers it, else plain; where a password is
     // sent, STARTTLS is required unless the account allows a password without encryption.
+    // Without a login the server's certificate is not verified (no password at stake): a relay
+    // with a certificate of its own is sent to encrypted, as mail servers send to each other.
     Automatica,
 };
 

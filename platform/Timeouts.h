@@ -9,7 +9,7 @@ namespace platform {
 constexpr int MaxTimeoutSeconds = 86400;
 
 // A time-out as the layer applies it: 0 (no limit) for 0 or less, else at most MaxTimeoutSeconds.
-// Connection::open, CopyConnection::open and SqliteFile::open take theirs through it.
+// Connection::open and openDirect, CopyConnection::open and SqliteFile::open take theirs through it.
 constexpr int boundedTimeout(int seconds) { return seconds <= 0 ? 0 : seconds > MaxTimeoutSeconds ? MaxTimeoutSeconds : seconds; }
 
 }  // namespace platform

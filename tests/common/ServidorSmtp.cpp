@@ -15,6 +15,8 @@ ServidorSmtp::ServidorSmtp(const Opcoes& o) {
     if (!o.utilizador.isEmpty()) args << QStringLiteral("--auth") << o.utilizador + QLatin1Char(':') + o.senha;
     for (const QString& r : o.recusar) args << QStringLiteral("--recusar") << r;
     if (o.mudo) args << QStringLiteral("--mudo");
+    if (o.starttls) args << QStringLiteral("--starttls");
+    if (o.tls) args << QStringLiteral("--tls");
     processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processo_.start(QStringLiteral(VELMORA_PYTHON3), args);
     if (!processo_.waitForStarted(10000)) {

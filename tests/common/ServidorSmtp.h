@@ -19,6 +19,11 @@ public:
         QString senha;
         QStringList recusar;  // recipients answered with 550
         bool mudo = false;    // accepts connections and never answers
+        // STARTTLS offered, or TLS from the first byte, with a self-signed certificate made for
+        // another name than the one the tests reach it by (127.0.0.1): a client that verifies it
+        // refuses it
+        bool starttls = false;
+        bool tls = false;
     };
     ServidorSmtp();
     explicit ServidorSmtp(const Opcoes& opcoes);
@@ -34,10 +39,11 @@ public:
     int ligacoes() const;
     // Each message accepted, in order, as a mail reader parses it: "remetente",
     // "destinatarios" (the envelope), "cabecalhos" (name in lower case -> list of values),
-    // "assunto", "texto", "anexos" (each "nome", "tipo", "codificacao", "dados" in base64).
+    // "assunto", "texto", "anexos" (each "nome", "tipo", "codificacao", "dados" in base64),
+    // "cifrada" (true when it came over an encrypted connection).
     QList<QJsonObject> mensagens() const;
     // The commands the server read, in order: "MAIL FROM:<...>", "RCPT TO:<...>" as sent,
-    // "AUTH", "NOOP", "DATA".
+    // "AUTH", "NOOP", "DATA", "STARTTLS".
     QStringList comandos() const;
     // Every byte the server kept: the raw messages, as received.
     QByteArray tudoRecebido() const;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # A loopback SMTP server for the mail tests: stores each message it accepts in a folder.
 #
-#   servidor_smtp.py PASTA [--auth UTILIZADOR:SENHA] [--recusar ENDERECO]... [--mudo]
+#   servidor_smtp.py PASTA [--auth UTILIZADOR:SENHA] [--recusar ENDERECO]... [--mudo] [--starttls | --tls]
 #
 # Listens on a free 127.0.0.1 port and prints "PORTA <n>" once it accepts connections. Each
 # connection adds a line to PASTA/ligacoes.txt; each message accepted is written as
@@ -12,7 +12,10 @@
 # for that address; --mudo accepts connections and never answers (a server that hangs).
 # PASTA/comandos.txt gets a line per command the server read: the verb, and for MAIL and RCPT
 # the whole line as sent (never AUTH's data). The JSON of a message also holds "enderecos":
-# the To and Cc headers' addresses as [display name, address] pairs.
+# the To and Cc headers' addresses as [display name, address] pairs, and "cifrada": whether the
+# message came over an encrypted connection. --starttls offers STARTTLS, --tls speaks TLS from the
+# first byte, both with the self-signed certificate of servidor_smtp_certificado.pem, made for
+# another name (outro.exemplo.invalid): a client that verifies it refuses it.
 import argparse
 import asyncio
 import base64
@@ -21,6 +24,7 @@ import email.policy
 import json
 import os
 import logging
+import ssl
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -32,10 +36,13 @@ def main():
     p.add_argument("--auth")
     p.add_argument("--recusar", action="append", default=[])
     p.add_argument("--mudo", action="store_true")
+    p.add_argument("--starttls", action="store_true")
+    p.add_argument("--tls", action="store_true")
     a = p.parse_args()
     # The tests read the folder, not the server's chatter.
     warnings.simplefilter("ignore")
     logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+    logging.getLogger("asyncio").setLevel(logging.CRITICAL)
     pasta = a.pasta
     recusados = {r.lower() for r in a.recusar}
     contador = [0]
@@ -86,6 +93,7 @@ def main():
                 "assunto": str(msg["subject"]) if msg["subject"] is not None else None,
                 "texto": texto,
                 "anexos": anexos,
+                "cifrada": server.transport.get_extra_info("ssl_object") is not None,
                 "enderecos": {
                     nome: [[e.display_name, e.addr_spec] for e in msg[nome].addresses] if msg[nome] is not None else []
                     for nome in ("to", "cc")
@@ -129,6 +137,10 @@ def main():
             regista_comando("DATA")
             return await super().smtp_DATA(arg)
 
+        async def smtp_STARTTLS(self, arg):
+            regista_comando("STARTTLS")
+            return await super().smtp_STARTTLS(arg)
+
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
@@ -141,8 +153,16 @@ def main():
         opcoes = {"hostname": "teste.local", "loop": loop}
         if a.auth:
             opcoes.update(auth_required=True, auth_require_tls=False, authenticator=autenticador)
+        contexto = None
+        if a.starttls or a.tls:
+            contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            contexto.load_cert_chain(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                  "servidor_smtp_certificado.pem"))
+        if a.starttls:
+            opcoes.update(tls_context=contexto)
         servidor = loop.run_until_complete(
-            loop.create_server(lambda: Servidor(Tratador(), **opcoes), "127.0.0.1", 0))
+            loop.create_server(lambda: Servidor(Tratador(), **opcoes), "127.0.0.1", 0,
+                               ssl=contexto if a.tls else None))
     porta = servidor.sockets[0].getsockname()[1]
     print("PORTA %d" % porta, flush=True)
     try:

@@ -2,12 +2,20 @@
 // and read alike, and a transaction without a savepoint per statement, where a failed statement
 // takes the transaction down unless it ran undone alone.
 #include "common/TestDb.h"
+#include "platform/BulkCopy.h"
+#include "platform/Passo.h"
 #include "platform/Transaction.h"
 #include "platform/UndoneAlone.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryFile>
 #include <QTime>
+
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <unistd.h>
 
 using namespace testsupport;
 using platform::Connection;
@@ -231,6 +239,98 @@ TEST_F(Directa, AWriteThatWaitsGoesWithTheCommitAndItsRefusalUndoesAll) {
     EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "1,5");
     // The connection goes on.
     EXPECT_EQ(directa.scalar("SELECT COUNT(*) FROM Passos").toInt(), 2);
+}
+
+// A write that waits, refused when its transaction is rolled back (the document failed after it was
+// handed over): nothing of the transaction stays, and the next transaction runs and commits.
+TEST_F(Directa, AWriteThatWaitedAndWasRefusedInARollbackLeavesTheNextTransactionWhole) {
+    odbc.execute("CREATE TABLE Passos (Id INTEGER CHECK (Id < 10))");
+    const platform::WithoutStatementSavepoints sem(directa);
+    try {
+        platform::Transaction tr(directa);
+        directa.execute("INSERT INTO Passos VALUES (1)");
+        directa.executeLater("INSERT INTO Passos VALUES (50)");
+        throw std::runtime_error("o documento falhou");
+    } catch (const std::runtime_error&) {
+        // The failure the test makes: the transaction is rolled back as it goes.
+        EXPECT_FALSE(directa.inTransaction());
+    }
+    {
+        platform::Transaction tr(directa);
+        EXPECT_EQ(directa.execute("INSERT INTO Passos VALUES (2)"), 1);
+        tr.commit();
+    }
+    EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "2");
+    // And so by hand: the rollback raises the write's refusal, and the connection goes on.
+    directa.begin();
+    directa.execute("INSERT INTO Passos VALUES (3)");
+    directa.executeLater("INSERT INTO Passos VALUES (60)");
+    try {
+        directa.rollback();
+        ADD_FAILURE() << "the rollback said nothing of the refused write";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.Description.contains(QStringLiteral("check constraint"))) << f.Description.toStdString();
+    }
+    directa.begin();
+    directa.execute("INSERT INTO Passos VALUES (4)");
+    directa.commit();
+    EXPECT_EQ(odbc.scalar("SELECT string_agg(CAST(Id AS TEXT), ',' ORDER BY Id) FROM Passos").toString(), "2,4");
+}
+
+// What a call writes to the process's error output (descriptor 2, where libpq prints by default).
+QByteArray escritoNoTerminal(const std::function<void()>& f) {
+    QTemporaryFile ficheiro;
+    if (!ficheiro.open()) return QByteArrayLiteral("(sem ficheiro temporário)");
+    std::fflush(stderr);
+    const int antes = ::dup(2);
+    ::dup2(ficheiro.handle(), 2);
+    struct Repoe {
+        int antes;
+        ~Repoe() {
+            std::fflush(stderr);
+            ::dup2(antes, 2);
+            ::close(antes);
+        }
+    };
+    {
+        const Repoe repoe{antes};
+        f();
+    }
+    ficheiro.seek(0);
+    return ficheiro.readAll();
+}
+
+// The server's notices never reach the terminal, on either libpq connection (the direct one and
+// the COPY one): one a statement causes on purpose (a DROP ... IF EXISTS of a table not there, a
+// CREATE ... IF NOT EXISTS of one there) is dropped; any other (a routine's notice or warning) goes
+// to the error log.
+TEST_F(Directa, TheServersNoticesGoToTheErrorLogAndNeverToTheTerminal) {
+    static QStringList registo;
+    platform::setRegistoFalhas([](const QString& passo, const Failure& f) { registo << passo + QLatin1Char('|') + f.Description; });
+    struct Larga {
+        ~Larga() { platform::setRegistoFalhas({}); }
+    } larga;
+    platform::CopyConnection copia;
+    copia.open(db->connectString());
+    const std::vector<std::pair<const char*, std::function<void(const char*)>>> ligacoes = {
+        {"directa", [this](const char* sql) { directa.execute(QString::fromUtf8(sql)); }},
+        {"copia", [&copia](const char* sql) { copia.execute(QString::fromUtf8(sql)); }},
+    };
+    for (const auto& [nome, executa] : ligacoes) {
+        SCOPED_TRACE(nome);
+        registo.clear();
+        const QByteArray terminal = escritoNoTerminal([&] {
+            executa("DROP TABLE IF EXISTS Tmp_ListaActualizar");
+            executa("CREATE TEMPORARY TABLE IF NOT EXISTS Tmp_Aviso (Id INTEGER)");
+            executa("CREATE TEMPORARY TABLE IF NOT EXISTS Tmp_Aviso (Id INTEGER)");
+            executa("DO $$ BEGIN RAISE NOTICE 'aviso de um procedimento'; END $$");
+            executa("DO $$ BEGIN RAISE WARNING 'cuidado com o stock'; END $$");
+        });
+        EXPECT_EQ(terminal, QByteArray());
+        ASSERT_EQ(registo.size(), 2) << qPrintable(registo.join('\n'));
+        EXPECT_TRUE(registo.at(0).contains(QStringLiteral("aviso de um procedimento"))) << registo.at(0).toStdString();
+        EXPECT_TRUE(registo.at(1).contains(QStringLiteral("cuidado com o stock"))) << registo.at(1).toStdString();
+    }
 }
 
 // A transaction's BEGIN waits for its first statement and goes to the server with it.

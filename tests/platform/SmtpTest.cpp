@@ -530,3 +530,56 @@ TEST(Smtp, ASilentServerIsGivenUpAfterTheMailsTimeOrWhenTheUserCancels) {
     EXPECT_LT(relogio.elapsed(), 10000);
     EXPECT_EQ(mudo.ligacoes(), 3);
 }
+
+// A relay whose certificate cannot be verified (its own, made for another name): the automatic
+// security without a login sends to it encrypted, no password being at stake; with a login, or
+// with STARTTLS or TLS chosen, the certificate is refused and nothing goes.
+TEST(Smtp, WithoutALoginTheAutomaticSecuritySendsEncryptedToARelayWhoseCertificateCannotBeVerified) {
+    using S = platform::SegurancaSmtp;
+    const struct {
+        const char* caso;
+        S seguranca;
+        const char* utilizador;
+        bool permitirSemCifra;
+        bool tlsDesdeInicio;  // the server speaks TLS from the first byte, else it offers STARTTLS
+        bool enviada;
+    } casos[] = {
+        {"automática, sem utilizador", S::Automatica, "", false, false, true},
+        {"automática, com utilizador", S::Automatica, "vendas", false, false, false},
+        {"automática, com utilizador e senha permitida sem cifra", S::Automatica, "vendas", true, false, false},
+        {"STARTTLS escolhido", S::StartTls, "", false, false, false},
+        {"TLS escolhido", S::Tls, "", false, true, false},
+    };
+    const QString senha = QStringLiteral("Pw-relay-9");
+    MensagemSmtp m;
+    m.para = {QStringLiteral("ana@cliente.pt")};
+    m.assunto = QStringLiteral("Mapa");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        ServidorSmtp::Opcoes o;
+        o.starttls = !k.tlsDesdeInicio;
+        o.tls = k.tlsDesdeInicio;
+        ServidorSmtp srv(o);
+        ASSERT_EQ(srv.erro(), QString());
+        ContaSmtp c = contaPara(srv);
+        c.seguranca = k.seguranca;
+        c.utilizador = QString::fromLatin1(k.utilizador);
+        if (!c.utilizador.isEmpty()) c.senha = senha;
+        c.permitirSemCifra = k.permitirSemCifra;
+        const ResultadoSmtp r = platform::enviarSmtp(c, m);
+        if (k.enviada) {
+            ASSERT_TRUE(r.ok()) << r.descricao.toStdString();
+            ASSERT_EQ(srv.mensagens().size(), 1);
+            EXPECT_TRUE(srv.mensagens().first()[u"cifrada"].toBool());
+            EXPECT_EQ(srv.comandos().value(0), QStringLiteral("STARTTLS"));
+            EXPECT_TRUE(platform::testarLigacaoSmtp(c).ok());
+            continue;
+        }
+        EXPECT_EQ(r.falha, ResultadoSmtp::Transporte);
+        EXPECT_TRUE(r.descricao.contains(QStringLiteral("certificado"))) << r.descricao.toStdString();
+        EXPECT_EQ(platform::testarLigacaoSmtp(c).falha, ResultadoSmtp::Transporte);
+        EXPECT_FALSE(srv.comandos().contains(QStringLiteral("AUTH")));
+        EXPECT_TRUE(srv.mensagens().isEmpty());
+        EXPECT_FALSE(srv.tudoRecebido().contains(senha.toUtf8()));
+    }
+}

@@ -74,28 +74,33 @@ TEST_P(TimeOutDeComando, ALiveServerIsNotCutOffWithinItsTimeOut) {
 
 TEST_P(TimeOutDeComando, ATimeOutBeyondTheLargestIsTakenAsTheLargest) {
     // Each beyond what the server's statement time-out holds (milliseconds in 32 bits) or what a
-    // deadline in seconds plus its margin holds in 32 bits.
-    for (const int tempo : {2147484, 1999999999, std::numeric_limits<int>::max()}) {
-        SCOPED_TRACE(tempo);
-        platform::Connection c;
-        ASSERT_NO_THROW(c.open(db->connectString(), tempo, tempo));
-        EXPECT_EQ(c.commandTimeout(), platform::MaxTimeoutSeconds);
-        EXPECT_EQ(c.connectTimeout(), platform::MaxTimeoutSeconds);
-        if (isPg()) EXPECT_EQ(c.scalar("SHOW statement_timeout").toString(), QStringLiteral("1d"));
-        // A statement that takes a moment runs to its end: it is not cut off at once.
-        EXPECT_EQ(c.scalar("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 200000) "
-                           "SELECT COUNT(*) FROM r")
-                      .toLongLong(),
-                  200000);
-        if (!isPg()) {
-            // The post's file read through SQLite's own library, given the same time-out.
-            platform::SqliteFile f;
-            ASSERT_NO_THROW(f.open(db->file(), platform::SqliteFile::Mode::ReadOnly, tempo));
-            EXPECT_EQ(f.commandTimeout(), platform::MaxTimeoutSeconds);
-            platform::SqliteStatement conta(f, QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
-                                                              "WHERE n < 200000) SELECT COUNT(*) FROM r"));
-            ASSERT_TRUE(conta.step());
-            EXPECT_EQ(conta.value(0).toLongLong(), 200000);
+    // deadline in seconds plus its margin holds in 32 bits; a day and a second, beyond the largest.
+    // Through ODBC and through libpq (the direct connection; on a file it opens as through ODBC).
+    for (const bool directa : {false, true}) {
+        for (const int tempo : {platform::MaxTimeoutSeconds + 1, 2147484, 1999999999, std::numeric_limits<int>::max()}) {
+            SCOPED_TRACE(directa ? "directa" : "odbc");
+            SCOPED_TRACE(tempo);
+            platform::Connection c;
+            if (directa) ASSERT_NO_THROW(c.openDirect(db->connectString(), tempo, tempo));
+            else ASSERT_NO_THROW(c.open(db->connectString(), tempo, tempo));
+            EXPECT_EQ(c.commandTimeout(), platform::MaxTimeoutSeconds);
+            EXPECT_EQ(c.connectTimeout(), platform::MaxTimeoutSeconds);
+            if (isPg()) EXPECT_EQ(c.scalar("SHOW statement_timeout").toString(), QStringLiteral("1d"));
+            // A statement that takes a moment runs to its end: it is not cut off at once.
+            EXPECT_EQ(c.scalar("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 200000) "
+                               "SELECT COUNT(*) FROM r")
+                          .toLongLong(),
+                      200000);
+            if (!isPg() && !directa) {
+                // The post's file read through SQLite's own library, given the same time-out.
+                platform::SqliteFile f;
+                ASSERT_NO_THROW(f.open(db->file(), platform::SqliteFile::Mode::ReadOnly, tempo));
+                EXPECT_EQ(f.commandTimeout(), platform::MaxTimeoutSeconds);
+                platform::SqliteStatement conta(f, QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                                                                  "WHERE n < 200000) SELECT COUNT(*) FROM r"));
+                ASSERT_TRUE(conta.step());
+                EXPECT_EQ(conta.value(0).toLongLong(), 200000);
+            }
         }
     }
 }
