@@ -298,18 +298,13 @@ void frmMain::PedeBarra(QWidget* janela, bool visivel) {
 }
 
 void frmMain::seguePedidosBarra() {
-    const auto pedeOculta = [](const QMdiSubWindow* s) {
-        const QWidget* w = s && !s->isHidden() ? s->widget() : nullptr;
-        const QVariant pedido = w ? w->property(PedidoBarra) : QVariant();
-        return pedido.isValid() && !pedido.toBool();
-    };
-    // The active child (or the one last active, while another window is), unless it is closing.
-    const QMdiSubWindow* actual = mdiArea->currentSubWindow();
+    // Hidden while an open child (one not closing) asks so, whichever child is active: the
+    // toolbar coming back over another child would move the whole area down under the pointer.
     bool ocultar = false;
-    if (actual && !actual->isHidden()) {
-        ocultar = pedeOculta(actual);
-    } else {
-        for (const QMdiSubWindow* s : mdiArea->subWindowList()) ocultar = ocultar || pedeOculta(s);
+    for (const QMdiSubWindow* s : mdiArea->subWindowList()) {
+        const QWidget* w = !s->isHidden() ? s->widget() : nullptr;
+        const QVariant pedido = w ? w->property(PedidoBarra) : QVariant();
+        ocultar = ocultar || (pedido.isValid() && !pedido.toBool());
     }
     if (ToolbarVisible() == ocultar) setToolbarVisible(!ocultar);
 }
