@@ -415,7 +415,7 @@ void frmDadosImp::LigarDados() {
 void frmDadosImp::Form_Load() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        // The main window's toolbar is hidden while this window is the active one.
+        // The main window's toolbar is hidden while this window is open.
         if (frmMain* m = frmMain::instancia()) m->PedeBarra(this, false);
         // The window sees every key first: Enter moves on as Tab, Esc is swallowed.
         new EnterComoTab(this);

@@ -41,7 +41,7 @@ W* nomeia(W* w, const QString& nome) {
 }
 QString indice(const char* nome, int i) { return QString::fromLatin1(nome) + QLatin1Char('(') + QString::number(i) + QLatin1Char(')'); }
 
-// The main window's toolbar is hidden while this window is the active one.
+// The main window's toolbar is hidden while this window is open.
 void mostraBarraPrincipal(QWidget* janela, bool visivel) {
     if (frmMain* m = frmMain::instancia()) m->PedeBarra(janela, visivel);
 }

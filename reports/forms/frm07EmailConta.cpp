@@ -41,6 +41,11 @@ const QString AvisoTalvezSenhaLegivel = QStringLiteral(
     "Atenção: se o servidor não oferecer STARTTLS, a palavra-passe e as mensagens passam legíveis na rede.");
 const QString AvisoTalvezLegivel = QStringLiteral("Atenção: se o servidor não oferecer STARTTLS, as mensagens passam legíveis na rede.");
 
+// A blank security as the rule it applies: STARTTLS when the server offers it; required where a
+// password is sent and may not go in clear.
+const QString AutomaticaSeOferecido = QStringLiteral("Automática: STARTTLS se oferecido");
+const QString AutomaticaObrigatorio = QStringLiteral("Automática: STARTTLS obrigatório");
+
 }  // namespace
 
 frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
@@ -57,8 +62,7 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     cbSeguranca = new QComboBox(this);
     cbSeguranca->setObjectName(QStringLiteral("cbSeguranca"));
     cbSeguranca->addItems({QStringLiteral("STARTTLS (porta 587)"), QStringLiteral("TLS (porta 465)"),
-                           QStringLiteral("Nenhuma: sem cifra (porta 25)"),
-                           QStringLiteral("Automática: STARTTLS se oferecido")});
+                           QStringLiteral("Nenhuma: sem cifra (porta 25)"), AutomaticaSeOferecido});
     txtUtilizador = new QLineEdit(this);
     txtUtilizador->setObjectName(QStringLiteral("txtUtilizador"));
     txtUtilizador->setPlaceholderText(QStringLiteral("em branco: sem autenticação"));
@@ -129,6 +133,12 @@ frm07EmailConta::frm07EmailConta(QWidget* dono) : QDialog(dono) {
     connect(txtUtilizador, &QLineEdit::textChanged, this, [this] { actualizaAviso(); });
     connect(chkSemCifra, &QCheckBox::toggled, this, [this] { actualizaAviso(); });
     connect(btTestar, &QPushButton::clicked, this, &frm07EmailConta::Testar);
+    // A test's outcome is of the settings it was made with: any change clears it.
+    for (QLineEdit* e : {txtServidor, txtUtilizador, txtSenha, txtRemetente})
+        connect(e, &QLineEdit::textChanged, this, &frm07EmailConta::limpaTeste);
+    for (QSpinBox* e : {txtPorta, txtTempo}) connect(e, &QSpinBox::valueChanged, this, &frm07EmailConta::limpaTeste);
+    connect(cbSeguranca, &QComboBox::currentIndexChanged, this, &frm07EmailConta::limpaTeste);
+    connect(chkSemCifra, &QCheckBox::toggled, this, &frm07EmailConta::limpaTeste);
     Preencher(QString());
 }
 
@@ -140,8 +150,12 @@ void frm07EmailConta::Preencher(const QString& perfil) {
     // A stored port out of range is not shown as another: the box shows the usual one, and the
     // line below the fields says what was stored.
     txtPorta->setValue(c.porta >= 1 && c.porta <= 65535 ? c.porta : 0);
+    // The security as saved: a blank one stays "Automática" (the send reads it as STARTTLS
+    // required where a user is given), and is saved blank again.
+    const platform::SegurancaSmtp seguranca =
+        ContaEmail::Seguranca(platform::getSetting(ContaEmail::Chave(perfil_, ContaEmail::ChaveSeguranca)).toString());
     for (int i = 0; i < NumSegurancas; ++i)
-        if (Segurancas[i] == c.seguranca) cbSeguranca->setCurrentIndex(i);
+        if (Segurancas[i] == seguranca) cbSeguranca->setCurrentIndex(i);
     txtUtilizador->setText(c.utilizador);
     txtSenha->clear();
     // The sender as the settings hold it; when blank, the user's own address is sent.
@@ -151,7 +165,9 @@ void frm07EmailConta::Preencher(const QString& perfil) {
                                          : QStringLiteral("em branco: %1").arg(UserFact().Email.trimmed()));
     txtTempo->setValue(c.tempoEspera);
     chkSemCifra->setChecked(c.permitirSemCifra);
+    // What the stored keys hold that no account can use stays until they are saved.
     lblTeste->setText(ContaEmail::ProblemaDefinicoes(perfil_));
+    resultadoTeste_ = false;
     actualizaAviso();
 }
 
@@ -169,20 +185,41 @@ platform::ContaSmtp frm07EmailConta::Conta() const {
 }
 
 void frm07EmailConta::mostraTeste(const QString& texto) {
+    antesDoTexto();
     lblTeste->setText(texto);
-    ajustaAltura();
+    resultadoTeste_ = true;
+    ajustaAltura(true);
 }
 
-void frm07EmailConta::ajustaAltura() {
+void frm07EmailConta::limpaTeste() {
+    if (!resultadoTeste_) return;
+    resultadoTeste_ = false;
+    antesDoTexto();
+    lblTeste->clear();
+    ajustaAltura(true);
+}
+
+void frm07EmailConta::antesDoTexto() {
+    // The height the dialog goes back to when the texts need less: the one it has, unless it
+    // stands at the height the last text gave it.
+    if (height() != alturaDada_) alturaAntes_ = height();
+}
+
+void frm07EmailConta::ajustaAltura(bool textoMudou) {
     // The height the texts need at the dialog's width, wrapped; the dialog grows to it and is
-    // never made smaller than it.
+    // never made smaller than it. A new text of the test's outcome gives back what the dialog
+    // grew for, down to the height it had before (the user's own height stays).
     QLayout* l = layout();
     if (!l) return;
     // The nested layouts keep the heights they worked out for the texts before.
     l->activate();
     const int precisa = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
     if (minimumHeight() != precisa) setMinimumHeight(precisa);
-    if (height() < precisa) resize(width(), precisa);
+    int altura = height();
+    if (textoMudou) altura = qMax(precisa, alturaAntes_);
+    else if (altura < precisa) altura = precisa;
+    if (altura != height()) resize(width(), altura);
+    if (textoMudou) alturaDada_ = altura;
 }
 
 void frm07EmailConta::resizeEvent(QResizeEvent* e) {
@@ -194,6 +231,9 @@ void frm07EmailConta::actualizaAviso() {
     const platform::SegurancaSmtp seguranca = Segurancas[std::max(0, cbSeguranca->currentIndex())];
     chkSemCifra->setEnabled(semCifraPossivel(seguranca));
     const bool comUtilizador = !txtUtilizador->text().trimmed().isEmpty();
+    for (int i = 0; i < NumSegurancas; ++i)
+        if (Segurancas[i] == platform::SegurancaSmtp::Automatica)
+            cbSeguranca->setItemText(i, comUtilizador && !chkSemCifra->isChecked() ? AutomaticaObrigatorio : AutomaticaSeOferecido);
     QString aviso;
     if (seguranca == platform::SegurancaSmtp::Nenhuma)
         aviso = !comUtilizador ? AvisoLegivel : chkSemCifra->isChecked() ? AvisoSenhaLegivel : AvisoSenhaRecusada;

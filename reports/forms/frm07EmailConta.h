@@ -52,9 +52,19 @@ protected:
 private:
     void actualizaAviso();
     void mostraTeste(const QString& texto);
-    void ajustaAltura();
+    // Clears a test's outcome (a change of the settings it was made with).
+    void limpaTeste();
+    // Before lblTeste's text changes: keeps the height to go back to.
+    void antesDoTexto();
+    // textoMudou: lblTeste's text changed, and a shorter one may give height back.
+    void ajustaAltura(bool textoMudou = false);
     // "" when the fields may be saved or tested, else what is wrong.
     QString verifica() const;
 
     QString perfil_;
+    // lblTeste shows a test's outcome (not what the stored keys hold).
+    bool resultadoTeste_ = false;
+    // The height the dialog had before its test's outcome, and the one the outcome gave it.
+    int alturaAntes_ = -1;
+    int alturaDada_ = -1;
 };

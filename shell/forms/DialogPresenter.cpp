@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 QWidget* DialogPresenter::dono() const {
@@ -76,6 +79,38 @@ int DialogPresenter::MsgBox(const QString& texto, int estilo, const QString& tit
         const int largura = m.horizontalAdvance(caixa.windowTitle()) + 4 * m.height() + 24;
         grelha->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grelha->rowCount(), 0, 1,
                         grelha->columnCount());
+        // A text taller than the screen leaves room for would push the buttons off it: it then
+        // scrolls in the text's place, two thirds of the screen high, every line within reach.
+        QLabel* rotulo = caixa.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QScreen* ecra = caixa.screen();
+        const int indice = rotulo ? grelha->indexOf(rotulo) : -1;
+        if (ecra && indice >= 0) {
+            const QRect livre = ecra->availableGeometry();
+            const int larguraTexto = qMin(livre.width() / 2, 500);
+            const int alturaMaxima = livre.height() * 2 / 3;
+            auto* texto = new QLabel(rotulo->text());
+            texto->setObjectName(QStringLiteral("TextoComprido"));
+            texto->setFont(rotulo->font());
+            texto->setTextFormat(rotulo->textFormat());
+            texto->setWordWrap(true);
+            texto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (texto->heightForWidth(larguraTexto) > alturaMaxima) {
+                int linha = 0, coluna = 0, linhas = 1, colunas = 1;
+                grelha->getItemPosition(indice, &linha, &coluna, &linhas, &colunas);
+                rotulo->hide();
+                texto->resize(larguraTexto, texto->heightForWidth(larguraTexto));
+                auto* rolo = new QScrollArea(&caixa);
+                rolo->setObjectName(QStringLiteral("RoloTexto"));
+                rolo->setFrameShape(QFrame::NoFrame);
+                rolo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                rolo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                rolo->setWidget(texto);
+                rolo->setFixedSize(larguraTexto + rolo->verticalScrollBar()->sizeHint().width(), alturaMaxima);
+                grelha->addWidget(rolo, linha, coluna, linhas, colunas);
+            } else {
+                delete texto;
+            }
+        }
     }
     const std::pair<QMessageBox::StandardButton, const char*> textos[] = {
         {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}, {QMessageBox::Cancel, "Cancelar"}};

@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 
 namespace {
 constexpr int px(int twips) { return twips / 15; }
@@ -23,6 +26,22 @@ QStringList linhasDuras(const QString& texto) {
     if (texto.contains(QStringLiteral("\r\n"))) return texto.split(QStringLiteral("\r\n"));
     if (texto.contains(QLatin1Char('\r'))) return texto.split(QLatin1Char('\r'));
     return texto.split(QLatin1Char('\n'));
+}
+
+// The lines a hard line takes wrapped at word boundaries within a width, as the label wraps it.
+int linhasAoLargo(const QString& linha, const QFont& fonte, int largura) {
+    QTextLayout disposicao(linha, fonte);
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WordWrap);
+    disposicao.setTextOption(opcao);
+    int linhas = 0;
+    disposicao.beginLayout();
+    for (QTextLine l = disposicao.createLine(); l.isValid(); l = disposicao.createLine()) {
+        l.setLineWidth(largura);
+        ++linhas;
+    }
+    disposicao.endLayout();
+    return qMax(1, linhas);
 }
 
 QIcon iconeBotao(const QWidget* w, const QString& chave) {
@@ -57,6 +76,15 @@ frm2004Info::frm2004Info(QWidget* parent) : QDialog(parent) {
     QFont negrito = LblMsg->font();
     negrito.setBold(true);
     LblMsg->setFont(negrito);
+    // A message taller than the tallest the dialog shows scrolls inside this area.
+    scrMsg = new QScrollArea(this);
+    scrMsg->setObjectName(QStringLiteral("scrMsg"));
+    scrMsg->setFrameShape(QFrame::NoFrame);
+    scrMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrMsg->setFocusPolicy(Qt::NoFocus);
+    scrMsg->viewport()->setAutoFillBackground(false);
+    scrMsg->hide();
 
     frBt = new QFrame(this);
     frBt->setObjectName(QStringLiteral("frBt"));
@@ -132,9 +160,8 @@ void frm2004Info::Prepara() {
         AjustaMensagem();
     else if (LblMsg->width() < RefB->width())
         LblMsg->resize(RefB->width(), LblMsg->height());
-    if (LblMsg->height() > RefB->height())
-        LblMsg->resize(LblMsg->width(), RefB->height());
-    else if (LblMsg->height() < RefL->height())
+    // A message taller than RefB keeps its height: it scrolls (AjustaJanela).
+    if (LblMsg->height() < RefL->height())
         LblMsg->resize(LblMsg->width(), RefL->height());
     AjustaJanela();
 
@@ -172,18 +199,30 @@ void frm2004Info::AjustaMensagem() {
     const QFontMetrics fm(lblLinha->font());
     int linhas = 0;
     const QStringList duras = linhasDuras(Mensagem);
-    for (const QString& l : duras) {
-        const int largura = fm.horizontalAdvance(l);
-        linhas += largura > RefL->width() ? 1 + (largura - 1) / RefL->width() : 1;
-    }
+    // Counted as the words wrap: a line cut between words takes more than its width divided.
+    for (const QString& l : duras)
+        linhas += fm.horizontalAdvance(l) > RefL->width() ? linhasAoLargo(l, lblLinha->font(), RefL->width()) : 1;
     LblMsg->setWordWrap(true);
     LblMsg->setText(duras.join(QLatin1Char('\n')));
     LblMsg->resize(RefL->width(), linhas * fm.lineSpacing() + (linhas - 1) * px(15));
 }
 
 void frm2004Info::AjustaJanela() {
-    LblMsg->move(RefB->pos());
-    const QRect msg = LblMsg->geometry();
+    QRect msg;
+    if (LblMsg->height() > RefB->height()) {
+        // Beyond the tallest height the message is shown in RefB's height and scrolls: every
+        // line stays within reach, and the dialog within the screen.
+        scrMsg->setWidget(LblMsg);
+        scrMsg->setWidgetResizable(false);
+        LblMsg->setAutoFillBackground(false);  // on the dialog's background, as unscrolled
+        scrMsg->setGeometry(RefB->x(), RefB->y(), LblMsg->width() + scrMsg->verticalScrollBar()->sizeHint().width(),
+                            RefB->height());
+        scrMsg->show();
+        msg = scrMsg->geometry();
+    } else {
+        LblMsg->move(RefB->pos());
+        msg = LblMsg->geometry();
+    }
     frBt->move(msg.x() + msg.width() - frBt->width(), msg.y() + msg.height() + px(30));
     lblFundo->setGeometry(px(60), px(60), msg.x() + msg.width() + px(120) - px(60),
                           frBt->y() + frBt->height() + px(120) - px(60));

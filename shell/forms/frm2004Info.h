@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 class frm2004Info : public QDialog {
     Q_OBJECT
@@ -23,15 +24,17 @@ public:
 
     // Fills and lays the dialog out from Mensagem, EcraTipo and helpID; showing it does this once.
     void Prepara();
-    // Wraps a message wider than RefL over as many lines as it needs.
+    // Wraps a message wider than RefL over as many lines as its words take.
     void AjustaMensagem();
-    // Places the message, the buttons and the background, and sizes the dialog.
+    // Places the message (in scrMsg when taller than RefB), the buttons and the background,
+    // and sizes the dialog.
     void AjustaJanela();
 
     // The picture key of a kind's icon ("" outside 1 to 5).
     static QString ChaveIcone(long tipo);
 
     QLabel* LblMsg;
+    QScrollArea* scrMsg;
     QLabel* Image1;
     QLabel* Imghelp;
     QFrame* frBt;

@@ -21,12 +21,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,40 @@ QString colocacao(const char* chave) { return platform::getSetting(QLatin1String
 // Beyond this many twips (over 66 000 pixels) a placement value is no screen's: a damaged setting.
 constexpr double TwipsAbsurdos = 1000000;
 
+// The child windows' area. A child that does not fit (one larger than the area even at its
+// minimum size, or moved past an edge) is reached through the scroll bars; the logo behind the
+// children is no child window and stays where it is while they scroll.
+class AreaFilhas : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+    // True while the children move with the scroll bars.
+    bool aRolar = false;
+    // The room the children are arranged in: the area without its scroll bars, which come and
+    // go with the children's places and change none of them.
+    QSize semBarras() const { return maximumViewportSize(); }
+    // The last room the children were taken into.
+    QSize encaixada;
+    // Scrolled back to the start, so that an arrangement begins at the area's top left corner.
+    void aoInicio() {
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    }
+
+protected:
+    void scrollContentsBy(int dx, int dy) override {
+        aRolar = true;
+        QMdiArea::scrollContentsBy(dx, dy);
+        aRolar = false;
+        for (QObject* o : viewport()->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !qobject_cast<QMdiSubWindow*>(w))
+                w->move(w->pos() - QPoint(dx, dy));
+    }
+};
+
+bool emEstadoNormal(const QMdiSubWindow* f) {
+    return !(f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
 // A placement value in twips as a whole number, or the default when it is not a sound one.
 int twipsOuOmissao(const QString& texto, int omissao, bool tamanho) {
     bool ok = false;
@@ -71,8 +107,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     shell::setJanelaPrincipal(this);
     setObjectName(QStringLiteral("frmMain"));
 
-    mdiArea = new QMdiArea(this);
+    mdiArea = new AreaFilhas(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setBackground(QColor(0x00, 0x00, 0x80));
     mdiArea->viewport()->setMouseTracking(true);
     mdiArea->viewport()->installEventFilter(this);
@@ -253,7 +291,7 @@ void frmMain::EncaixaFilha(QMdiSubWindow* janela, bool encolher) {
     if (!janela || !janela->isVisible() ||
         (janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QRect g = DentroDaArea(janela->geometry(), janela->minimumSize(), mdiArea->viewport()->size(), encolher);
+    const QRect g = DentroDaArea(janela->geometry(), janela->minimumSize(), static_cast<AreaFilhas*>(mdiArea)->semBarras(), encolher);
     if (g != janela->geometry()) janela->setGeometry(g);
 }
 
@@ -298,18 +336,13 @@ void frmMain::PedeBarra(QWidget* janela, bool visivel) {
 }
 
 void frmMain::seguePedidosBarra() {
-    const auto pedeOculta = [](const QMdiSubWindow* s) {
-        const QWidget* w = s && !s->isHidden() ? s->widget() : nullptr;
-        const QVariant pedido = w ? w->property(PedidoBarra) : QVariant();
-        return pedido.isValid() && !pedido.toBool();
-    };
-    // The active child (or the one last active, while another window is), unless it is closing.
-    const QMdiSubWindow* actual = mdiArea->currentSubWindow();
+    // Hidden while an open child (one not closing) asks so, whichever child is active: the
+    // toolbar coming back over another child would move the whole area down under the pointer.
     bool ocultar = false;
-    if (actual && !actual->isHidden()) {
-        ocultar = pedeOculta(actual);
-    } else {
-        for (const QMdiSubWindow* s : mdiArea->subWindowList()) ocultar = ocultar || pedeOculta(s);
+    for (const QMdiSubWindow* s : mdiArea->subWindowList()) {
+        const QWidget* w = !s->isHidden() ? s->widget() : nullptr;
+        const QVariant pedido = w ? w->property(PedidoBarra) : QVariant();
+        ocultar = ocultar || (pedido.isValid() && !pedido.toBool());
     }
     if (ToolbarVisible() == ocultar) setToolbarVisible(!ocultar);
 }
@@ -388,7 +421,22 @@ void frmMain::mnuCfgFiles_Click() {
 
 void frmMain::mnuGeralSair_Click() { close(); }
 
-void frmMain::mnuWindowCascade_Click() { mdiArea->cascadeSubWindows(); }
+void frmMain::mnuWindowCascade_Click() {
+    static_cast<AreaFilhas*>(mdiArea)->aoInicio();
+    mdiArea->cascadeSubWindows();
+    // The cascade gives each window its natural size from its step: one that would reach past
+    // the area's edges is made smaller, down to its minimum; one that still does not fit is
+    // brought in (the area scrolls to what is larger than it).
+    const QSize area = static_cast<AreaFilhas*>(mdiArea)->semBarras();
+    for (QMdiSubWindow* f : mdiArea->subWindowList()) {
+        if (!f->isVisible() || !emEstadoNormal(f)) continue;
+        QRect g = f->geometry();
+        g.setWidth(qMax(qMin(g.width(), area.width() - g.x()), f->minimumWidth()));
+        g.setHeight(qMax(qMin(g.height(), area.height() - g.y()), f->minimumHeight()));
+        g = DentroDaArea(g, f->minimumSize(), area, false);
+        if (g != f->geometry()) f->setGeometry(g);
+    }
+}
 
 void frmMain::mnuWindowTileHorizontal_Click() { LadoALado(false); }
 
@@ -400,12 +448,36 @@ void frmMain::LadoALado(bool colunas) {
     for (QMdiSubWindow* f : mdiArea->subWindowList())
         if (f->isVisible() && !f->isMinimized()) visiveis << f;
     if (visiveis.isEmpty()) return;
-    const QSize area = mdiArea->viewport()->size();
+    static_cast<AreaFilhas*>(mdiArea)->aoInicio();
+    const QSize area = static_cast<AreaFilhas*>(mdiArea)->semBarras();
     const int n = static_cast<int>(visiveis.size());
+    // The area divided evenly, but no window below its minimum: a window that needs more than
+    // an even share has its minimum, and the others share what is left. Where the minimums
+    // together need more than the area, the area scrolls to the windows beyond its edge.
+    const auto comprimento = [colunas](const QSize& t) { return colunas ? t.width() : t.height(); };
+    std::vector<int> parte(n, 0);
+    std::vector<bool> fixa(n, false);
+    int resto = comprimento(area), livres = n;
+    for (bool mudou = true; mudou && livres > 0;) {
+        mudou = false;
+        const int quinhao = resto / livres;
+        for (int i = 0; i < n; ++i)
+            if (!fixa[i] && comprimento(visiveis[i]->minimumSize()) > quinhao) {
+                fixa[i] = true;
+                parte[i] = comprimento(visiveis[i]->minimumSize());
+                resto -= parte[i];
+                --livres;
+                mudou = true;
+            }
+    }
+    for (int i = 0; i < n; ++i)
+        if (!fixa[i]) parte[i] = resto / livres;
+    int inicio = 0;
     for (int i = 0; i < n; ++i) {
         visiveis[i]->showNormal();
-        if (colunas) visiveis[i]->setGeometry(i * (area.width() / n), 0, area.width() / n, area.height());
-        else visiveis[i]->setGeometry(0, i * (area.height() / n), area.width(), area.height() / n);
+        if (colunas) visiveis[i]->setGeometry(inicio, 0, parte[i], area.height());
+        else visiveis[i]->setGeometry(0, inicio, area.width(), parte[i]);
+        inicio += parte[i];
     }
 }
 
@@ -487,8 +559,13 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::MouseMove) MDIForm_MouseMove();
         if (e->type() == QEvent::Resize) {
             MDIForm_Resize();
-            // A smaller client area takes every child window in with it.
-            for (QMdiSubWindow* f : mdiArea->subWindowList()) EncaixaFilha(f, false);
+            // A smaller client area takes every child window in with it (the scroll bars
+            // coming or going leave them where they are).
+            auto* area = static_cast<AreaFilhas*>(mdiArea);
+            if (area->semBarras() != area->encaixada) {
+                area->encaixada = area->semBarras();
+                for (QMdiSubWindow* f : mdiArea->subWindowList()) EncaixaFilha(f, false);
+            }
         }
         // Every child window is watched from its first showing on, whoever opened it.
         if (e->type() == QEvent::ChildPolished)
@@ -498,8 +575,8 @@ bool frmMain::eventFilter(QObject* o, QEvent* e) {
             // A window opens inside the client area: once it has placed and sized itself (its
             // own showing may centre it in an area smaller than itself), it is brought in.
             QTimer::singleShot(0, this, [this, janela = QPointer<QMdiSubWindow>(f)] { EncaixaFilha(janela, true); });
-        } else if (e->type() == QEvent::Move && f->y() < 0 &&
-                   !(f->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        } else if (e->type() == QEvent::Move && f->y() < 0 && emEstadoNormal(f) &&
+                   !static_cast<AreaFilhas*>(mdiArea)->aRolar) {
             // A title bar above the client area, under the menu, could not be taken to move it.
             f->move(f->x(), 0);
         }

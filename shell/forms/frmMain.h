@@ -62,9 +62,9 @@ public:
     void RePaintLogo();
     bool ToolbarVisible() const;
     void setToolbarVisible(bool visivel);
-    // A child window (the widget inside its frame) asks for the toolbar hidden while it is the
-    // active one (visivel false), or gives the request up (true). The toolbar follows the active
-    // child window's request; while none is active, it is hidden when an open child asks so.
+    // A child window (the widget inside its frame) asks for the toolbar hidden while it is open
+    // (visivel false), or gives the request up (true). The toolbar is hidden while any open
+    // child asks so, whichever child is active.
     void PedeBarra(QWidget* janela, bool visivel);
     void RefazerMenuListagens() {}
     void ConfiguraListagens() {}

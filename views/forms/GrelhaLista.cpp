@@ -252,6 +252,8 @@ GrelhaLista::GrelhaLista(QWidget* parent)
     entradasGrupos_->setContentsMargins(4, 4, 4, 4);
     textoCaixaGrupos_ = new QLabel(caixaGrupos_);
     textoCaixaGrupos_->setObjectName(QStringLiteral("TextoCaixaGrupos"));
+    // A grid narrower than the hint shows it on more lines.
+    textoCaixaGrupos_->setWordWrap(true);
     entradasGrupos_->addWidget(textoCaixaGrupos_);
     entradasGrupos_->addStretch();
     caixaGrupos_->hide();

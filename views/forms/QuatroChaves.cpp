@@ -4,6 +4,7 @@
 #include "shell/forms/EnterComoTab.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ const QString QuatroChaves::Nenhum = QStringLiteral("(Nenhum)");
 
 QuatroChaves::QuatroChaves(const QString& primeiro, bool listaEditavel, bool comLimpar, QWidget* parent) : QDialog(parent) {
     setModal(true);
-    lblFaixa = new QLabel(this);
+    lblFaixa = new QFrame(this);
     lblFaixa->setObjectName(QStringLiteral("lblFaixa"));
     lblFaixa->setAutoFillBackground(true);
     lblTitulo = new QLabel(lblFaixa);

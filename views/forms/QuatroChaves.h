@@ -12,6 +12,7 @@
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -30,7 +31,8 @@ public:
     bool Ok = false;
 
     QLabel* lblTitulo = nullptr;
-    QLabel* lblFaixa = nullptr;  // the band behind the title
+    // The band behind the title: a frame, so that it is as high as the title its layout holds.
+    QFrame* lblFaixa = nullptr;
     std::array<QGroupBox*, 4> Frame{};
     std::array<QComboBox*, 4> cbField{};
     // Row r: 2r "Ascendente", 2r+1 "Descendente".

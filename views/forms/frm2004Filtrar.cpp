@@ -116,6 +116,23 @@ void frm2004Filtrar::constroi() {
         });
         l->addWidget(r.FrmFiltro, 0, estreita ? Qt::AlignRight : Qt::AlignLeft);
     }
+    // The texts left of the fields (" Começar por", "Activo", "E", "Ou") are shown whole: where
+    // the font makes one wider than its place, every row's fields stand further right by as
+    // much, and the frames grow with them, so that the rows' fields stay in line.
+    const int entre = px(60);
+    for (Linha& r : linhas) {
+        for (QWidget* w : std::initializer_list<QWidget*>{r.lblComecar, r.Check1, r.OptionE, r.OptionOu})
+            if (w) w->resize(qMax(w->width(), w->sizeHint().width()), w->height());
+        if (r.OptionE && r.OptionOu && r.OptionOu->x() < r.OptionE->geometry().right() + entre)
+            r.OptionOu->move(r.OptionE->geometry().right() + entre, r.OptionOu->y());
+        for (QWidget* w : std::initializer_list<QWidget*>{r.lblComecar, r.Check1, r.OptionOu})
+            if (w) alarga_ = qMax(alarga_, w->geometry().right() + entre - r.cbfield->x());
+    }
+    if (alarga_ > 0)
+        for (Linha& r : linhas) {
+            r.FrmFiltro->setFixedSize(r.FrmFiltro->width() + alarga_, r.FrmFiltro->height());
+            for (QWidget* w : std::initializer_list<QWidget*>{r.cbfield, r.Operador}) w->move(w->x() + alarga_, w->y());
+        }
 
     auto* linhaBotoes = new QHBoxLayout;
     linhaBotoes->addStretch();
@@ -198,13 +215,13 @@ void frm2004Filtrar::DispoeLinha(int i) {
     QWidget* lim = r.modoLista ? static_cast<QWidget*>(r.ListaLimite) : r.txtLimite;
     (r.modoLista ? static_cast<QWidget*>(r.txtValor) : r.ListaValor)->hide();
     (r.modoLista ? static_cast<QWidget*>(r.txtLimite) : r.ListaLimite)->hide();
-    valor->setGeometry(px(x), px(180), px(d.LarguraValor), px(315));
+    valor->setGeometry(alarga_ + px(x), px(180), px(d.LarguraValor), px(315));
     valor->show();
     r.lblLimite->setVisible(d.ComLimite);
     lim->setVisible(d.ComLimite);
     if (d.ComLimite) {
-        r.lblLimite->setGeometry(px(d.EsquerdaRotulo), px(220), px(LarguraRotulo), px(280));
-        lim->setGeometry(px(d.EsquerdaLimite), px(180), px(d.LarguraLimite), px(315));
+        r.lblLimite->setGeometry(alarga_ + px(d.EsquerdaRotulo), px(220), px(LarguraRotulo), px(280));
+        lim->setGeometry(alarga_ + px(d.EsquerdaLimite), px(180), px(d.LarguraLimite), px(315));
     }
 }
 

@@ -90,6 +90,9 @@ private:
 
     bool antigo_ = false;
     bool carregado_ = false;
+    // Pixels every row's fields stand right of their drawn place, where the texts left of them
+    // need the room at the font in use (0 when they fit).
+    int alarga_ = 0;
 };
 
 class frmFiltrar : public frm2004Filtrar {

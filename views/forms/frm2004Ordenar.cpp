@@ -34,7 +34,7 @@ frm2004Ordenar::frm2004Ordenar(bool antigo, QWidget* parent)
                        Qt::CustomizeWindowHint);
         lblTitulo->setText(QStringLiteral("Ordenação de Colunas na Grelha"));
         // The band in the colours of an active title bar, with the dialog's icon.
-        lblFaixa->setStyleSheet(QStringLiteral("QLabel#lblFaixa { background-color: palette(highlight); }"
+        lblFaixa->setStyleSheet(QStringLiteral("QFrame#lblFaixa { background-color: palette(highlight); }"
                                                "QLabel#lblTitulo { color: palette(highlighted-text); font-weight: bold; }"));
         auto* icone = new QLabel(lblFaixa);
         icone->setObjectName(QStringLiteral("imgFaixa"));

@@ -15,7 +15,7 @@ frmAgrupar::frmAgrupar(QWidget* parent) : QuatroChaves(QStringLiteral("Agrupar p
                    Qt::CustomizeWindowHint);
     lblTitulo->setText(QStringLiteral("Agrupar Colunas"));
     lblTitulo->setAlignment(Qt::AlignCenter);
-    lblFaixa->setStyleSheet(QStringLiteral("QLabel#lblFaixa { background-color: palette(highlight); }"
+    lblFaixa->setStyleSheet(QStringLiteral("QFrame#lblFaixa { background-color: palette(highlight); }"
                                            "QLabel#lblTitulo { color: palette(highlighted-text); font-size: 16pt; font-weight: bold; }"));
     connect(botao[0], &QPushButton::clicked, this, &frmAgrupar::Aplicar);
 }

@@ -88,42 +88,54 @@ TEST_F(JanelaImportacao, OpensOnTheImportPageWithTheImportDisabledAndTheToolbarH
     EXPECT_TRUE(principal->mdiArea->subWindowList().isEmpty());
 }
 
-// The main window's toolbar follows the child window that is active: hidden for the import and
-// the export windows, shown for a window that asks nothing. The export window closing over an
-// open import window leaves it hidden; closing the last one brings it back.
-TEST_F(JanelaImportacao, TheToolbarFollowsTheActiveChildWindow) {
+// The main window's toolbar stays hidden while the import or the export window is open, whichever
+// child window is active: a report preview made active over the import window does not bring it
+// back (the area would move down under the pointer). Closing the export window over the open
+// import window leaves it hidden; closing the last one brings it back.
+TEST_F(JanelaImportacao, TheToolbarStaysHiddenWhileAnExchangeWindowIsOpenWhicheverChildIsActive) {
     frmDadosImp* f = abre();
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(principal->ToolbarVisible());
-    principal->mnuPassa_Click();
-    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 2);
-    QMdiSubWindow* exportacao = principal->mdiArea->activeSubWindow();
-    ASSERT_NE(exportacao, nullptr);
-    ASSERT_EQ(exportacao->widget()->objectName(), QStringLiteral("frmMasterExport"));
-    EXPECT_FALSE(principal->ToolbarVisible());
+    QApplication::processEvents();
+    const QPoint cantoArea = principal->mdiArea->mapTo(principal.get(), QPoint(0, 0));
 
-    // A child window that asks nothing of the toolbar.
-    auto* outra = principal->mdiArea->addSubWindow(new QWidget);
+    // A child window that asks nothing of the toolbar (a report preview), made active.
+    auto* preview = new QWidget;
+    preview->setWindowTitle(QStringLiteral("PV"));
+    auto* outra = principal->mdiArea->addSubWindow(preview);
     outra->setAttribute(Qt::WA_DeleteOnClose);
     outra->show();
     principal->mdiArea->setActiveSubWindow(outra);
     QApplication::processEvents();
-    EXPECT_TRUE(principal->ToolbarVisible());
-    principal->mdiArea->setActiveSubWindow(exportacao);
+    ASSERT_EQ(principal->mdiArea->activeSubWindow(), outra);
+    EXPECT_FALSE(principal->ToolbarVisible());
+    EXPECT_EQ(principal->mdiArea->mapTo(principal.get(), QPoint(0, 0)), cantoArea);
+
+    principal->mnuPassa_Click();
+    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 3);
+    QMdiSubWindow* exportacao = principal->mdiArea->activeSubWindow();
+    ASSERT_NE(exportacao, nullptr);
+    ASSERT_EQ(exportacao->widget()->objectName(), QStringLiteral("frmMasterExport"));
+    EXPECT_FALSE(principal->ToolbarVisible());
+    principal->mdiArea->setActiveSubWindow(outra);
     QApplication::processEvents();
     EXPECT_FALSE(principal->ToolbarVisible());
-    outra->close();
-    QApplication::processEvents();
 
-    // The export window closes while the import window stays open.
+    // The export window closes while the import window stays open, the preview active.
     principal->mdiArea->setActiveSubWindow(exportacao);
     QTest::mouseClick(exportacao->widget()->findChild<QPushButton*>(QStringLiteral("btSair")), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 1);
-    EXPECT_EQ(principal->mdiArea->subWindowList().first()->widget(), f);
+    principal->mdiArea->setActiveSubWindow(outra);
+    QApplication::processEvents();
+    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 2);
     EXPECT_FALSE(principal->ToolbarVisible());
 
+    // The import window closes: only the preview is left, and the toolbar is back.
     QTest::mouseClick(f->botao[1], Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(principal->mdiArea->subWindowList().size(), 1);
+    EXPECT_TRUE(principal->ToolbarVisible());
+    outra->close();
     QApplication::processEvents();
     EXPECT_TRUE(principal->mdiArea->subWindowList().isEmpty());
     EXPECT_TRUE(principal->ToolbarVisible());

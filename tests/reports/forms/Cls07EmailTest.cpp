@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -962,6 +964,120 @@ TEST_F(Email, TheAccountDialogTakesTheHeightItsTextsNeedAndTheTestButtonStays) {
     EXPECT_EQ(ondeEsta(f.btTestar), botao);
     EXPECT_TRUE(f.rect().contains(ondeEsta(f.btGuardar)));
     EXPECT_GE(f.height(), f.layout()->totalHeightForWidth(f.width()));
+}
+
+// A test's outcome belongs to the settings it was made with: any change clears it, and the dialog
+// gives back the height it grew for the outcome.
+TEST_F(Email, TheAccountDialogClearsATestsOutcomeWhenASettingChangesAndShrinksBack) {
+    const QString senha = QStringLiteral("Pw-certa-2");
+    ServidorSmtp srv({QStringLiteral("vendas"), senha, {}, false});
+    ASSERT_EQ(srv.erro(), QString());
+    testsupport::RecordingPresenter presenter;
+    frm07EmailConta f;
+    f.Preencher({});
+    const auto iniciais = [&] {
+        f.txtServidor->setText(QStringLiteral("127.0.0.1"));
+        f.txtPorta->setValue(srv.porta());
+        f.cbSeguranca->setCurrentIndex(2);
+        f.txtUtilizador->setText(QStringLiteral("vendas"));
+        f.txtSenha->setText(QStringLiteral("errada"));
+        f.txtRemetente->setText(QStringLiteral("vendas@empresa.pt"));
+        f.txtTempo->setValue(30);
+        f.chkSemCifra->setChecked(true);
+    };
+    iniciais();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    ASSERT_EQ(f.lblTeste->text(), QString());
+    const int altura = f.height();
+
+    const struct {
+        const char* nome;
+        std::function<void()> muda;
+    } mudancas[] = {
+        {"servidor", [&] { f.txtServidor->setText(QStringLiteral("localhost")); }},
+        {"porta", [&] { f.txtPorta->setValue(srv.porta() + 1); }},
+        {"segurança", [&] { f.cbSeguranca->setCurrentIndex(3); }},
+        {"utilizador", [&] { f.txtUtilizador->setText(QStringLiteral("compras")); }},
+        {"palavra-passe", [&] { f.txtSenha->setText(senha); }},
+        {"remetente", [&] { f.txtRemetente->setText(QStringLiteral("compras@empresa.pt")); }},
+        {"tempo de espera", [&] { f.txtTempo->setValue(45); }},
+        {"sem cifra", [&] { f.chkSemCifra->setChecked(false); }},
+    };
+    for (const auto& m : mudancas) {
+        SCOPED_TRACE(m.nome);
+        iniciais();
+        // A refused login: the server's reply, over several lines, and the dialog grown for it.
+        f.btTestar->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(f.lblTeste->text().contains(QStringLiteral("535"))) << f.lblTeste->text().toStdString();
+        EXPECT_GT(f.height(), altura);
+        m.muda();
+        QApplication::processEvents();
+        EXPECT_EQ(f.lblTeste->text(), QString());
+        EXPECT_EQ(f.height(), altura);
+    }
+    // The outcome of a test made after the change is shown; a shorter one than the last gives
+    // the height back as well.
+    iniciais();
+    f.btTestar->click();
+    QApplication::processEvents();
+    ASSERT_GT(f.height(), altura);
+    f.txtSenha->setText(senha);
+    f.btTestar->click();
+    QApplication::processEvents();
+    EXPECT_EQ(f.lblTeste->text(), QStringLiteral("Ligação estabelecida: o servidor aceitou a conta."));
+    EXPECT_EQ(f.height(), qMax(altura, f.layout()->totalHeightForWidth(f.width())));
+}
+
+// A blank security ("Automática") says the rule it applies: STARTTLS when the server offers it
+// without a user, or with a user whose password may go in clear; STARTTLS required with a user
+// otherwise. Saved blank with a user, it reopens as "Automática" and is saved blank again.
+TEST_F(Email, TheAccountDialogSaysTheRuleOfABlankSecurityAndKeepsItBlank) {
+    testsupport::RecordingPresenter presenter;
+    {
+        frm07EmailConta f;
+        f.Preencher({});
+        f.cbSeguranca->setCurrentIndex(3);
+        const struct {
+            const char* utilizador;
+            bool semCifra;
+            const char* texto;
+        } casos[] = {
+            {"", false, "Automática: STARTTLS se oferecido"},
+            {"vendas", false, "Automática: STARTTLS obrigatório"},
+            {"vendas", true, "Automática: STARTTLS se oferecido"},
+            {"  ", false, "Automática: STARTTLS se oferecido"},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.utilizador);
+            f.txtUtilizador->setText(QString::fromUtf8(c.utilizador));
+            f.chkSemCifra->setChecked(c.semCifra);
+            EXPECT_EQ(f.cbSeguranca->currentText(), QString::fromUtf8(c.texto));
+            EXPECT_EQ(f.Conta().seguranca, platform::SegurancaSmtp::Automatica);
+        }
+    }
+
+    platform::saveSetting(ContaEmail::ChaveServidor, QStringLiteral("correio.empresa.pt"));
+    platform::saveSetting(ContaEmail::ChavePorta, QString());
+    platform::saveSetting(ContaEmail::ChaveSeguranca, QString());
+    platform::saveSetting(ContaEmail::ChaveUtilizador, QStringLiteral("vendas"));
+    platform::saveSetting(ContaEmail::ChaveRemetente, QStringLiteral("vendas@empresa.pt"));
+    platform::saveSetting(ContaEmail::ChavePermitirSemCifra, QStringLiteral("0"));
+    // The send reads it as STARTTLS required.
+    ASSERT_EQ(ContaEmail::Ler({}).seguranca, platform::SegurancaSmtp::StartTls);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        frm07EmailConta f;
+        f.Preencher({});
+        EXPECT_EQ(f.cbSeguranca->currentIndex(), 3);
+        EXPECT_EQ(f.cbSeguranca->currentText(), QStringLiteral("Automática: STARTTLS obrigatório"));
+        f.btGuardar->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(platform::getSetting(ContaEmail::ChaveSeguranca, QStringLiteral("<sem chave>")).toString(), QString());
+        EXPECT_FALSE(definicoes().contains("MailSeguranca=STARTTLS")) << definicoes().toStdString();
+    }
 }
 
 TEST_F(Email, TheMessageWindowOpensTheAccountDialogAndTheSendUsesWhatItSaved) {

@@ -16,6 +16,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -228,10 +231,63 @@ TEST_F(Dialogos, MessageSizeBetweenTheNarrowestAndTheWidestAndTallest) {
     EXPECT_GT(comprido.height(), curto.height());
     EXPECT_EQ(comprido.width(), curto.width() + larguraMax - larguraMin);
 
-    // Beyond the tallest height the message is cut.
+    // Beyond the tallest height the message scrolls in RefB's height.
     frm2004Info enorme;
     mostra(enorme, longa.repeated(20));
-    EXPECT_EQ(enorme.LblMsg->size(), QSize(larguraMax, enorme.RefB->height()));
+    EXPECT_EQ(enorme.LblMsg->width(), larguraMax);
+    EXPECT_GT(enorme.LblMsg->height(), enorme.RefB->height());
+    EXPECT_EQ(enorme.scrMsg->geometry().topLeft(), enorme.RefB->pos());
+    EXPECT_EQ(enorme.scrMsg->height(), enorme.RefB->height());
+}
+
+// Every line of a message can be read, whatever its length: a message whose words wrap onto more
+// lines than its width divided by the widest line (four lines of the mail's "Nada foi enviado."),
+// hard lines among wrapped ones, and one far taller than the dialog, which scrolls to its last
+// line with the dialog inside the screen.
+TEST_F(Dialogos, AMessageShowsEveryLineAtAnyLength) {
+    frm2004Info medida;
+    const QFontMetrics fm(medida.LblMsg->font());
+    const int larguraMax = medida.RefL->width();
+    // A word a little wider than half a line: two never share one.
+    QString larga;
+    while (fm.horizontalAdvance(larga) <= larguraMax * 11 / 20) larga += QLatin1Char('m');
+    const QString envio = QStringLiteral(
+        "(M-002)ENVIO MAIL:Não foi possível ligar ao servidor de correio 127.0.0.1 na porta 25: o servidor não está "
+        "acessível (desligado, porta errada ou ligação bloqueada). Nada foi enviado.");
+    const struct {
+        const char* nome;
+        QString mensagem;
+        int linhasMinimas;
+    } casos[] = {
+        {"envio de correio", envio, 2},
+        {"quatro palavras largas", QStringList(4, larga).join(QLatin1Char(' ')), 4},
+        {"linhas duras e largas", larga + QStringLiteral("\r\n") + QStringList(3, larga).join(QLatin1Char(' ')) +
+                                      QStringLiteral("\r\nfim"), 5},
+        {"muito comprida", QStringList(60, larga).join(QLatin1Char(' ')), 60},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        frm2004Info d;
+        d.Mensagem = c.mensagem;
+        d.show();
+        QLabel* l = d.LblMsg;
+        ASSERT_GE(l->heightForWidth(l->width()), c.linhasMinimas * fm.height());
+        // The label as high as its wrapped lines.
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        const QRect botoes = d.frBt->geometry();
+        if (d.scrMsg->isVisible()) {
+            // Scrolled, the whole label is reachable and the dialog fits the screen.
+            EXPECT_EQ(l->parentWidget(), d.scrMsg->viewport());
+            EXPECT_EQ(d.scrMsg->verticalScrollBar()->maximum(), l->height() - d.scrMsg->viewport()->height());
+            EXPECT_GE(d.scrMsg->viewport()->width(), l->width());
+            EXPECT_TRUE(d.rect().contains(d.scrMsg->geometry()));
+            EXPECT_LT(d.scrMsg->geometry().bottom(), botoes.top());
+            EXPECT_LE(d.frameGeometry().height(), d.screen()->availableGeometry().height());
+        } else {
+            EXPECT_TRUE(d.rect().contains(l->geometry()));
+            EXPECT_LT(l->geometry().bottom(), botoes.top());
+        }
+    }
 }
 
 TEST_F(Dialogos, MessageBoxAnswers) {
@@ -270,6 +326,48 @@ TEST_F(Dialogos, AMessageBoxIsWideEnoughForItsWholeTitle) {
         });
         shell::presenter().MsgBox(QString::fromUtf8(c.texto), shell::vbCritical, titulo);
         EXPECT_GE(largura, precisa) << c.titulo;
+    }
+}
+
+// A message box of any length stays on the screen with every line of its text within reach: a
+// text taller than the screen scrolls above the buttons.
+TEST_F(Dialogos, AMessageBoxOfAnyLengthFitsTheScreenWithEveryLineInReach) {
+    QStringList palavras;
+    for (int i = 0; i < 600; ++i) palavras << QStringLiteral("palavra%1").arg(i);
+    const struct {
+        const char* nome;
+        QString texto;
+        bool rola;
+    } casos[] = {
+        {"curto", QStringLiteral("Utilizador inválido!"), false},
+        {"algumas linhas", palavras.mid(0, 40).join(QLatin1Char(' ')), false},
+        {"mais alto do que o ecrã", palavras.join(QLatin1Char(' ')), true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        bool visto = false;
+        quandoAberto([&](QWidget* w) {
+            visto = true;
+            EXPECT_LE(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+            const auto* rolo = w->findChild<QScrollArea*>(QStringLiteral("RoloTexto"));
+            EXPECT_EQ(rolo != nullptr, c.rola);
+            QLabel* texto = rolo ? qobject_cast<QLabel*>(rolo->widget()) : w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(texto, nullptr);
+            EXPECT_EQ(texto->text(), c.texto);
+            EXPECT_GE(texto->height(), texto->heightForWidth(texto->width()));
+            const QRect botoes(w->findChild<QPushButton*>()->mapTo(w, QPoint(0, 0)), w->findChild<QPushButton*>()->size());
+            if (rolo) {
+                EXPECT_TRUE(rolo->isVisible());
+                EXPECT_EQ(rolo->verticalScrollBar()->maximum(), texto->height() - rolo->viewport()->height());
+                EXPECT_GE(rolo->viewport()->width(), texto->width());
+                EXPECT_LT(rolo->mapTo(w, QPoint(0, rolo->height())).y(), botoes.bottom());
+            } else {
+                EXPECT_TRUE(w->rect().contains(QRect(texto->mapTo(w, QPoint(0, 0)), texto->size())));
+            }
+            w->close();
+        });
+        shell::presenter().MsgBox(c.texto, shell::vbInformation, QString());
+        EXPECT_TRUE(visto);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTest>
@@ -265,6 +266,97 @@ TEST(frmMain, ExchangeWindowsAreChildrenClosedBeforeTheMainWindow) {
     for (QMdiSubWindow* f : w.mdiArea->subWindowList()) EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(w.ToolbarVisible());
     EXPECT_TRUE(p.terminou);
+}
+
+// Janela › Cascata, Horizontal and Vertical keep every child window within reach: inside the area,
+// or, where a window is larger than the area even at its minimum, through the area's scroll bars.
+// A window whose natural size is wider than the area (the import window) is made smaller in the
+// cascade; side by side, no window lies over another (the preview is no sliver under the import
+// window), none below its minimum.
+TEST(frmMain, EveryArrangementKeepsEachChildWindowWithinReach) {
+    Programa p;
+    frmMain& w = p.Arranca();
+    QMdiArea* area = w.mdiArea;
+    // A window that asks for more than any area (the import window) and has a minimum, and a
+    // small one (a report preview).
+    class Grande : public QWidget {
+    public:
+        QSize sizeHint() const override { return {2400, 1600}; }
+    };
+    const QSize minimo(680, 500);
+    QMdiSubWindow* grande = area->addSubWindow(new Grande);
+    grande->setWindowTitle(QStringLiteral("Importar Dados"));
+    grande->setMinimumSize(minimo);
+    grande->show();
+    auto* pequena = new QWidget;
+    pequena->setMinimumSize(120, 80);
+    QMdiSubWindow* preview = area->addSubWindow(pequena);
+    preview->setWindowTitle(QStringLiteral("PV"));
+    preview->show();
+    QApplication::processEvents();
+
+    // The part of the area the scroll bars reach.
+    const auto alcance = [area] {
+        QRect r = area->viewport()->rect();
+        if (QScrollBar* h = area->horizontalScrollBar(); h->isVisibleTo(area))
+            r.adjust(-(h->value() - h->minimum()), 0, h->maximum() - h->value(), 0);
+        if (QScrollBar* v = area->verticalScrollBar(); v->isVisibleTo(area))
+            r.adjust(0, -(v->value() - v->minimum()), 0, v->maximum() - v->value());
+        return r;
+    };
+    const struct {
+        const char* nome;
+        void (frmMain::*arranjo)();
+        bool ladoALado;
+    } arranjos[] = {
+        {"cascata", &frmMain::mnuWindowCascade_Click, false},
+        {"horizontal", &frmMain::mnuWindowTileHorizontal_Click, true},
+        {"vertical", &frmMain::mnuWindowTileVertical_Click, true},
+    };
+    // The screen of the first trial (1280x800) and the main window's smallest size, where the
+    // import window at its minimum is higher than the area.
+    for (const QSize tamanho : {QSize(1280, 800), QSize(300, 200)}) {
+        w.resize(tamanho);
+        QApplication::processEvents();
+        for (const auto& a : arranjos) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(tamanho.width()).arg(tamanho.height()).arg(QLatin1String(a.nome)).toStdString());
+            (w.*a.arranjo)();
+            QApplication::processEvents();
+            const QRect vista = area->viewport()->rect();
+            for (QMdiSubWindow* s : {grande, preview}) {
+                SCOPED_TRACE(s->windowTitle().toStdString());
+                EXPECT_TRUE(alcance().contains(s->geometry()))
+                    << s->x() << "," << s->y() << " " << s->width() << "x" << s->height() << " in " << vista.width() << "x"
+                    << vista.height();
+                EXPECT_GE(s->width(), s->minimumWidth());
+                EXPECT_GE(s->height(), s->minimumHeight());
+            }
+            // Where every window fits at its minimum, all are in view, without scroll bars.
+            if (minimo.width() <= vista.width() && minimo.height() + 40 <= vista.height()) {
+                EXPECT_FALSE(area->horizontalScrollBar()->isVisibleTo(area));
+                EXPECT_FALSE(area->verticalScrollBar()->isVisibleTo(area));
+            } else if (minimo.height() > vista.height()) {
+                EXPECT_TRUE(area->verticalScrollBar()->isVisibleTo(area));
+            }
+            if (a.ladoALado) EXPECT_FALSE(grande->geometry().intersects(preview->geometry()));
+            // The logo stays behind the children, filling the area, however they scroll.
+            if (QScrollBar* v = area->verticalScrollBar(); v->isVisibleTo(area)) {
+                const QPoint antes = grande->pos();
+                const int de = v->value();
+                v->setValue(v->maximum());
+                QApplication::processEvents();
+                ASSERT_GT(v->value(), de);
+                EXPECT_EQ(grande->pos(), antes - QPoint(0, v->value() - de));
+                EXPECT_EQ(w.Logo()->geometry(), area->viewport()->rect());
+                v->setValue(de);
+                QApplication::processEvents();
+                EXPECT_EQ(grande->pos(), antes);
+                // The next arrangement starts from a scrolled area.
+                v->setValue(v->maximum());
+                QApplication::processEvents();
+            }
+        }
+    }
 }
 
 TEST(frmMain, SupervisorSeesConfigurationEntry) {
