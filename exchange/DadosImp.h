@@ -263,21 +263,23 @@ public:
     // (0), and the log names it with how many of the file's rows named it. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
     // platform::Failure.
     void LigarSessoesEstagiadas();
-    // The lots created at the post (negative identifier) whose code and product are not
-    // central go in; every staged line whose lot has a central lot of the same code and product
+    // The lots created at the post (negative identifier) of a central product whose code and
+    // product are not central go in; every staged line whose lot has a central lot of the same code and product
     // gets its identifier. False with the reason in TextoFase.
     bool ImportarLotes();
     // Inserts the post's new lots (chave: the key condition of central lot D against staged lot
     // O; codigo: the staged code in its stored form, as the key compares it and the lot keeps it), each with what it received at the
-    // post and nothing out or returned, that entry received in the warehouse of the file's first
-    // line of the lot and written as the lot's opening row of its ledger. Raises
-    // platform::Failure.
+    // post and nothing out or returned, that entry received in a central warehouse where a line
+    // the run is to post moves the lot (the file's first such line of the lot, else of the file,
+    // else the company's first warehouse) and written as the lot's opening row of its ledger. A
+    // lot of a product the head office lacks does not go in. Raises platform::Failure.
     void InserirLotesPosto(const QString& chave, const QString& codigo);
-    // After the posting: the opening entry of each of the file's post-made lots is what the lot
-    // received at the post less what this post's posted documents put into it (never below
-    // zero), its card and the warehouse row of the opening following, so that an entry made by
-    // a document of the file is counted once. The same file again changes nothing. Raises
-    // platform::Failure.
+    // After the posting: the opening entry of each of the file's post-made lots goes to the
+    // warehouse of the lot's first posted line when none of its posted lines is in its own, and
+    // is what the lot received at the post less what this post's posted documents put into it
+    // (never below zero), its card and the warehouse row of the opening following, so that an
+    // entry made by a document of the file is counted once. The same file again changes
+    // nothing. Raises platform::Failure.
     void AcertarEntradasLotesPosto();
     // ---- end of the insertions before the documents
 

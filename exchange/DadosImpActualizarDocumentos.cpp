@@ -75,8 +75,9 @@ struct DocumentoActualizar {
     int facturado = 0;
     bool fazTesouraria = false;
     QVariant printDoc;
-    // A line of it is made from a line of a document of the file that is not central yet.
-    bool semOrigem = false;
+    // A line of it is made from a line of a document that is not posted: 1 one of the file not
+    // central yet, 2 a central one left open (its own posting waits); 0 none.
+    int semOrigem = 0;
     // Its entry would go to an entity of another kind than the document's own (below).
     bool outraEntidade = false;
     // It names by code a customer or entity that neither the head office nor the file has.
@@ -128,7 +129,8 @@ QString MotivoRecusa(const DocumentoActualizar& d) {
         return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 LANÇA EM CONTA CORRENTE DE %4")
             .arg(NomeTipoEntidade(d.tipoDestino, false), quem, d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
     }
-    if (d.semOrigem) return QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
+    if (d.semOrigem == 1) return QStringLiteral("ORIGEM POR IMPORTAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO IMPORTADO");
+    if (d.semOrigem == 2) return QStringLiteral("ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO");
     return {};
 }
 
@@ -434,9 +436,15 @@ private:
                               "SemEntidade, SemCliente, SemReferencia) "
                               "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
-                              "CAST(DT.PrintDoc AS text), CAST(EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                              "CAST(DT.PrintDoc AS text), CASE WHEN EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                               "AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 1 AND L.IdLinOrigem > 0 AND EXISTS (SELECT 1 FROM "
-                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) AS INTEGER) AS SemOrigem, "
+                              "Tmp_Documento AS O WHERE O.IdDocumento = L.IdDocOrigem)) THEN 1 "
+                              // Made from a central document of the post still open or unfinished
+                              // (its posting waits, or comes later): the stock of its source line
+                              // is not there for it to process.
+                              "WHEN EXISTS (SELECT 1 FROM LinhaDocumento AS L INNER JOIN Documento AS O ON O.IdDocumento = L.IdDocOrigem "
+                              "WHERE L.IdDocumento = D.IdDocumento AND L.LinProcOrigem = 1 AND L.FlagLinhaDoc = 0 AND L.IdLinOrigem > 0 "
+                              "AND O.Facturado <= 0) THEN 2 ELSE 0 END AS SemOrigem, "
                               // The current-account entry takes its entity's kind from the type: a
                               // document whose own kind differs (an invoice a post issued to an
                               // internal entity) would charge the customer or supplier that happens to
@@ -485,7 +493,7 @@ private:
                 d.numero = r.text(QStringLiteral("TxtNumDocumento")).trimmed();
                 d.facturado = r.value(QStringLiteral("Facturado")).toInt();
                 d.printDoc = r.value(QStringLiteral("PrintDoc"));
-                d.semOrigem = r.value(QStringLiteral("SemOrigem")).toBool();
+                d.semOrigem = r.value(QStringLiteral("SemOrigem")).toInt();
                 d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
                 d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
                 d.semCliente = r.value(QStringLiteral("SemCliente")).toBool();
@@ -640,11 +648,16 @@ private:
         // The header as it now stands comes back with it, the columns the posting reads: the
         // posting reads it from there.
         const std::optional<platform::Record> cabecalho =
-            CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
+            CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2, IdSessao")
                                .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
         dadosTes = std::make_unique<clsDadTesouraria>();
         // A type without treasury movements posts with the cleared record.
         if (d.fazTesouraria && !InfoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
+        // One an earlier import left open keeps the cash session that import gave it; a later file
+        // that does not carry the session brings its payment without one, which is then the
+        // document's.
+        if (d.fazTesouraria && d.facturado == 0 && dadosTes->Sessao == 0 && cabecalho)
+            dadosTes->Sessao = cabecalho->value(QStringLiteral("IdSessao")).toInt();
         if (!documento_.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
         if (!documento_.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
         passo_ = Passo::MarcaImpressao;

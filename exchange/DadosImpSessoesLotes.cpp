@@ -79,16 +79,21 @@ void DadosImp::RecalcularTotaisSessoes() {
 void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
     // A new lot starts with what it received at the post and nothing out: its exits and returns
     // are brought by the posting of the documents that made them, each into the lot's ledger,
-    // so the post's own out and returned quantities would count them twice. What it received
-    // is received in the warehouse where the file's first line of the lot moves it (else the
-    // warehouse of the file's first line, else none), so that its sales there post like any
-    // other, and the ledger holds it as the lot's opening entry (an internal entry of no
-    // document line), so that the lot's card and its ledger agree. Open until its postings
-    // close it. One statement: the lots, their warehouse rows and their ledger go in together
-    // (each part of it runs whole, whether the last one reads it or not). The first line of
-    // every lot is found at once, by the lot's code and product (two post lots of one code and
-    // product are one central lot), so the work grows with the file's lines and lots, not with
-    // their product.
+    // so the post's own out and returned quantities would count them twice. A lot of a product
+    // the head office lacks does not go in: every document naming it waits for the product, and
+    // the import made once the product exists brings the lot with them. What a lot received is
+    // received in a warehouse of the head office where a line the run is to post moves it: the
+    // file's first line of the lot in a closed document whose warehouse is central, else the
+    // file's first such line of any lot, else the company's first warehouse (where a document
+    // without one posts), so that its sales there post like any other; after the posting the
+    // entry follows the lot's first posted line when none of its posted lines is in that
+    // warehouse (AcertarEntradasLotesPosto). The ledger holds it as the lot's opening entry (an
+    // internal entry of no document line), so that the lot's card and its ledger agree. Open
+    // until its postings close it. One statement: the lots, their warehouse rows and their
+    // ledger go in together (each part of it runs whole, whether the last one reads it or not).
+    // The first line of every lot is found at once, by the lot's code and product (two post lots
+    // of one code and product are one central lot), so the work grows with the file's lines and
+    // lots, not with their product.
     const QString hoje = MotorSQL(AdoImp).DataServidor();
     AdoImp.execute(
         QStringLiteral(
@@ -99,15 +104,20 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
             "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
             "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
             "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
+            "AND EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = O.IdProduto) "
             "ORDER BY %2, O.IdProduto, O.IdLote DESC "
             "RETURNING IdLote, IdProduto, CodLote, QtInLote), "
-            "Primeiras AS (SELECT DISTINCT ON (K.CodLote, K.IdProduto) K.CodLote, K.IdProduto, L.IdArmazemLinhaDoc AS IdArmazem "
+            // The file's lines the run is to post: of a closed document, in a central warehouse.
+            "Postaveis AS (SELECT L.IdLinhaDoc, L.IdLote, L.IdArmazemLinhaDoc AS IdArmazem FROM Tmp_LinhaDocumento AS L "
+            "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = L.IdDocumento "
+            "INNER JOIN Armazem AS A ON A.IdArmazem = L.IdArmazemLinhaDoc WHERE DT.Facturado = 1), "
+            "Primeiras AS (SELECT DISTINCT ON (K.CodLote, K.IdProduto) K.CodLote, K.IdProduto, L.IdArmazem "
             "FROM (SELECT %2 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
-            "INNER JOIN Tmp_LinhaDocumento AS L ON L.IdLote = K.IdLote WHERE L.IdArmazemLinhaDoc > 0 "
+            "INNER JOIN Postaveis AS L ON L.IdLote = K.IdLote "
             "ORDER BY K.CodLote, K.IdProduto, L.IdLinhaDoc), "
             "Entradas AS (SELECT D.IdLote, D.IdProduto, D.QtInLote, COALESCE(P.IdArmazem, "
-            "(SELECT L.IdArmazemLinhaDoc FROM Tmp_LinhaDocumento AS L WHERE L.IdArmazemLinhaDoc > 0 "
-            "ORDER BY L.IdLinhaDoc LIMIT 1), 0) AS IdArmazem "
+            "(SELECT L.IdArmazem FROM Postaveis AS L ORDER BY L.IdLinhaDoc LIMIT 1), "
+            "(SELECT A.IdArmazem FROM Armazem AS A ORDER BY A.CodArmazem LIMIT 1), 0) AS IdArmazem "
             "FROM Novos AS D LEFT JOIN Primeiras AS P ON D.CodLote = P.CodLote AND D.IdProduto = P.IdProduto), "
             "Armazens AS (INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, "
             "Registo, ControloData, ControloUser) SELECT IdLote, IdProduto, IdArmazem, QtInLote, 0, 0, "
@@ -130,6 +140,34 @@ void DadosImp::AcertarEntradasLotesPosto() {
                                                                              QStringLiteral("P.QtOutLote"), QStringLiteral("P.QtDevLote"))
                                               : QStringLiteral("P.CloseLote");
     platform::Transaction t(AdoImp);
+    // The opening entry follows the lot's first posted line (by its line) when none of the lot's
+    // posted lines is in the warehouse that received it: the line it was received by did not
+    // post (its document waits), and the lot's sales are elsewhere. Its ledger row and what its
+    // warehouse row held go to the warehouse row of that line, which its posting made; the
+    // warehouse row left with nothing goes. One pass over the ledger for every lot.
+    AdoImp.execute(
+        QStringLiteral(
+            "WITH Lotes AS (SELECT DISTINCT D.IdLote, D.IdProduto FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 "
+            "WHERE O.IdLote < 0), "
+            "Postados AS (SELECT M.IdLote, M.IdProduto, M.IdArmazem, M.IdLinhaDoc FROM MovimentoLote AS M "
+            "WHERE M.IdLinhaDoc > 0 AND M.IdLote IN (SELECT IdLote FROM Lotes)), "
+            "Primeiro AS (SELECT DISTINCT ON (IdLote, IdProduto) IdLote, IdProduto, IdArmazem FROM Postados "
+            "ORDER BY IdLote, IdProduto, IdLinhaDoc), "
+            "Mover AS (SELECT A.IdLote, A.IdProduto, A.IdArmazem AS De, F.IdArmazem AS Para FROM Lotes AS L "
+            "INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto AND A.IdLinhaDoc = 0 "
+            "AND A.OpMovLT = 7 INNER JOIN Primeiro AS F ON F.IdLote = L.IdLote AND F.IdProduto = L.IdProduto "
+            "WHERE NOT EXISTS (SELECT 1 FROM Postados AS P WHERE P.IdLote = A.IdLote AND P.IdProduto = A.IdProduto "
+            "AND P.IdArmazem = A.IdArmazem) AND EXISTS (SELECT 1 FROM ArmazemLote AS W WHERE W.IdLote = A.IdLote "
+            "AND W.IdProduto = A.IdProduto AND W.IdArmazem = F.IdArmazem)), "
+            "Livro AS (UPDATE MovimentoLote AS M SET IdArmazem = V.Para FROM Mover AS V WHERE M.IdLote = V.IdLote "
+            "AND M.IdProduto = V.IdProduto AND M.IdLinhaDoc = 0 AND M.OpMovLT = 7 RETURNING 1), "
+            "Somar AS (UPDATE ArmazemLote AS W SET QtInLote = W.QtInLote + X.QtInLote, QtOutLote = W.QtOutLote + X.QtOutLote, "
+            "QtDevLote = W.QtDevLote + X.QtDevLote FROM Mover AS V INNER JOIN ArmazemLote AS X ON X.IdLote = V.IdLote "
+            "AND X.IdProduto = V.IdProduto AND X.IdArmazem = V.De WHERE W.IdLote = V.IdLote AND W.IdProduto = V.IdProduto "
+            "AND W.IdArmazem = V.Para RETURNING 1) "
+            "DELETE FROM ArmazemLote AS W USING Mover AS V WHERE W.IdLote = V.IdLote AND W.IdProduto = V.IdProduto "
+            "AND W.IdArmazem = V.De")
+            .arg(chave));
     AdoImp.execute(
         QStringLiteral(
             "WITH Lotes AS (SELECT DISTINCT ON (D.IdLote) D.IdLote, D.IdProduto, COALESCE(O.QtInLote, 0) AS Recebido "

@@ -184,4 +184,32 @@ QString lotesIncoerentes(platform::Connection& cn) {
     return d.join(QLatin1Char('\n'));
 }
 
+QString lotesForaDoLugar(platform::Connection& cn) {
+    QStringList d;
+    const QString semProduto = QStringLiteral("NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = X.IdProduto)");
+    const QString semArmazem = QStringLiteral("NOT EXISTS (SELECT 1 FROM Armazem AS W WHERE W.IdArmazem = X.IdArmazem)");
+    junta(d, cn, "lote de um produto que a sede não tem",
+          QStringLiteral("SELECT X.IdLote, X.IdProduto FROM ProdutoLote AS X WHERE %1 ORDER BY 1").arg(semProduto));
+    for (const char* t : {"ArmazemLote", "MovimentoLote"})
+        junta(d, cn, "linha de lote fora da sede",
+              QStringLiteral("SELECT '%1', X.IdLote, X.IdProduto, X.IdArmazem FROM %1 AS X WHERE %2 OR %3 ORDER BY 2, 4")
+                  .arg(QLatin1String(t), semProduto, semArmazem));
+    junta(d, cn, "armazém do lote <> razão",
+          QStringLiteral("SELECT COALESCE(A.IdLote, M.IdLote), COALESCE(A.IdArmazem, M.IdArmazem), A.QtInLote, A.QtOutLote, "
+                         "A.QtDevLote, M.Entrada, M.Saida, M.Devolucao FROM ArmazemLote AS A FULL JOIN (SELECT IdLote, IdProduto, "
+                         "IdArmazem, SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END) AS Entrada, "
+                         "SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END) AS Saida, "
+                         "SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END) AS Devolucao FROM MovimentoLote "
+                         "GROUP BY IdLote, IdProduto, IdArmazem) AS M ON M.IdLote = A.IdLote AND M.IdProduto = A.IdProduto "
+                         "AND M.IdArmazem = A.IdArmazem WHERE COALESCE(A.QtInLote, 0) <> COALESCE(M.Entrada, 0) "
+                         "OR COALESCE(A.QtOutLote, 0) <> COALESCE(M.Saida, 0) OR COALESCE(A.QtDevLote, 0) <> COALESCE(M.Devolucao, 0) "
+                         "ORDER BY 1, 2"));
+    junta(d, cn, "abertura do lote longe das suas linhas",
+          QStringLiteral("SELECT A.IdLote, A.IdArmazem FROM MovimentoLote AS A WHERE A.IdLinhaDoc = 0 AND A.OpMovLT = 7 "
+                         "AND EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = A.IdLote AND M.IdLinhaDoc > 0) "
+                         "AND NOT EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = A.IdLote AND M.IdLinhaDoc > 0 "
+                         "AND M.IdArmazem = A.IdArmazem) ORDER BY 1"));
+    return d.join(QLatin1Char('\n'));
+}
+
 }  // namespace testsupport

@@ -49,4 +49,10 @@ QString sessoesDesligadas(platform::Connection& cn, const QString& posto);
 // balance of its warehouse rows.
 QString lotesIncoerentes(platform::Connection& cn);
 
+// Lot rows out of place: a lot, warehouse row or ledger row naming a product or warehouse the
+// head office lacks; a lot's warehouse row that is not its ledger in that warehouse; a lot's
+// opening entry (the ledger row of no document line) in a warehouse where none of the lot's
+// posted lines is, while it has some elsewhere.
+QString lotesForaDoLugar(platform::Connection& cn);
+
 }  // namespace testsupport

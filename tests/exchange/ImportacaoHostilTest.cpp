@@ -598,6 +598,9 @@ struct Falta {
     QString motivo;
     std::function<void(platform::Connection& cn, platform::Connection& f)> repara = {};
     std::function<void(platform::Connection& cn)> confere = {};
+    // When the touched documents wait for different reasons: what each one's outcome says, in
+    // the order estraga answers them (motivo then goes unused).
+    QStringList motivos = {};
 };
 
 class FicheiroComFalta : public ImportacaoTest {
@@ -661,6 +664,7 @@ protected:
         EXPECT_EQ(contasDiferentesDoFicheiro(cn, "P01"), QString());
         EXPECT_EQ(sessoesDesligadas(cn, "P01"), QString());
         EXPECT_EQ(lotesIncoerentes(cn), QString());
+        EXPECT_EQ(lotesForaDoLugar(cn), QString());
     }
 
     void corre(const Falta& falta) {
@@ -673,16 +677,18 @@ protected:
         ASSERT_FALSE(tocados.empty());
         for (int id : tocados) ASSERT_NE(id, 0) << "o ficheiro não tem o documento que a falta estraga";
         QList<int> esperam;
-        if (!falta.motivo.isEmpty()) esperam = QList<int>(tocados.begin(), tocados.end());
+        if (!falta.motivo.isEmpty() || !falta.motivos.isEmpty()) esperam = QList<int>(tocados.begin(), tocados.end());
+        if (!falta.motivos.isEmpty()) ASSERT_EQ(falta.motivos.size(), esperam.size());
 
         {
             SCOPED_TRACE("o ficheiro com a falta");
             importa();
             if (HasFatalFailure()) return;
-            for (int id : esperam) {
+            for (qsizetype k = 0; k < esperam.size(); ++k) {
+                const int id = esperam[k];
                 SCOPED_TRACE(id);
                 const QString motivo = cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {id}).toString();
-                EXPECT_TRUE(motivo.contains(falta.motivo)) << qPrintable(motivo);
+                EXPECT_TRUE(motivo.contains(falta.motivos.isEmpty() ? falta.motivo : falta.motivos[k])) << qPrintable(motivo);
                 EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {id}), 3);
                 EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Falha ao actualizar:") + motivo) ||
                             dados.TextoLog.contains(QStringLiteral("«Não importado, o tipo de documento")))
@@ -768,6 +774,45 @@ void criaArmazem999(platform::Connection& cn) {
     cn.execute("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (999, 'A999', 'Armazém 999')");
 }
 
+void criaMoeda999(platform::Connection& cn) {
+    cn.execute("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (999, 'EUR', 200.482, 1)");
+}
+
+// A lot made at the post (LP01-9) of the product the last invoice's first line sells, received
+// with what its two lines take: that line, and before it the first line of the last breakage
+// before the invoice, which takes it in the warehouse armazem (a warehouse of the head office
+// other than the invoice's when 0). Nothing of the week is made from either document or returns
+// their goods. Answers the breakage.
+int loteNumaQuebraENumaFactura(platform::Connection& f, int armazem) {
+    const int ft = documentoDoFicheiro(f, "FT");
+    const int qb = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'QB' AND D.Facturado = 1 "
+                            "AND D.IdDocumento < ? AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento)",
+                            {ft})
+                       .toInt();
+    if (ft == 0 || qb == 0) return 0;
+    const auto venda = f.selectOne("SELECT IdLinhaDoc, IdProduto, IdArmazemLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = "
+                                   "(SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?)",
+                                   {ft});
+    const int quebra = f.scalar("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?", {qb}).toInt();
+    const int produto = venda->value(1).toInt();
+    if (armazem == 0) armazem = venda->value(2).toInt() == 1 ? 2 : 1;
+    f.execute("UPDATE LinhaDocumento SET IdProduto = ?, IdArmazemLinhaDoc = ?, IdLote = -9 WHERE IdLinhaDoc = ?", {produto, armazem, quebra});
+    f.execute("UPDATE LinhaDocumento SET IdLote = -9 WHERE IdLinhaDoc = ?", {venda->value(0)});
+    f.execute("INSERT INTO ProdutoLote (IdLote, IdProduto, CodLote, QtInLote, QtOutLote, QtDevLote, CloseLote) "
+              "SELECT -9, ?, 'LP01-9', SUM(QuantLinhaDoc), 0, 0, 0 FROM LinhaDocumento WHERE IdLote = -9",
+              {produto});
+    return qb;
+}
+
+// The central lot openings (the ledger row of no line) in a warehouse where the lot's posted
+// lines are: the lot's sales post there.
+long long aberturasComAsLinhas(platform::Connection& cn) {
+    return cn.scalar("SELECT COUNT(*) FROM MovimentoLote AS A WHERE A.IdLinhaDoc = 0 AND A.OpMovLT = 7 AND A.QtMovLT > 0 "
+                     "AND EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = A.IdLote AND M.IdLinhaDoc > 0 "
+                     "AND M.IdArmazem = A.IdArmazem)")
+        .toLongLong();
+}
+
 const Falta Faltas[] = {
     {"uma linha de um produto que a sede não tem",
      [](platform::Connection& f) {
@@ -804,9 +849,7 @@ const Falta Faltas[] = {
          return std::vector<int>{d};
      },
      "O documento indica a moeda 999, que não existe na sede",
-     [](platform::Connection& cn, platform::Connection&) {
-         cn.execute("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (999, 'EUR', 200.482, 1)");
-     }},
+     [](platform::Connection& cn, platform::Connection&) { criaMoeda999(cn); }},
     {"uma linha num armazém que a sede não tem",
      [](platform::Connection& f) {
          const int d = documentoDoFicheiro(f, "GT");
@@ -903,6 +946,97 @@ const Falta Faltas[] = {
      }},
 };
 
+// What the import of a shop's week holds for a lot made at the post, a cash session or a source
+// document that a waiting document names.
+const Falta FaltasDeLotesSessoesOrigens[] = {
+    // The lot is received where its posted sale is, not in the warehouse of the waiting line.
+    {"a primeira linha de um lote num armazém que a sede não tem",
+     [](platform::Connection& f) { return std::vector<int>{loteNumaQuebraENumaFactura(f, 999)}; },
+     "indica o armazém 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaArmazem999(cn); },
+     [](platform::Connection& cn) { EXPECT_GT(aberturasComAsLinhas(cn), 0); }},
+    // The first line of the lot is in the head office's other warehouse, in a document that waits
+    // for its currency: what the lot received goes where its sale posts.
+    {"a primeira linha de um lote noutro armazém, num documento que espera",
+     [](platform::Connection& f) {
+         const int qb = loteNumaQuebraENumaFactura(f, 0);
+         f.execute("UPDATE Documento SET IdMoedaDocumento = 999 WHERE IdDocumento = ?", {qb});
+         return std::vector<int>{qb};
+     },
+     "O documento indica a moeda 999, que não existe na sede",
+     [](platform::Connection& cn, platform::Connection&) { criaMoeda999(cn); },
+     [](platform::Connection& cn) { EXPECT_GT(aberturasComAsLinhas(cn), 0); }},
+    // A lot of a product the head office lacks comes in with its documents, once the product
+    // exists.
+    {"um lote de um produto que a sede não tem",
+     [](platform::Connection& f) {
+         const int lote = f.scalar("SELECT MIN(IdLote) FROM LinhaDocumento WHERE IdLote < 0").toInt();
+         f.execute("UPDATE ProdutoLote SET IdProduto = 999 WHERE IdLote = ?", {lote});
+         f.execute("UPDATE LinhaDocumento SET IdProduto = 999 WHERE IdLote = ?", {lote});
+         std::vector<int> docs;
+         for (const platform::Record& r : f.select("SELECT DISTINCT L.IdDocumento FROM LinhaDocumento L INNER JOIN Documento D "
+                                                   "ON D.IdDocumento = L.IdDocumento WHERE L.IdLote = ? AND D.Facturado = 1 ORDER BY 1",
+                                                   {lote}))
+             docs.push_back(r.value(0).toInt());
+         return docs;
+     },
+     "indica o produto 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaProduto999(cn); },
+     [](platform::Connection& cn) {
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE IdProduto = 999").toInt(), 1);
+         EXPECT_GT(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento L INNER JOIN ProdutoLote P ON P.IdLote = L.IdLote "
+                             "WHERE L.IdProduto = 999 AND P.IdProduto = 999")
+                       .toInt(),
+                   0);
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdLote < 0").toInt(), 0);
+         EXPECT_GT(aberturasComAsLinhas(cn), 0);
+     }},
+    // An invoice paid in a cash session waits for a product; the post's next file no longer
+    // carries that session: posted then, its payment is in the session the invoice has.
+    {"uma factura paga numa sessão que o ficheiro seguinte não traz",
+     [](platform::Connection& f) {
+         const int d = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'FT' AND D.Facturado = 1 "
+                                "AND D.IdSessao > 0 AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) "
+                                "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento AND M.IdSessao = D.IdSessao)")
+                             .toInt();
+         primeiraLinha(f, d, "IdProduto", 999);
+         return std::vector<int>{d};
+     },
+     "indica o produto 999, que não existe na sede",
+     [](platform::Connection& cn, platform::Connection& f) {
+         criaProduto999(cn);
+         f.execute("DELETE FROM Sessao WHERE IdSessao = (SELECT IdSessao FROM Documento WHERE IdDocumento = "
+                   "(SELECT MIN(IdDocumento) FROM LinhaDocumento WHERE IdProduto = 999))");
+     },
+     [](platform::Connection& cn) {
+         // Every posted document's payment is in the document's session; some are in the session
+         // the later file does not carry.
+         const QString pagos = QStringLiteral(
+             "FROM Documento D INNER JOIN Tmp_MovimentoContaB F ON F.IdMovCC = D.IdDocumentoOld "
+             "INNER JOIN MovimentoContaB M ON M.IdMovOld = F.IdMovBanco "
+             "WHERE D.CodPosto = 'P01' AND D.Facturado = 1 AND COALESCE(D.IdSessao, 0) > 0");
+         EXPECT_GT(cn.scalar("SELECT COUNT(*) " + pagos +
+                             " AND M.IdSessao = D.IdSessao AND NOT EXISTS (SELECT 1 FROM Sessao S INNER JOIN Tmp_Sessao T "
+                             "ON T.IdCaixaSessao = S.IdCaixaSessao AND T.NSeqSessao = S.NSeqSessao WHERE S.IdSessao = D.IdSessao)")
+                       .toInt(),
+                   0);
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) " + pagos + " AND M.IdSessao IS DISTINCT FROM D.IdSessao").toInt(), 0);
+     }},
+    // An invoice made from a delivery note that waits (for its currency) says why it waits too.
+    {"uma factura feita de uma guia que espera",
+     [](platform::Connection& f) {
+         const int ft = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D INNER JOIN LinhaDocumento L ON L.IdDocumento = D.IdDocumento "
+                                 "INNER JOIN Documento G ON G.IdDocumento = L.IdDocOrigem WHERE D.CodTipoDoc = 'FT' "
+                                 "AND D.Facturado = 1 AND L.LinProcOrigem = 1 AND G.CodTipoDoc = 'GT' AND G.Facturado = 1")
+                              .toInt();
+         const int gt = f.scalar("SELECT MIN(IdDocOrigem) FROM LinhaDocumento WHERE IdDocumento = ? AND LinProcOrigem = 1", {ft}).toInt();
+         f.execute("UPDATE Documento SET IdMoedaDocumento = 999 WHERE IdDocumento = ?", {gt});
+         return std::vector<int>{gt, ft};
+     },
+     {},
+     [](platform::Connection& cn, platform::Connection&) { criaMoeda999(cn); },
+     {},
+     {"O documento indica a moeda 999, que não existe na sede", "ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO"}},
+};
+
 TEST_P(FicheiroComFalta, ALineOfAProductTheHeadOfficeLacks) { corre(Faltas[0]); }
 TEST_P(FicheiroComFalta, ALineOfALotNeitherTheHeadOfficeNorTheFileHas) { corre(Faltas[1]); }
 TEST_P(FicheiroComFalta, ADocumentInACurrencyTheHeadOfficeLacks) { corre(Faltas[2]); }
@@ -915,4 +1049,13 @@ TEST_P(FicheiroComFalta, AnAnnulledDocumentOfAProductTheHeadOfficeLacks) { corre
 TEST_P(FicheiroComFalta, ACustomerCodeWithALeadingBlankIsNamedAsTheFileHasIt) { corre(Faltas[9]); }
 TEST_P(FicheiroComFalta, ALotCodeWithATrailingBlankIsTheLotWithout) { corre(Faltas[10]); }
 
+TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreNotInAWarehouseTheHeadOfficeLacks) {
+    corre(FaltasDeLotesSessoesOrigens[0]);
+}
+TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreWhenItsFirstLineWaits) { corre(FaltasDeLotesSessoesOrigens[1]); }
+TEST_P(FicheiroComFalta, ALotOfAProductTheHeadOfficeLacksComesWithItsDocuments) { corre(FaltasDeLotesSessoesOrigens[2]); }
+TEST_P(FicheiroComFalta, AWaitingSalePostedFromALaterFileKeepsItsPaymentInItsSession) { corre(FaltasDeLotesSessoesOrigens[3]); }
+TEST_P(FicheiroComFalta, AnInvoiceMadeFromAWaitingDeliveryNoteSaysSo) { corre(FaltasDeLotesSessoesOrigens[4]); }
+
 }  // namespace
+

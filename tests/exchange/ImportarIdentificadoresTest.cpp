@@ -2,6 +2,7 @@
 // it: new customers and entities, the central identifiers of the staged documents and the
 // documents already imported, and the post's cash sessions and lots.
 #include "common/Documentos.h"
+#include "common/FichasStock.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
@@ -263,13 +264,16 @@ TEST_P(ImportarIdentificadores, FailingStepLeavesItsProgressForTheRunsAnomaly) {
 // ---- Cash sessions and lots
 
 TEST_P(ImportarIdentificadores, SessionsAndLotsTakeCentralIdentifiersAndGoWithTheRollback) {
+    // The head office's products of the lots.
+    const int p3 = gravaProduto(cn, {.RefProduto = QStringLiteral("P3")});
+    const int p4 = gravaProduto(cn, {.RefProduto = QStringLiteral("P4")});
     for (const bool confirma : {false, true}) {
         SCOPED_TRACE(confirma ? "commit" : "rollback");
         cn.execute("DELETE FROM Sessao");
         cn.execute("DELETE FROM ProdutoLote");
         const int sessao = criaSessaoNatural(cn, 1, 10, QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
-        const int loteA = criaLoteCentral(cn, 3, "L1");
-        const int loteB = criaLoteCentral(cn, 4, "P1");
+        const int loteA = criaLoteCentral(cn, p3, "L1");
+        const int loteB = criaLoteCentral(cn, p4, "P1");
         {
             FicheiroPosto f(dados.FicheiroPosto);
             // Known by its natural key, the start date written as text.
@@ -283,11 +287,11 @@ TEST_P(ImportarIdentificadores, SessionsAndLotsTakeCentralIdentifiersAndGoWithTh
             f.insere("MovimentoContaB", {{"IdMovBanco", 2}, {"IdSessao", 4}});
             // A post lot already central (code in another case), a new one created at the post
             // (twice the same code and product), a lot the head office sent, and one unknown.
-            f.insere("ProdutoLote", {{"IdLote", -1}, {"IdProduto", 3}, {"CodLote", "l1"}, {"QtInLote", 1}});
-            f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"CodLote", "L2"}, {"QtInLote", 5},
+            f.insere("ProdutoLote", {{"IdLote", -1}, {"IdProduto", p3}, {"CodLote", "l1"}, {"QtInLote", 1}});
+            f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", p3}, {"CodLote", "L2"}, {"QtInLote", 5},
                                      {"DtValLote", QDateTime(QDate(2025, 1, 31), QTime(0, 0))}});
-            f.insere("ProdutoLote", {{"IdLote", -3}, {"IdProduto", 3}, {"CodLote", "L2"}, {"QtInLote", 5}});
-            f.insere("ProdutoLote", {{"IdLote", 8}, {"IdProduto", 4}, {"CodLote", "P1"}});
+            f.insere("ProdutoLote", {{"IdLote", -3}, {"IdProduto", p3}, {"CodLote", "L2"}, {"QtInLote", 5}});
+            f.insere("ProdutoLote", {{"IdLote", 8}, {"IdProduto", p4}, {"CodLote", "P1"}});
             f.insere("ProdutoLote", {{"IdLote", 9}, {"IdProduto", 5}, {"CodLote", "X"}});
             int linha = 0;
             for (int lote : {-1, -2, -3, 8, 9, 0})
