@@ -239,7 +239,11 @@ public:
     // Central type of each staged document by its code: IdTipoDoc, PodeImportar 1, ImportDoc 0;
     // a code unknown centrally leaves IdTipoDoc 0 and PodeImportar -1.
     void AjustarTiposDocumentos();
-    // Customer documents: the central customer of the code, or NULL.
+    // Each staged document of a central type takes the type's destination kind wherever the
+    // entity its header names can be of that kind (the first step of AjustarClientesDocumentos).
+    void AjustarTiposDestino();
+    // Customer documents (by the kind AjustarTiposDestino left): the central customer of the
+    // code, or NULL.
     void AjustarClientesDocumentos();
     // Entity documents of a central type whose stock kind is not 4: the central entity of the
     // code, or NULL; the others keep the post's identifier.
@@ -349,16 +353,20 @@ public:
     // Raises platform::Failure.
     long long ExplicarDocumentosEmAberto();
     static const QString TextoEmAbertoNoPosto;
-    // The closed documents of the file whose type the head office does not have: each gets
-    // "TIPO DE DOCUMENTO <code> NÃO EXISTE NA SEDE" as its outcome, import code 3 and a line in
-    // the log, and the log counts them. Answers how many. Raises platform::Failure.
+    // The closed documents of the file whose type the head office does not have, not authorised
+    // (no failure of the run): each gets "TIPO DE DOCUMENTO <code> NÃO EXISTE NA SEDE" as its
+    // outcome (the code quoted when it has blanks at its ends), import code -1 and a line in the
+    // log; the run's end counts them (RegistarDocumentosPorLancar). Answers how many. Raises
+    // platform::Failure.
     long long ExplicarDocumentosSemTipo();
     // The documents of one listed type copied by this run (central state below 0), and those
     // an earlier run of the post left open that the run marked (PodeImportar 2), in the post's
     // order: an annulled one goes to state 2 (code 5); a closed one is posted in a transaction of
     // its own (code 2 posted, 3 not posted, 4 state not changed, each failure added to falhas).
-    // One naming a product, lot, warehouse, currency or destination the head office lacks, closed
-    // or annulled, stays open with that as its outcome (code 3, a failure).
+    // A closed one naming a product, lot, warehouse, currency or destination the head office
+    // lacks, or a line without a warehouse in a company that keeps them, or whose header names an
+    // entity that cannot be of its type's kind, stays open with that as its outcome (code 3, a
+    // failure); an annulled one is annulled all the same, the log naming what it lacks.
     // False after an unexpected error, which is logged and shown.
     bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents
@@ -400,8 +408,9 @@ public:
     long long ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo = {});
     // The staged documents that arrived closed or annulled and whose central copy from this post
     // an earlier run left open (its posting failed or was held back): PodeImportar 2, so the
-    // posting tries them again, with the customer or entity and the lots this run found for
-    // them. Answers how many. Raises platform::Failure.
+    // posting tries them again, with the destination kind of this file's header where it
+    // differs, and the customer or entity and the lots this run found for them. Answers how
+    // many. Raises platform::Failure.
     long long MarcarDocumentosAbertos();
     // Pairs of type codes (case-folded) of the loaded file: documents of the first are made from
     // documents of the second. Read by the run before anything changes the work tables, so the
@@ -416,8 +425,8 @@ public:
     // After the posting: the file's documents of a listed type whose central copy from this post
     // is not finished, open (abertos) or unfinished (porAcabar); each one without an outcome gets
     // one in Tmp_Erros and import code 3, and the document list is reloaded. The closed
-    // documents of a type the head office lacks count among the open ones. Raises
-    // platform::Failure.
+    // documents of a type the head office lacks are not among them: the log counts them apart.
+    // Raises platform::Failure.
     void RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar);
     // The listed types as a list of SQL literals for IN (...); "NULL" when the list is empty.
     QString TiposImportarSQL() const;

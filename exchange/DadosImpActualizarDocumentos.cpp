@@ -7,6 +7,7 @@
 
 #include "accounts/clsDadTesouraria.h"
 #include "accounts/clsTesouraria.h"
+#include "config/ConfigBase.h"
 #include "doctypes/CacheTiposDocumento.h"
 #include "documents/clsDocumento.h"
 #include "exchange/TabelasInterno.h"
@@ -80,6 +81,10 @@ struct DocumentoActualizar {
     int semOrigem = 0;
     // Its entry would go to an entity of another kind than the document's own (below).
     bool outraEntidade = false;
+    // Its header names an entity of another kind than its type's, which cannot be of the type's
+    // kind (the remapping gave every other document its type's kind): its stock would move by the
+    // wrong kind, or not at all.
+    bool outroTipo = false;
     // It names by code a customer or entity that neither the head office nor the file has.
     bool semEntidade = false;
     // It names no customer at all while its type posts a debit or a credit to a customer's
@@ -117,6 +122,11 @@ QString CodigoComoNoFicheiro(const QString& codigo) {
 
 // Why the document is not posted; empty when nothing stands in the way of its posting.
 QString MotivoRecusa(const DocumentoActualizar& d) {
+    if (d.outroTipo) {
+        const QString quem = d.codEntidade.isEmpty() ? QStringLiteral("ID %1").arg(d.idEntidade) : CodigoComoNoFicheiro(d.codEntidade);
+        return QStringLiteral("DOCUMENTO DE %1 %2: O TIPO %3 É DE %4")
+            .arg(NomeTipoEntidade(d.tipoDestino, false), quem, d.codTipo, NomeTipoEntidade(d.tipoEntidadeTipo, true));
+    }
     if (d.semEntidade)
         return QStringLiteral("%1 %2 NÃO EXISTE NA SEDE NEM NO FICHEIRO")
             .arg(d.tipoDestino == 1 ? QStringLiteral("CLIENTE") : QStringLiteral("ENTIDADE"), CodigoComoNoFicheiro(d.codEntidade));
@@ -137,15 +147,21 @@ QString MotivoRecusa(const DocumentoActualizar& d) {
 // What the central document D of type T names that the head office lacks, as its outcome says
 // it (NULL when everything it names is central): the destination warehouse of a transfer (the
 // type's stock operation says it is one, whatever the post wrote in the header), its currency,
-// and the first of its lines naming a product, a warehouse or a lot that is not central. The
-// document stays open until an import made once the row exists posts it.
-QString ReferenciaEmFalta() {
+// and the first of its lines naming a product, a warehouse or a lot that is not central, or a
+// product line naming no warehouse in a company that keeps stock per warehouse (temArmazens; one
+// that does not needs no line warehouse). A product id that is not central, negative included,
+// names a product the head office lacks; product 0 (or none) is a text line. The document stays
+// open until an import made once the row exists posts it.
+QString ReferenciaEmFalta(bool temArmazens) {
     const QString naoExiste = QStringLiteral(" || ', que não existe na sede'");
-    const QString produto = QStringLiteral("L.IdProduto > 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto)");
-    const QString armazem = QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) <> 0 AND NOT EXISTS "
-                                           "(SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = L.IdArmazemLinhaDoc)");
+    const QString produto = QStringLiteral("COALESCE(L.IdProduto, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto)");
+    const QString armazem = temArmazens ? QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) <> 0 AND NOT EXISTS "
+                                                         "(SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = L.IdArmazemLinhaDoc)")
+                                        : QStringLiteral("FALSE");
+    const QString semArmazem = temArmazens ? QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) = 0 AND COALESCE(L.IdProduto, 0) <> 0")
+                                           : QStringLiteral("FALSE");
     const QString lote = QStringLiteral("COALESCE(L.IdLote, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = L.IdLote)");
-    const QString linha = QStringLiteral("'A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || ");
+    const QString linha = QStringLiteral("'A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || ' ' || ");
     return QStringLiteral(
                "CASE WHEN COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4 "
                "AND COALESCE(T.DestTipoDoc, 0) IN (0, 3) AND NOT EXISTS (SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = D.IdEntidade) "
@@ -154,10 +170,11 @@ QString ReferenciaEmFalta() {
                "THEN 'O documento indica a moeda ' || CAST(D.IdMoedaDocumento AS text)%1 "
                "ELSE (SELECT CASE WHEN %2 THEN %5'indica o produto ' || CAST(L.IdProduto AS text)%1 "
                "WHEN %3 THEN %5'indica o armazém ' || CAST(L.IdArmazemLinhaDoc AS text)%1 "
+               "WHEN %6 THEN %5'não indica o armazém' "
                "ELSE %5'indica o lote ' || CAST(L.IdLote AS text)%1 END "
-               "FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento AND ((%2) OR (%3) OR (%4)) "
+               "FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento AND ((%2) OR (%3) OR (%6) OR (%4)) "
                "ORDER BY L.IdLinhaDoc LIMIT 1) END")
-        .arg(naoExiste, produto, armazem, lote, linha);
+        .arg(naoExiste, produto, armazem, lote, linha, semArmazem);
 }
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
@@ -276,21 +293,21 @@ long long DadosImp::ExplicarDocumentosEmAberto() {
 }
 
 long long DadosImp::ExplicarDocumentosSemTipo() {
-    // The remapping left PodeImportar -1 on the documents whose type code names no central type.
+    // The remapping left PodeImportar -1 on the documents whose type code names no central type:
+    // not authorised here until the head office has the type, which no retry of the file
+    // changes. The code as the file has it, quoted when blanks at its ends would not show.
     const std::vector<platform::Record> semTipo = AdoImp.select(
         QStringLiteral("SELECT IdDocumento, CAST(CodTipoDoc AS text) AS Tipo, TxtNumDocumento FROM Tmp_Documento "
                        "WHERE PodeImportar = -1 AND Facturado = 1 ORDER BY TxtNumDocumento, IdDocumento"));
     for (const platform::Record& r : semTipo) {
-        const QString tipo = r.text(QStringLiteral("Tipo"));
+        const QString tipo = CodigoComoNoFicheiro(r.text(QStringLiteral("Tipo")));
         AdoImp.execute(InstrucaoResultado(r.value(QStringLiteral("IdDocumento")).toInt(),
                                           QStringLiteral("TIPO DE DOCUMENTO %1 NÃO EXISTE NA SEDE").arg(tipo)));
         EscreverLog(QStringLiteral("«Não importado, o tipo de documento %1 não existe na sede: %2»")
                         .arg(tipo, r.text(QStringLiteral("TxtNumDocumento")).trimmed()));
     }
     if (semTipo.empty()) return 0;
-    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = 3 WHERE PodeImportar = -1 AND Facturado = 1"));
-    EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) fechados de tipos que a sede não tem não foram importados»")
-                    .arg(semTipo.size()));
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento SET ImportDoc = -1 WHERE PodeImportar = -1 AND Facturado = 1"));
     return static_cast<long long>(semTipo.size());
 }
 
@@ -301,10 +318,10 @@ int DadosImp::ActualizarDocumentos() {
     } catch (const std::exception& e) {
         EscreverLog(QStringLiteral("«Documentos em aberto no posto: ") + Descricao(e) + QStringLiteral("»"));
     }
-    // Those of a type the head office lacks are failures of the run: listed and counted.
+    // Those of a type the head office lacks are listed, not authorised; the run's end counts them.
     int falhas = 0;
     try {
-        falhas = static_cast<int>(ExplicarDocumentosSemTipo());
+        ExplicarDocumentosSemTipo();
     } catch (const std::exception& e) {
         EscreverLog(QStringLiteral("«Documentos de tipos que a sede não tem: ") + Descricao(e) + QStringLiteral("»"));
     }
@@ -433,7 +450,7 @@ private:
         Correr(QStringLiteral("INSERT INTO ") + ListaActualizar +
                QStringLiteral(" (Ordem, FazMovTesDoc, IdDocumento, IdDocumentoOld, TxtNumDocumento, Facturado, PrintDoc, SemOrigem, "
                               "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, FacturadoPosto, "
-                              "SemEntidade, SemCliente, SemReferencia) "
+                              "SemEntidade, SemCliente, SemReferencia, OutroTipo) "
                               "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                               "CAST(DT.PrintDoc AS text), CASE WHEN EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
@@ -464,7 +481,10 @@ private:
                               // account (a sale paid on the spot may have none).
                               "CAST((COALESCE(T.TipoCCDoc, 0) IN (1, 2) AND COALESCE(D.IdEntidade, 0) = 0 "
                               "AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') = '') AS INTEGER) AS SemCliente, ") +
-               ReferenciaEmFalta() + QStringLiteral(" AS SemReferencia ") +
+               ReferenciaEmFalta(Config().TemArmazens) + QStringLiteral(" AS SemReferencia, ") +
+               // A kind the remapping left that is not one the document posts by.
+               QStringLiteral("CAST((COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0) AND NOT %1) AS INTEGER) AS OutroTipo ")
+                   .arg(interno::TipoDestinoDoCabecalho(QStringLiteral("COALESCE(D.TipoDestDocumento, 0)"))) +
                DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                    .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo_)));
@@ -495,6 +515,7 @@ private:
                 d.printDoc = r.value(QStringLiteral("PrintDoc"));
                 d.semOrigem = r.value(QStringLiteral("SemOrigem")).toInt();
                 d.outraEntidade = r.value(QStringLiteral("OutraEntidade")).toBool();
+                d.outroTipo = r.value(QStringLiteral("OutroTipo")).toBool();
                 d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
                 d.semCliente = r.value(QStringLiteral("SemCliente")).toBool();
                 d.semReferencia = r.text(QStringLiteral("SemReferencia"));
@@ -603,14 +624,7 @@ private:
             if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) Recusar(d, i, motivo);
             else PostarFechado(d, i);
         } else if (estadoPosto == 2) {
-            // Annulled, it moves nothing; but it is not kept naming rows the head office lacks.
-            if (!d.semReferencia.isEmpty()) {
-                imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
-                passo_ = Passo::Postagem;
-                Recusar(d, i, d.semReferencia, false);
-            } else {
-                Anular(d, deNovo);
-            }
+            Anular(d, deNovo);
         }
     }
 
@@ -620,12 +634,11 @@ private:
     // type posts to: it stays open, listed, for the head office to settle; nothing of it is
     // posted. Naming a customer or entity nobody has, or a product, lot, warehouse, currency or
     // destination the head office lacks: it stays open, listed, for an import made once the row
-    // exists (an annulled one too, annulled then). Its payment is kept aside (comPagamento) for
-    // its posting.
-    void Recusar(const DocumentoActualizar& d, size_t i, const QString& motivo, bool comPagamento = true) {
+    // exists. Its payment is kept aside for its posting.
+    void Recusar(const DocumentoActualizar& d, size_t i, const QString& motivo) {
         MudarEstado(d.central, 0);
         passo_ = Passo::Recusa;
-        if (comPagamento && d.fazTesouraria) {
+        if (d.fazTesouraria) {
             clsDadTesouraria dadosTes;
             if (InfoTesouraria(i, dadosTes)) GuardarSaco(d.central, dadosTes);
         }
@@ -744,9 +757,12 @@ private:
     }
 
     // Annulled at the post: its import code and its central state, nothing posted. One an
-    // earlier run left open (deNovo) drops what that run kept aside for its posting.
+    // earlier run left open (deNovo) drops what that run kept aside for its posting. It moves
+    // nothing, so one naming a row the head office lacks is annulled too, the log saying what.
     void Anular(const DocumentoActualizar& d, bool deNovo) {
         imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
+        if (!d.semReferencia.isEmpty())
+            imp_.EscreverLog(QStringLiteral("»Documento %1 anulado: %2«").arg(d.numero, d.semReferencia));
         passo_ = Passo::Anulacao;
         if (deNovo && d.fazTesouraria) {
             try {

@@ -67,8 +67,17 @@ void AcertarCodigosEstagiados(platform::Connection& cn) {
         for (const CampoTabela& c : CamposTabela(cn, tabela)) {
             if (c.Nome.compare(coluna, Qt::CaseInsensitive) != 0) continue;
             if (c.Tipo == TipoCampo::VarChar || c.Tipo == TipoCampo::LongVarChar || c.Tipo == TipoCampo::VarWChar ||
-                c.Tipo == TipoCampo::LongVarWChar || c.Tipo == TipoCampo::Char)
+                c.Tipo == TipoCampo::LongVarWChar || c.Tipo == TipoCampo::Char) {
                 cn.execute(QStringLiteral("UPDATE %1 SET %2 = RTRIM(%2) WHERE %2 <> RTRIM(%2)").arg(tabela, coluna));
+                // A document type's code that, without blanks at its start, is a central type's
+                // is that type: its documents are not left out as of a type the head office
+                // lacks. Another code keeps them, and its outcome shows it as the file has it.
+                if (coluna == QLatin1String("CodTipoDoc"))
+                    cn.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET CodTipoDoc = LTRIM(D.CodTipoDoc) "
+                                              "WHERE D.CodTipoDoc <> LTRIM(D.CodTipoDoc) "
+                                              "AND EXISTS (SELECT 1 FROM TipoDocumento AS T WHERE T.CodTipoDoc = %1)")
+                                   .arg(interno::CodigoGuardado(QStringLiteral("LTRIM(D.CodTipoDoc)"))));
+            }
             break;
         }
     }

@@ -194,6 +194,14 @@ long long DadosImp::MarcarDocumentosAbertos() {
     if (n > 0) {
         EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
                         .arg(n));
+        // One left open because its header's kind could not be its type's takes the kind and the
+        // entity of this file's header (a post that has set its header right): it was never
+        // posted, so nothing of it goes by the kind it had.
+        AdoImp.execute(QStringLiteral("UPDATE Documento AS D SET TipoDestDocumento = DT.TipoDestDocumento, IdEntidade = DT.IdEntidade "
+                                      "FROM Tmp_Documento AS DT WHERE DT.PodeImportar = 2 AND D.IdDocumentoOld = DT.IdDocumento "
+                                      "AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento "
+                                      "AND D.Facturado = 0 AND D.TipoDestDocumento IS DISTINCT FROM DT.TipoDestDocumento")
+                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
         // One left open because its customer or entity was nowhere takes the one found now (a
         // new customer of this file, or one the head office made since).
         AdoImp.execute(QStringLiteral("UPDATE Documento AS D SET IdEntidade = DT.IdEntidade FROM Tmp_Documento AS DT "
@@ -229,15 +237,13 @@ void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAca
         casados);
     abertos = r ? r->value(0).toLongLong() : 0;
     porAcabar = r ? r->value(1).toLongLong() : 0;
-    // The closed documents of a type the head office lacks are not central at all; their outcome
-    // is in the list already.
+    // The closed documents of a type the head office lacks are not central at all, nor to be
+    // posted by a retry: not authorised, listed already, counted here.
     const long long semTipo =
         AdoImp.scalar(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento WHERE PodeImportar = -1 AND Facturado = 1")).toLongLong();
-    abertos += semTipo;
-    if (abertos + porAcabar == semTipo) {
-        if (semTipo > 0) EscreverLog(QStringLiteral("« %1 Documento(s) do ficheiro por lançar »").arg(semTipo));
-        return;
-    }
+    if (semTipo > 0)
+        EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) fechados de tipos que a sede não tem não foram importados»").arg(semTipo));
+    if (abertos + porAcabar == 0) return;
     // Each one shows in the list as not posted, with why when the posting did not say it.
     AdoImp.execute(QStringLiteral("INSERT INTO Tmp_Erros ( ID, DescErro ) SELECT DT.IdDocumento, CASE WHEN D.Facturado < 0 "
                                   "THEN 'POR LANÇAR: A IMPORTAÇÃO PAROU ANTES DESTE DOCUMENTO' "

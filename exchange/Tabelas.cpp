@@ -93,7 +93,9 @@ void registaTabelasTrabalho() {
         // (flag) or the reference to a row the head office lacks (the outcome's text).
         .nulas({"FacturadoPosto"}, Type::Integer)
         .nulas({"SemCliente"}, Type::SmallInt)
-        .nulas({"SemReferencia"}, Type::Text);
+        .nulas({"SemReferencia"}, Type::Text)
+        // A header whose kind could not take its type's (flag).
+        .nulas({"OutroTipo"}, Type::SmallInt);
     schema::registerWorkTable({QStringLiteral("Tmp_ListaActualizar"), lista.lista()});
 }
 

@@ -83,6 +83,17 @@ inline QString CodigoGuardado(const QString& coluna) {
     return QStringLiteral("CAST(REPLACE(CAST(%1 AS text), '''', '´') AS citext)").arg(coluna);
 }
 
+// The condition that a document whose destination kind is tipo (an expression) keeps that kind
+// under its type T where the type's differs: both are kinds of a party (0 internal or generic
+// entity, 1 customer, 2 supplier), whose own kind moves the type's stock as the type means it (an
+// entry, an exit, an order); a transfer or an external movement moves by the type's kind only,
+// and a warehouse, a production order or a work is no party.
+inline QString TipoDestinoDoCabecalho(const QString& tipo) {
+    return QStringLiteral("(COALESCE(%1, -1) IN (0, 1, 2) AND COALESCE(T.DestTipoDoc, 0) IN (0, 1, 2) "
+                          "AND NOT (COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(T.TipoStockDoc, 0) IN (3, 4)))")
+        .arg(tipo);
+}
+
 // The condition that a central row's post code column is the loaded post's (posto, a literal
 // made by TextoSQL). A file without a stamp has no post code: its empty code tells nothing of
 // where a row came from, so it never matches a row of an earlier import.

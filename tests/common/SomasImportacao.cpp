@@ -21,6 +21,11 @@ void junta(QStringList& d, platform::Connection& cn, const char* o_que, const QS
 // A number of a post's file as the central money columns hold it.
 QString valor(const QString& coluna) { return QStringLiteral("ROUND(CAST(COALESCE(%1, 0) AS numeric), 4)").arg(coluna); }
 
+// Whether the company keeps stock per warehouse: else its stock is on the product cards alone.
+bool guardaArmazens(platform::Connection& cn) {
+    return cn.scalar(QStringLiteral("SELECT COALESCE(MAX(TemArmazens), 0) FROM ConfigBase")).toInt() == 1;
+}
+
 // The central documents of the post that were posted (D), with their type (T): a FROM item.
 QString postados(const QString& posto) {
     return QStringLiteral("Documento AS D INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
@@ -53,15 +58,22 @@ QString incoerencias(platform::Connection& c) {
     junta(d, c, "movimento repetido",
           QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 GROUP BY CodPosto, IdMovOld "
                          "HAVING COUNT(*) > 1"));
-    junta(d, c, "ficha <> razão",
-          QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
-                         "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
-                         "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
-                         "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
-    junta(d, c, "produto <> armazéns",
-          QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
-                         "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
-                         "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
+    if (guardaArmazens(c)) {
+        junta(d, c, "ficha <> razão",
+              QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
+                             "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
+                             "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
+                             "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+        junta(d, c, "produto <> armazéns",
+              QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
+                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
+                             "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
+    } else {
+        junta(d, c, "ficha <> razão",
+              QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, M.Q FROM Produto P FULL JOIN "
+                             "(SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento GROUP BY IdProduto) M "
+                             "ON M.IdProduto = P.IdProduto WHERE COALESCE(P.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+    }
     junta(d, c, "conta <> movimentos",
           QStringLiteral("SELECT C.IdContaB, C.AcumDebContaB, C.AcumCreContaB, M.D, M.C FROM Contabanco C LEFT JOIN "
                          "(SELECT IdMovConta, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
@@ -80,6 +92,16 @@ QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
                                "WHERE F.IdProduto > 0 AND NOT (COALESCE(F.LinProcOrigem, 0) = 1 AND COALESCE(F.IdLinOrigem, 0) > 0)")
                                .arg(postados(posto), linhasFicheiro);
     QStringList d;
+    if (!guardaArmazens(cn)) {
+        junta(d, cn, "stock <> ficheiro",
+              QStringLiteral("WITH Esperado AS (SELECT F.IdProduto, SUM(CASE WHEN T.TipoStockDoc = 4 THEN 0 "
+                             "WHEN T.TipoMovDoc = 1 THEN -%1 ELSE %1 END) AS Q %2 GROUP BY F.IdProduto) "
+                             "SELECT COALESCE(E.IdProduto, P.IdProduto) AS produto, E.Q AS ficheiro, P.QtStockProduto AS cartao "
+                             "FROM Esperado AS E FULL JOIN Produto AS P ON P.IdProduto = E.IdProduto "
+                             "WHERE COALESCE(E.Q, 0) <> COALESCE(P.QtStockProduto, 0) ORDER BY 1")
+                  .arg(valor(QStringLiteral("F.QuantLinhaDoc")), linhas));
+        return d.join(QLatin1Char('\n'));
+    }
     junta(d, cn, "stock <> ficheiro",
           QStringLiteral("WITH Ficheiro AS (SELECT F.IdProduto, F.IdArmazemLinhaDoc AS IdArmazem, "
                          "CASE WHEN T.TipoStockDoc = 4 OR T.TipoMovDoc = 1 THEN -%1 ELSE %1 END AS Q %2 "

@@ -16,7 +16,8 @@ namespace testsupport {
 // Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
 // session, post's movement or document twice, stock cards that are not the sum of their ledger
 // rows (a card missing where the ledger moved stock included), products that are not the sum of
-// their warehouses, account totals that are not the sum of their movements.
+// their warehouses, account totals that are not the sum of their movements. In a company that
+// keeps no stock per warehouse, the product cards against their ledger rows.
 QString incoerencias(platform::Connection& cn);
 
 // Per product and warehouse, the stock the posted documents of post `posto` moved by the file's
@@ -24,7 +25,8 @@ QString incoerencias(platform::Connection& cn);
 // document's destination; a line made from another line moves nothing again) against the
 // warehouse card, for a company that held no stock before the file. The file's lines are read
 // from linhasFicheiro: the staged lines of the run, or a copy of them kept for a later run
-// (a re-import stages no line of a document already imported).
+// (a re-import stages no line of a document already imported). In a company that keeps no
+// stock per warehouse, per product against the product card (a transfer moves none).
 QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
                                  const QString& linhasFicheiro = QStringLiteral("Tmp_LinhaDocumento"));
 

@@ -5,9 +5,12 @@
 // their customer, the account's totals and its movements) are those of the files imported; a
 // refused file changes no central table. Then a week's file of a shop with one fault in a few
 // documents (a product, lot, warehouse, currency, destination, customer or type the head office
-// lacks, codes with blanks): those documents wait, listed with what they name, every other
-// document imports with the file's sums, and a later import posts them once the row exists; and
-// documents and movements naming cash sessions the file does not carry.
+// lacks, a line naming no warehouse, a header whose destination kind is not its type's, codes
+// with blanks): those documents wait, listed with what they name (those of a type the head
+// office lacks, not authorised), every other document imports with the file's sums, moving its
+// stock by its type, and a later import posts them once the row exists; an annulled one is
+// annulled whatever it names. And documents and movements naming cash sessions the file does not
+// carry.
 #include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
@@ -601,6 +604,14 @@ struct Falta {
     // When the touched documents wait for different reasons: what each one's outcome says, in
     // the order estraga answers them (motivo then goes unused).
     QStringList motivos = {};
+    // The import code of each document that waits: 3 held open, the run ending with documents
+    // to post; -1 of a type the head office lacks, not authorised, the run ending as usual.
+    int codigo = 3;
+    // A pattern the logs of the case's imports match: the line that names a document and what
+    // it names.
+    QString registo = {};
+    // The company as the case has it, set before the first import.
+    std::function<void(platform::Connection& cn)> empresa = {};
 };
 
 class FicheiroComFalta : public ImportacaoTest {
@@ -640,6 +651,7 @@ protected:
         if (!cn.tableExists("Ficheiro_LinhaDocumento")) cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
         EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
+        registos += dados.TextoLog;
     }
 
     // The file's closed and annulled documents, but those listed, central and finished as at the
@@ -667,7 +679,17 @@ protected:
         EXPECT_EQ(lotesForaDoLugar(cn), QString());
     }
 
+    // The logs of the case's imports hold the case's line.
+    void confereRegisto(const Falta& falta) {
+        if (!falta.registo.isEmpty())
+            EXPECT_TRUE(QRegularExpression(falta.registo).match(registos).hasMatch()) << qPrintable(registos);
+    }
+
     void corre(const Falta& falta) {
+        if (falta.empresa) {
+            falta.empresa(cn);
+            armazensDaEmpresa();
+        }
         std::vector<int> tocados;
         {
             platform::Connection f;
@@ -689,7 +711,7 @@ protected:
                 SCOPED_TRACE(id);
                 const QString motivo = cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {id}).toString();
                 EXPECT_TRUE(motivo.contains(falta.motivos.isEmpty() ? falta.motivo : falta.motivos[k])) << qPrintable(motivo);
-                EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {id}), 3);
+                EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {id}), falta.codigo);
                 EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Falha ao actualizar:") + motivo) ||
                             dados.TextoLog.contains(QStringLiteral("«Não importado, o tipo de documento")))
                     << qPrintable(dados.TextoLog);
@@ -710,13 +732,28 @@ protected:
                                 {id}),
                           0);
             }
-            if (!esperam.isEmpty())
+            if (!esperam.isEmpty() && falta.codigo == 3) {
                 EXPECT_TRUE(presenter.texts("msgbox").last().startsWith(
                     QStringLiteral("IMPORTAÇÃO TERMINADA COM %1 DOCUMENTO(S) POR LANÇAR").arg(esperam.size())))
                     << qPrintable(presenter.texts("msgbox").join('\n'));
+            } else {
+                // Nothing to post left: the run ends as a plain one, without a failure's box.
+                EXPECT_EQ(presenter.texts("msgbox"), QStringList{QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS")})
+                    << qPrintable(dados.TextoLog);
+            }
+            if (falta.codigo == -1) {
+                // Counted once, at the end, and not among the documents to post.
+                EXPECT_EQ(dados.TextoLog.count(
+                              QStringLiteral("«Atenção: %1 Documento(s) fechados de tipos que a sede não tem não foram importados»")
+                                  .arg(esperam.size())),
+                          1)
+                    << qPrintable(dados.TextoLog);
+                EXPECT_FALSE(dados.TextoLog.contains(QStringLiteral("por lançar »"))) << qPrintable(dados.TextoLog);
+            }
             confereFicheiro(esperam);
         }
         if (!falta.repara) {
+            confereRegisto(falta);
             if (falta.confere) falta.confere(cn);
             return;
         }
@@ -738,11 +775,14 @@ protected:
             EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"))
                 << qPrintable(dados.TextoLog);
             confereFicheiro({});
+            confereRegisto(falta);
             if (falta.confere) falta.confere(cn);
         }
     }
 
     EmpresaSintetica empresa;
+    // The logs of the imports made so far.
+    QString registos;
 };
 VELMORA_PG_TEST(FicheiroComFalta);
 
@@ -764,6 +804,37 @@ void primeiraLinha(platform::Connection& f, int documento, const char* coluna, c
                              "WHERE IdDocumento = ?)")
                   .arg(QLatin1String(coluna)),
               {valor, documento});
+}
+
+// The last closed document of the type with a product line that carries no lot, and that line
+// (the first such), as {document, line}; {0, 0} when there is none.
+std::pair<int, int> linhaSemLote(platform::Connection& f, const char* tipo) {
+    const QString semLote = QStringLiteral("L.IdProduto > 0 AND COALESCE(L.IdLote, 0) = 0");
+    const int d = f.scalar(QStringLiteral("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = ? AND D.Facturado = 1 "
+                                          "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento AND %1)")
+                               .arg(semLote),
+                           {QLatin1String(tipo)})
+                      .toInt();
+    const int l =
+        f.scalar(QStringLiteral("SELECT MIN(L.IdLinhaDoc) FROM LinhaDocumento L WHERE L.IdDocumento = ? AND %1").arg(semLote), {d}).toInt();
+    return {d, l};
+}
+
+// Each posted document of the types (a list of SQL texts) with product lines moved its stock by
+// its type's destination kind: its header and its ledger rows are of that kind. Answers how many
+// posted documents of the types have product lines.
+int confereTipoDestino(platform::Connection& cn, const char* tipos) {
+    const QString deles = QStringLiteral(
+                              "FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE D.CodPosto = 'P01' "
+                              "AND D.Facturado = 1 AND T.CodTipoDoc IN (%1) AND EXISTS (SELECT 1 FROM LinhaDocumento L "
+                              "WHERE L.IdDocumento = D.IdDocumento AND L.IdProduto > 0)")
+                              .arg(QLatin1String(tipos));
+    EXPECT_EQ(cn.scalar(QStringLiteral("SELECT string_agg(D.TxtNumDocumento, ', ') ") + deles +
+                        QStringLiteral(" AND (D.TipoDestDocumento IS DISTINCT FROM T.DestTipoDoc OR NOT EXISTS "
+                                       "(SELECT 1 FROM Movimento M WHERE M.IdDocQtMov = D.IdDocumento AND M.TipoEntMov = T.DestTipoDoc))"))
+                  .toString(),
+              QString());
+    return cn.scalar(QStringLiteral("SELECT COUNT(*) ") + deles).toInt();
 }
 
 void criaProduto999(platform::Connection& cn) {
@@ -823,7 +894,9 @@ const Falta Faltas[] = {
      "indica o produto 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaProduto999(cn); },
      [](platform::Connection& cn) {
          EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ArmProd WHERE IdProduto = 999").toInt(), 1);
-     }},
+     },
+     3,
+     QStringLiteral("«Falha ao actualizar:A linha \\d+ indica o produto 999, que não existe na sede»")},
     {"uma linha de um lote que nem a sede nem o ficheiro têm",
      [](platform::Connection& f) {
          const int d = documentoDoFicheiro(f, "VD");
@@ -860,19 +933,22 @@ const Falta Faltas[] = {
     // The type says it is a transfer, whatever the header's destination kind.
     {"uma transferência para um armazém que a sede não tem, sem o tipo de destino",
      [](platform::Connection& f) {
-         // A closed one without a destination kind, and an annulled one (when the week has one)
-         // of kind 0.
+         // A closed one without a destination kind waits; an annulled one (when the week has
+         // one) of kind 0 moves nothing, and is annulled.
          const int d = documentoDoFicheiro(f, "TR");
          const int e = documentoDoFicheiro(f, "TR", 2);
          f.execute("UPDATE Documento SET IdEntidade = 999, TipoDestDocumento = NULL WHERE IdDocumento = ?", {d});
-         if (e == 0) return std::vector<int>{d};
-         f.execute("UPDATE Documento SET IdEntidade = 999, TipoDestDocumento = 0 WHERE IdDocumento = ?", {e});
-         return std::vector<int>{d, e};
+         if (e != 0) f.execute("UPDATE Documento SET IdEntidade = 999, TipoDestDocumento = 0 WHERE IdDocumento = ?", {e});
+         return std::vector<int>{d};
      },
      "O documento indica o armazém de destino 999, que não existe na sede",
      [](platform::Connection& cn, platform::Connection&) { criaArmazem999(cn); },
      [](platform::Connection& cn) {
          EXPECT_GT(cn.scalar("SELECT COUNT(*) FROM ArmProd WHERE IdArmazem = 999 AND QtStockProduto > 0").toInt(), 0);
+         EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Tmp_Documento DT INNER JOIN Documento D ON D.IdDocumentoOld = DT.IdDocumento "
+                             "AND D.CodPosto = 'P01' WHERE DT.Facturado = 2 AND DT.IdEntidade = 999 AND D.Facturado <> 2")
+                       .toInt(),
+                   0);
      }},
     // A credit note without a customer would credit nobody; a cash sale without one posts.
     {"uma nota de crédito sem cliente",
@@ -913,14 +989,29 @@ const Falta Faltas[] = {
      [](platform::Connection& cn, platform::Connection&) {
          LinhaTipoDocumento(8, "FX").grava(cn);
          gravaOpcoesTiposPosto(cn);
-     }},
-    {"um documento anulado de um produto que a sede não tem",
-     [](platform::Connection& f) {
-         const int d = documentoDoFicheiro(f, nullptr, 2);
-         primeiraLinha(f, d, "IdProduto", 999);
-         return std::vector<int>{d};
      },
-     "indica o produto 999, que não existe na sede", [](platform::Connection& cn, platform::Connection&) { criaProduto999(cn); }},
+     {},
+     -1},
+    // Annulled, it moves nothing: annulled here too, the log saying what it names.
+    {.nome = "um documento anulado de um produto que a sede não tem",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, nullptr, 2);
+             primeiraLinha(f, d, "IdProduto", 999);
+             return std::vector<int>{d};
+         },
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT string_agg(CAST(D.Facturado AS text) || ':' || CAST(DT.ImportDoc AS text), ',') "
+                                 "FROM Documento D INNER JOIN Tmp_Documento DT ON DT.IdDocumento = D.IdDocumentoOld "
+                                 "WHERE D.CodPosto = 'P01' AND DT.IdDocumento IN (SELECT IdDocumento FROM Ficheiro_LinhaDocumento "
+                                 "WHERE IdProduto = 999)")
+                           .toString(),
+                       "2:5");
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Movimento WHERE IdProduto = 999").toInt(), 0);
+         },
+     .registo = QStringLiteral("\n»Documento [^\r\n]+ anulado: A linha \\d+ indica o produto 999, que não existe na sede«\r\n")},
     // Named as the file has it, blank and all.
     {"um cliente com um branco no início",
      [](platform::Connection& f) {
@@ -944,6 +1035,114 @@ const Falta Faltas[] = {
          EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE RTRIM(CAST(CodLote AS text)) = 'LP01-1'").toInt(), 1);
          EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote WHERE CodLote = 'LP01-1'").toInt(), 1);
      }},
+    // Held for a product the head office lacks, then annulled at the post: the next import
+    // annuls it, and what the first kept aside for its posting goes.
+    {.nome = "uma factura retida por um produto que a sede não tem, anulada depois no posto",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, "FT");
+             primeiraLinha(f, d, "IdProduto", 999);
+             return std::vector<int>{d};
+         },
+     .motivo = "indica o produto 999, que não existe na sede",
+     .repara =
+         [](platform::Connection& cn, platform::Connection& f) {
+             // Its payment was kept aside for its posting.
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM SacoTes").toInt(), 1);
+             f.execute("UPDATE Documento SET Facturado = 2 WHERE IdDocumento IN (SELECT IdDocumento FROM LinhaDocumento "
+                       "WHERE IdProduto = 999)");
+         },
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM SacoTes").toInt(), 0);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Movimento WHERE IdProduto = 999").toInt(), 0);
+         },
+     .registo = QStringLiteral("\n»Documento [^\r\n]+ anulado: A linha \\d+ indica o produto 999, que não existe na sede«\r\n")},
+    // A delivery note and a breakage whose headers say warehouse, and a transfer whose header
+    // says customer (naming none by code): each moves its stock by its type's kind.
+    {.nome = "uma guia, uma quebra e uma transferência com outro tipo de destino no cabeçalho",
+     .estraga =
+         [](platform::Connection& f) {
+             const int g = documentoDoFicheiro(f, "GT");
+             const int q = documentoDoFicheiro(f, "QB");
+             const int t = documentoDoFicheiro(f, "TR");
+             f.execute("UPDATE Documento SET TipoDestDocumento = 3 WHERE IdDocumento IN (?, ?)", {g, q});
+             f.execute("UPDATE Documento SET TipoDestDocumento = 1 WHERE IdDocumento = ?", {t});
+             return std::vector<int>{g, q, t};
+         },
+     .motivo = {},
+     .confere = [](platform::Connection& cn) { EXPECT_GT(confereTipoDestino(cn, "'GT', 'QB', 'TR'"), 2); }},
+    // A transfer whose header names a customer by code cannot go to a warehouse: it waits, naming
+    // both kinds, until a file of the post sets its header right.
+    {.nome = "uma transferência cujo cabeçalho indica um cliente",
+     .estraga =
+         [](platform::Connection& f) {
+             const int t = documentoDoFicheiro(f, "TR");
+             f.execute("UPDATE Documento SET TipoDestDocumento = 1, CodEntidade = 'C00001' WHERE IdDocumento = ?", {t});
+             return std::vector<int>{t};
+         },
+     .motivo = "DOCUMENTO DE CLIENTE C00001: O TIPO TR É DE ARMAZÉNS",
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE Documento SET TipoDestDocumento = 3, CodEntidade = NULL WHERE CodEntidade = 'C00001' AND CodTipoDoc = 'TR'");
+         },
+     .confere = [](platform::Connection& cn) { EXPECT_GT(confereTipoDestino(cn, "'TR'"), 0); }},
+    // A product line naming no warehouse, in a company that keeps stock per warehouse.
+    {.nome = "linhas sem armazém",
+     .estraga =
+         [](platform::Connection& f) {
+             const auto [v, lv] = linhaSemLote(f, "VD");
+             const auto [g, lg] = linhaSemLote(f, "GT");
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = NULL WHERE IdLinhaDoc = ?", {lv});
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 0 WHERE IdLinhaDoc = ?", {lg});
+             return std::vector<int>{v, g};
+         },
+     .motivo = "não indica o armazém",
+     .registo = QStringLiteral("«Falha ao actualizar:A linha \\d+ não indica o armazém»")},
+    {.nome = "uma linha de um produto de identificador negativo",
+     .estraga =
+         [](platform::Connection& f) {
+             const auto [d, l] = linhaSemLote(f, "FT");
+             f.execute("UPDATE LinhaDocumento SET IdProduto = -5 WHERE IdLinhaDoc = ?", {l});
+             return std::vector<int>{d};
+         },
+     .motivo = "indica o produto -5, que não existe na sede",
+     .registo = QStringLiteral("«Falha ao actualizar:A linha \\d+ indica o produto -5, que não existe na sede»")},
+    // A company that keeps no stock per warehouse (and so makes no transfers) needs no line
+    // warehouse, nor one it has.
+    {.nome = "uma empresa sem stock por armazém, linhas sem armazém ou de um armazém que não tem",
+     .estraga =
+         [](platform::Connection& f) {
+             f.execute("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE CodTipoDoc = 'TR')");
+             f.execute("DELETE FROM Documento WHERE CodTipoDoc = 'TR'");
+             const auto [v, lv] = linhaSemLote(f, "VD");
+             const auto [g, lg] = linhaSemLote(f, "GT");
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = NULL WHERE IdLinhaDoc = ?", {lv});
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 999 WHERE IdLinhaDoc = ?", {lg});
+             return std::vector<int>{v, g};
+         },
+     .motivo = {},
+     .confere = [](platform::Connection& cn) { EXPECT_GT(confereTipoDestino(cn, "'VD', 'GT'"), 1); },
+     .empresa = [](platform::Connection& cn) { cn.execute("UPDATE ConfigBase SET TemArmazens = 0"); }},
+    // Blanks at the start of a type code and its letter case: the type.
+    {.nome = "um tipo de documento com um branco no início, em minúsculas",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, "FT");
+             f.execute("UPDATE Documento SET CodTipoDoc = ' ft' WHERE IdDocumento = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = {}},
+    // A code the head office lacks, named as the file has it, blanks and all.
+    {.nome = "um tipo de documento que a sede não tem, com brancos nas pontas",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, "FT");
+             f.execute("UPDATE Documento SET CodTipoDoc = ' FY ' WHERE IdDocumento = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = "TIPO DE DOCUMENTO \" FY\" NÃO EXISTE NA SEDE",
+     .codigo = -1},
 };
 
 // What the import of a shop's week holds for a lot made at the post, a cash session or a source
@@ -1044,10 +1243,18 @@ TEST_P(FicheiroComFalta, ALineInAWarehouseTheHeadOfficeLacks) { corre(Faltas[3])
 TEST_P(FicheiroComFalta, ATransferToAWarehouseTheHeadOfficeLacksWhateverItsHeaderSays) { corre(Faltas[4]); }
 TEST_P(FicheiroComFalta, ACreditNoteWithoutACustomerWaitsACashSaleDoesNot) { corre(Faltas[5]); }
 TEST_P(FicheiroComFalta, ATypeCodeWithATrailingBlankIsTheType) { corre(Faltas[6]); }
-TEST_P(FicheiroComFalta, ADocumentOfATypeTheHeadOfficeLacksIsListedAndCounted) { corre(Faltas[7]); }
+TEST_P(FicheiroComFalta, ADocumentOfATypeTheHeadOfficeLacksIsListedNotAuthorised) { corre(Faltas[7]); }
 TEST_P(FicheiroComFalta, AnAnnulledDocumentOfAProductTheHeadOfficeLacks) { corre(Faltas[8]); }
 TEST_P(FicheiroComFalta, ACustomerCodeWithALeadingBlankIsNamedAsTheFileHasIt) { corre(Faltas[9]); }
 TEST_P(FicheiroComFalta, ALotCodeWithATrailingBlankIsTheLotWithout) { corre(Faltas[10]); }
+TEST_P(FicheiroComFalta, AnInvoiceHeldThenAnnulledAtThePostIsAnnulledByTheNextImport) { corre(Faltas[11]); }
+TEST_P(FicheiroComFalta, HeadersOfAnotherDestinationKindMoveStockByTheirType) { corre(Faltas[12]); }
+TEST_P(FicheiroComFalta, ATransferToACustomerWaitsNamingBothKinds) { corre(Faltas[13]); }
+TEST_P(FicheiroComFalta, ProductLinesWithoutAWarehouseWait) { corre(Faltas[14]); }
+TEST_P(FicheiroComFalta, ALineOfANegativeProductIdWaits) { corre(Faltas[15]); }
+TEST_P(FicheiroComFalta, ACompanyWithoutStockPerWarehouseNeedsNoLineWarehouse) { corre(Faltas[16]); }
+TEST_P(FicheiroComFalta, ATypeCodeWithALeadingBlankInLowerCaseIsTheType) { corre(Faltas[17]); }
+TEST_P(FicheiroComFalta, ATypeCodeTheHeadOfficeLacksIsQuotedWithItsBlanks) { corre(Faltas[18]); }
 
 TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreNotInAWarehouseTheHeadOfficeLacks) {
     corre(FaltasDeLotesSessoesOrigens[0]);

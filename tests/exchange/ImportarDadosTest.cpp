@@ -150,7 +150,7 @@ void ImportarDados::pontaAPonta(bool zip) {
         documento(f, 4, "FT", 4, 1);            // already central
         documento(f, 5, "FT", 5, 1);            // closed, no payment
         documento(f, 6, "NC", 1, 1);            // a type not listed
-        documento(f, 7, "ZZ", 1, 1);            // a type unknown centrally: listed, counted
+        documento(f, 7, "ZZ", 1, 1);            // a type unknown centrally: listed, not authorised
         documento(f, 8, "GT", 1, 1, "C2");      // a new customer's, with a derived line and a post lot
         f.insere("LinhaDocumento", {{"IdLinhaDoc", 81}, {"IdDocumento", 8}, {"IdProduto", produto}, {"IdLote", -5},
                                     {"LinProcOrigem", 1}, {"IdLinOrigem", 10}, {"IdDocOrigem", 1}, {"QuantLinhaDoc", 1}});
@@ -195,7 +195,7 @@ void ImportarDados::pontaAPonta(bool zip) {
         // FT 3 was still open at the post: not imported, and the list says why.
         {1, 1, 2, "Importado Com Sucesso"}, {2, 2, 5, ""}, {3, -9, 0, "Em aberto no posto: não importado"},
         {4, -9, 1, ""},  // the central FT 4 is the head office's own
-        {5, 0, 3, "FALHA AO CARREGAR TESOURARIA"}, {6, -9, -1, ""}, {7, -9, 3, "TIPO DE DOCUMENTO ZZ NÃO EXISTE NA SEDE"},
+        {5, 0, 3, "FALHA AO CARREGAR TESOURARIA"}, {6, -9, -1, ""}, {7, -9, -1, "TIPO DE DOCUMENTO ZZ NÃO EXISTE NA SEDE"},
         {8, 1, 2, "Importado Com Sucesso"},
     };
     std::map<QString, std::pair<int, QString>> lista;
@@ -251,17 +251,17 @@ void ImportarDados::pontaAPonta(bool zip) {
     EXPECT_EQ(t.acumCre, soma("CreMovConta", 0));
     EXPECT_EQ(t.acumDebPend, soma("DebMovConta", 1));
     EXPECT_EQ(t.acumDebPend, platform::Money::parse("7"));
-    // The run's messages: the duplicate's warning, the failure count, the end, which says two
-    // documents are left unposted (FT 5, and ZZ 1 of a type the head office lacks).
+    // The run's messages: the duplicate's warning, the failure count, the end, which says one
+    // document is left unposted (FT 5; ZZ 1, of a type the head office lacks, is not authorised).
     EXPECT_EQ(presenter.texts("info").filter("já importados").size(), 1);
     EXPECT_EQ(presenter.texts("msgbox"),
-              QStringList({QStringLiteral("ATENÇÃO: 2 Erros na actualização de Documentos.\rConsulte a Lista de Erros."),
-                           QStringLiteral("IMPORTAÇÃO TERMINADA COM 2 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova "
+              QStringList({QStringLiteral("ATENÇÃO: 1 Erros na actualização de Documentos.\rConsulte a Lista de Erros."),
+                           QStringLiteral("IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova "
                                           "importação do mesmo ficheiro tenta lançá-los de novo.")}));
     EXPECT_EQ(listas[1], QStringList({"FT", "GT"}));
     EXPECT_EQ(listas[2], QStringList({"3", "1"}));
     EXPECT_TRUE(logGuardado().endsWith(
-        QStringLiteral("=========================\r\n» IMPORTAÇÃO TERMINADA COM 2 DOCUMENTO(S) POR LANÇAR «\r\n")));
+        QStringLiteral("=========================\r\n» IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR «\r\n")));
     esperaBotoesDepois();
 }
 
