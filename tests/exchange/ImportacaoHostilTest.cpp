@@ -601,9 +601,6 @@ struct Falta {
     QString motivo;
     std::function<void(platform::Connection& cn, platform::Connection& f)> repara = {};
     std::function<void(platform::Connection& cn)> confere = {};
-    // When the touched documents wait for different reasons: what each one's outcome says, in
-    // the order estraga answers them (motivo then goes unused).
-    QStringList motivos = {};
     // The import code of each document that waits: 3 held open, the run ending with documents
     // to post; -1 of a type the head office lacks, not authorised, the run ending as usual.
     int codigo = 3;
@@ -612,6 +609,9 @@ struct Falta {
     QString registo = {};
     // The company as the case has it, set before the first import.
     std::function<void(platform::Connection& cn)> empresa = {};
+    // When the touched documents wait for different reasons: what each one's outcome says, in
+    // the order estraga answers them (motivo then goes unused).
+    QStringList motivos = {};
 };
 
 class FicheiroComFalta : public ImportacaoTest {
@@ -1232,6 +1232,9 @@ const Falta FaltasDeLotesSessoesOrigens[] = {
      },
      {},
      [](platform::Connection& cn, platform::Connection&) { criaMoeda999(cn); },
+     {},
+     3,
+     {},
      {},
      {"O documento indica a moeda 999, que não existe na sede", "ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO"}},
 };
