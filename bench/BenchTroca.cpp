@@ -6,6 +6,8 @@
 // checks the central values against the sums of the post's file (ValoresImportacao.h) and fails
 // on a mismatch: a fast run with wrong values is no measure. Not a test: run it with
 // bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...] [-p N_PRODUTOS,...].
+// With -c MIB,... it loads instead a post's file holding one text of that many MiB in a column of
+// 60 characters, which the load refuses, and prints the time and the peak memory of that load.
 #include "app/TabelasEmpresa.h"
 #include "bench/ValoresImportacao.h"
 #include "common/ContasTeste.h"
@@ -1487,6 +1489,43 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
     return r;
 }
 
+// ---- A post's file refused for one long text: a text of mib MiB in a VARCHAR(60) column of one
+// document in the middle of a file of `documentos` documents. Loaded as the window loads it, the
+// file must be refused naming that column; the time of the load and the process's peak resident
+// memory during it (after the memory the preparation took is given back) are printed. Returns
+// false when the load did not refuse the file so.
+bool recusaTextoLongo(int mib, int documentos, testsupport::RecordingPresenter& mensagens) {
+    BancadaImportacao b(documentos);
+    {
+        platform::SqliteFile f;
+        f.open(b.ficheiro, platform::SqliteFile::Mode::ReadWrite);
+        f.execute(QStringLiteral("ALTER TABLE Documento ADD COLUMN Nota VARCHAR(60)"));
+        // Made by SQLite itself: the letter o, mib MiB of it.
+        platform::SqliteStatement escreve(
+            f, QStringLiteral("UPDATE Documento SET Nota = replace(hex(zeroblob(?)), '0', 'o') WHERE IdDocumento = "
+                              "(SELECT IdDocumento FROM Documento ORDER BY IdDocumento LIMIT 1 OFFSET ?)"));
+        escreve.bind(0, qlonglong(mib) << 19);
+        escreve.bind(1, documentos / 2);
+        escreve.step();
+    }
+    mensagens.entries.clear();
+    reiniciaPicoMemoria();
+    const double inicio = estadoMemoriaMB("VmRSS");
+    QElapsedTimer relogio;
+    relogio.start();
+    b.dados.CarregarFicheiroPosto();
+    const double segundos = relogio.elapsed() / 1000.0;
+    const double pico = picoDesdeReinicioMB();
+    const QString texto = mensagens.texts(QStringLiteral("info")).join(QLatin1Char('\n'));
+    const bool recusado = texto.contains(QStringLiteral("coluna Nota")) && texto.contains(QString::number(mib << 20));
+    std::printf("Recusa de um texto de %d MiB numa coluna VARCHAR(60) (ficheiro de %d documentos): %.2f s; residente no "
+                "início %.1f MB, pico %.1f MB (+%.1f MB)%s\n",
+                mib, documentos, segundos, inicio, pico, pico - inicio, recusado ? "" : "; O FICHEIRO NÃO FOI RECUSADO PELO TEXTO");
+    if (!recusado) std::printf("  mensagem: %s\n", qPrintable(texto.left(400)));
+    if (b.dados.AdoImp.isOpen()) b.dados.AdoImp.close();
+    return recusado;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1496,7 +1535,7 @@ int main(int argc, char** argv) {
     registaTabelasEmpresa();
     // Bare numbers (or -p N) are sizes of the export in products, -d N sizes of the import in
     // documents; with neither, both at their default sizes.
-    std::vector<int> produtos, documentos, postos;
+    std::vector<int> produtos, documentos, postos, celulas;
     // Each figure is the median of this many runs, each on a company and a file of its own.
     int corridas = 3;
     bool ok = true;
@@ -1506,6 +1545,8 @@ int main(int argc, char** argv) {
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), a == QLatin1String("-p") ? produtos : documentos);
         else if (a == QLatin1String("-t") && i + 1 < argc)
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), postos);
+        else if (a == QLatin1String("-c") && i + 1 < argc)
+            ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), celulas);
         else if (a == QLatin1String("-r") && i + 1 < argc)
             corridas = QString::fromLocal8Bit(argv[++i]).toInt(&ok), ok = ok && corridas > 0;
         else
@@ -1513,13 +1554,15 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
         std::fprintf(stderr,
-                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]] [-r CORRIDAS]\n"
+                     "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]] [-c MIB[,...]] "
+                     "[-r CORRIDAS]\n"
                      "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos, 3 corridas;\n"
-                     "  -t: três ficheiros de postos de N documentos cada, importados em seguida na mesma empresa)\n",
+                     "  -t: três ficheiros de postos de N documentos cada, importados em seguida na mesma empresa;\n"
+                     "  -c: um ficheiro de 1000 documentos com um texto de MIB MiB numa coluna VARCHAR(60), que a carga recusa)\n",
                      argv[0]);
         return 2;
     }
-    if (produtos.empty() && documentos.empty() && postos.empty()) {
+    if (produtos.empty() && documentos.empty() && postos.empty() && celulas.empty()) {
         produtos = {10000, 100000};
         documentos = {1000, 10000};
     }
@@ -1538,6 +1581,18 @@ int main(int argc, char** argv) {
     }
     const bool comPerfil = !qEnvironmentVariableIsEmpty("VELMORA_BENCH_PERFIL");
     try {
+        // A long text refuses the file: time and memory of each load, then nothing else.
+        if (!celulas.empty()) {
+            bool todos = true;
+            for (int mib : celulas)
+                for (int corrida = 1; corrida <= corridas; ++corrida) {
+                    std::fprintf(stderr, "A preparar um ficheiro com um texto de %d MiB (corrida %d de %d; carga %s)...\n", mib, corrida,
+                                 corridas, qPrintable(cargaMaquina()));
+                    todos = recusaTextoLongo(mib, 1000, mensagens) && todos;
+                }
+            std::printf("Servidor: %s. Carga da máquina no fim (1, 5, 15 min): %s\n", qPrintable(gServidor), qPrintable(cargaMaquina()));
+            if (produtos.empty() && documentos.empty() && postos.empty()) return todos ? 0 : 1;
+        }
         for (int n : documentos) {
             for (int corrida = 1; corrida <= corridas; ++corrida) {
                 std::fprintf(stderr, "A preparar a empresa e um ficheiro de posto de %d documentos (corrida %d de %d; carga %s)...\n",

@@ -95,12 +95,19 @@ int LarguraEstagiada(const CampoTabela& campo);
 // then says why). The table is read through SQLite's own library, each statement bounded by the
 // connection's command time-out.
 QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela);
-// The first value of a table of a SQLite file that no central work column holds (an infinite
-// number, stored as one or written as a word such as 'Infinity' or 'inf'; a date of the year 0000;
-// a text longer than LarguraEstagiada), as a text naming the table, the row by the column chave
-// (SQLite's row number when the table lacks it), the column and the value or the text's length;
-// empty when there is none and for a name that is no table of the file. Read like
-// ValorForaDoTipo. Raises platform::Failure when the table cannot be read.
+// The first value of a table of a SQLite file that no central work column holds as it stands:
+// in a number column, an infinite number (stored as one or written as a word such as 'Infinity'
+// or 'inf', blanks around it or not), a text the central database does not read as a number
+// ('doze', '12,5', a blank text) and a number it has no room for (10^15 in a NUMERIC(19,4)); in a
+// date column, a number it does not read as a day and a date of the year 0000; in a text column,
+// a text that is not UTF-8 or begins with the byte order mark (the copy would change it), that
+// holds the character NUL, or is longer than LarguraEstagiada. The message names the table, the
+// row by the column chave (SQLite's row number when the table lacks it), the column and the value
+// (a text's length; nothing of a text that is not UTF-8). A column of no type the central
+// database knows is named first, with its table. Empty when there is none and for a name that is
+// no table of the file. Read like ValorForaDoTipo, each value once, in the order of the rows; a
+// value longer than a megabyte is measured and read a piece at a time, never whole. Raises
+// platform::Failure when the table cannot be read.
 QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave);
 // ---- end of check of a post's file
 

@@ -404,9 +404,11 @@ bool DadosImp::CopiarDadosPosto() {
         }
         if (!nomes.isEmpty()) return recusa(nomes);
 
-        // A value no central work column holds (an infinite number, a date of the year 0000, a
-        // text longer than its work column) is refused before any row moves, naming its row. A
-        // table that cannot be read is left to its copy, which says so.
+        // A value no central work column holds as it stands (an infinite number, a number it does
+        // not read or has no room for, a date it does not read, a text that is not UTF-8, holds the
+        // character NUL or is longer than its work column, a column of no known type) is refused
+        // before any row moves, naming its row. A table that cannot be read is left to its copy,
+        // which says so.
         for (const QString& tabela : tabelasPosto) {
             QString semLugar;
             try {

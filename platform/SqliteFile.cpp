@@ -81,6 +81,9 @@ int SqliteFile::progress(void* self) {
 }
 
 void SqliteFile::raise(int code, const QString& context) {
+    if (code == SQLITE_TOOBIG)
+        throw SqliteValueTooLong(ErrDbStatement, QStringLiteral("Um valor do ficheiro passa de %1 bytes e não se lê inteiro.")
+                                                     .arg(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1)));
     if (interrupted_ || code == SQLITE_INTERRUPT) {
         interrupted_ = false;
         throw Failure(ErrDbStatement,
@@ -97,6 +100,11 @@ bool SqliteFile::isTable(const QString& name) {
                                             "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END LIMIT 1"));
     s.bind(0, name);
     return s.step() && s.text(0).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+}
+
+void SqliteFile::setLengthLimit(int bytes) {
+    if (!db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, bytes);
 }
 
 void SqliteFile::execute(const QString& sql) {
@@ -175,6 +183,12 @@ QString SqliteStatement::text(int i) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
 }
 
+QByteArrayView SqliteStatement::bytes(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!p) return {};
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, i));
+}
+
 bool SqliteStatement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
 
 void SqliteStatement::bind(int i, const QVariant& v) {
@@ -205,6 +219,32 @@ void SqliteStatement::bind(int i, const QVariant& v) {
         }
     }
     if (rc != SQLITE_OK) file_.raise(rc, QString());
+}
+
+// ---------------------------------------------------------------- SqliteBlob
+
+SqliteBlob::SqliteBlob(SqliteFile& file, const QString& table, const QString& column, qint64 rowid) : file_(file) {
+    if (!file_.db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    const int rc = sqlite3_blob_open(file_.db_, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob_);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(file_.db_));
+        sqlite3_blob_close(blob_);
+        blob_ = nullptr;
+        throw Failure(ErrDbStatement, text + QStringLiteral(" (%1.%2, linha %3)").arg(table, column).arg(rowid));
+    }
+}
+
+SqliteBlob::~SqliteBlob() { sqlite3_blob_close(blob_); }
+
+qint64 SqliteBlob::size() const { return sqlite3_blob_bytes(blob_); }
+
+QByteArray SqliteBlob::read(qint64 offset, int n) const {
+    const qint64 resto = qMax<qint64>(0, size() - offset);
+    QByteArray r(static_cast<qsizetype>(qMin<qint64>(n, resto)), Qt::Uninitialized);
+    if (r.isEmpty()) return r;
+    const int rc = sqlite3_blob_read(blob_, r.data(), static_cast<int>(r.size()), static_cast<int>(offset));
+    if (rc != SQLITE_OK) file_.raise(rc, QString());
+    return r;
 }
 
 }  // namespace platform

@@ -2,18 +2,29 @@
 // read-only, the export file written with prepared inserts in one transaction.
 #pragma once
 
+#include "platform/Failure.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 namespace platform {
 
 class Connection;
+
+// A statement refused a text or blob longer than the file's length limit (setLengthLimit),
+// without reading it.
+class SqliteValueTooLong : public Failure {
+public:
+    using Failure::Failure;
+};
 
 class SqliteFile {
 public:
@@ -38,11 +49,16 @@ public:
     // True when the file holds a table of that name (any case); false for a view, an index or
     // another object, and when it holds none.
     bool isTable(const QString& name);
+    // The longest text or blob, in bytes, a statement reads: one that would read a longer one
+    // raises SqliteValueTooLong instead, having read none of it (SqliteBlob reads it a piece at a
+    // time). SQLite's own bound until set.
+    void setLengthLimit(int bytes);
     // Runs statements without a result. Raises Failure.
     void execute(const QString& sql);
 
 private:
     friend class SqliteStatement;
+    friend class SqliteBlob;
     [[noreturn]] void raise(int code, const QString& context);
     static int progress(void* self);
 
@@ -71,6 +87,10 @@ public:
     QVariant value(int i) const;
     // A column of the current row as text ("" for NULL); isNull tells them apart.
     QString text(int i) const;
+    // A column of the current row as the bytes of its text, read where SQLite holds them (valid
+    // until the next step): a text's own bytes, whether or not they are UTF-8, a blob's bytes, a
+    // number as SQLite writes it; empty for NULL.
+    QByteArrayView bytes(int i) const;
     bool isNull(int i) const;
     // Binds a value to the i-th marker (from 0): a null QVariant as NULL, whole numbers and flags
     // as integers, doubles as reals, bytes as a blob, anything else as its text (UTF-8).
@@ -83,6 +103,27 @@ private:
     // The texts bound, by marker: SQLite reads them in place until they are bound again.
     std::vector<QByteArray> held_;
     bool running_ = false;  // stepped since prepared or reset
+};
+
+// A text or blob of one row of a table (by its rowid), measured and read a piece at a time, never
+// loaded whole: whatever its size, reading it takes the memory of the piece read.
+class SqliteBlob {
+public:
+    // Raises Failure when the table, the column or the row is not there, and when the value is
+    // NULL or a number.
+    SqliteBlob(SqliteFile& file, const QString& table, const QString& column, qint64 rowid);
+    ~SqliteBlob();
+    SqliteBlob(const SqliteBlob&) = delete;
+    SqliteBlob& operator=(const SqliteBlob&) = delete;
+
+    // Its length in bytes.
+    qint64 size() const;
+    // Up to n bytes from offset (fewer at the end). Raises Failure.
+    QByteArray read(qint64 offset, int n) const;
+
+private:
+    SqliteFile& file_;
+    sqlite3_blob* blob_ = nullptr;
 };
 
 }  // namespace platform

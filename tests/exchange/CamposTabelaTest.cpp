@@ -1,5 +1,7 @@
 // The copy engine's column model on each engine, the schema's spelling of a central table's
 // columns, and the values made fit for a destination column.
+#include "SentidosTroca.h"
+#include "common/FicheiroExportacao.h"
 #include "common/TestDb.h"
 #include "exchange/CamposTabela.h"
 #include "shell/Schema.h"
@@ -71,6 +73,144 @@ TEST(ValorForaDoTipo, NamesTheFirstColumnInTheTablesOrderWithAValueOutOfItsKind)
         for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
         EXPECT_EQ(exchange::ValorForaDoTipo(cn, QStringLiteral("Doc")), k.esperado);
     }
+}
+
+// A post's file with values no central work column holds as they stand: the first such value in
+// the order of the rows is named with its row's key, whatever the reason, and values the central
+// database takes as they are pass, also next to a text of megabytes, which is measured and read a
+// piece at a time.
+TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    const QString colunas = QStringLiteral(
+        "Id INTEGER PRIMARY KEY, Total NUMERIC(19,4), Taxa NUMERIC(5,2), Fraccao REAL, Dia DATE, Nome VARCHAR(5), Notas TEXT");
+    // Texts of megabytes: 2 MiB of letters; 'ab' and 2 MiB of blanks; 'a' and 600,000 'ç', whose
+    // two bytes fall across the pieces read.
+    const QString letras = QStringLiteral("replace(hex(zeroblob(1048576)), '0', 'o')");
+    const QString brancos = QStringLiteral("'ab' || replace(hex(zeroblob(1048576)), '0', ' ')");
+    const QString cedilhas = QStringLiteral("'a' || replace(hex(zeroblob(600000)), '00', 'ç')");
+    const QString linha = QStringLiteral("A tabela Doc (Id = %1) tem na coluna %2 ");
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QString esperado;
+        QString maisColunas = {};
+    };
+    const std::vector<Caso> casos = {
+        {"valores que a sede guarda",
+         {"1, 12.5, '999.99', 1.5, '2024-02-29', 'ação ', 'çã €'", "2, NULL, NULL, NULL, NULL, NULL, NULL",
+          "3, 'NaN', 999.994, -3.4e38, 20240301, '', ''", "4, 999999999999999.9, '-0.001', 1e-45, 240301, 'abcde   ', 'x'",
+          QStringLiteral("5, '%1', 1e-9, 'nan', 19991231, %2, NULL").arg(QStringLiteral("\u00a012.5\u2003"), brancos)},
+         QString()},
+        {"uma palavra num número", {"1, 1, 1, 1, NULL, 'a', 'b'", "2, 'doze', 1, 1, NULL, NULL, NULL", "3, 'treze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(2).arg("Total") + "o valor doze, que a sede não lê como número."},
+        {"decimais com vírgula", {"1, 1, 1, '12,5', NULL, NULL, NULL"}, linha.arg(1).arg("Fraccao") + "o valor 12,5, que a sede não lê como número."},
+        {"um texto vazio num número", {"1, '', 1, 1, NULL, NULL, NULL"}, linha.arg(1).arg("Total") + "um texto em branco, que a sede não lê como número."},
+        {"infinito entre espaços", {"1, '   Infinity   ', 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor    Infinity   , que a sede não pode guardar."},
+        {"infinito guardado como número", {"1, 1, 9e999, 1, NULL, NULL, NULL"}, linha.arg(1).arg("Taxa") + "o valor Infinity, que a sede não pode guardar."},
+        {"dez elevado a quinze no dinheiro", {"1, -1000000000000000, 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor -1000000000000000, que a sede não pode guardar."},
+        {"arredondado para além da precisão", {"1, 1, 999.995, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Taxa") + "o valor 999.995, que a sede não pode guardar."},
+        {"um REAL que não cabe", {"1, 1, 1, 1e39, NULL, NULL, NULL"}, linha.arg(1).arg("Fraccao") + "o valor 1.0e+39, que a sede não pode guardar."},
+        {"uma data guardada como número", {"1, 1, 1, 1, 45352.5, NULL, NULL"}, linha.arg(1).arg("Dia") + "o valor 45352.5, que a sede não lê como data."},
+        {"o ano 0000", {"1, 1, 1, 1, '0000-01-01', NULL, NULL"}, linha.arg(1).arg("Dia") + "o valor 0000-01-01, que a sede não pode guardar."},
+        {"um texto com NUL", {"1, 1, 1, 1, NULL, 'a' || char(0) || 'b', NULL"},
+         linha.arg(1).arg("Nome") + "o texto a\\0b, com o carácter NUL (código 0), que a sede não pode guardar."},
+        {"um texto que não é UTF-8", {"1, 1, 1, 1, NULL, NULL, CAST(X'41FF42C328' AS TEXT)"},
+         linha.arg(1).arg("Notas") + "um texto que não está em UTF-8, que a sede guardaria com outros caracteres."},
+        {"um texto começado pela marca de ordem dos bytes", {"1, 1, 1, 1, NULL, NULL, CAST(X'EFBBBF6F6B' AS TEXT)"},
+         linha.arg(1).arg("Notas") + "um texto começado pela marca de ordem dos bytes (U+FEFF), que a sede guardaria sem ela."},
+        {"um texto maior que a sua coluna", {"1, 1, 1, 1, NULL, 'abcdef', NULL"},
+         linha.arg(1).arg("Nome") + "um texto de 6 caracteres, que a sede guarda com 5 no máximo."},
+        {"uma coluna sem tipo", {"1, 1, 1, 1, NULL, NULL, NULL, 'x'"},
+         "A tabela Doc tem a coluna Extra sem tipo declarado ou de um tipo que a sede não conhece, que a sede não pode guardar.",
+         ", Extra"},
+        {"um texto de 2 MiB antes de uma palavra num número",
+         {"1, 1, 1, 1, NULL, 'a', 'b'", QStringLiteral("2, 1, 1, 1, NULL, NULL, %1").arg(letras), "3, 'doze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(2).arg("Notas") + "um texto de 2097152 caracteres, que a sede guarda com 2500 no máximo."},
+        {"2 MiB de espaços que a sede larga, depois uma palavra num número",
+         {QStringLiteral("2, 1, 1, 1, NULL, %1, NULL").arg(brancos), "3, 'doze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(3).arg("Total") + "o valor doze, que a sede não lê como número."},
+        {"um texto longo de caracteres de dois bytes", {QStringLiteral("1, 1, 1, 1, NULL, NULL, %1").arg(cedilhas)},
+         linha.arg(1).arg("Notas") + "um texto de 600001 caracteres, que a sede guarda com 2500 no máximo."},
+        {"um texto longo que acaba num byte que não é UTF-8", {QStringLiteral("1, 1, 1, 1, NULL, NULL, %1 || CAST(X'C3' AS TEXT)").arg(letras)},
+         linha.arg(1).arg("Notas") + "um texto que não está em UTF-8, que a sede guardaria com outros caracteres."},
+        {"um número de 2 MiB", {QStringLiteral("7, %1, 1, 1, NULL, NULL, NULL").arg(letras)},
+         linha.arg(7).arg("Total") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
+        cn.execute(QStringLiteral("CREATE TABLE Doc (%1%2)").arg(colunas, k.maisColunas));
+        for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
+        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), k.esperado);
+    }
+}
+
+// The check refuses a value exactly when the staging would fail on it or stage it changed: each
+// value of a column of a post's file is checked, then copied alone into a work table of the
+// central database as the load copies it, and the texts staged are compared with the file's (a
+// text's blanks beyond its column's length are dropped there, as the check allows). Infinities,
+// which the check refuses also where a work column of floating point would take them, are not
+// among these values.
+TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
+    ScratchDb db(Motor::PostgreSQL);
+    platform::Connection central, ficheiro;
+    central.open(db.connectString());
+    const QString caminho = db.folder() + QStringLiteral("/DadosPosto.db");
+    criaFicheiroSQLite(caminho);
+    abreFicheiroTroca(ficheiro, caminho);
+    struct Valor {
+        const char* tipo;
+        QStringList valores;  // SQL of each value
+    };
+    const Valor casos[] = {
+        {"NUMERIC(19,4)",
+         {"'doze'", "'12,5'", "''", "'   '", "'12.5'", QStringLiteral("'\u00a012.5'"), "'NaN'", "'  Infinity  '", "'1e'", "'1e 5'",
+          "'.'", "'5.'", "'+.5'", "'1.2.3'", "'0x1A'", "'1e-16384'", "1e15", "-1000000000000000", "999999999999999.9",
+          "950000000000000", "9.5e14", "'999999999999999.99994'", "CAST(X'3132' AS BLOB)"}},
+        {"NUMERIC(5,2)", {"999.995", "999.994", "'999.99'", "-999.995", "1000", "0.001", "'doze'", "'9.99e2'"}},
+        {"NUMERIC", {"1e300", "'doze'", "-5"}},
+        {"REAL", {"1e39", "-1e39", "1e-45", "1e-46", "3.4028235e38", "3.4028236e38", "'12,5'", "'nan'", "'0x1p3'", "2.5"}},
+        {"DOUBLE PRECISION", {"'12,5'", "'doze'", "'0x1p3'", "'nan(1)'", "1e-320", "''"}},
+        {"DATE", {"45352.5", "20240301", "240301", "2024001", "0", "20230229", "19991231.0", "700101", "-20240301", "'2024-02-29'"}},
+        {"VARCHAR(5)",
+         {"'ação'", "'a' || char(0) || 'b'", "CAST(X'41FF42C328' AS TEXT)", "CAST(X'EFBBBF6F6B' AS TEXT)", "'abcdef'", "'abcde   '",
+          "''", "12345", "123456", "1.5", "'x' || CAST(X'EFBBBF' AS TEXT)"}},
+        {"TEXT", {"CAST(X'C3' AS TEXT)", "CAST(X'EDA080' AS TEXT)", "CAST(X'F4908080' AS TEXT)", "CAST(X'EFBFBF' AS TEXT)",
+                  "CAST(X'F09F9880' AS TEXT)"}},
+    };
+    int recusados = 0, copiados = 0;
+    for (const Valor& c : casos) {
+        for (const QString& v : c.valores) {
+            SCOPED_TRACE((QString::fromLatin1(c.tipo) + QStringLiteral(": ") + v).toStdString());
+            ficheiro.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
+            ficheiro.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER PRIMARY KEY, V %1)").arg(QLatin1String(c.tipo)));
+            ficheiro.execute(QStringLiteral("INSERT INTO Doc VALUES (1, %1)").arg(v));
+            const QString recusa = exchange::ValorSemLugar(ficheiro, QStringLiteral("Doc"), QStringLiteral("Id"));
+            cls2004Tabelas motor = motorTroca(ficheiro, true, central, false);
+            const bool copiado = motor.OperacaoTabela(QStringLiteral("Doc"), QStringLiteral("Tmp_Doc"), 0);
+            bool mudado = false;
+            const QString classe = ficheiro.scalar(QStringLiteral("SELECT typeof(V) FROM Doc")).toString();
+            const bool texto = QByteArray(c.tipo).contains("TEXT") || QByteArray(c.tipo).contains("CHAR");
+            if (copiado && texto && classe != QLatin1String("null")) {
+                const QByteArray escrito = QByteArray::fromHex(ficheiro.scalar(QStringLiteral("SELECT hex(CAST(V AS BLOB)) FROM Doc")).toByteArray());
+                const QByteArray guardado = QByteArray::fromHex(
+                    central.scalar(QStringLiteral("SELECT encode(convert_to(CAST(V AS text), 'UTF8'), 'hex') FROM Tmp_Doc")).toByteArray());
+                mudado = guardado != escrito &&
+                         !(escrito.startsWith(guardado) && escrito.mid(guardado.size()).count(' ') == escrito.size() - guardado.size());
+            }
+            EXPECT_EQ(!recusa.isEmpty(), !copiado || mudado) << qPrintable(recusa) << " / " << qPrintable(motor.MsgErro);
+            recusados += !recusa.isEmpty();
+            copiados += copiado && !mudado;
+        }
+    }
+    // Both sides of the line are there.
+    EXPECT_GT(recusados, 25);
+    EXPECT_GT(copiados, 25);
 }
 
 TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {

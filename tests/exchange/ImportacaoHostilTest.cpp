@@ -389,14 +389,19 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
     }
 }
 
-// A value no central work column holds refuses the file before any of its rows is staged, naming
-// the table, the row's key, the column and the value (or the text's length): infinities written as
-// words in number columns, a day of the year 0000, and texts of some MiB, whose reading must not
-// hold the load (bounded here: it took minutes).
+// A value no central work column holds as it stands refuses the file before any of its rows is
+// staged, naming the table, the row's key, the column and the value (or the text's length):
+// infinities written as words in number columns, blanks around them or not, words and decimal
+// commas in number columns, a number past its column's digits, a date kept as a number, a day of
+// the year 0000, a text with the character NUL or whose bytes are not UTF-8 (named without them),
+// texts of some MiB, whose reading must not hold the load (bounded here: it took minutes), and a
+// column of no declared type.
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     FicheiroPosto::Opcoes curta;
     curta.tipos["Documento"]["ObsDoc"] = "VARCHAR(60)";
+    FicheiroPosto::Opcoes semTipo;
+    semTipo.tipos["Documento"]["Nota"] = "";
     const QString quatroMiB(4 << 20, QLatin1Char('o'));
     const QString tresMiB = QString(3 << 20, QLatin1Char('d'));
     const std::pair<const char*, Passo> casos[] = {
@@ -417,6 +422,43 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         {"um texto de 3 MiB num texto longo de uma linha",
          segundo([&](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"DesProduto", tresMiB}}); },
                  {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna DesProduto", "um texto de 3145728 caracteres", "2500 no máximo"})},
+        {"uma palavra num valor do documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "doze"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"})},
+        {"decimais com vírgula na quantidade de uma linha",
+         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"QuantLinhaDoc", "12,5"}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor 12,5,", "não lê como número"})},
+        {"Infinity entre espaços num movimento", segundo([](FicheiroPosto& f) { livre(f, 62, 1, "   Infinity    "); },
+                                                         {"tabela MovimentoContaB (IdMovBanco = 62)", "coluna DebMovConta",
+                                                          "valor    Infinity    ,", "não pode guardar"})},
+        {"dez elevado a quinze num valor do documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", 1e15}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor 1000000000000000,", "não pode guardar"})},
+        {"a data de um documento guardada como número",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"DataEmiDocumento", 45352.5}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna DataEmiDocumento", "valor 45352.5,", "não lê como data"})},
+        {"o carácter NUL nas observações de um documento",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1");
+                 f.cn.execute("UPDATE Documento SET ObsDoc = 'ab' || char(0) || 'cd' WHERE IdDocumento = 3");
+             },
+             {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "o texto ab\\0cd,", "carácter NUL"})},
+        // Bytes 41 FF 42 C3 28, which the copy would read as other characters.
+        {"observações que não estão em UTF-8",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1");
+                 f.cn.execute("UPDATE Documento SET ObsDoc = CAST(X'41FF42C328' AS TEXT) WHERE IdDocumento = 3");
+             },
+             {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "não está em UTF-8"})},
+        {"uma coluna sem tipo declarado",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1");
+                 f.cn.execute("UPDATE Documento SET Nota = 'x' WHERE IdDocumento = 3");
+             },
+             {"tabela Documento tem a coluna Nota sem tipo declarado"}, semTipo)},
     };
     const Prazo prazo(120, QStringLiteral("A carga de ficheiros com valores que a sede não guarda"));
     for (const auto& [nome, passo] : casos) {
@@ -426,6 +468,8 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         // Refused before any row moved: the work tables are the good file's.
         EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
         EXPECT_TRUE(dados.TextoLog.contains("«Ficheiro do posto recusado: A tabela ")) << qPrintable(dados.TextoLog.right(2000));
+        // The message shows no byte it could not read.
+        EXPECT_FALSE(presenter.texts("info").join(' ').contains(QChar(QChar::ReplacementCharacter)));
     }
 }
 

@@ -67,8 +67,8 @@ TEST_P(MensagensImportacao, CadaParagemNomeiaOQueFaltaEOndeSeDefine) {
         {"ficheiro sem a tabela Documento", [&] { FicheiroPosto f(posto, {.semTabelas = {"Documento"}}); },
          "O ficheiro não é um ficheiro de dados de um posto: a tabela Documento", [&] { return std::vector<QString>{posto}; },
          "no such table"},
-        // The central database refuses a value of the file as it stages it: a word in a column
-        // of decimal numbers.
+        // A value the central database would not read, a word in a column of decimal numbers, is
+        // found before anything is staged, and named with its row.
         {"valor que a tabela de trabalho não aceita",
          [&] {
              FicheiroPosto f(posto);
@@ -76,8 +76,11 @@ TEST_P(MensagensImportacao, CadaParagemNomeiaOQueFaltaEOndeSeDefine) {
              f.insere("Cliente", {{"CodEntidade", "C9"}, {"Saldo", "doze"}});
              f.carimbo("Exportação", "PT500100200", "P01");
          },
-         "FALHA AO COPIAR DADOS DO FICHEIRO DO POSTO",
-         [&] { return std::vector<QString>{posto, "tabela Cliente", KV2004RotinasBase::FicheiroLogErros}; }, "invalid input syntax"},
+         "FICHEIRO DO POSTO RECUSADO",
+         [&] {
+             return std::vector<QString>{posto, "tabela Cliente (CodEntidade = C9)", "coluna Saldo", "o valor doze, que a sede não lê como número"};
+         },
+         ""},
         // A name longer than the post's own column is declared for is found before anything is
         // staged, and named with its row.
         {"texto mais comprido que a sua coluna",

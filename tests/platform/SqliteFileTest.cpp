@@ -193,6 +193,41 @@ TEST(FicheiroSqlite, WholeNumbersOfEveryKindAreWrittenAsTheyStand) {
     }
 }
 
+// A text or blob longer than the file's length limit is refused unread by a statement that would
+// read it (its class is still told), and is measured and read a piece at a time; a text's bytes
+// are read as stored, UTF-8 or not.
+TEST(FicheiroSqlite, AValueBeyondTheLengthLimitIsReadOnlyAPieceAtATime) {
+    QTemporaryDir dir;
+    SqliteFile f;
+    f.open(ficheiro(dir), SqliteFile::Mode::ReadWrite, 5);
+    f.execute(QStringLiteral("INSERT INTO Documento (Id, Nome, Dados) VALUES (7, replace(hex(zeroblob(3000)), '0', 'n'), zeroblob(5000)), "
+                             "(8, CAST(X'41FF42' AS TEXT), NULL)"));
+    f.setLengthLimit(1000);
+    SqliteStatement classes(f, QStringLiteral("SELECT typeof(Nome), typeof(Dados) FROM Documento WHERE Id = 7"));
+    ASSERT_TRUE(classes.step());
+    EXPECT_EQ(classes.text(0), QStringLiteral("text"));
+    EXPECT_EQ(classes.text(1), QStringLiteral("blob"));
+    for (const char* coluna : {"Nome", "Dados"}) {
+        SqliteStatement s(f, QStringLiteral("SELECT Id, %1 FROM Documento WHERE Id >= 7 ORDER BY Id").arg(QLatin1String(coluna)));
+        EXPECT_THROW(s.step(), platform::SqliteValueTooLong) << coluna;
+    }
+    SqliteStatement numero(f, QStringLiteral("SELECT rowid FROM Documento WHERE Id = 7"));
+    ASSERT_TRUE(numero.step());
+    const qint64 linha = numero.value(0).toLongLong();
+    platform::SqliteBlob nome(f, QStringLiteral("Documento"), QStringLiteral("Nome"), linha);
+    EXPECT_EQ(nome.size(), 6000);
+    QByteArray lido;
+    for (qint64 i = 0; i < nome.size(); i += 999) lido += nome.read(i, 999);
+    EXPECT_EQ(lido, QByteArray(6000, 'n'));
+    EXPECT_EQ(nome.read(5990, 999).size(), 10);
+    EXPECT_EQ(platform::SqliteBlob(f, QStringLiteral("Documento"), QStringLiteral("Dados"), linha).size(), 5000);
+    EXPECT_THROW(platform::SqliteBlob(f, QStringLiteral("Documento"), QStringLiteral("Valor"), linha), Failure);
+    SqliteStatement bytes(f, QStringLiteral("SELECT Nome, Valor FROM Documento WHERE Id = 8"));
+    ASSERT_TRUE(bytes.step());
+    EXPECT_EQ(bytes.bytes(0), QByteArrayView("A\xff" "B"));
+    EXPECT_TRUE(bytes.bytes(1).isEmpty());
+}
+
 TEST(FicheiroSqlite, OpensTheFileAConnectionStringNames) {
     QTemporaryDir dir;
     const QString caminho = ficheiro(dir);
