@@ -319,6 +319,12 @@ QStringList Cursor::columnNames() const {
     return fieldNames(q_->record());
 }
 
+QSqlRecord Cursor::fields() const {
+    if (direct_) return detail::pgFields(direct_->rows);
+    if (!q_) return {};
+    return q_->record();
+}
+
 // ---------------------------------------------------------------- connection strings
 
 QVector<QPair<QString, QString>> connectStringItems(const QString& s) {

@@ -102,6 +102,10 @@ public:
     // Reads the next row into row; false at the end.
     bool next(Record& row);
     QStringList columnNames() const;
+    // The result's fields as the driver describes them, as describe() gives a query's: what kind
+    // of value each column holds (a NUMERIC, read as text, told apart from a text column). Asked
+    // before the last row is read: a cursor read to its end has let its result go.
+    QSqlRecord fields() const;
 
 private:
     friend class Connection;  // takes back the statement of a read it keeps prepared

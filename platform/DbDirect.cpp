@@ -575,7 +575,10 @@ void Connection::directClose(detail::PgCursor& c) noexcept {
 }
 
 QSqlRecord Connection::directDescribe(const QString& sql, const QVariantList& binds) {
-    const PgResult r = directRunOne(directCall(sql, binds));
+    return detail::pgFields(directRunOne(directCall(sql, binds)));
+}
+
+QSqlRecord detail::pgFields(const PgResult& r) {
     QSqlRecord record;
     pg_result* res = r.get();
     for (int i = 0; i < PQnfields(res); ++i) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSqlRecord>
 #include <QString>
 #include <QVector>
 
@@ -34,6 +35,10 @@ struct PgStatement {
 
 // The columns of a result, the ones given when they still match it.
 std::shared_ptr<const PgColumns> pgColumns(const PgResult& r, std::shared_ptr<const PgColumns> known = {});
+
+// The fields of a result as the ODBC driver describes the same columns: name, value kind, the
+// driver's SQL type code (a NUMERIC told from a floating number) and a NUMERIC's decimals.
+QSqlRecord pgFields(const PgResult& r);
 
 // A value of a result as the ODBC connection reads the same column: whole numbers as int or
 // qlonglong, NUMERIC as its exact text, dates and times as QDate/QDateTime/QTime, a boolean as "1"

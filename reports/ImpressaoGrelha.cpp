@@ -36,6 +36,19 @@ QStringList linhasDe(const QString& texto) {
     return t.split(QLatin1Char('\r'));
 }
 
+// The title's lines, LinhasTitulo at most: the lines past the last one join it, a blank between
+// each, so a title of any number of lines takes the same few items on every page.
+QStringList linhasTitulo(const QString& texto) {
+    QStringList l = linhasDe(texto);
+    constexpr qsizetype maximo = ImpressaoGrelha::LinhasTitulo;
+    if (l.size() > maximo) {
+        const QString resto = l.mid(maximo - 1).join(QLatin1Char(' '));
+        l.resize(maximo - 1);
+        l << resto;
+    }
+    return l;
+}
+
 }  // namespace
 
 const QColor ImpressaoGrelha::CorTitulos(0xD4, 0xD0, 0xC8);
@@ -184,7 +197,7 @@ Paginas ImpressaoGrelha::Paginar() {
     const QFont fonte = l.Font;
     QFont negrito = fonte;
     negrito.setBold(true);
-    const QStringList titulo = linhasDe(p.HeaderString(1));
+    const QStringList titulo = linhasTitulo(p.HeaderString(1));
     const QString empresa = linhasDe(p.HeaderString(2)).join(QLatin1Char(' ')).trimmed();
     const QString segundoTitulo = linhasDe(p.HeaderString(3)).join(QLatin1Char(' ')).trimmed();
     const QString rodape1 = linhasDe(p.FooterString(1)).join(QLatin1Char(' ')).trimmed();

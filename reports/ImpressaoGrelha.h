@@ -29,6 +29,10 @@ public:
 
     // Height of a title line and of the footer line (twips).
     static constexpr int AlturaTitulo = 255;
+    // The lines of the title laid out: as many as the grid print preview gives it (the line
+    // before the carriage return it writes first, and its two title boxes). A title of more
+    // lines keeps the rest on its last line, as the preview's second box holds it.
+    static constexpr int LinhasTitulo = 3;
     // The column-title box's fill on paper (the grid's header look), unless printed in black and
     // white or without backgrounds.
     static const QColor CorTitulos;

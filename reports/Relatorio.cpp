@@ -9,8 +9,11 @@
 #include "reports/Resumo.h"
 #include "shell/Formato.h"
 #include "shell/Globais.h"
+#include "views/ValoresGrelha.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QSqlField>
 #include <QPrinter>
 
 #include <array>
@@ -37,12 +40,11 @@ struct Banda {
     std::vector<QVariant> valoresPagina;  // a detail row's values for the page summaries
 };
 
-// A bound field's text: its value through its mask. A value that stands for no number shows as
-// TextoNA; a text is taken for one only under a mask, as a column of numbers read as text has.
-QString textoCampo(const Controlo& c) {
+// A bound field's text: its value through its mask. A number column's value that stands for no
+// number shows as TextoNA; a text column's value is a text, shown as it stands whatever it spells.
+QString textoCampo(const Controlo& c, bool numerica) {
     const QVariant& v = c.DataValue;
-    const bool texto = v.typeId() == QMetaType::QString;
-    if ((!texto || !c.OutputFormat.trimmed().isEmpty()) && ValorNaoNumero(v)) return TextoNA;
+    if (ValorNaoNumero(v, numerica)) return TextoNA;
     return shell::FormatoValor(v, c.OutputFormat);
 }
 
@@ -101,6 +103,11 @@ private:
     void mudaPagina(unsigned abertos) { fechaPagina(); abrePagina(abertos); }
     unsigned mascara(int ate) const;  // the open levels below `ate`, and `ate` itself when open
     int larguraImpressao() const;
+    // The fields' kinds as the query (or the caller, for rows in memory) describes them.
+    void descreve(const QSqlRecord& campos);
+    // Whether a field holds numbers: as described, else as the value's own kind says.
+    bool numerica(const QString& campo, const QVariant& valor) const;
+    void acumula(Resumo& r, const QString& campo, const QVariant& valor) const { r.Acumula(valor, numerica(campo, valor)); }
 
     struct ResumoCampo {
         Controlo* controlo = nullptr;
@@ -132,6 +139,7 @@ private:
     Banda* emCurso_ = nullptr;
     std::vector<ResumoCampo> resumos_;
     std::vector<ResumoCampo> resumosPagina_;
+    QHash<platform::CaselessName, bool> numericas_;  // by the field's name, letter case aside
 };
 
 void Gerador::inicia() {
@@ -146,6 +154,9 @@ void Gerador::inicia() {
             cn = ligacao_.get();
         }
         cursor_.emplace(cn->cursor(r_.Source));
+        descreve(cursor_->fields());
+    } else {
+        descreve(r_.campos_);
     }
     for (int n = 1; n <= Niveis; ++n)
         if (!r_.GroupHeader(n).DataField.trimmed().isEmpty()) niveis_.push_back(n);
@@ -210,7 +221,8 @@ void Gerador::processaLinha() {
         abreNiveis(k);
     }
     for (ResumoCampo& rc : resumos_)
-        if (actual_.contains(rc.controlo->DataField)) rc.valor.Acumula(actual_.value(rc.controlo->DataField));
+        if (actual_.contains(rc.controlo->DataField))
+            acumula(rc.valor, rc.controlo->DataField, actual_.value(rc.controlo->DataField));
     Seccao& d = r_.Detail();
     liga(d, &actual_);
     if (auto b = monta(d, false)) {
@@ -222,7 +234,8 @@ void Gerador::processaLinha() {
     } else if (!resumosPagina_.empty()) {
         // A hidden detail still counts on the page it would have printed on.
         for (ResumoCampo& rc : resumosPagina_)
-            if (actual_.contains(rc.controlo->DataField)) rc.valor.Acumula(actual_.value(rc.controlo->DataField));
+            if (actual_.contains(rc.controlo->DataField))
+                acumula(rc.valor, rc.controlo->DataField, actual_.value(rc.controlo->DataField));
     }
     if (nivelRetido_ && modoRetido_ == JuntoPrimeiraLinha) liberta();
     anterior_ = actual_;
@@ -301,6 +314,21 @@ unsigned Gerador::mascara(int ate) const {
     return m;
 }
 
+void Gerador::descreve(const QSqlRecord& campos) {
+    numericas_.clear();
+    for (int i = 0; i < campos.count(); ++i) {
+        // Of two fields of one name, the first is the one a row is read by.
+        const platform::CaselessName nome{campos.fieldName(i)};
+        if (!numericas_.contains(nome)) numericas_.insert(nome, views::tipoNumerico(views::tipoDoCampo(campos.field(i))));
+    }
+}
+
+bool Gerador::numerica(const QString& campo, const QVariant& valor) const {
+    const auto it = numericas_.constFind(platform::CaselessName{campo});
+    if (it != numericas_.cend()) return *it;
+    return views::tipoNumerico(views::tipoDoValor(valor));
+}
+
 int Gerador::larguraImpressao() const {
     if (r_.PrintWidth > 0) return r_.PrintWidth;
     return r_.Printer.PaperWidth() - r_.LeftMargin - r_.RightMargin;
@@ -324,7 +352,7 @@ void Gerador::liga(Seccao& s, const platform::Record* linha) {
         }
         if (!linha || c.DataField.isEmpty() || !linha->contains(c.DataField)) continue;
         c.DataValue = linha->value(c.DataField);
-        if (c.Kind() == TipoControlo::Field) c.Text = textoCampo(c);
+        if (c.Kind() == TipoControlo::Field) c.Text = textoCampo(c, numerica(c.DataField, c.DataValue));
         else if (c.Kind() == TipoControlo::CheckBox) c.Value = verdadeiro(c.DataValue);
     }
 }
@@ -441,7 +469,7 @@ void Gerador::colocaJa(Banda& b) {
     if (b.corpo) corpoNaPagina_ = true;
     for (const QString& t : b.conteudos) r_.TOC.Add(t, r_.Pages.Count());
     for (size_t i = 0; i < b.valoresPagina.size() && i < resumosPagina_.size(); ++i)
-        resumosPagina_[i].valor.Acumula(b.valoresPagina[i]);
+        acumula(resumosPagina_[i].valor, resumosPagina_[i].controlo->DataField, b.valoresPagina[i]);
     if (b.quebraDepois) quebraPendente_ = true;
 }
 
@@ -533,8 +561,9 @@ Seccao* Relatorio::Sections(const QString& nome) {
     return nullptr;
 }
 
-void Relatorio::setDataRows(std::vector<platform::Record> linhas) {
+void Relatorio::setDataRows(std::vector<platform::Record> linhas, QSqlRecord campos) {
     linhas_ = std::move(linhas);
+    campos_ = std::move(campos);
     temLinhas_ = true;
 }
 

@@ -55,11 +55,14 @@ public:
 
     // The data: a connection string and the SQL (a connection of the report's own is opened
     // for the run), or the caller's open connection, or rows the caller already holds. Rows are
-    // read forward only, a page of the server's cursor at a time.
+    // read forward only, a page of the server's cursor at a time. What kind of value a field
+    // holds (a number column's values are numbers or not; a text column's are texts) is the
+    // query's description of it; rows held in memory may come with the description of the query
+    // that read them (Connection::describe), else each value's own kind says it.
     QString ConnectionString;
     QString Source;
     platform::Connection* Connection = nullptr;
-    void setDataRows(std::vector<platform::Record> linhas);
+    void setDataRows(std::vector<platform::Record> linhas, QSqlRecord campos = {});
     // How an average is rounded to its four decimals.
     platform::Rounding AverageRounding = platform::Rounding::HalfUp;
 
@@ -97,6 +100,7 @@ private:
     friend class Gerador;
     std::deque<Seccao> seccoes_;
     std::vector<platform::Record> linhas_;
+    QSqlRecord campos_;
     bool temLinhas_ = false;
     std::unique_ptr<Gerador> gerador_;
 };

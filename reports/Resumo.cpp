@@ -32,28 +32,28 @@ bool eNumero(const QVariant& v) {
     }
 }
 
-Lido le(const QVariant& v) {
-    if (ValorNaoNumero(v)) return {Classe::NaoNumero, {}};
+bool flutuante(const QVariant& v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
+
+Lido le(const QVariant& v, bool numerica) {
+    if (flutuante(v) && !std::isfinite(v.toDouble())) return {Classe::NaoNumero, {}};
     try {
         if (v.metaType() == QMetaType::fromType<platform::Money>()) return {Classe::Numero, v.value<platform::Money>()};
         if (eNumero(v)) return {Classe::Numero, platform::Money::fromVariant(v)};
-        if (v.typeId() == QMetaType::QString)
-            if (const auto m = platform::Money::tryParse(v.toString())) return {Classe::Numero, *m};
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            if (const auto m = platform::Money::tryParse(t)) return {Classe::Numero, *m};
+            // A number column's text that reads as no number, however it is spelt.
+            if (numerica && !t.isEmpty()) return {Classe::NaoNumero, {}};
+        }
     } catch (const platform::Failure&) {
         return {Classe::Fora, {}};  // a number beyond the amounts' range
     }
     return {};
 }
 
-std::optional<platform::Money> numero(const QVariant& v) {
-    const Lido l = le(v);
-    if (l.classe == Classe::Numero) return l.valor;
-    return std::nullopt;
-}
-
 // A row's value as a message names it: a floating value that is no number as a server writes it.
 QString textoDe(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+    if (flutuante(v)) {
         const double d = v.toDouble();
         if (std::isnan(d)) return QStringLiteral("NaN");
         if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
@@ -69,42 +69,23 @@ int decimaisDe(const QVariant& v) {
     return std::min(4, static_cast<int>(t.size()) - p - 1);
 }
 
-// Numbers compare as numbers, dates as dates, anything else as its text.
-int compara(const QVariant& a, const QVariant& b) {
-    const auto na = numero(a), nb = numero(b);
-    if (na && nb) return *na < *nb ? -1 : (*nb < *na ? 1 : 0);
-    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-    return QString::compare(a.toString(), b.toString());
-}
-
 }  // namespace
 
-bool ValorNaoNumero(const QVariant& valor) {
-    switch (valor.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: return !std::isfinite(valor.toDouble());
-    case QMetaType::QString: {
-        const QString t = valor.toString().trimmed();
-        for (const char* nome : {"NaN", "Infinity", "-Infinity"})
-            if (t.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return true;
-        return false;
-    }
-    default: return false;
-    }
+bool ValorNaoNumero(const QVariant& valor, bool numerica) {
+    if (valor.isNull()) return false;
+    if (flutuante(valor)) return !std::isfinite(valor.toDouble());
+    return numerica && le(valor, true).classe == Classe::NaoNumero;
 }
 
-void Resumo::Acumula(const QVariant& valor) {
+void Resumo::Acumula(const QVariant& valor, bool numerica) {
     if (valor.isNull()) return;
     ++conta_;
-    const Lido l = le(valor);
+    const Lido l = le(valor, numerica);
     switch (l.classe) {
     case Classe::Numero:
         ++numeros_;
         decimais_ = std::max(decimais_, decimaisDe(valor));
-        distintos_.insert(l.valor.toSql());
+        distintos_.insert(numerica ? l.valor.toSql() : valor.toString());
         if (!foraSoma_) {
             try {
                 soma_ += l.valor;
@@ -119,14 +100,32 @@ void Resumo::Acumula(const QVariant& valor) {
         return;  // no minimum or maximum holds it
     case Classe::Fora:
         if (!foraValor_) foraValor_ = Impedimento{true, textoDe(valor)};
-        distintos_.insert(textoDe(valor));
-        return;
+        if (numerica) {
+            if (!foraExtremo_) foraExtremo_ = foraValor_;
+            distintos_.insert(textoDe(valor));
+            return;
+        }
+        distintos_.insert(valor.toString());
+        break;  // a text column's text, compared as it stands
     case Classe::Texto:
         distintos_.insert(valor.toString());
+        if (numerica) return;  // a blank in a number column: no minimum or maximum holds it
         break;
     }
-    if (!minimo_.isValid() || compara(valor, minimo_) < 0) minimo_ = valor;
-    if (!maximo_.isValid() || compara(valor, maximo_) > 0) maximo_ = valor;
+    Extremo e{valor, {}};
+    if (numerica && l.classe == Classe::Numero) e.numero = l.valor;
+    // Numbers compare as numbers, dates as dates, anything else as its text.
+    const auto compara = [](const Extremo& a, const Extremo& b) {
+        if (a.numero && b.numero) return *a.numero < *b.numero ? -1 : (*b.numero < *a.numero ? 1 : 0);
+        const QVariant &x = a.valor, &y = b.valor;
+        if (x.typeId() == QMetaType::QDate && y.typeId() == QMetaType::QDate)
+            return x.toDate() < y.toDate() ? -1 : (y.toDate() < x.toDate() ? 1 : 0);
+        if (x.typeId() == QMetaType::QDateTime && y.typeId() == QMetaType::QDateTime)
+            return x.toDateTime() < y.toDateTime() ? -1 : (y.toDateTime() < x.toDateTime() ? 1 : 0);
+        return QString::compare(x.toString(), y.toString());
+    };
+    if (!minimo_ || compara(e, *minimo_) < 0) minimo_ = e;
+    if (!maximo_ || compara(e, *maximo_) > 0) maximo_ = e;
 }
 
 std::optional<Resumo::Impedimento> Resumo::Impede(int funcao) const {
@@ -134,7 +133,7 @@ std::optional<Resumo::Impedimento> Resumo::Impede(int funcao) const {
     case FuncaoConta:
     case FuncaoContaDistintos: return std::nullopt;
     case FuncaoMinimo:
-    case FuncaoMaximo: return naoNumero_ ? naoNumero_ : foraValor_;
+    case FuncaoMaximo: return naoNumero_ ? naoNumero_ : foraExtremo_;
     case FuncaoSoma:
     case FuncaoMedia:
     default:
@@ -155,9 +154,10 @@ QVariant Resumo::Valor(int funcao, platform::Rounding arredondamento) const {
         return soma_.divide(platform::Money::fromInt(numeros_), arredondamento).toSql();
     case FuncaoMinimo:
     case FuncaoMaximo: {
-        const QVariant& v = funcao == FuncaoMinimo ? minimo_ : maximo_;
-        if (const auto n = numero(v)) return n->toText(decimaisDe(v));
-        return v;
+        const std::optional<Extremo>& e = funcao == FuncaoMinimo ? minimo_ : maximo_;
+        if (!e) return QVariant();
+        if (e->numero) return e->numero->toText(decimaisDe(e->valor));
+        return e->valor;
     }
     case FuncaoSoma:
     default:

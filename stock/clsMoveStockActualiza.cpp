@@ -13,6 +13,8 @@
 #include "stock/NumerosErroStock.h"
 #include "stock/ProducaoStock.h"
 
+#include <QLocale>
+
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 using platform::Money;
@@ -76,6 +78,21 @@ bool quantidadeLegivel(const QString& texto) {
         return Money::tryParse(texto).has_value();
     } catch (const Failure&) {
         return false;  // a number beyond the amounts' range
+    }
+}
+
+// Whether a component's quantity for the line (its quantity per base times the line's quantity
+// over the base quantity) is an amount the cards and the ledger can hold. No base quantity is
+// left to the posting, which refuses the division.
+bool quantidadeParaALinha(Money porUnidade, double qtLinha, double base) {
+    const Money linha = Money::fromDouble(qtLinha), porBase = Money::fromDouble(base);
+    if (porBase == Money()) return true;
+    try {
+        (void)porUnidade.multiplyDivide(linha, porBase, Rounding::HalfEven);
+        return true;
+    } catch (const Failure& f) {
+        if (f.Number != platform::ErrOverflow) throw;
+        return false;
     }
 }
 }  // namespace
@@ -175,8 +192,9 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
                        " LEFT JOIN %1 AS P ON PC.IdProdutoCompoe = P.IdProduto  WHERE PC.IdProduto = %2 ORDER BY Linha")
             .arg(NomeTabProduto, NumeroSQL(linha.Produto)));
     // A component that moves stock but is no longer in the catalogue would leave the composite
-    // short of it, and one whose quantity is no number (a NUMERIC column may hold NaN) would be
-    // posted as 0: the line is refused naming it before any component is posted.
+    // short of it, one whose quantity is no number (a NUMERIC column may hold NaN) would be
+    // posted as 0, and one whose quantity for the line is beyond the amounts' range would stop
+    // the posting halfway: the line is refused naming it before any component is posted.
     for (const auto& c : componentes) {
         const doctypes::LeitorRegisto l(c);
         if (l.Inteiro(QStringLiteral("OpStProdutoComposto")) != 1) continue;
@@ -194,6 +212,15 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
             throw Failure(platform::ErrTypeMismatch,
                           QStringLiteral("A quantidade %1 do componente %2 do produto composto %3 não é um número válido.")
                               .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto));
+        }
+        if (!quantidade.isEmpty() && !quantidadeParaALinha(l.Valor(QStringLiteral("QtProdutoComposto")), linha.qt, QtBaseproduto())) {
+            RepoeCamposLinha(linha);
+            ProdutoPai = 0;
+            throw Failure(platform::ErrOverflow,
+                          QStringLiteral("A quantidade %1 do componente %2 do produto composto %3, para a quantidade %4 da "
+                                         "linha, ultrapassa o maior valor possível.")
+                              .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto,
+                                   QString::number(linha.qt, 'g', QLocale::FloatingPointShortest)));
         }
     }
     const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);

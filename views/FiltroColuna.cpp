@@ -18,9 +18,23 @@ short numero(const QString& pedaco) { return platform::cint(platform::val(pedaco
 
 }  // namespace
 
-bool QualificadorAceite(const QString& qualificador) {
+TipoQualificador LeQualificador(const QString& qualificador) {
     const QString t = qualificador.trimmed();
-    return t.isEmpty() || t == QLatin1String("-") || IdentificadorValido(t);
+    if (t.isEmpty()) return TipoQualificador::Nenhum;
+    if (t == QLatin1String("-")) return TipoQualificador::ForaDosFiltros;
+    if (t.startsWith(QLatin1Char('('))) return TipoQualificador::Expressao;
+    return IdentificadorValido(t) ? TipoQualificador::Nome : TipoQualificador::Invalido;
+}
+
+bool QualificadorAceite(const QString& qualificador) {
+    switch (LeQualificador(qualificador)) {
+    case TipoQualificador::Nenhum:
+    case TipoQualificador::ForaDosFiltros:
+    case TipoQualificador::Nome: return true;
+    case TipoQualificador::Expressao:
+    case TipoQualificador::Invalido: return false;
+    }
+    return false;
 }
 
 const QStringList& OperadoresFiltro() {

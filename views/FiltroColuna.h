@@ -59,6 +59,12 @@ struct InstrucaoFiltro {
     bool Vazia() const { return Texto.trimmed().isEmpty(); }
 };
 
+// What a column's SQL qualifier is, read with the blanks around it aside: none, "-" (the column
+// kept out of the filter dialog), a plain table name or alias, an expression in parentheses, or
+// a text that is none of these. Every place that judges or writes a qualifier reads it so.
+enum class TipoQualificador { Nenhum, ForaDosFiltros, Nome, Expressao, Invalido };
+TipoQualificador LeQualificador(const QString& qualificador);
+
 // A column's SQL qualifier that a layout text may set on a live grid: none, "-" (kept out of the
 // filter dialog) or a plain table name or alias. An expression in parentheses is written into
 // the grid's statements as it stands, so only the window itself sets one, in code.

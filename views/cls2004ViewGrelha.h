@@ -109,7 +109,8 @@ private:
     std::vector<platform::Record> consulta(const QString& sql);
     QString literalDono() const;
     // The SQL name of a live column: its plain field, qualified by a plain table name or
-    // alias, or the window's own expression; "" when the field is no plain name.
+    // alias, or the window's own expression. Raises a Failure naming the column when its field
+    // is no plain name or its qualifier none of these: its filter is never left out unsaid.
     static QString nomeSQLColuna(const ColunaGrelha& coluna);
     void carrega(const platform::Record& linha);
     void ligaCombo(const std::vector<platform::Record>& linhas);

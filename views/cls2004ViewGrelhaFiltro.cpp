@@ -67,14 +67,27 @@ bool cls2004ViewGrelha::LeFiltroColuna(const QVariant& texto, short& linha, shor
 
 QString cls2004ViewGrelha::nomeSQLColuna(const ColunaGrelha& c) {
     // The live grid's column: its field is the query's, its qualifier the window's or one a
-    // stored layout may give (a plain name only, see ConfiguraGrelha).
+    // stored layout may give (a plain name only, see ConfiguraGrelha), read as it was judged.
+    const QString coluna = c.Caption.trimmed().isEmpty() ? c.DataField.trimmed() : c.Caption.trimmed();
     const QString campo = c.DataField.trimmed();
-    if (!IdentificadorValido(campo)) return QString();
-    const QString q = c.SQLQualifier;
-    if (q.trimmed().isEmpty()) return campo;
-    if (q.startsWith(QLatin1Char('('))) return q.trimmed();
-    if (!IdentificadorValido(q)) return QString();
-    return (q + QLatin1Char('.') + campo).trimmed();
+    if (!IdentificadorValido(campo))
+        throw platform::Failure(platform::ErrTypeMismatch,
+                                QStringLiteral("Campo inválido no filtro da coluna %1: \"%2\" não é um nome simples de campo.")
+                                    .arg(coluna, campo.left(60)));
+    const QString q = c.SQLQualifier.trimmed();
+    switch (LeQualificador(q)) {
+    case TipoQualificador::Nenhum: return campo;
+    case TipoQualificador::Expressao: return q;
+    case TipoQualificador::Nome: return q + QLatin1Char('.') + campo;
+    case TipoQualificador::ForaDosFiltros:
+        throw platform::Failure(platform::ErrTypeMismatch,
+                                QStringLiteral("A coluna %1 não pode ser filtrada: o seu qualificador é \"-\".").arg(coluna));
+    case TipoQualificador::Invalido: break;
+    }
+    throw platform::Failure(platform::ErrTypeMismatch,
+                            QStringLiteral("Qualificador inválido no filtro da coluna %1: \"%2\" não é um nome de tabela nem de "
+                                           "alias.")
+                                .arg(coluna, q.left(60)));
 }
 
 QString cls2004ViewGrelha::ConstroiFiltroSQL() {
@@ -90,6 +103,7 @@ QString cls2004ViewGrelha::ConstroiFiltroSQL() {
             QString nome;
             int tipo = 0;
             TipoValor campo = TipoValor::Texto;
+            QString recusa;  // why the column's name cannot be written; said if the condition counts
         };
         std::array<Condicao, 4> condicoes;
         const ColunasGrelha& colunas = grelha->Columns();
@@ -100,9 +114,15 @@ QString cls2004ViewGrelha::ConstroiFiltroSQL() {
             if (!LeFiltroColuna(c.FilterText, d.Linha, d.Operador, d.Valor, d.Limite, d.Juncao)) continue;
             if (d.Linha < 1 || d.Linha > 4)
                 throw platform::Failure(platform::ErrSubscriptOutOfRange, QStringLiteral("Linha de filtro %1 fora de 1 a 4").arg(d.Linha));
-            const QString nome = nomeSQLColuna(c);
-            if (nome.isEmpty()) continue;
-            condicoes[static_cast<size_t>(d.Linha - 1)] = {true, d, nome, c.ValueKind, grelha->TipoColuna(c.Index())};
+            // A column whose name cannot be written fails the filter only when its condition
+            // counts: a later column of the same row takes its place, and empty values drop out.
+            QString nome, recusa;
+            try {
+                nome = nomeSQLColuna(c);
+            } catch (const platform::Failure& f) {
+                recusa = f.Description;
+            }
+            condicoes[static_cast<size_t>(d.Linha - 1)] = {true, d, nome, c.ValueKind, grelha->TipoColuna(c.Index()), recusa};
         }
         if (std::none_of(condicoes.begin(), condicoes.end(), [](const Condicao& c) { return c.uso; })) return QString();
         // The condition is run on the grid's query, so it is written in that connection's dialect.
@@ -118,6 +138,7 @@ QString cls2004ViewGrelha::ConstroiFiltroSQL() {
                 c.uso = false;
                 continue;
             }
+            if (!c.recusa.isEmpty()) throw platform::Failure(platform::ErrTypeMismatch, c.recusa);
             if (r.isEmpty()) r = condicao.Texto;
             else r += (c.def.Juncao == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) + condicao.Texto;
             valores += condicao.Valores;

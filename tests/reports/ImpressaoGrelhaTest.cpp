@@ -238,6 +238,49 @@ TEST_F(GrelhaClientes, CabecalhoERodapeDaPagina) {
                                                          {"Velmora", reports::AlinhaDireita}}));
 }
 
+// The title lays out the lines the grid print preview gives it: the line before its first
+// carriage return and its two title boxes; what follows stays on the last of them, as the
+// preview's second box holds it. A title of any number of lines makes no more page items.
+TEST_F(GrelhaClientes, OTituloOcupaAsLinhasDaPrevisao) {
+    clientes(2);
+    views::PropriedadesImpressao& p = modelo.Layout().PrinterProperties;
+    p.setHeaderString(3, QStringLiteral("Segundo título"));
+    QString muitas;
+    for (int k = 1; k <= 100000; ++k) muitas += QStringLiteral("\rT%1").arg(k);
+    struct Caso {
+        const char* nome;
+        QString titulo;
+        QStringList linhas;  // the title's lines as laid out, from the header's top
+    };
+    const Caso casos[] = {
+        {"uma linha", QStringLiteral("Clientes"), {"Clientes"}},
+        {"duas caixas", QStringLiteral("\rClientes\rJaneiro"), {"", "Clientes", "Janeiro"}},
+        {"a marca na segunda caixa", QStringLiteral("\rA\rB\rC"), {"", "A", "B C"}},
+        {"cem mil linhas", muitas, {"", "T1", QStringLiteral("T2 T3 T4")}},
+    };
+    p.setHeaderString(1, QStringLiteral("\rClientes\rJaneiro"));
+    const size_t itensDuasCaixas = paginas().Item(0)->Items.size();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        p.setHeaderString(1, c.titulo);
+        const Paginas ps = paginas();
+        ASSERT_EQ(ps.Count(), 1);
+        const Pagina& pg = *ps.Item(0);
+        int titulos = 0;
+        for (const ItemPagina& i : pg.Items)
+            if (i.Kind == ItemPagina::Texto && i.Rect.top() < Topo && i.Font.bold()) ++titulos;
+        EXPECT_LE(titulos, c.linhas.size());
+        for (int k = 0; k < c.linhas.size(); ++k) {
+            const QStringList t = textos(textosEm(pg, 500 + k * 255));
+            if (c.linhas[k].isEmpty()) EXPECT_TRUE(t.isEmpty()) << k;
+            else if (t.size() != 1 || !t[0].startsWith(c.linhas[k])) ADD_FAILURE() << k << ": " << t.join('|').left(80).toStdString();
+        }
+        // The second title under the title's last line.
+        EXPECT_EQ(textos(textosEm(pg, 500 + int(c.linhas.size()) * 255)), QStringList{"Segundo título"});
+        if (c.linhas.size() == 3) EXPECT_EQ(pg.Items.size(), itensDuasCaixas);
+    }
+}
+
 TEST_F(GrelhaClientes, LinhasDeGrelhaComoAGrelhaAsTem) {
     clientes(3);
     struct Caso {

@@ -7,10 +7,12 @@
 #include "platform/Transaction.h"
 #include "reports/FiltrosExportacao.h"
 #include "reports/Relatorio.h"
+#include "shell/cls2004MotorSQL.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QSqlField>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -51,12 +53,26 @@ platform::Record linhaCom(const QVariant& valor, const QString& artigo) {
     return r;
 }
 
+// The listing's fields as a query over a NUMERIC amount describes them: the amounts' texts are
+// a number column's values.
+QSqlRecord camposComValor() {
+    QSqlRecord campos;
+    for (const char* nome : {"zona", "loja", "valor", "artigo"}) {
+        const bool valor = qstrcmp(nome, "valor") == 0;
+        QSqlField f(QString::fromLatin1(nome), QMetaType(valor ? QMetaType::Double : QMetaType::QString));
+        f.setSqlType(valor ? 2 : 12);  // SQL_NUMERIC, SQL_VARCHAR
+        campos.append(f);
+    }
+    return campos;
+}
+
 // Three lines, the middle one holding the value; the amounts under a number mask.
 void listagemCom(Relatorio& r, const QVariant& valor) {
     prepara(r, 10 * AlturaLinha);
     r.Detail().Controls(QStringLiteral("fValor"))->OutputFormat = QStringLiteral("#,##0.00");
     r.setDataRows({linhaCom(QStringLiteral("1.5000"), QStringLiteral("Linha 1")), linhaCom(valor, QStringLiteral("Linha 2")),
-                   linhaCom(QStringLiteral("2.0000"), QStringLiteral("Linha 3"))});
+                   linhaCom(QStringLiteral("2.0000"), QStringLiteral("Linha 3"))},
+                  camposComValor());
 }
 
 Controlo& totalGeral(Relatorio& r, int funcao) {
@@ -185,7 +201,7 @@ TEST(ValoresNaoNumeros, UmTotalForaDoAlcanceNomeiaOCampoEOValor) {
         prepara(r, 10 * AlturaLinha);
         std::vector<platform::Record> linhas;
         for (const QString& v : c.valores) linhas.push_back(linha(QStringLiteral("N"), QStringLiteral("L"), v, QStringLiteral("Linha")));
-        r.setDataRows(linhas);
+        r.setDataRows(linhas, camposComValor());
         totalGeral(r, c.funcao);
         if (c.valor.isEmpty()) {
             ASSERT_TRUE(r.Run()) << r.ErrorText.toStdString();
@@ -196,6 +212,113 @@ TEST(ValoresNaoNumeros, UmTotalForaDoAlcanceNomeiaOCampoEOValor) {
         EXPECT_EQ(r.ErrorText, TotalExcede.arg(c.valor));
         ASSERT_EQ(r.Pages.Count(), 1);
         EXPECT_TRUE(r.Pages.Item(0)->TextoPagina().contains(c.valor));
+    }
+}
+
+// Only a number column's values are numbers or not. In a text column a name "Nan" or a word
+// "Infinity" is a text: a masked field prints it as it stands, and the minimum and the maximum
+// compare it as a text. In a number column every spelling of a value that is no number prints
+// "(n/a)" and stops a total over it, naming it as it was read.
+TEST(ValoresNaoNumeros, SoOsValoresDeUmaColunaDeNumerosSaoOuNaoNumeros) {
+    struct Caso {
+        const char* nome;
+        bool numerica;  // a NUMERIC column as the query describes it; else texts in memory
+        QString valor;  // the middle row's
+        QString impresso;
+        QString minimo, maximo;  // empty: every total over numbers stops naming the value
+    };
+    const Caso casos[] = {
+        {"nome Nan", false, "Nan", "Nan", "Ana", "Nan"},
+        {"palavra Infinity", false, "Infinity", "Infinity", "Ana", "Maria"},
+        {"inf", true, "inf", TextoNA, {}, {}},
+        {"+Infinity", true, "+Infinity", TextoNA, {}, {}},
+        {"-NaN", true, "-NaN", TextoNA, {}, {}},
+        {"Inf do SQLite", true, "Inf", TextoNA, {}, {}},
+        {"-Inf do SQLite", true, " -Inf ", TextoNA, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        const QString primeiro = c.numerica ? QStringLiteral("1.5000") : QStringLiteral("Maria");
+        const QString ultimo = c.numerica ? QStringLiteral("2.0000") : QStringLiteral("Ana");
+        for (const int funcao : {FuncaoMinimo, FuncaoMaximo, FuncaoSoma, FuncaoMedia}) {
+            if (!c.numerica && funcao != FuncaoMinimo && funcao != FuncaoMaximo) continue;
+            SCOPED_TRACE(testing::Message() << c.nome << " / " << funcao);
+            Relatorio r;
+            prepara(r, 10 * AlturaLinha);
+            r.Detail().Controls(QStringLiteral("fValor"))->OutputFormat = QStringLiteral("#,##0.00");
+            std::vector<platform::Record> linhas = {linhaCom(primeiro, QStringLiteral("Linha 1")),
+                                                    linhaCom(c.valor, QStringLiteral("Linha 2")),
+                                                    linhaCom(ultimo, QStringLiteral("Linha 3"))};
+            r.setDataRows(std::move(linhas), c.numerica ? camposComValor() : QSqlRecord());
+            totalGeral(r, funcao);
+            const bool feito = r.Run();
+            ASSERT_EQ(r.Pages.Count(), 1);
+            EXPECT_TRUE(r.Pages.Item(0)->TextoPagina().contains(QStringLiteral("Linha 2 ") + c.impresso))
+                << r.Pages.Item(0)->TextoPagina().toStdString();
+            if (c.numerica) {
+                EXPECT_FALSE(feito);
+                EXPECT_EQ(r.ErrorText, TotalNaoNumero.arg(c.valor.trimmed()));
+                continue;
+            }
+            EXPECT_TRUE(feito) << r.ErrorText.toStdString();
+            EXPECT_EQ(r.ReportFooter().Controls(QStringLiteral("fTotal"))->Text, funcao == FuncaoMinimo ? c.minimo : c.maximo);
+        }
+    }
+}
+
+// The same over a query's rows on each engine, the fields as the driver describes them: a text
+// column's names "Nan" and "Infinity" are texts; a floating column's values that are no number,
+// as each engine spells them (SQLite keeps a text its REAL column cannot read as a number, and
+// writes an infinity "Inf"), stop a total naming them.
+class TotaisDaConsulta : public testsupport::DbTest {};
+VELMORA_LAYER_TEST(TotaisDaConsulta);
+
+TEST_P(TotaisDaConsulta, SoOsValoresDeUmaColunaDeNumerosSaoOuNaoNumeros) {
+    cn.execute(QStringLiteral("CREATE TABLE TotaisTeste (Id INTEGER, Nome %1, Valor %2)")
+                   .arg(MotorSQL(cn).TypeText, isPg() ? QStringLiteral("FLOAT8") : QStringLiteral("REAL")));
+    struct Valor {
+        const char* literal;
+        const char* escrito;
+    };
+    const std::vector<Valor> valores = isPg() ? std::vector<Valor>{{"'NaN'", "NaN"}, {"'inf'", "Infinity"}, {"'-inf'", "-Infinity"}}
+                                              : std::vector<Valor>{{"'inf'", "inf"},
+                                                                   {"'+Infinity'", "+Infinity"},
+                                                                   {"'-NaN'", "-NaN"},
+                                                                   {"9e999", "Inf"},
+                                                                   {"-9e999", "-Inf"}};
+    const auto listagem = [&](Relatorio& r) {
+        prepara(r, 10 * AlturaLinha);
+        r.Connection = &cn;
+        r.Source = QStringLiteral("SELECT Id, Nome AS artigo, Valor FROM TotaisTeste ORDER BY Id");
+        r.Detail().Controls(QStringLiteral("fArtigo"))->OutputFormat = QStringLiteral("#,##0.00");
+        r.Detail().Controls(QStringLiteral("fValor"))->OutputFormat = QStringLiteral("#,##0.00");
+        r.ReportFooter().Height = AlturaLinha;
+    };
+    for (const Valor& v : valores) {
+        SCOPED_TRACE(v.literal);
+        cn.execute(QStringLiteral("DELETE FROM TotaisTeste"));
+        cn.execute(QStringLiteral("INSERT INTO TotaisTeste (Id, Nome, Valor) VALUES (1, 'Maria', 1.5), (2, 'Nan', %1), "
+                                  "(3, 'Infinity', 2), (4, 'Ana', 3)")
+                       .arg(QLatin1String(v.literal)));
+        // The names as they stand, under a number mask too; the minimum and the maximum of texts.
+        Relatorio nomes;
+        listagem(nomes);
+        Controlo& minimo = total(nomes.ReportFooter(), QStringLiteral("fMinimo"), ResumoGeral, FuncaoMinimo, 300);
+        Controlo& maximo = total(nomes.ReportFooter(), QStringLiteral("fMaximo"), ResumoGeral, FuncaoMaximo, 3300);
+        minimo.DataField = maximo.DataField = QStringLiteral("artigo");
+        EXPECT_TRUE(nomes.Run()) << nomes.ErrorText.toStdString();
+        ASSERT_GE(nomes.Pages.Count(), 1);
+        const QString pagina = nomes.Pages.Item(0)->TextoPagina();
+        EXPECT_TRUE(pagina.contains(QStringLiteral("Maria 1.50\nNan (n/a)\nInfinity 2.00\nAna 3.00"))) << pagina.toStdString();
+        EXPECT_EQ(minimo.Text, QStringLiteral("Ana"));
+        EXPECT_EQ(maximo.Text, QStringLiteral("Nan"));
+        // A total over the floating column stops naming the value as the engine spelt it.
+        for (const int funcao : {FuncaoSoma, FuncaoMaximo}) {
+            Relatorio valor;
+            listagem(valor);
+            total(valor.ReportFooter(), QStringLiteral("fTotal"), ResumoGeral, funcao, 3300);
+            EXPECT_FALSE(valor.Run());
+            EXPECT_EQ(valor.ErrorText, TotalNaoNumero.arg(QLatin1String(v.escrito))) << funcao;
+        }
     }
 }
 

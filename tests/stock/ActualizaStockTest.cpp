@@ -427,6 +427,44 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityIsNoNumberIsRefusedNaming
     }
 }
 
+// A component whose quantity for the line (its quantity per base times the line's quantity) is
+// beyond the amounts' range is refused naming the component and both quantities, before the
+// first component's ledger row is written.
+TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityForTheLineIsBeyondTheRangeIsRefusedNamingIt) {
+    const int primeiro = novoProduto("COMP-1", "100");
+    const int segundo = novoProduto("COMP-2", "100");
+    gravaComponente(cn, {linha, primeiro, M("3"), 1, 0, M("1"), 1});
+    gravaComponente(cn, {linha, segundo, M("1"), 1, 0, M("1"), 2});
+    struct Caso {
+        const char* quantidade;  // of COMP-2 per two units of the composite
+        double qtLinha;
+        const char* escrita;     // as the message names it
+    };
+    for (const Caso c : {Caso{"500000000000000", 4, "500000000000000.0000"}, Caso{"-500000000000000", 4, "-500000000000000.0000"},
+                         Caso{"300000000000000", 8, "300000000000000.0000"}}) {
+        SCOPED_TRACE(testing::Message() << c.quantidade << " x " << c.qtLinha);
+        gravaQuantidadeComponente(cn, linha, segundo, QString::fromLatin1(c.quantidade));
+        platform::Transaction tr(cn);
+        clsMoveStock r;
+        preparaComposto(r);
+        r.qt = c.qtLinha;
+        EXPECT_FALSE(r.ActualizaStock());
+        EXPECT_EQ(r.Erro, 1001);
+        EXPECT_TRUE(r.CancelarTudo);
+        EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("A quantidade %1 do componente COMP-2 do produto composto LINHA-1, para a "
+                                                        "quantidade %2 da linha, ultrapassa o maior valor possível.")
+                                             .arg(QString::fromLatin1(c.escrita))
+                                             .arg(c.qtLinha)))
+            << r.MsgErro().toStdString();
+        EXPECT_TRUE(movimentos().empty());
+        EXPECT_EQ(stock(primeiro), M("100"));
+        EXPECT_EQ(stock(segundo), M("100"));
+        EXPECT_EQ(stock(linha), M("100"));
+        EXPECT_EQ(r.Produto, linha);
+        EXPECT_EQ(r.ProdutoPai, 0);
+    }
+}
+
 TEST_P(ActualizaStock, AKindWithoutPostingStillMakesTheWarehouseCard) {
     clsMoveStock r;
     prepara(r, MovimentoTeste::Venda);

@@ -184,4 +184,79 @@ TEST_P(FiltroValores, AValueHoldingHalfAUtf16PairIsRefusedInTheProgramsWords) {
     }
 }
 
+// A column's qualifier reads the same, blanks around it aside, where a stored view's is judged
+// and where the filter writes it: a view that qualifies a column with a blank after or before
+// the alias keeps its filter on that column, and the rows are the reference query's. A
+// qualifier the filter cannot write (one a window gives, or "-") is refused with a word naming
+// the column and the qualifier: the filter never drops out in silence.
+TEST_P(FiltroValores, AQualifierWithBlanksKeepsItsFilterAndOneRefusedIsSaid) {
+    const QString sql = QStringLiteral("SELECT F.Id, F.Nome, F.Qtd FROM Filtros F");
+    const std::vector<int> esperados = ids("SELECT Id FROM Filtros WHERE Qtd > 5");
+    ASSERT_EQ(esperados, (std::vector<int>{3, 4, 6}));
+    struct Caso {
+        const char* nome;
+        QString qualificador;
+        bool guardado;     // given by a stored view (else by the window)
+        QString recusa;    // the word said; empty: the filter holds
+        QString valor = QStringLiteral("5");  // blank: the condition drops out, as any empty one
+    };
+    const Caso casos[] = {
+        {"sem brancos", "F", true, {}},
+        {"branco depois", "F ", true, {}},
+        {"branco antes", " F", true, {}},
+        {"brancos dos dois lados", "\tF  ", true, {}},
+        {"da janela com branco depois", "F ", false, {}},
+        {"da janela, dois nomes", "F G", false,
+         "Qualificador inválido no filtro da coluna Qtd: \"F G\" não é um nome de tabela nem de alias."},
+        {"da janela, fora dos filtros", " - ", false, "A coluna Qtd não pode ser filtrada: o seu qualificador é \"-\"."},
+        {"da janela, dois nomes, sem valor", "F G", false, {}, "  "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::RecordingPresenter presenter;
+        views::ModeloGrelha grelha;
+        ASSERT_TRUE(grelha.SetRecordset(cn, sql)) << grelha.DescErro().toStdString();
+        ColunaGrelha& qtd = *grelha.Columns().Item(QStringLiteral("Qtd"));
+        qtd.Caption = QStringLiteral("Qtd");
+        views::cls2004ViewGrelha vista;
+        vista.grelha = &grelha;
+        const QString filtro = def(1, views::FiltroMaior, c.valor);
+        if (c.guardado) {
+            views::LayoutGrelha guardado;
+            ColunaGrelha& g = guardado.Columns.Add(qtd.Key, QStringLiteral("Qtd"));
+            g.DataField = qtd.DataField;
+            g.SQLQualifier = c.qualificador;
+            g.FilterText = filtro;
+            vista.DefValue = true;
+            vista.setStringLayout(guardado.LayoutString());
+            vista.ConfiguraGrelha();
+            ASSERT_EQ(qtd.SQLQualifier, c.qualificador);
+        } else {
+            vista.setStringLayout(grelha.LayoutString());
+            qtd.SQLQualifier = c.qualificador;
+            qtd.FilterText = filtro;
+        }
+        const QString condicao = vista.SQLFiltro();
+        if (!c.recusa.isEmpty()) {
+            EXPECT_EQ(condicao, QString());
+            EXPECT_EQ(presenter.entries.size(), 1);
+            if (presenter.entries.isEmpty()) continue;
+            EXPECT_EQ(presenter.entries[0].text, QStringLiteral("FALHA AO CONSTRUIR FILTRO NA VISTA"));
+            EXPECT_EQ(presenter.entries[0].description, c.recusa);
+            continue;
+        }
+        EXPECT_TRUE(presenter.entries.isEmpty()) << presenter.entries.value(0).description.toStdString();
+        if (c.valor.trimmed().isEmpty()) {
+            EXPECT_EQ(condicao, QString());
+            continue;
+        }
+        if (!condicao.contains(QStringLiteral("F.qtd"), Qt::CaseInsensitive)) {
+            ADD_FAILURE() << "a condição perdeu a coluna: " << condicao.toStdString();
+            continue;
+        }
+        // The condition as a window writes it into its own query, where the alias stands.
+        EXPECT_EQ(ids(QStringLiteral("SELECT F.Id FROM Filtros F WHERE ") + condicao, vista.ValoresFiltro()), esperados);
+    }
+}
+
 }  // namespace
