@@ -23,7 +23,7 @@ ValorSQL valorSQL(Money valor) {
 }
 
 ValorSQL textoSQL(const QString& texto, int maximo) {
-    return {TextoSQL(maximo < 0 ? texto : texto.left(maximo)), QStringLiteral("?")};
+    return {TextoSQL(maximo < 0 ? texto : KV2004RotinasBase::InicioTexto(texto, maximo)), QStringLiteral("?")};
 }
 
 ValorSQL dataSQL(const QDate& data) {

@@ -6,6 +6,7 @@
 #include "platform/Conversao.h"
 #include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QStringList>
@@ -116,8 +117,16 @@ bool clsContaCorrente::GravarCreditoEntidade(short TipoEntidade, int myIdEntidad
         return false;
     } catch (const Failure& e) {
         Erro = 1;
-        DescErro = QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.") + QChar(13) + QStringLiteral("(") +
-                   e.Description + QStringLiteral(")");
+        // A balance that would pass the largest amount its column holds: said so, the server's
+        // text in the error log.
+        const QString excesso = QStringLiteral("[CC-100] O saldo %1 ultrapassaria o maior valor possível.")
+                                    .arg(TipoEntidade == 1   ? QStringLiteral("do cliente")
+                                         : TipoEntidade == 2 ? QStringLiteral("do fornecedor")
+                                                             : QStringLiteral("da entidade"));
+        DescErro = KV2004RotinasBase::ValorForaDoAlcance(e, excesso)
+                       ? excesso
+                       : QStringLiteral("[CC-100] Falha ao Registar Dados Na Entidade.") + QChar(13) + QStringLiteral("(") +
+                             e.Description + QStringLiteral(")");
         return false;
     }
 }

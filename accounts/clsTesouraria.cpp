@@ -149,8 +149,10 @@ bool clsTesouraria::ActualizaContaINSERT(int IdConta, Money Deb, Money Cre, cons
         if (ligacao().execute(sql) == 1) return true;
         MsgErro = ContaSemSaldo(PendMov);
         return false;
-    } catch (const Failure&) {
-        MsgErro = QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
+    } catch (const Failure& f) {
+        const QString excesso = QStringLiteral("(INS-AC) Os totais da conta ultrapassariam o maior valor possível.");
+        MsgErro = KV2004RotinasBase::ValorForaDoAlcance(f, excesso) ? excesso
+                                                                     : QStringLiteral("(INS-AC)Contas em Uso por Outro Utilizador.");
         return false;
     }
 }
@@ -303,7 +305,14 @@ bool clsTesouraria::InserirMovSimples(const ArgumentosMov& a) {
         // A missing session is no failure.
         if (a.nSessao > 0) {
             accounts::EscritaSQL literais(false);
-            ligacao().execute(SessaoINSERT(literais, a.Debito, a.Credito, a.nSessao));
+            try {
+                ligacao().execute(SessaoINSERT(literais, a.Debito, a.Credito, a.nSessao));
+            } catch (const Failure& f) {
+                const QString excesso = QStringLiteral("(INS-MOV) Os totais da sessão de caixa ultrapassariam o maior valor possível.");
+                if (!KV2004RotinasBase::ValorForaDoAlcance(f, excesso)) throw;
+                MsgErro = excesso;
+                return false;
+            }
         }
         return true;
     } catch (const Failure& f) {

@@ -68,6 +68,51 @@ private:
     bool activo_ = false;
 };
 
+// The error windows the document engine opens while a document posts, held until its posting
+// ends. When the company database was lost meanwhile, the run says that once, as a lost
+// connection, and those windows (which blame the document) go to the error log only; otherwise
+// they show as they came. A window that offers to end the program shows at once: its answer is
+// needed there.
+class ErrosRetidos : public shell::Presenter {
+public:
+    explicit ErrosRetidos(platform::Connection& cn) : cn_(cn), anterior_(shell::presenter()) { shell::setPresenter(this); }
+    ~ErrosRetidos() override {
+        shell::setPresenter(&anterior_);
+        try {
+            if (retidos_.empty()) return;
+            const bool perdida = interno::LigacaoPerdida(cn_);
+            for (const auto& [texto, erro] : retidos_) {
+                if (perdida) KV2004RotinasBase::GravarLogErros(texto, erro);
+                else anterior_.MostraErro(texto, 0, erro);
+            }
+        } catch (...) {
+            platform::registaFalha(QStringLiteral("Importação: janelas de erro do lançamento do documento"));
+        }
+    }
+    ErrosRetidos(const ErrosRetidos&) = delete;
+    ErrosRetidos& operator=(const ErrosRetidos&) = delete;
+
+    bool MostraErro(const QString& texto, int modo, const shell::ErrorInfo& erro) override {
+        if (modo == 1) return anterior_.MostraErro(texto, modo, erro);
+        retidos_.emplace_back(texto, erro);
+        return false;
+    }
+    bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId) override {
+        return anterior_.MostraInfo(mensagem, caption, tipo, helpId);
+    }
+    bool MostraInfo(const QString& mensagem, const QString& caption, int tipo, long helpId, QObject* owner) override {
+        return anterior_.MostraInfo(mensagem, caption, tipo, helpId, owner);
+    }
+    int MsgBox(const QString& texto, int estilo, const QString& titulo) override { return anterior_.MsgBox(texto, estilo, titulo); }
+    void MostraAjuda(const QString& ficheiro, long topico) override { anterior_.MostraAjuda(ficheiro, topico); }
+    shell::RespostaLote EscolheLote(const shell::PedidoLote& pedido) override { return anterior_.EscolheLote(pedido); }
+
+private:
+    platform::Connection& cn_;
+    shell::Presenter& anterior_;
+    std::vector<std::pair<QString, shell::ErrorInfo>> retidos_;
+};
+
 // One copied document of the type, as the selection reads it.
 struct DocumentoActualizar {
     int central = 0;
@@ -393,11 +438,19 @@ public:
         documento_.AdoDoc = &imp_.AdoImp;
     }
 
-    // The whole type; false after an unexpected error, which is logged and shown.
+    // The whole type; false after an unexpected error, which is logged and shown, and after the
+    // loss of the company database, which the run then says.
     bool Correr() {
         try {
             return Percorrer();
         } catch (const std::exception& e) {
+            // Not the document's fault: its transaction went with the connection, nothing of it
+            // was posted.
+            if (interno::LigacaoPerdida(imp_.AdoImp)) {
+                transaccao_.reset();
+                imp_.EscreverLog(QStringLiteral("«Perdeu-se a ligação à base de dados da empresa»"));
+                return false;
+            }
             Anomalia(e);
             return false;
         }
@@ -621,8 +674,12 @@ private:
             imp_.EscreverLog(QStringLiteral("-Documento veio fechado"));
             if (deNovo) imp_.EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
             passo_ = Passo::Postagem;
-            if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) Recusar(d, i, motivo);
-            else PostarFechado(d, i);
+            if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
+                Recusar(d, i, motivo);
+            } else {
+                ErrosRetidos retidos(imp_.AdoImp);
+                PostarFechado(d, i);
+            }
         } else if (estadoPosto == 2) {
             Anular(d, deNovo);
         }

@@ -5,6 +5,8 @@
 
 #include "exchange/TabelasInterno.h"
 #include "platform/Transaction.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Ligacao.h"
 #include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/Presenter.h"
@@ -179,6 +181,7 @@ bool DadosImp::ImportarDados() {
 
             // 14.
             falhas = ActualizarDocumentos();
+            if (interno::LigacaoPerdida(AdoImp)) throw interno::PerdaLigacaoPostagem();
             AcertarEntradasLotesPosto();
 
             // 15.
@@ -210,6 +213,17 @@ bool DadosImp::ImportarDados() {
                                           shell::vbExclamation, TituloFim);
             }
         }
+    } catch (const interno::PerdaLigacaoPostagem&) {
+        // Said as the load says it. The documents posted stay posted; the one in progress went
+        // with its transaction, and the same file imported again posts what is left.
+        TextoFase = QStringLiteral("FALHA AO LANÇAR OS DOCUMENTOS DO POSTO") + CR +
+                    QStringLiteral("Perdeu-se a ligação à base de dados da empresa durante o lançamento dos documentos: os "
+                                   "já lançados ficam lançados e os restantes ficam por lançar. Carregue de novo o ficheiro "
+                                   "do posto e importe-o quando a ligação voltar.") +
+                    CR + QLatin1Char('(') + KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) + QLatin1Char(')');
+        // Closed for good, with the transaction its server dropped: the next load opens it anew.
+        AdoImp.close();
+        ok = false;
     } catch (const std::exception& e) {
         fase(QStringLiteral("ANOMALIA Nº[P-%1] Na passagem de dados de Documentos.").arg(progresso, 3, 10, QLatin1Char('0')) +
              CR + Contactar);

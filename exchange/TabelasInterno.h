@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/cls2004Tabelas.h"
+#include "platform/LigacaoPerdida.h"
 #include "platform/Money.h"
 #include "platform/Passo.h"
 #include "platform/Progress.h"
@@ -101,6 +102,19 @@ inline QString MesmoPosto(const QString& coluna, const QString& posto) {
     if (posto == QLatin1String("''")) return QStringLiteral("FALSE");
     return coluna + QStringLiteral(" = ") + posto;
 }
+
+// The company database lost under the import's connection. The direct connection closes itself
+// when its server goes; one still open is asked a trivial statement, only outside a transaction
+// (inside one whose statement was refused, every statement fails until it is undone).
+inline bool LigacaoPerdida(platform::Connection& cn) {
+    return !cn.isOpen() || (!cn.inTransaction() && platform::ligacaoPerdida(cn));
+}
+
+// The posting of the documents ended by the loss of the company database: the run stops there
+// and says so.
+struct PerdaLigacaoPostagem : std::exception {
+    const char* what() const noexcept override { return "Perdeu-se a ligação à base de dados da empresa"; }
+};
 
 // An import bar's calls; a failure of the display never stops the import.
 // Shows the bar from 0 to maximo, at 0.

@@ -20,11 +20,18 @@ enum FailureNumber : long {
 
 class Failure : public std::runtime_error {
 public:
-    Failure(long number, const QString& description)
-        : std::runtime_error(description.toStdString()), Number(number), Description(description) {}
+    Failure(long number, const QString& description, const QString& sqlState = QString())
+        : std::runtime_error(description.toStdString()), Number(number), Description(description), SqlState(sqlState) {}
     long Number;
     QString Description;
+    // The server's five-character code of a statement it refused, where the connection gives it
+    // (the direct connection does); empty otherwise.
+    QString SqlState;
 };
+
+// A value the server refused as past the range of its column or type (SQLSTATE 22003: an amount
+// beyond NUMERIC(19,4), a whole number beyond its integer type).
+inline bool valorForaDoAlcance(const Failure& f) { return f.SqlState == QLatin1String("22003"); }
 
 [[noreturn]] inline void raiseOverflow() { throw Failure(ErrOverflow, QStringLiteral("Overflow")); }
 [[noreturn]] inline void raiseDivisionByZero() { throw Failure(ErrDivisionByZero, QStringLiteral("Division by zero")); }

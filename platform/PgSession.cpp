@@ -62,7 +62,7 @@ Failure pgFailure(const pg_result* result, const QString& context) {
         if (text.isEmpty()) text = serverText(PQresultErrorMessage(result));
     }
     if (text.isEmpty()) text = context;
-    return Failure(ErrDbStatement, text);
+    return Failure(ErrDbStatement, text, result ? serverText(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString());
 }
 
 // ---------------------------------------------------------------- PgSession

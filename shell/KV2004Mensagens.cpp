@@ -79,4 +79,10 @@ void GravarLogErros(const QString& texto, const shell::ErrorInfo& erro) {
                                      EntradaLogErros(texto, erro, RelogioLog(), UserFact().CODIGO));
 }
 
+bool ValorForaDoAlcance(const platform::Failure& f, const QString& texto) {
+    if (!platform::valorForaDoAlcance(f)) return false;
+    GravarLogErros(texto, {f.Number, f.Description});
+    return true;
+}
+
 }  // namespace KV2004RotinasBase

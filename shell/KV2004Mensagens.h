@@ -1,6 +1,7 @@
 // The error window, messages, questions and help as the engine calls them, and the error log.
 #pragma once
 
+#include "platform/Failure.h"
 #include "shell/Presenter.h"
 
 #include <QDateTime>
@@ -41,5 +42,10 @@ QStringList EntradaLogErros(const QString& texto, const shell::ErrorInfo& erro, 
 // Appends the entry for the user of the session at RelogioLog(); a log that cannot be
 // written is skipped without a word, so the error window behaves the same.
 void GravarLogErros(const QString& texto, const shell::ErrorInfo& erro);
+
+// A statement refused for a value past its column's range (an amount beyond the largest the
+// column holds) is said in the program's words, `texto`, naming what would pass it: true then,
+// with the server's own text written to the error log under `texto`. False for any other failure.
+bool ValorForaDoAlcance(const platform::Failure& f, const QString& texto);
 
 }  // namespace KV2004RotinasBase

@@ -33,6 +33,14 @@ QString TextoSQL(const QString& texto) { return kApostrofo + semApostrofos(texto
 
 QString TextoSQLTam(const QString& texto, int maximo) { return TextoSQL(texto.left(qMax(0, maximo))); }
 
+QString InicioTexto(const QString& texto, int maximo) {
+    if (texto.size() <= maximo) return texto;
+    qsizetype fim = 0;
+    for (int n = 0; n < maximo && fim < texto.size(); ++n)
+        fim += texto.at(fim).isHighSurrogate() && fim + 1 < texto.size() && texto.at(fim + 1).isLowSurrogate() ? 2 : 1;
+    return texto.left(fim);
+}
+
 QString RepoeApostrofos(QString& texto) {
     texto.replace(kAcento, kApostrofo);
     return texto;

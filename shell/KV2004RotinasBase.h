@@ -18,6 +18,9 @@ QString TextoSQL(QString& texto);
 QString TextoSQL(const QString& texto);
 // The literal of the first `maximo` characters; the text given is not changed.
 QString TextoSQLTam(const QString& texto, int maximo);
+// The first `maximo` characters of a text as a text column of that length counts them: a
+// character beyond 16 bits (an emoji) is one character, and is never split in two.
+QString InicioTexto(const QString& texto, int maximo);
 // "´" back to "'"; the lvalue form changes the caller's text in place.
 QString RepoeApostrofos(QString& texto);
 QString RepoeApostrofos(const QString& texto);

@@ -7,6 +7,7 @@
 #include "platform/UndoneAlone.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/cls2004MotorSQL.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "stock/LiteraisStock.h"
 #include "stock/NumerosErroStock.h"
@@ -133,6 +134,15 @@ const Matriz MatrizSaidaInterna{
 };
 
 QString Ref(const QString& antes, const QString& ref, const QString& depois) { return antes + ref + depois; }
+
+// A card's failure as the stock's error says it: a quantity or an amount that would pass the
+// largest value its column holds is named in the program's words (the server's text goes to the
+// error log); any other failure keeps its own text.
+QString FalhaFichas(const Failure& e, const QString& ref) {
+    const QString excesso = Ref(QStringLiteral("Os valores da ficha do produto ["), ref,
+                                QStringLiteral("] ultrapassariam o maior valor possível"));
+    return KV2004RotinasBase::ValorForaDoAlcance(e, excesso) ? excesso : e.Description;
+}
 
 }  // namespace
 
@@ -431,7 +441,7 @@ bool clsMoveStock::LancaVenda() {
         }
         return GravaFichas(f, 1);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaVenda, e.Description);
+        RegistaErroStock(stock::erros::LancaVenda, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -453,7 +463,7 @@ bool clsMoveStock::LancaDevolucaoCliente() {
                              RefProduto, QStringLiteral("]"));
         return GravaFichas(f, 2);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaDevolucaoCliente, e.Description);
+        RegistaErroStock(stock::erros::LancaDevolucaoCliente, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -470,7 +480,7 @@ bool clsMoveStock::LancaCompra() {
         if (!RegistarCompraFornecedor()) return false;
         return GravaFichas(f, 4);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaCompra, e.Description);
+        RegistaErroStock(stock::erros::LancaCompra, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -498,7 +508,7 @@ bool clsMoveStock::LancaDevolucaoFornecedor() {
                              QStringLiteral("]"));
         return GravaFichas(f, 5, true);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaDevolucaoFornecedor, e.Description);
+        RegistaErroStock(stock::erros::LancaDevolucaoFornecedor, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -526,7 +536,7 @@ bool clsMoveStock::LancaEntradaInterna() {
         }
         return GravaFichas(f, 7);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaEntradaInterna, e.Description);
+        RegistaErroStock(stock::erros::LancaEntradaInterna, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -556,7 +566,7 @@ bool clsMoveStock::LancaSaidaInterna() {
         f.aviso = SqlAvisoStockMinimo();
         return GravaFichas(f, 6);
     } catch (const Failure& e) {
-        RegistaErroStock(stock::erros::LancaSaidaInterna, e.Description);
+        RegistaErroStock(stock::erros::LancaSaidaInterna, FalhaFichas(e, RefProduto));
         return false;
     }
 }
@@ -592,7 +602,7 @@ bool clsMoveStock::MoveStockExterno(bool diminui, short erro) {
         }
         return true;
     } catch (const Failure& e) {
-        RegistaErroStock(erro, e.Description);
+        RegistaErroStock(erro, FalhaFichas(e, RefProduto));
         return false;
     }
 }

@@ -139,6 +139,33 @@ TEST_P(ContaCorrente, TextsAreCutBeforeTheirApostrophesAreReplaced) {
     EXPECT_EQ(r.text("NCtrEntidade"), QStringLiteral("12345678901234´"));
 }
 
+// A column of 50 characters counts a character beyond 16 bits (an emoji) as one: the entry's
+// copies of the document's texts keep 50 of them, and one at the 50th place stays whole.
+TEST_P(ContaCorrente, TextsAreCutToTheirColumnsCharactersNeverSplittingOne) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    ASSERT_EQ(emoji.size(), 2);
+    const struct {
+        const char* nome;
+        QString texto, guardado;
+    } casos[] = {
+        {"one at the 50th place", QString(49, QLatin1Char('a')) + emoji + QStringLiteral("bcd"), QString(49, QLatin1Char('a')) + emoji},
+        {"sixty of them", emoji.repeated(60), emoji.repeated(50)},
+        {"accented letters and one of them", QStringLiteral("Pão d´avó ").repeated(4) + QStringLiteral("Ovos e açúcar") + emoji,
+         QStringLiteral("Pão d´avó ").repeated(4) + QStringLiteral("Ovos e açú")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Lancamento l;
+        l.codDoc = l.descDoc = l.txtNumDoc = l.obs = l.refInt = l.refExt = c.texto;
+        l.ficha.mNomeEntidade = l.ficha.mMoraEntidade = l.ficha.mLocaEntidade = c.texto;
+        ASSERT_TRUE(lanca(l)) << qPrintable(cc.DescErro);
+        const platform::Record r = entrada(cc.IDCC);
+        for (const char* coluna : {"CodDocCC", "DescDocCC", "TxtNumDocCC", "ObsDocCC", "RefInternaCC", "RefExternaCC", "NomeEntidade",
+                                   "MoraEntidade", "LocaEntidade"})
+            EXPECT_EQ(r.text(coluna), c.guardado) << coluna;
+    }
+}
+
 TEST_P(ContaCorrente, TheNewIdIsTheRowJustWrittenEvenForARepeatedNumber) {
     Lancamento l;
     ASSERT_TRUE(lanca(l));

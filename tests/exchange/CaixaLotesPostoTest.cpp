@@ -8,8 +8,12 @@
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
+#include "platform/TextFiles.h"
 #include "shell/Schema.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
+
+#include <QFile>
 
 #include <functional>
 #include <map>
@@ -547,5 +551,78 @@ TEST_P(CaixaLotesPosto, UmaVendaDeValorMuitoGrandeChegaComTodosOsDigitos) {
         const TotaisConta caixa = leConta(cn, 1);
         EXPECT_EQ(caixa.acumDeb - caixaAntes.acumDeb, v);
         EXPECT_EQ(caixa.acumCre, caixaAntes.acumCre);
+    }
+}
+
+// ---- Amounts past the largest their columns hold
+
+// A sale that would take the customer's balance, the register's totals or the product's card past
+// the largest amount their columns hold is refused in the program's words, naming what would pass
+// it; the server's own text goes to the error log only. The sale stays open, and the next import
+// of the same file posts it once there is room.
+TEST_P(CaixaLotesPosto, UmLancamentoQuePassariaOMaiorValorPossivelDizOQuePassaria) {
+    const struct {
+        const char* nome;
+        const char* tipo;    // FT: on credit; VD: paid at the register
+        const char* tabela;  // the row near the largest amount
+        const char* coluna;
+        const char* chave;
+        std::function<int()> id;
+        const char* resultado;  // what the outcome says
+    } casos[] = {
+        {"o saldo do cliente", "FT", "Cliente", "CreditoActualEntidade", "IdEntidade", [&] { return cliente; },
+         "[CC-100] O saldo do cliente ultrapassaria o maior valor possível."},
+        {"os totais da conta da caixa", "VD", "Contabanco", "AcumDebContaB", "IdContaB", [] { return 1; },
+         "(INS-AC) Os totais da conta ultrapassariam o maior valor possível."},
+        {"a ficha do produto", "FT", "Produto", "ValAcVendProduto", "IdProduto", [&] { return produtos.at("P2"); },
+         "Os valores da ficha do produto [P2] ultrapassariam o maior valor possível"},
+    };
+    const QString logErros = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
+    const auto lerLogErros = [&] {
+        QFile f(logErros);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    int idPosto = 100;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++idPosto;
+        const QString onde = QStringLiteral(" FROM %1 WHERE %2 = ?").arg(QLatin1String(c.tabela), QLatin1String(c.chave));
+        const QVariant antes = cn.scalar(QStringLiteral("SELECT %1").arg(QLatin1String(c.coluna)) + onde, {c.id()});
+        // Five short of the largest amount a NUMERIC(19,4) column holds; the sale is of 10.
+        cn.execute(QStringLiteral("UPDATE %1 SET %2 = 999999999999995 WHERE %3 = ?")
+                       .arg(QLatin1String(c.tabela), QLatin1String(c.coluna), QLatin1String(c.chave)),
+                   {c.id()});
+        ficheiro([&](FicheiroPosto& f) {
+            documento(f, idPosto, c.tipo, idPosto, "C1", 0, {{"P2", 1}});
+            if (QLatin1String(c.tipo) == QLatin1String("VD")) movimento(f, idPosto + 100, idPosto, 0, "10", "0");
+        });
+        QFile::remove(logErros);
+        importa();
+
+        const QString resultado = cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE Id = ?", {idPosto}).toString();
+        EXPECT_TRUE(resultado.contains(QString::fromUtf8(c.resultado))) << qPrintable(resultado);
+        EXPECT_TRUE(dados.TextoLog.contains(QString::fromUtf8(c.resultado))) << qPrintable(dados.TextoLog);
+        for (const char* servidor : {"ERROR", "overflow", "precision"}) {
+            EXPECT_FALSE(resultado.contains(QLatin1String(servidor), Qt::CaseInsensitive)) << qPrintable(resultado);
+            EXPECT_FALSE(dados.TextoLog.contains(QLatin1String(servidor), Qt::CaseInsensitive)) << qPrintable(dados.TextoLog);
+        }
+        const QString erros = lerLogErros();
+        EXPECT_TRUE(erros.contains(QStringLiteral("numeric field overflow"))) << qPrintable(erros);
+        // Left open, nothing of it posted, its failure counted.
+        EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(idPosto)}).toInt(), 0);
+        EXPECT_EQ(cn.scalar("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {idPosto}).toInt(), 3);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(idPosto)}), 0);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = ?", {central(idPosto)}), 0);
+        EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR")));
+
+        // With room again, the same file posts it.
+        cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(QLatin1String(c.tabela), QLatin1String(c.coluna),
+                                                                        QLatin1String(c.chave)),
+                   {antes, c.id()});
+        importa();
+        EXPECT_EQ(falhas(), QString());
+        EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(idPosto)}).toInt(), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(idPosto)}), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = ?", {central(idPosto)}), 1);
     }
 }

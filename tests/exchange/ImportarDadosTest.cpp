@@ -11,11 +11,14 @@
 #include "platform/Db.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
+#include "shell/KV2004Ligacao.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004UserFact.h"
 
 #include <QFile>
 #include <QSysInfo>
+#include <functional>
 #include <map>
 
 using namespace testsupport;
@@ -487,6 +490,100 @@ TEST_P(ImportarDados, ARunStoppedAfterItsCommitIsFinishedByAPlainRerun) {
     EXPECT_TRUE(dados.ImportarDados());
     esperaTudoUmaVez();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento WHERE ImportDoc = 1"), 4);
+}
+
+// The company database lost in the middle of the posting (between two documents, inside a
+// document's posting to the current account, inside its change of state) stops the run saying so,
+// as the load says it: no anomaly, and no window of the engine's blaming the document (it goes to
+// the error log). What was posted stays; the plain load and run of the same file that follows
+// posts the rest, each document once.
+TEST_P(ImportarDados, AConnectionLostDuringThePostingIsSaidAsOneAndAPlainRerunPostsTheRest) {
+    criaEntidadeCodigo(cn, "Cliente", "C1");
+    // Ends the import's own session when the row of `tabela` that `condicao` names is written.
+    const auto corta = [this](const QString& tabela, const QString& evento, const QString& condicao) {
+        cn.execute(QStringLiteral("CREATE FUNCTION corta() RETURNS trigger AS $$ BEGIN IF %1 THEN "
+                                  "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                       .arg(condicao));
+        cn.execute(QStringLiteral("CREATE TRIGGER corta BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION corta()").arg(evento, tabela));
+    };
+    const struct {
+        const char* nome;
+        std::function<void(int segundo)> prepara;
+        const char* tabela;     // the table of the trigger, if any
+        const char* logErros;   // the engine's window kept to the error log, if any
+    } casos[] = {
+        {"entre dois documentos",
+         [&](int segundo) {
+             aoEscrever = [this, segundo](const QString& l) {
+                 if (l == QStringLiteral(">Actualizar : FT %1").arg(segundo))
+                     cn.execute("SELECT pg_terminate_backend(?)", {dados.AdoImp.scalar("SELECT pg_backend_pid()")});
+             };
+         },
+         nullptr, nullptr},
+        {"no lançamento em conta corrente",
+         [&](int segundo) { corta("CCorrente", "INSERT", QStringLiteral("NEW.TxtNumDocCC = 'FT %1'").arg(segundo)); }, "CCorrente",
+         nullptr},
+        {"na mudança de estado",
+         [&](int segundo) {
+             corta("Documento", "UPDATE", QStringLiteral("NEW.IdDocumentoOld = %1 AND NEW.Facturado = 1").arg(segundo));
+         },
+         "Documento", "(MUDDOC) - Alteração de Estado ao Documento está bloqueada."},
+    };
+    const QString texto = QStringLiteral("FALHA AO LANÇAR OS DOCUMENTOS DO POSTO\rPerdeu-se a ligação à base de dados da empresa "
+                                         "durante o lançamento dos documentos: os já lançados ficam lançados e os restantes "
+                                         "ficam por lançar. Carregue de novo o ficheiro do posto e importe-o quando a ligação "
+                                         "voltar.\r(") +
+                          KV2004RotinasBase::OcultaSenha(Globais::LigacaoEmpresa) + QStringLiteral(")");
+    int primeiro = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        primeiro += 10;
+        const int segundo = primeiro + 1;
+        {
+            FicheiroPosto f(dados.FicheiroPosto);
+            for (int id : {primeiro, segundo}) {
+                documento(f, id, "FT", id, 1);
+                f.pagamento(id + 50, id);
+            }
+            f.carimbo("Exportação", "PT500100200", "P01");
+            f.fecha();
+        }
+        carrega();
+        c.prepara(segundo);
+        QFile::remove(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+        EXPECT_FALSE(dados.ImportarDados());
+        aoEscrever = nullptr;
+        if (c.tabela) {
+            cn.execute(QStringLiteral("DROP TRIGGER corta ON %1").arg(QLatin1String(c.tabela)));
+            cn.execute("DROP FUNCTION corta()");
+        }
+
+        esperaParagem(texto);
+        EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join("\n"));
+        EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("«Perdeu-se a ligação à base de dados da empresa»")));
+        for (const char* engano : {"ANOMALIA", "MUDDOC", "Operation is not allowed"})
+            EXPECT_FALSE(dados.TextoLog.contains(QLatin1String(engano))) << qPrintable(dados.TextoLog);
+        if (c.logErros) {
+            QFile f(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray erros = f.readAll();
+            // The error log is written in Windows-1252, which agrees with Latin-1 on these letters.
+            EXPECT_TRUE(QString::fromLatin1(erros).contains(QString::fromUtf8(c.logErros))) << erros.constData();
+        }
+        // The first posted; the second left unfinished, nothing of it posted.
+        EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(primeiro)}).toInt(), 1);
+        EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(segundo)}).toInt(), -2);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(segundo)}), 0);
+
+        carrega();
+        EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+        for (int id : {primeiro, segundo}) {
+            EXPECT_EQ(cn.scalar("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central(id)}).toInt(), 1) << id;
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?", {central(id)}), 1) << id;
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = ?", {id + 50}), 1) << id;
+        }
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
+    }
 }
 
 // The posting stopped by an error (a full disk, say) after its first document, the treasury phase

@@ -390,9 +390,10 @@ TEST_P(PostarDocumentos, ConnectionLostInsideADocumentsTransactionLeavesItUnfini
     EXPECT_EQ(codigo(2), 1);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovOld = 52"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
-    // The state change reports the lost connection itself; the walk ends with its anomaly.
-    ASSERT_GE(presenter.count("erro"), 1);
-    EXPECT_TRUE(presenter.texts("erro").last().startsWith(QStringLiteral("ANOMALIA Nº[D-102/")));
+    // The walk ends saying the connection was lost: no anomaly, and the state change's own
+    // window, which blames the document, kept to the error log.
+    EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join("\n"));
+    EXPECT_TRUE(log.contains(QStringLiteral("«Perdeu-se a ligação à base de dados da empresa»"))) << qPrintable(log.join("\n"));
 }
 
 }  // namespace
