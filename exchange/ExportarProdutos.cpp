@@ -81,15 +81,29 @@ bool clsMasterExport::ExportarProdutos() {
         mostra(Painel2, QString());
     };
     // A failing statement: the operator ends the export (true) or goes on with the next one.
+    // Gone on, the products were not all sent all the same: the first such failure is kept, and
+    // the export ends failed however far it got.
+    QString anomalia;
     const auto termina = [&](const std::exception& e) {
-        const QString texto = QStringLiteral("ANOMALIA Nº[P-") + QStringLiteral("%1").arg(valor, 3, 10, QLatin1Char('0')) +
-                              QStringLiteral("] Na passagem de dados de Produtos.") + CR +
-                              QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
-        if (!KV2004RotinasBase::MostraErro(texto, 1, InfoErro(e))) return false;
+        const QString numero = QStringLiteral("ANOMALIA Nº[P-") + QStringLiteral("%1").arg(valor, 3, 10, QLatin1Char('0')) +
+                               QStringLiteral("] Na passagem de dados de Produtos.");
+        const QString texto = numero + CR + QStringLiteral("Terminar a Aplicação e Contactar os seus serviços técnicos.");
+        if (!KV2004RotinasBase::MostraErro(texto, 1, InfoErro(e))) {
+            if (anomalia.isEmpty()) anomalia = numero;
+            return false;
+        }
         // The run shows the export's error text when a step fails: it names this one.
         ErroExportacao = texto;
         fechaBarras();
         return true;
+    };
+    // The end of an export that went on past a failed statement: it says so, never "done". In a
+    // run the file the posts read is then left as it was.
+    const auto falhouAntes = [&] {
+        ErroExportacao = anomalia + CR + QStringLiteral("EXPORTAÇÃO DE DADOS NÃO CONCLUÍDA") +
+                         (emExecucao_ ? QStringLiteral(": o ficheiro de exportação ficou como estava.") : QStringLiteral("."));
+        fechaBarras();
+        return false;
     };
 
     // The conditions, from the window's options. The references are bound exactly as typed
@@ -171,8 +185,9 @@ bool clsMasterExport::ExportarProdutos() {
         if (termina(e)) return false;
     }
 
-    // Step 5: nothing to send.
+    // Step 5: nothing to send (or nothing known of it: the count failed).
     if (total == 0) {
+        if (!anomalia.isEmpty()) return falhouAntes();
         mostra(nProd, QStringLiteral("0"));
         barra(2);
         mostra(Painel3, QString::number(valor));
@@ -247,6 +262,7 @@ bool clsMasterExport::ExportarProdutos() {
     }
 
     // Step 8.
+    if (!anomalia.isEmpty()) return falhouAntes();
     fechaBarras();
     mostraPainel(QStringLiteral("COPIAR PRODUTOS DE SERVIDOR PARA FICHEIRO"));
     return true;

@@ -327,10 +327,19 @@ bool cls2004Tabelas::EnviarLinhas(const LinhasOrigem& linhas, const QString& sDe
 
 bool cls2004Tabelas::EnviarLote(const QString& sDestino, const QStringList& nomes, std::vector<QVariantList>& lote,
                                 long long& enviadas, QString& erro) {
-    try {
+    // A file whose connection holds no transaction takes the rows through SQLite's own library,
+    // each call whole in a transaction there (never through the file's driver, whose time grows
+    // with the square of a batch's values); elsewhere, and when the source is read on the same
+    // connection, each call is a transaction here.
+    const auto insere = [&](const std::vector<QVariantList>& linhas) {
+        if (AdoDest != AdoOri && AdoDest->insertsThroughLibrary()) return AdoDest->insertRows(sDestino, nomes, linhas);
         platform::Transaction parte(*AdoDest);
-        const long long n = AdoDest->insertRows(sDestino, nomes, lote);
+        const long long n = AdoDest->insertRows(sDestino, nomes, linhas);
         parte.commit();
+        return n;
+    };
+    try {
+        const long long n = insere(lote);
         enviadas += n;
         AvancarBarra(n, 1);
         lote.clear();
@@ -345,9 +354,7 @@ bool cls2004Tabelas::EnviarLote(const QString& sDestino, const QStringList& nome
     }
     for (const QVariantList& linha : lote) {
         try {
-            platform::Transaction parte(*AdoDest);
-            AdoDest->insertRows(sDestino, nomes, {linha});
-            parte.commit();
+            insere({linha});
             enviadas += 1;
             AvancarBarra(1, 1);
         } catch (const std::exception& e) {

@@ -160,9 +160,10 @@ private:
 
     // Writes a batch of rows to sDestino in one go; should that fail, the rows go again one at a
     // time, so the rows before the failing one stay and erro names that row's fault. Each attempt
-    // is a transaction (a savepoint inside the caller's), so a batch the connection sends as
-    // several statements never half-stays to be written twice. enviadas counts the rows written;
-    // the batch is emptied on success.
+    // is a transaction (a savepoint inside the caller's; a file's own through SQLite's library
+    // when its connection holds none), so a batch the connection sends as several statements
+    // never half-stays to be written twice. enviadas counts the rows written; the batch is
+    // emptied on success.
     bool EnviarLote(const QString& sDestino, const QStringList& nomes, std::vector<QVariantList>& lote, long long& enviadas,
                     QString& erro);
 

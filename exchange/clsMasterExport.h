@@ -119,7 +119,9 @@ public:
     // Empties the file's product tables and sends the chosen products, batch by batch, with
     // their average costs, stock per warehouse and lots. True when every batch reached the
     // file (also when no product was chosen); false when a batch failed (its text in
-    // ErroExportacao) or the operator ended it from the error window.
+    // ErroExportacao) or the operator ended it from the error window. A failing statement the
+    // operator went on after also answers false, once the rest has run, with its anomaly and
+    // "EXPORTAÇÃO DE DADOS NÃO CONCLUÍDA" in ErroExportacao.
     bool ExportarProdutos();
     // One batch: the chosen products whose reference lies above inferior (at or above it for
     // the first batch; no lower bound when absent) and at or below superior (none when absent),

@@ -4,6 +4,7 @@
 #include "platform/ConnectString.h"
 #include "platform/DbDirect.h"
 #include "platform/NumberedStatement.h"
+#include "platform/SqliteFile.h"
 #include "platform/StatementSent.h"
 #include "platform/StatementWatchFicheiro.h"
 #include "platform/Timeouts.h"
@@ -1240,6 +1241,36 @@ long long Connection::insertRows(const QString& table, const QStringList& column
     const QString head = QStringLiteral("INSERT INTO %1 (%2) ").arg(sqlName(table), names.join(QStringLiteral(", ")));
     long long done = 0;
 
+    if (insertsThroughLibrary()) {
+        // The file's rows through SQLite's own library, as the driver would store them; a
+        // transaction of its own, all or none.
+        SqliteFile file;
+        file.open(*this, SqliteFile::Mode::ReadWrite);
+        file.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            {
+                SqliteStatement insert(file, head + QStringLiteral("VALUES (") +
+                                                 QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'));
+                for (const QVariantList& row : rows) {
+                    for (int j = 0; j < width; ++j) insert.bind(j, valueAsOdbcBinds(row[j]));
+                    insert.step();
+                    insert.reset();
+                    ++done;
+                }
+            }
+            file.execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            try {
+                file.execute(QStringLiteral("ROLLBACK"));
+            } catch (const std::exception&) {
+                // SQLite has rolled back already (a full disk, an interrupted statement): no
+                // transaction is left to end, and the first failure is the one raised.
+            }
+            throw;
+        }
+        return done;
+    }
+
     if (engine_ == Engine::PostgreSQL) {
         // A batch is one parameter, its rows as a JSON array read into the table's row type: the
         // statement is planned in no time whatever the batch holds (a VALUES list of thousands of
@@ -1292,6 +1323,13 @@ long long Connection::insertRows(const QString& table, const QStringList& column
         done += execute(head + QStringLiteral("VALUES ") + tuples.join(QStringLiteral(", ")), binds);
     }
     return done;
+}
+
+bool Connection::insertsThroughLibrary() const {
+    if (engine_ != Engine::SQLite || inTransaction_ || !isOpen()) return false;
+    // Only a file another connection can open: never a database in memory or named by a URI.
+    const QString file = sqliteFileOf(connectString_);
+    return !file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && QFileInfo(file).isFile();
 }
 
 bool Connection::tableExists(const QString& table) {

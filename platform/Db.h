@@ -243,8 +243,15 @@ public:
     // Inserts many rows with one statement per batch of rows (multi-row VALUES with bound
     // values), so bulk work costs a round trip per batch rather than per row. Answers the rows
     // inserted. Table and column names must be plain identifiers; a reserved one is written as
-    // sqlName writes it.
+    // sqlName writes it. On a SQLite file's connection that holds no transaction the rows go
+    // through SQLite's own library instead (insertsThroughLibrary), one prepared insert run for
+    // each row, all of them in one transaction there: all or none, each value stored as the
+    // file's ODBC driver stores a bound one. That driver grows the buffer of a statement's values
+    // by copying it, a time that grows with the square of the values one statement carries.
     long long insertRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
+    // True when insertRows writes through SQLite's own library: an open connection on an existing
+    // SQLite file, holding no transaction.
+    bool insertsThroughLibrary() const;
     bool tableExists(const QString& table);
 
     // The ODBC connection (not valid on a direct connection).

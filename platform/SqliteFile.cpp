@@ -8,7 +8,10 @@
 #include "platform/Failure.h"
 #include "platform/WholeNumber.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTime>
 
 #include <sqlite3.h>
 
@@ -245,6 +248,26 @@ QByteArray SqliteBlob::read(qint64 offset, int n) const {
     const int rc = sqlite3_blob_read(blob_, r.data(), static_cast<int>(r.size()), static_cast<int>(offset));
     if (rc != SQLITE_OK) file_.raise(rc, QString());
     return r;
+}
+
+QVariant valueAsOdbcBinds(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull() ? QVariant() : v;
+    case QMetaType::QByteArray: return v.toByteArray().isNull() ? QVariant() : v;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("HH:mm:ss"))) : QVariant();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : QVariant();
+    }
+    default: return v;
+    }
 }
 
 }  // namespace platform

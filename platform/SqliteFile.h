@@ -125,5 +125,10 @@ private:
     SqliteFile& file_;
     sqlite3_blob* blob_ = nullptr;
 };
+// A value as the file's ODBC driver stores it when it is bound to a statement, for rows written
+// through this library in that driver's place: a null text or bytes and an invalid date or time
+// as NULL, a date as 'yyyy-MM-dd', a time as 'HH:mm:ss', a date-time as 'yyyy-MM-dd HH:mm:ss.zzz'
+// (its own figures); any other value as it is.
+QVariant valueAsOdbcBinds(const QVariant& value);
 
 }  // namespace platform

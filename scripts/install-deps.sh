@@ -16,9 +16,15 @@ PACKAGES=(
   tzdata
 )
 
+# One question to the package database for all of them (one per package took seconds at every
+# start); a package it does not know is not installed.
+declare -A instalado=()
+while IFS=$'\t' read -r nome estado; do
+  if [ "$estado" = "install ok installed" ]; then instalado["$nome"]=1; fi
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${instalado[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

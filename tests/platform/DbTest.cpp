@@ -676,3 +676,43 @@ TEST_P(Layer, InsertRowsOfManyColumns) {
     EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Larga").toInt(), 600);
     EXPECT_EQ(cn.scalar("SELECT SUM(C60) FROM Larga").toLongLong(), 600LL * 60 + 100LL * (599 * 600 / 2));
 }
+
+// Rows inserted into a SQLite file by a connection holding no transaction go whole or not at all:
+// a refused last row leaves none of the rows before it, whatever number of statements they took.
+TEST(LayerSqlite, RowsInsertedOutsideATransactionGoWholeOrNotAtAll) {
+    QTemporaryDir dir;
+    const QString ficheiro = dir.filePath("linhas.db");
+    {
+        QFile vazio(ficheiro);
+        ASSERT_TRUE(vazio.open(QIODevice::WriteOnly));
+    }
+    platform::Connection cn;
+    cn.open("DRIVER=SQLite3;DATABASE=" + ficheiro, 10, 10);
+    QStringList colunas, definicoes;
+    for (int c = 1; c <= 60; ++c) {
+        colunas << QStringLiteral("C%1").arg(c);
+        definicoes << QStringLiteral("C%1 INTEGER").arg(c);
+    }
+    cn.execute(QStringLiteral("CREATE TABLE Larga (%1, UNIQUE (C1))").arg(definicoes.join(QStringLiteral(", "))));
+    const auto linhas = [&](int de, int ate) {
+        std::vector<QVariantList> rows;
+        for (int i = de; i < ate; ++i) {
+            QVariantList l;
+            for (int c = 1; c <= 60; ++c) l << i * 100 + c;
+            rows.push_back(l);
+        }
+        return rows;
+    };
+    ASSERT_EQ(cn.insertRows("Larga", colunas, linhas(0, 300)), 300);
+    ASSERT_EQ(cn.scalar("SELECT COUNT(*) FROM Larga").toInt(), 300);
+
+    // 300 new rows and, last, one whose C1 is taken.
+    std::vector<QVariantList> recusadas = linhas(300, 600);
+    recusadas.push_back(linhas(0, 1).front());
+    EXPECT_THROW(cn.insertRows("Larga", colunas, recusadas), Failure);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Larga").toInt(), 300);
+    EXPECT_FALSE(cn.inTransaction());
+    // The connection writes on afterwards.
+    EXPECT_EQ(cn.insertRows("Larga", colunas, linhas(300, 301)), 1);
+    EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Larga").toInt(), 301);
+}

@@ -22,7 +22,9 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,6 +250,49 @@ TEST_P(JanelaExportacao, ARunEndsWithItsBoxAndExportarReadyForAnotherRun) {
     EXPECT_TRUE(f.btSair->isEnabled());
     EXPECT_FALSE(f.frConn->isHidden());
     for (QProgressBar* b : {f.ProgBar, f.BARRA, f.BarProd}) EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A condition of the operator's own that the server refuses: the error window says so and the
+// operator goes on past it ("OK"). The run does not end as done: it says it failed, and the file
+// the posts read (with the product a first run sent) stays as it was, byte for byte.
+TEST_P(JanelaExportacao, AFilterTheServerRefusesEndsTheRunFailedAndLeavesTheFileAsItWas) {
+    testsupport::criaTabelasCentraisExportacao(cn);
+    testsupport::gravaProdutoExportacao(cn, {.RefProduto = QStringLiteral("A")});
+    const QString caminho = ficheiroExistente();
+    const auto produtos = [&] {
+        platform::Connection lido;
+        testsupport::abreFicheiroTroca(lido, caminho);
+        return lido.scalar("SELECT COUNT(*) FROM Produto").toInt();
+    };
+    const auto bytes = [&] {
+        QFile ficheiro(caminho);
+        return ficheiro.open(QIODevice::ReadOnly) ? ficheiro.readAll() : QByteArray();
+    };
+    frmMasterExport& f = abre();
+    ASSERT_TRUE(f.ExportarDados()) << qPrintable(f.Exportacao.ErroExportacao);
+    ASSERT_EQ(produtos(), 1);
+    const QByteArray antes = bytes();
+    ASSERT_FALSE(antes.isEmpty());
+
+    f.OptProd[2]->click();
+    f.EcrFlag[4]->click();
+    f.setTextoCriterio(8, "AND P.ColunaQueNaoHa = 1");
+    mensagens.entries.clear();
+    mensagens.errorAnswer = false;
+    EXPECT_FALSE(f.ExportarDados());
+    ASSERT_EQ(mensagens.count("erro"), 2);
+    const QString anomalia = QStringLiteral("ANOMALIA Nº[P-001] Na passagem de dados de Produtos.");
+    EXPECT_EQ(mensagens.entries[0].text, anomalia + QStringLiteral("\rTerminar a Aplicação e Contactar os seus serviços técnicos."));
+    EXPECT_EQ(mensagens.entries[0].mode, 1);
+    EXPECT_EQ(mensagens.entries[1].text,
+              anomalia + QStringLiteral("\rEXPORTAÇÃO DE DADOS NÃO CONCLUÍDA: o ficheiro de exportação ficou como estava."));
+    EXPECT_EQ(mensagens.entries[1].mode, 0);
+    EXPECT_EQ(mensagens.count("info"), 0);
+    EXPECT_EQ(bytes(), antes);
+    EXPECT_FALSE(QFileInfo::exists(clsMasterExport::FicheiroNovo(caminho)));
+    EXPECT_EQ(produtos(), 1);
+    EXPECT_TRUE(f.btSair->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
