@@ -10,7 +10,8 @@ bash scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build-asan}
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # A test group counts as hung after as long as in the normal build (VELMORA_TEST_TIMEOUT, seconds):
-# the slowest group takes about half of it under the sanitizers.
+# under the sanitizers the slowest group takes about a tenth of it on an idle machine, so a busy
+# one keeps a wide margin.
 TIMEOUT=${VELMORA_TEST_TIMEOUT:-900}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
