@@ -98,6 +98,17 @@ protected:
             .Valor(QStringLiteral("QtStockProduto"));
     }
 
+    // A composite line refused before anything moved: no ledger row, every card as it was, and the
+    // record's line given back.
+    void nadaSeMoveu(const clsMoveStock& r, int primeiro, int segundo) {
+        EXPECT_TRUE(movimentos().empty());
+        EXPECT_EQ(stock(primeiro), M("100"));
+        EXPECT_EQ(stock(segundo), M("100"));
+        EXPECT_EQ(stock(linha), M("100"));
+        EXPECT_EQ(r.Produto, linha);
+        EXPECT_EQ(r.ProdutoPai, 0);
+    }
+
     QString utilizador, pmcData, vendasFormato;
     bool reservaData = false;
     int linha = 0;
@@ -418,12 +429,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityIsNoNumberIsRefusedNaming
             QStringLiteral("A quantidade %1 do componente COMP-2 do produto composto LINHA-1 não é um número válido.")
                 .arg(QString::fromLatin1(c.quantidade))))
             << r.MsgErro().toStdString();
-        EXPECT_TRUE(movimentos().empty());
-        EXPECT_EQ(stock(primeiro), M("100"));
-        EXPECT_EQ(stock(segundo), M("100"));
-        EXPECT_EQ(stock(linha), M("100"));
-        EXPECT_EQ(r.Produto, linha);
-        EXPECT_EQ(r.ProdutoPai, 0);
+        nadaSeMoveu(r, primeiro, segundo);
     }
 }
 
@@ -456,12 +462,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityForTheLineIsBeyondTheRang
                                              .arg(QString::fromLatin1(c.escrita))
                                              .arg(c.qtLinha)))
             << r.MsgErro().toStdString();
-        EXPECT_TRUE(movimentos().empty());
-        EXPECT_EQ(stock(primeiro), M("100"));
-        EXPECT_EQ(stock(segundo), M("100"));
-        EXPECT_EQ(stock(linha), M("100"));
-        EXPECT_EQ(r.Produto, linha);
-        EXPECT_EQ(r.ProdutoPai, 0);
+        nadaSeMoveu(r, primeiro, segundo);
     }
 }
 
