@@ -94,13 +94,16 @@ void DadosImp::AjustarTiposDestino() {
     // header keeps its kind and the posting holds the document naming both. A document to a
     // party (a customer, a supplier, an internal entity) of a type of another of those kinds
     // keeps its own, by which it posts (a delivery note to an internal entity posts its goods
-    // out to it), unless the type transfers or moves external stock.
+    // out to it), unless the type transfers or moves external stock. A transfer's header of
+    // kind 0 or none names its destination warehouse, whatever code it carries.
     const QString codigo = Codigo(QStringLiteral("D.CodEntidade"));
     AdoImp.execute(QStringLiteral(
                        "UPDATE Tmp_Documento AS D SET TipoDestDocumento = COALESCE(T.DestTipoDoc, 0) FROM TipoDocumento AS T "
                        "WHERE T.IdTipoDoc = D.IdTipoDoc AND D.TipoDestDocumento IS DISTINCT FROM COALESCE(T.DestTipoDoc, 0) "
                        "AND NOT %2 "
                        "AND (D.TipoDestDocumento IS NULL OR COALESCE(TRIM(CAST(D.CodEntidade AS text)), '') = '' "
+                       "OR (D.TipoDestDocumento = 0 AND COALESCE(T.DestTipoDoc, 0) = 3 AND COALESCE(T.MovStockDoc, 0) = 1 "
+                       "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4) "
                        "OR (COALESCE(T.DestTipoDoc, 0) = 1 AND EXISTS (SELECT 1 FROM Cliente AS C WHERE C.CodEntidade = %1)) "
                        "OR (COALESCE(T.DestTipoDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) <> 4 "
                        "AND EXISTS (SELECT 1 FROM Entidade AS E WHERE E.CodEntidade = %1)))")
@@ -124,13 +127,6 @@ void DadosImp::AjustarEntidadesDocumentos() {
     EscreverLog(QStringLiteral(">Actualizar ID's das entidades..."));
     TextoFase = QStringLiteral("Actualizar ID's das Entidade nos Documentos");
     MostrarEstado(1, QStringLiteral("AJUSTAR Nº INTERNO DE ENTIDADES..."));
-    // A transfer's destination is a warehouse, whatever destination kind the post wrote in the
-    // header: its type's stock operation says it is a transfer, and the posting moves the stock
-    // (and writes the ledger) by the kind the header gives.
-    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET TipoDestDocumento = 3 FROM TipoDocumento AS T "
-                                  "WHERE T.IdTipoDoc = D.IdTipoDoc AND COALESCE(D.TipoDestDocumento, 0) = 0 "
-                                  "AND COALESCE(T.DestTipoDoc, 0) = 3 AND COALESCE(T.MovStockDoc, 0) = 1 "
-                                  "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4"));
     // Documents of stock kind 4, and those of a type unknown centrally, keep the post's entity.
     AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdEntidade = "
                                   "(SELECT MIN(E.IdEntidade) FROM Entidade AS E WHERE E.CodEntidade = %1) "

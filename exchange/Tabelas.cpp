@@ -77,7 +77,8 @@ void registaTabelasTrabalho() {
                                {coluna("IdLinha", Type::Integer), coluna("LinOrigem", Type::Integer), coluna("DocOrigem", Type::Integer)}});
     // The posting's list of a type's documents, a table of the session walked a page at a time:
     // the post's order, the central document with its staged header and type, and why it may be
-    // refused (flags 0/1).
+    // refused (flags 0/1; SemOrigem 1 made of a document of the file not central yet, 2 of a
+    // central one still open).
     Colunas lista;
     lista.nulas({"Ordem", "FazMovTesDoc", "IdDocumento", "IdDocumentoOld"}, Type::Integer)
         .nulas({"TxtNumDocumento"}, Type::Text)
