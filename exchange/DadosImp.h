@@ -264,7 +264,9 @@ public:
     bool ImportarSessoes();
     // Points each staged document and movement naming a post's session at the central session
     // its file's session row pairs with; one the file does not carry is left without a session
-    // (0), and the log names it with how many of the file's rows named it. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
+    // (0), and the log names it with how many of the file's rows named it, except in a document
+    // of this post that an earlier import left open (and its payments), which keeps the central
+    // session that import gave it. A row naming no session stays without one. Run by ImportarSessoes, and by the run alone for a file without sessions. Raises
     // platform::Failure.
     void LigarSessoesEstagiadas();
     // The lots created at the post (negative identifier) of a central product whose code and
@@ -359,14 +361,13 @@ public:
     // log; the run's end counts them (RegistarDocumentosPorLancar). Answers how many. Raises
     // platform::Failure.
     long long ExplicarDocumentosSemTipo();
-    // The documents of one listed type copied by this run (central state below 0), and those
-    // an earlier run of the post left open that the run marked (PodeImportar 2), in the post's
+    // The documents of one listed type copied by this run (central state below 0), in the post's
     // order: an annulled one goes to state 2 (code 5); a closed one is posted in a transaction of
     // its own (code 2 posted, 3 not posted, 4 state not changed, each failure added to falhas).
     // A closed one naming a product, lot, warehouse, currency or destination the head office
-    // lacks, or a line without a warehouse in a company that keeps them, or whose header names an
-    // entity that cannot be of its type's kind, stays open with that as its outcome (code 3, a
-    // failure); an annulled one is annulled all the same, the log naming what it lacks.
+    // lacks, or whose header names an entity that cannot be of its type's kind under a type that
+    // moves stock, stays open with that as its outcome (code 3, a failure); an annulled one is
+    // annulled all the same, the log naming what it lacks.
     // False after an unexpected error, which is logged and shown.
     bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents
@@ -406,12 +407,18 @@ public:
     // the post's ids of its source back (FlagLinhaDoc 1). passo, when set, is told 1 before the
     // lines and 2 before the headers. Answers how many headers went. Raises platform::Failure.
     long long ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo = {});
-    // The staged documents that arrived closed or annulled and whose central copy from this post
-    // an earlier run left open (its posting failed or was held back): PodeImportar 2, so the
-    // posting tries them again, with the destination kind of this file's header where it
-    // differs, and the customer or entity and the lots this run found for them. Answers how
-    // many. Raises platform::Failure.
-    long long MarcarDocumentosAbertos();
+    // The documents of this post that an earlier run left open (their posting failed or was held
+    // back, so nothing of them moved) and that the loaded file brings again closed or annulled, of
+    // a listed type: deleted with their lines and the treasury data kept aside for them, inside
+    // the run's transaction, so that this run copies, remaps and posts them as the file now has
+    // them, as a first import would. The lines of other documents made from their lines take back
+    // the post's ids of their sources and are pointed at the new copies. Run after the sessions'
+    // step, which reads their central sessions. Answers how many. Raises platform::Failure.
+    long long RetomarDocumentosAbertos();
+    // The condition that central document central is this post's copy, left open by an earlier
+    // import, of staged document estagiado, which the file brings closed or annulled, of a listed
+    // type (the same post id, type code and number).
+    QString DocumentoAberto(const QString& central, const QString& estagiado) const;
     // Pairs of type codes (case-folded) of the loaded file: documents of the first are made from
     // documents of the second. Read by the run before anything changes the work tables, so the
     // posting's order is the file's whatever an earlier run of it already posted.

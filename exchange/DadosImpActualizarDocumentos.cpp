@@ -138,8 +138,6 @@ struct DocumentoActualizar {
     // What it names that the head office lacks (a product, lot, warehouse, currency or transfer
     // destination), as the outcome says it; empty when everything it names is central.
     QString semReferencia;
-    // Its state at the post (1 closed, 2 annulled), as the file brought it.
-    int facturadoPosto = 0;
     int tipoDestino = 0;
     int tipoEntidadeTipo = 0;
     QString codEntidade;
@@ -223,14 +221,12 @@ QString ReferenciaEmFalta(bool temArmazens) {
 }
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
-// this run copied (still unfinished), and those an earlier run of the post left open, its
-// posting failed, which the run marked to try again (PodeImportar 2).
+// this run copied (still unfinished), among them those an earlier run of the post left open,
+// which this run copied again as the file has them.
 QString DocumentosActualizar(const QString& posto) {
     return QStringLiteral("FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON D.IdDocumentoOld = DT.IdDocumento "
                           "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
-                          "WHERE D.CodPosto = %1 AND ((DT.PodeImportar = 1 AND D.Facturado < 0) OR "
-                          "(DT.PodeImportar = 2 AND D.Facturado = 0 AND D.IdTipoDoc = DT.IdTipoDoc "
-                          "AND D.NumDocumento = DT.NumDocumento))")
+                          "WHERE D.CodPosto = %1 AND DT.PodeImportar = 1 AND D.Facturado < 0")
         .arg(posto);
 }
 
@@ -502,7 +498,7 @@ private:
         Correr(schema::createTemporaryWorkTableSql(ListaActualizar, MotorSQL(imp_.AdoImp)));
         Correr(QStringLiteral("INSERT INTO ") + ListaActualizar +
                QStringLiteral(" (Ordem, FazMovTesDoc, IdDocumento, IdDocumentoOld, TxtNumDocumento, Facturado, PrintDoc, SemOrigem, "
-                              "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, FacturadoPosto, "
+                              "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, "
                               "SemEntidade, SemCliente, SemReferencia, OutroTipo) "
                               "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
@@ -524,7 +520,7 @@ private:
                               "COALESCE(D.TipoDestDocumento, 0) AS TipoDestino, COALESCE(T.DestTipoDoc, 0) AS TipoEntidadeTipo, "
                               // The code as the file has it, for the outcome.
                               "CAST(DT.CodEntidade AS text) AS CodEntidadeTipo, COALESCE(D.IdEntidade, 0) AS IdEntidadeDoc, "
-                              "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, DT.Facturado AS FacturadoPosto, "
+                              "TRIM(CAST(T.CodTipoDoc AS text)) AS CodTipo, "
                               // A customer or entity named by a code that found no central row:
                               // posted, its entry would belong to nobody.
                               "CAST((COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') <> '' "
@@ -572,7 +568,6 @@ private:
                 d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
                 d.semCliente = r.value(QStringLiteral("SemCliente")).toBool();
                 d.semReferencia = r.text(QStringLiteral("SemReferencia"));
-                d.facturadoPosto = r.value(QStringLiteral("FacturadoPosto")).toInt();
                 d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
                 d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
                 d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
@@ -663,16 +658,12 @@ private:
         // Read from the page that holds it: the next page comes from the server here.
         const DocumentoActualizar d = DaLista(i);
         passo_ = Passo::Estado;
-        // An open one was left so by an earlier run whose posting failed or that held it back:
-        // its state at the post is the file's.
-        const bool deNovo = d.facturado == 0;
-        const int estadoPosto = deNovo ? d.facturadoPosto : d.facturado + 3;
+        const int estadoPosto = d.facturado + 3;
         imp_.EscreverLog(QStringLiteral(">Actualizar : ") + d.numero);
         imp_.MostrarEstado(1, QStringLiteral("ACTUALIZAR :") + d.numero);
         passo_ = Passo::Registado;
         if (estadoPosto == 1) {
             imp_.EscreverLog(QStringLiteral("-Documento veio fechado"));
-            if (deNovo) imp_.EscreverLog(QStringLiteral("-Em aberto de uma importação anterior: nova tentativa"));
             passo_ = Passo::Postagem;
             if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
                 Recusar(d, i, motivo);
@@ -681,7 +672,7 @@ private:
                 PostarFechado(d, i);
             }
         } else if (estadoPosto == 2) {
-            Anular(d, deNovo);
+            Anular(d);
         }
     }
 
@@ -718,16 +709,11 @@ private:
         // The header as it now stands comes back with it, the columns the posting reads: the
         // posting reads it from there.
         const std::optional<platform::Record> cabecalho =
-            CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2, IdSessao")
+            CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
                                .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
         dadosTes = std::make_unique<clsDadTesouraria>();
         // A type without treasury movements posts with the cleared record.
         if (d.fazTesouraria && !InfoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
-        // One an earlier import left open keeps the cash session that import gave it; a later file
-        // that does not carry the session brings its payment without one, which is then the
-        // document's.
-        if (d.fazTesouraria && d.facturado == 0 && dadosTes->Sessao == 0 && cabecalho)
-            dadosTes->Sessao = cabecalho->value(QStringLiteral("IdSessao")).toInt();
         if (!documento_.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
         if (!documento_.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
         passo_ = Passo::MarcaImpressao;
@@ -813,21 +799,13 @@ private:
         }
     }
 
-    // Annulled at the post: its import code and its central state, nothing posted. One an
-    // earlier run left open (deNovo) drops what that run kept aside for its posting. It moves
+    // Annulled at the post: its import code and its central state, nothing posted. It moves
     // nothing, so one naming a row the head office lacks is annulled too, the log saying what.
-    void Anular(const DocumentoActualizar& d, bool deNovo) {
+    void Anular(const DocumentoActualizar& d) {
         imp_.EscreverLog(QStringLiteral("Documento veio anulado"));
         if (!d.semReferencia.isEmpty())
             imp_.EscreverLog(QStringLiteral("»Documento %1 anulado: %2«").arg(d.numero, d.semReferencia));
         passo_ = Passo::Anulacao;
-        if (deNovo && d.fazTesouraria) {
-            try {
-                tesouraria_.EliminarMovimentoSaco(0, d.central);
-            } catch (const std::exception&) {
-                platform::registaFalha(QStringLiteral("Importação: tesouraria guardada do documento anulado"));
-            }
-        }
         CorrerJuntas({{DadosImp::InstrucaoCodigo(d.posto, 5), Passo::Anulacao},
                       {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(KV2004RotinasBase::NumeroSQL(d.central)),
                        Passo::EstadoAnulado}});

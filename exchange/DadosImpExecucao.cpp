@@ -128,10 +128,11 @@ bool DadosImp::ImportarDados() {
         }
         if (ok) {
             // 8. Each step raises; the progress tells which one in the anomaly. The documents an
-            // earlier run left open, their posting failed, are posted again by this one.
+            // earlier run left open, their posting failed or held back, are taken again as this
+            // file has them (after the sessions' step, which keeps the sessions they had).
+            RetomarDocumentosAbertos();
             ActualizarIdsDocumentos(progresso);
             progresso = 6;
-            MarcarDocumentosAbertos();
 
             // 9.
             if (Vista.LimparLista) {

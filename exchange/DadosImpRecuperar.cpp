@@ -184,44 +184,27 @@ long long DadosImp::RecuperarImportacaoAnterior() {
     return n;
 }
 
-long long DadosImp::MarcarDocumentosAbertos() {
-    const long long n = AdoImp.execute(
-        QStringLiteral("UPDATE Tmp_Documento AS DT SET PodeImportar = 2 FROM Documento AS D "
-                       "WHERE DT.PodeImportar = 0 AND DT.Facturado IN (1, 2) AND %3 IN (%2) "
-                       "AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc "
-                       "AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0")
-            .arg(KV2004RotinasBase::TextoSQL(CodigoPosto), TiposImportarSQL(), CodigoTipoEstagiado));
-    if (n > 0) {
+QString DadosImp::DocumentoAberto(const QString& central, const QString& estagiado) const {
+    return QStringLiteral("%1.IdDocumentoOld = %2.IdDocumento AND %1.CodPosto = %3 AND %1.Facturado = 0 "
+                          "AND %1.NumDocumento = %2.NumDocumento AND %2.Facturado IN (1, 2) AND EXISTS (SELECT 1 FROM "
+                          "TipoDocumento AS TA WHERE TA.IdTipoDoc = %1.IdTipoDoc AND TA.CodTipoDoc = %4 AND TA.CodTipoDoc IN (%5))")
+        .arg(central, estagiado, KV2004RotinasBase::TextoSQL(CodigoPosto),
+             interno::CodigoGuardado(estagiado + QStringLiteral(".CodTipoDoc")), TiposImportarSQL());
+}
+
+long long DadosImp::RetomarDocumentosAbertos() {
+    // A document an earlier import held back never posted: nothing of it moved, so the file that
+    // carries it again (its post may have set a line or its header right since) is taken as it
+    // stands, header and lines, through the remapping, the copy and the posting a first import
+    // makes. Its earlier copy goes first, within the run's transaction, with what was kept aside
+    // for its payment.
+    const QString quais =
+        QStringLiteral("SELECT D.IdDocumento FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON %1").arg(DocumentoAberto("D", "DT"));
+    AdoImp.execute(QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento IN (%1)").arg(quais));
+    const long long n = ApagarDocumentosPorAcabar(quais);
+    if (n > 0)
         EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
                         .arg(n));
-        // One left open because its header's kind could not be its type's takes the kind and the
-        // entity of this file's header (a post that has set its header right): it was never
-        // posted, so nothing of it goes by the kind it had.
-        AdoImp.execute(QStringLiteral("UPDATE Documento AS D SET TipoDestDocumento = DT.TipoDestDocumento, IdEntidade = DT.IdEntidade "
-                                      "FROM Tmp_Documento AS DT WHERE DT.PodeImportar = 2 AND D.IdDocumentoOld = DT.IdDocumento "
-                                      "AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento "
-                                      "AND D.Facturado = 0 AND D.TipoDestDocumento IS DISTINCT FROM DT.TipoDestDocumento")
-                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
-        // One left open because its customer or entity was nowhere takes the one found now (a
-        // new customer of this file, or one the head office made since).
-        AdoImp.execute(QStringLiteral("UPDATE Documento AS D SET IdEntidade = DT.IdEntidade FROM Tmp_Documento AS DT "
-                                      "WHERE DT.PodeImportar = 2 AND D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 "
-                                      "AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0 "
-                                      "AND COALESCE(D.IdEntidade, 0) = 0 AND COALESCE(DT.IdEntidade, 0) <> 0 "
-                                      "AND COALESCE(D.TipoDestDocumento, 0) IN (0, 1)")
-                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
-        // A line left naming a lot nobody had takes the central lot its staged line names now
-        // (the post's lot this file brings, made central by this run).
-        AdoImp.execute(QStringLiteral("UPDATE LinhaDocumento AS L SET IdLote = TL.IdLote FROM Tmp_Documento AS DT "
-                                      "INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = %1 "
-                                      "AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento AND D.Facturado = 0 "
-                                      "INNER JOIN Tmp_LinhaDocumento AS TL ON TL.IdDocumento = DT.IdDocumento "
-                                      "WHERE DT.PodeImportar = 2 AND L.IdDocumento = D.IdDocumento AND L.IdLinhaDocOld = TL.IdLinhaDoc "
-                                      "AND COALESCE(L.IdLote, 0) <> 0 AND COALESCE(TL.IdLote, 0) <> L.IdLote "
-                                      "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = L.IdLote) "
-                                      "AND EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = TL.IdLote)")
-                           .arg(KV2004RotinasBase::TextoSQL(CodigoPosto)));
-    }
     return n;
 }
 

@@ -35,27 +35,37 @@ void DadosImp::LigarSessoesEstagiadas() {
     // session is kept centrally, and the same id of another post names another session.
     const QString doFicheiro = TemSessoes ? QStringLiteral("(SELECT O.CTR FROM Tmp_Sessao AS O WHERE O.IdSessao = D.IdSessao AND O.CTR > 0)")
                                           : QStringLiteral("NULL");
+    // A document an earlier import of this post held back was given its central session by the
+    // file that brought it, and this file (which carries it again) need not carry that session:
+    // the document, and a payment of it that names a session, keep the one it has.
+    const QString retido = QStringLiteral(
+        "(SELECT C.IdSessao FROM Tmp_Documento AS DR INNER JOIN Documento AS C ON %2 "
+        "WHERE DR.IdDocumento = D.%1 AND COALESCE(C.IdSessao, 0) > 0 ORDER BY C.IdDocumento DESC LIMIT 1)");
     QStringList tabelas, nomeadas;
+    QStringList sessoes;
     for (const char* t : TabelasComSessao) {
         const QString tabela = QLatin1String(t);
         if (!TemColuna(AdoImp, tabela, QStringLiteral("IdSessao"))) continue;
+        const bool documentos = tabela == QLatin1String("Tmp_Documento");
         tabelas << tabela;
+        sessoes << QStringLiteral("COALESCE(%1, %2, 0)")
+                       .arg(doFicheiro, retido.arg(documentos ? QStringLiteral("IdDocumento") : QStringLiteral("IdMovCC"),
+                                                   DocumentoAberto(QStringLiteral("C"), QStringLiteral("DR"))));
         // The documents the run copies and every movement.
-        nomeadas << QStringLiteral("SELECT D.IdSessao FROM %1 AS D WHERE COALESCE(D.IdSessao, 0) <> 0%2")
-                        .arg(tabela, tabela == QLatin1String("Tmp_Documento") ? QStringLiteral(" AND D.Facturado > 0") : QString());
+        nomeadas << QStringLiteral("SELECT D.IdSessao, %3 AS Central FROM %1 AS D WHERE COALESCE(D.IdSessao, 0) <> 0%2")
+                        .arg(tabela, documentos ? QStringLiteral(" AND D.Facturado > 0") : QString(), sessoes.last());
     }
     if (tabelas.isEmpty()) return;
     // A session the file does not carry comes in as no session: its rows come in without one
     // (their money still arrives), and the log says so.
     for (const platform::Record& r : AdoImp.select(
-             QStringLiteral("SELECT D.IdSessao, COUNT(*) FROM (%1) AS D WHERE %2 IS NULL GROUP BY D.IdSessao ORDER BY 1")
-                 .arg(nomeadas.join(QStringLiteral(" UNION ALL ")), doFicheiro)))
+             QStringLiteral("SELECT D.IdSessao, COUNT(*) FROM (%1) AS D WHERE D.Central = 0 GROUP BY D.IdSessao ORDER BY 1")
+                 .arg(nomeadas.join(QStringLiteral(" UNION ALL ")))))
         EscreverLog(QStringLiteral("«Sessão de caixa %1 do posto: não está no ficheiro; "
                                    "%2 documento(s) ou movimento(s) ficam sem sessão»")
                         .arg(r.value(0).toString(), r.value(1).toString()));
-    for (const QString& tabela : tabelas)
-        AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = COALESCE(%2, 0) WHERE COALESCE(D.IdSessao, 0) <> 0")
-                           .arg(tabela, doFicheiro));
+    for (qsizetype i = 0; i < tabelas.size(); ++i)
+        AdoImp.execute(QStringLiteral("UPDATE %1 AS D SET IdSessao = %2 WHERE COALESCE(D.IdSessao, 0) <> 0").arg(tabelas[i], sessoes[i]));
 }
 
 void DadosImp::RecalcularTotaisSessoes() {

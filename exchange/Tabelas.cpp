@@ -90,9 +90,8 @@ void registaTabelasTrabalho() {
         .nulas({"CodEntidadeTipo"}, Type::Text)
         .nulas({"IdEntidadeDoc"}, Type::Integer)
         .nulas({"CodTipo"}, Type::Text)
-        // The document's state at the post, and a customer missing of a type that needs one
-        // (flag) or the reference to a row the head office lacks (the outcome's text).
-        .nulas({"FacturadoPosto"}, Type::Integer)
+        // A customer missing of a type that needs one (flag), or the reference to a row the head
+        // office lacks (the outcome's text).
         .nulas({"SemCliente"}, Type::SmallInt)
         .nulas({"SemReferencia"}, Type::Text)
         // A header whose kind could not take its type's (flag).

@@ -160,10 +160,14 @@ QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& post
 
 QString sessoesDesligadas(platform::Connection& cn, const QString& posto) {
     // The central session of a staged session id (the import points the staged documents and
-    // movements at central sessions), found again by the file's natural key of that session.
+    // movements at central sessions), found again by the file's natural key of that session; one
+    // the file does not carry (a document an earlier import held back keeps the session that
+    // import gave it) is that central session itself.
     const QString daSessao = QStringLiteral(
-        "(SELECT S.IdSessao FROM Sessao AS S INNER JOIN Tmp_Sessao AS TS ON TS.IdCaixaSessao = S.IdCaixaSessao "
-        "AND TS.NSeqSessao = S.NSeqSessao AND TS.DtIniSessao = S.DtIniSessao WHERE TS.CTR = %1)");
+        "COALESCE((SELECT S.IdSessao FROM Sessao AS S INNER JOIN Tmp_Sessao AS TS ON TS.IdCaixaSessao = S.IdCaixaSessao "
+        "AND TS.NSeqSessao = S.NSeqSessao AND TS.DtIniSessao = S.DtIniSessao WHERE TS.CTR = %1), "
+        "(SELECT S.IdSessao FROM Sessao AS S WHERE S.IdSessao = %1 AND NOT EXISTS (SELECT 1 FROM Tmp_Sessao AS TS "
+        "WHERE TS.CTR = %1)))");
     QStringList d;
     junta(d, cn, "documento fora da sessão",
           QStringLiteral("SELECT D.TxtNumDocumento, D.IdSessao, FD.IdSessao FROM %1 "
@@ -232,6 +236,119 @@ QString lotesForaDoLugar(platform::Connection& cn) {
                          "AND NOT EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = A.IdLote AND M.IdLinhaDoc > 0 "
                          "AND M.IdArmazem = A.IdArmazem) ORDER BY 1"));
     return d.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The natural keys the picture writes in place of central ids (%1: the id's expression).
+QString chaveDocumento(const QString& id) {
+    return QStringLiteral("(SELECT TK.CodTipoDoc || ' ' || CAST(DK.NumDocumento AS text) FROM Documento AS DK "
+                          "INNER JOIN TipoDocumento AS TK ON TK.IdTipoDoc = DK.IdTipoDoc WHERE DK.IdDocumento = %1)")
+        .arg(id);
+}
+QString chaveLinha(const QString& id) {
+    return QStringLiteral("(SELECT %2 || '#' || COALESCE(LK.CodPosto, '') || '#' || CAST(COALESCE(LK.IdLinhaDocOld, LK.NumLinhaDoc) AS text) "
+                          "FROM LinhaDocumento AS LK WHERE LK.IdLinhaDoc = %1)")
+        .arg(id, chaveDocumento(QStringLiteral("LK.IdDocumento")));
+}
+QString chaveSessao(const QString& id) {
+    return QStringLiteral("(SELECT CAST(SK.IdCaixaSessao AS text) || '/' || CAST(SK.NSeqSessao AS text) || '/' || "
+                          "CAST(SK.DtIniSessao AS text) FROM Sessao AS SK WHERE SK.IdSessao = %1)")
+        .arg(id);
+}
+QString chaveLote(const QString& id) {
+    return QStringLiteral("(SELECT PK.CodLote || '/' || CAST(PK.IdProduto AS text) FROM ProdutoLote AS PK WHERE PK.IdLote = %1)")
+        .arg(id);
+}
+// A party by its kind (1 customer, 0 internal entity; any other kind keeps its id: a warehouse, a
+// production order, a work).
+QString chaveEntidade(const QString& tipo, const QString& id) {
+    return QStringLiteral("(CASE WHEN %1 = 1 THEN (SELECT CK.CodEntidade FROM Cliente AS CK WHERE CK.IdEntidade = %2) "
+                          "WHEN %1 = 0 THEN (SELECT EK.CodEntidade FROM Entidade AS EK WHERE EK.IdEntidade = %2) "
+                          "ELSE CAST(%2 AS text) END)")
+        .arg(tipo, id);
+}
+QString chaveMovimento(const QString& id) {
+    return QStringLiteral("(SELECT COALESCE(MK.CodPosto, '') || '#' || CAST(MK.IdMovOld AS text) FROM MovimentoContaB AS MK "
+                          "WHERE MK.IdMovBanco = %1)")
+        .arg(id);
+}
+
+}  // namespace
+
+std::map<QString, QStringList> retratoImportacao(platform::Connection& cn) {
+    const std::pair<const char*, QString> consultas[] = {
+        {"Documento",
+         QStringLiteral("SELECT %1 AS Documento, X.CodPosto, X.IdDocumentoOld, X.Facturado, X.ImportDoc, X.PrintDoc, "
+                        "X.TipoDestDocumento, %2 AS Entidade, %3 AS Sessao, X.IdArmazemRef, X.IdMoedaDocumento, X.TotIli, "
+                        "X.TotIva, X.TotDoc FROM Documento AS X")
+             .arg(chaveDocumento(QStringLiteral("X.IdDocumento")),
+                  chaveEntidade(QStringLiteral("X.TipoDestDocumento"), QStringLiteral("X.IdEntidade")),
+                  chaveSessao(QStringLiteral("X.IdSessao")))},
+        {"LinhaDocumento",
+         QStringLiteral("SELECT %1 AS Linha, X.IdProduto, X.IdArmazemLinhaDoc, X.QuantLinhaDoc, X.QuantGastaLinhaDoc, "
+                        "X.ProcLinhaDoc, X.LiquidoLinhaDoc, %2 AS Lote, X.LinProcOrigem, %3 AS Origem, %4 AS DocOrigem, "
+                        "X.FlagLinhaDoc FROM LinhaDocumento AS X")
+             .arg(chaveLinha(QStringLiteral("X.IdLinhaDoc")), chaveLote(QStringLiteral("X.IdLote")),
+                  chaveLinha(QStringLiteral("X.IdLinOrigem")), chaveDocumento(QStringLiteral("X.IdDocOrigem")))},
+        {"Movimento",
+         QStringLiteral("SELECT %1 AS Documento, %2 AS Linha, X.IdProduto, X.IdArmazemMov, X.TipoEntMov, %3 AS Entidade, "
+                        "X.TipoOpMov, X.QtInMov, X.QtOutMov, X.PvpMov, %4 AS Lote FROM Movimento AS X")
+             .arg(chaveDocumento(QStringLiteral("X.IdDocQtMov")), chaveLinha(QStringLiteral("X.IdLinDocQtMov")),
+                  chaveEntidade(QStringLiteral("X.TipoEntMov"), QStringLiteral("X.IdEntidade")), chaveLote(QStringLiteral("X.IdLote")))},
+        {"ArmProd",
+         QStringLiteral("SELECT X.IdArmazem, X.IdProduto, X.QtStockProduto, X.QtResProduto, X.AcQtCompProduto, X.AcQtDevForProduto, "
+                        "X.AcQtVendProduto, X.ValAcVendProduto, X.AcQtDevCliProduto, X.AcQtExiProduto, X.AcQtInProduto, "
+                        "X.AcQtOutProduto FROM ArmProd AS X")},
+        {"Produto",
+         QStringLiteral("SELECT X.IdProduto, X.QtStockProduto, X.QtResProduto, X.AcQtCompProduto, X.AcQtDevForProduto, "
+                        "X.AcQtVendProduto, X.ValAcVendProduto, X.AcQtDevCliProduto, X.AcQtExiProduto, X.AcQtInProduto, "
+                        "X.AcQtOutProduto FROM Produto AS X")},
+        {"CCorrente",
+         QStringLiteral("SELECT %1 AS Documento, X.TipoEntidadeCC, %2 AS Entidade, X.SituacaoCC, X.TipoLancCC, X.ValorDebCC, "
+                        "X.ValorCreCC, X.PagoDebCC, X.PagoCreCC, X.DatVencDocCC FROM CCorrente AS X")
+             .arg(chaveDocumento(QStringLiteral("X.IdDocumento")),
+                  chaveEntidade(QStringLiteral("X.TipoEntidadeCC"), QStringLiteral("X.IdEntidade")))},
+        {"Cliente", QStringLiteral("SELECT X.CodEntidade, X.NomeEntidade, X.AcDebitoEntidade, X.AcCreditoEntidade FROM Cliente AS X")},
+        {"Entidade", QStringLiteral("SELECT X.CodEntidade, X.NomeEntidade, X.AcDebitoEntidade, X.AcCreditoEntidade FROM Entidade AS X")},
+        {"MovimentoContaB",
+         QStringLiteral("SELECT %1 AS Movimento, X.IdMovConta, X.IdTipoMovInterno, X.DtMovConta, X.DebMovConta, X.CreMovConta, "
+                        "X.PendenteMov, X.SituacaoMov, X.TotalMov, X.TrocoMov, %2 AS Sessao, "
+                        "(SELECT %3 FROM CCorrente AS CC WHERE CC.IdCC = X.IdMovCC) AS Documento, %4 AS Associado, "
+                        "%5 AS Referencia FROM MovimentoContaB AS X")
+             .arg(chaveMovimento(QStringLiteral("X.IdMovBanco")), chaveSessao(QStringLiteral("X.IdSessao")),
+                  chaveDocumento(QStringLiteral("CC.IdDocumento")), chaveMovimento(QStringLiteral("X.IdMovAss")),
+                  chaveMovimento(QStringLiteral("X.IdMovRef")))},
+        {"Sessao",
+         QStringLiteral("SELECT %1 AS Sessao, X.StatusSessao, X.DebitoSessao, X.CreditoSessao, X.FechoSessao, %2 AS Fecho "
+                        "FROM Sessao AS X")
+             .arg(chaveSessao(QStringLiteral("X.IdSessao")), chaveMovimento(QStringLiteral("X.IdFechoSessao")))},
+        {"Contabanco",
+         QStringLiteral("SELECT X.IdContaB, X.AcumDebContaB, X.AcumCreContaB, X.AcumDebPendente, X.AcumCrePendente FROM Contabanco AS X")},
+        {"ProdutoLote",
+         QStringLiteral("SELECT X.CodLote, X.IdProduto, X.QtInLote, X.QtOutLote, X.QtDevLote, X.CloseLote FROM ProdutoLote AS X")},
+        {"ArmazemLote",
+         QStringLiteral("SELECT %1 AS Lote, X.IdArmazem, X.QtInLote, X.QtOutLote, X.QtDevLote FROM ArmazemLote AS X")
+             .arg(chaveLote(QStringLiteral("X.IdLote")))},
+        {"MovimentoLote",
+         QStringLiteral("SELECT %1 AS Lote, X.IdArmazem, %2 AS Linha, X.OpMovLT, X.QtMovLT FROM MovimentoLote AS X")
+             .arg(chaveLote(QStringLiteral("X.IdLote")), chaveLinha(QStringLiteral("X.IdLinhaDoc")))},
+        {"SacoTes",
+         QStringLiteral("SELECT %1 AS Documento, X.IdMovConta, X.TotalMov, %2 AS Sessao FROM SacoTes AS X")
+             .arg(chaveDocumento(QStringLiteral("X.IdDocumento")), chaveSessao(QStringLiteral("X.IdSessao")))},
+    };
+    std::map<QString, QStringList> r;
+    for (const auto& [tabela, sql] : consultas) {
+        QStringList linhas;
+        for (const platform::Record& rec : cn.select(sql)) {
+            QStringList v;
+            for (int i = 0; i < rec.count(); ++i) v << rec.name(i) + QLatin1Char('=') + rec.text(rec.name(i));
+            linhas << v.join(QLatin1Char('|'));
+        }
+        linhas.sort();
+        r[QString::fromLatin1(tabela)] = linhas;
+    }
+    return r;
 }
 
 }  // namespace testsupport

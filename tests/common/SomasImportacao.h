@@ -10,6 +10,8 @@
 #include "platform/Db.h"
 
 #include <QString>
+#include <QStringList>
+#include <map>
 
 namespace testsupport {
 
@@ -56,5 +58,15 @@ QString lotesIncoerentes(platform::Connection& cn);
 // opening entry (the ledger row of no document line) in a warehouse where none of the lot's
 // posted lines is, while it has some elsewhere.
 QString lotesForaDoLugar(platform::Connection& cn);
+
+// The rows an import writes that two companies which received the same documents must hold
+// alike, whatever order the documents were posted in and whatever central ids they took: per
+// table, each row as text, every central id replaced by its natural key (a document by its type
+// and number, a line by its document and the post's line id, a session by its register, sequence
+// and start, a lot by its code and product, a customer or entity by its code, a movement by its
+// post and the post's id), and only what a posting's order does not change (quantities, totals,
+// states, links; not the cards' last prices and average costs). Compare two with
+// diferencasRetrato. Raises platform::Failure.
+std::map<QString, QStringList> retratoImportacao(platform::Connection& cn);
 
 }  // namespace testsupport

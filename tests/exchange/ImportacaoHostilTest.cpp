@@ -18,9 +18,11 @@
 #include "common/LinhasTipoDocumento.h"
 #include "common/PostoSintetico.h"
 #include "common/Prazo.h"
+#include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
 #include "shell/KV2004RotinasBase.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <functional>
@@ -656,6 +658,12 @@ struct Falta {
     // When the touched documents wait for different reasons: what each one's outcome says, in
     // the order estraga answers them (motivo then goes unused).
     QStringList motivos = {};
+    // A company that never held the touched documents, whose central rows the last import's must
+    // equal: it receives the last file alone, or the file with the fault and then the last one,
+    // with sedeLimpa (the head office's part of the mend) done before its first import.
+    enum class Limpa { Nenhuma, SoOUltimoFicheiro, OsDoisFicheiros };
+    Limpa limpa = Limpa::Nenhuma;
+    std::function<void(platform::Connection& cn)> sedeLimpa = {};
 };
 
 class FicheiroComFalta : public ImportacaoTest {
@@ -687,12 +695,14 @@ protected:
     // Opens the post's file on f.
     void ficheiro(platform::Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto); }
 
-    // Loads and imports the file; the first time, keeps the file's lines as staged, for the sums.
+    // Loads and imports the file, keeping the file's lines as staged (all of them, before the run drops
+    // those of documents already imported), for the sums.
     void importa() {
         presenter.entries.clear();
         dados.CarregarFicheiroPosto();
         ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
-        if (!cn.tableExists("Ficheiro_LinhaDocumento")) cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
+        cn.execute("DROP TABLE IF EXISTS Ficheiro_LinhaDocumento");
+        cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
         EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
         registos += dados.TextoLog;
@@ -723,6 +733,34 @@ protected:
         EXPECT_EQ(lotesForaDoLugar(cn), QString());
     }
 
+    // A company set up as this one, never holding the touched documents, that received the
+    // files the case names: its central rows equal this one's.
+    void confereComoLimpa(const Falta& falta, const QString& primeiro) {
+        if (falta.limpa == Falta::Limpa::Nenhuma) return;
+        SCOPED_TRACE("uma empresa que nunca reteve os documentos");
+        ScratchDb limpa(Motor::PostgreSQL);
+        platform::Connection cl;
+        cl.open(limpa.connectString());
+        gravaEmpresaQuePosta(cl, empresa);
+        if (falta.empresa) falta.empresa(cl);
+        if (falta.sedeLimpa) falta.sedeLimpa(cl);
+        struct Repor {
+            QString ligacao = Globais::LigacaoEmpresa;
+            ~Repor() { Globais::LigacaoEmpresa = ligacao; }
+        } repor;
+        Globais::LigacaoEmpresa = limpa.connectString();
+        QStringList ficheiros{dados.FicheiroPosto};
+        if (falta.limpa == Falta::Limpa::OsDoisFicheiros) ficheiros.prepend(primeiro);
+        for (const QString& ficheiro : ficheiros) {
+            exchange::DadosImp d;
+            d.FicheiroPosto = ficheiro;
+            d.CarregarFicheiroPosto();
+            ASSERT_TRUE(d.ImportarDados()) << qPrintable(d.TextoLog);
+        }
+        Globais::LigacaoEmpresa = repor.ligacao;
+        EXPECT_EQ(diferencasRetrato(retratoImportacao(cl), retratoImportacao(cn)), QString());
+    }
+
     // The logs of the case's imports hold the case's line.
     void confereRegisto(const Falta& falta) {
         if (!falta.registo.isEmpty())
@@ -742,6 +780,9 @@ protected:
         }
         ASSERT_FALSE(tocados.empty());
         for (int id : tocados) ASSERT_NE(id, 0) << "o ficheiro não tem o documento que a falta estraga";
+        // The file with the fault, as the post first sent it.
+        const QString primeiro = db->folder() + QStringLiteral("/Primeiro.mdb");
+        ASSERT_TRUE(QFile::copy(dados.FicheiroPosto, primeiro));
         QList<int> esperam;
         if (!falta.motivo.isEmpty() || !falta.motivos.isEmpty()) esperam = QList<int>(tocados.begin(), tocados.end());
         if (!falta.motivos.isEmpty()) ASSERT_EQ(falta.motivos.size(), esperam.size());
@@ -799,6 +840,7 @@ protected:
         if (!falta.repara) {
             confereRegisto(falta);
             if (falta.confere) falta.confere(cn);
+            confereComoLimpa(falta, primeiro);
             return;
         }
         {
@@ -821,6 +863,7 @@ protected:
             confereFicheiro({});
             confereRegisto(falta);
             if (falta.confere) falta.confere(cn);
+            confereComoLimpa(falta, primeiro);
         }
     }
 
@@ -1281,6 +1324,92 @@ const Falta FaltasDeLotesSessoesOrigens[] = {
      {},
      {},
      {"O documento indica a moeda 999, que não existe na sede", "ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO"}},
+    // A sale paid in cash in a session, and a receipt paid by a transfer that names no session,
+    // both held back; the post's next file no longer carries that session. Posted then, each
+    // payment is where a company that never held them has it: the cash in the session the first
+    // file brought, the transfer in none.
+    {.nome = "uma venda paga em dinheiro numa sessão que o ficheiro seguinte não traz e um recibo pago sem sessão",
+     .estraga =
+         [](platform::Connection& f) {
+             const int ft = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'FT' AND D.Facturado = 1 "
+                                     "AND D.IdSessao > 0 AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) "
+                                     "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento AND M.IdSessao = D.IdSessao)")
+                                  .toInt();
+             const int rc = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'RC' AND D.Facturado = 1 "
+                                     "AND D.IdSessao > 0 AND D.IdSessao <> (SELECT IdSessao FROM Documento WHERE IdDocumento = ?) "
+                                     "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento)",
+                                     {ft})
+                                  .toInt();
+             primeiraLinha(f, ft, "IdProduto", 999);
+             f.execute("UPDATE Documento SET IdMoedaDocumento = 999 WHERE IdDocumento = ?", {rc});
+             f.execute("UPDATE MovimentoContaB SET IdSessao = 0 WHERE IdMovCC = ?", {rc});
+             return std::vector<int>{ft, rc};
+         },
+     .repara =
+         [](platform::Connection& cn, platform::Connection& f) {
+             criaProduto999(cn);
+             criaMoeda999(cn);
+             f.execute("DELETE FROM Sessao WHERE IdSessao = (SELECT IdSessao FROM Documento WHERE IdDocumento = "
+                       "(SELECT MIN(IdDocumento) FROM LinhaDocumento WHERE IdProduto = 999))");
+         },
+     .confere =
+         [](platform::Connection& cn) {
+             // The work was done: the cash came into the session the later file lacks, the transfer
+             // came in without one.
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                 "INNER JOIN Documento D ON D.IdDocumento = C.IdDocumento INNER JOIN TipoDocumento T "
+                                 "ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc = 'RC' AND D.IdMoedaDocumento = 999 "
+                                 "AND COALESCE(M.IdSessao, 0) = 0")
+                           .toInt(),
+                       1);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                 "INNER JOIN Documento D ON D.IdDocumento = C.IdDocumento INNER JOIN LinhaDocumento L "
+                                 "ON L.IdDocumento = D.IdDocumento INNER JOIN Sessao S ON S.IdSessao = M.IdSessao "
+                                 "WHERE L.IdProduto = 999 AND M.IdSessao = D.IdSessao AND NOT EXISTS (SELECT 1 FROM Tmp_Sessao T "
+                                 "WHERE T.IdCaixaSessao = S.IdCaixaSessao AND T.NSeqSessao = S.NSeqSessao)")
+                           .toInt(),
+                       1);
+         },
+     .motivos = {"indica o produto 999, que não existe na sede", "O documento indica a moeda 999, que não existe na sede"},
+     .limpa = Falta::Limpa::OsDoisFicheiros,
+     .sedeLimpa =
+         [](platform::Connection& cn) {
+             criaProduto999(cn);
+             criaMoeda999(cn);
+         }},
+    // A delivery note held for a product the head office lacks (a typo at the post), and an
+    // invoice made from it held for its source; the post's next file has the line set right:
+    // both are taken as that file has them, posted once, the invoice's line made from the note's
+    // new line, as in a company that received that file alone.
+    {.nome = "uma guia retida por uma linha que o posto corrige depois, e a factura feita dela",
+     .estraga =
+         [](platform::Connection& f) {
+             const int ft = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D INNER JOIN LinhaDocumento L ON L.IdDocumento = D.IdDocumento "
+                                     "INNER JOIN Documento G ON G.IdDocumento = L.IdDocOrigem WHERE D.CodTipoDoc = 'FT' "
+                                     "AND D.Facturado = 1 AND L.LinProcOrigem = 1 AND G.CodTipoDoc = 'GT' AND G.Facturado = 1")
+                                  .toInt();
+             const int gt = f.scalar("SELECT MIN(IdDocOrigem) FROM LinhaDocumento WHERE IdDocumento = ? AND LinProcOrigem = 1", {ft}).toInt();
+             f.execute("CREATE TABLE LinhaCorrigida AS SELECT IdLinhaDoc, IdProduto FROM LinhaDocumento WHERE IdLinhaDoc = "
+                       "(SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ?)",
+                       {gt});
+             primeiraLinha(f, gt, "IdProduto", 998);
+             return std::vector<int>{gt, ft};
+         },
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE LinhaDocumento SET IdProduto = (SELECT C.IdProduto FROM LinhaCorrigida C WHERE C.IdLinhaDoc = "
+                       "LinhaDocumento.IdLinhaDoc) WHERE IdLinhaDoc IN (SELECT IdLinhaDoc FROM LinhaCorrigida)");
+         },
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdProduto = 998").toInt(), 0);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE Facturado <> 1 AND IdDocumentoOld IN "
+                                 "(SELECT IdDocumento FROM Tmp_Documento WHERE Facturado = 1)")
+                           .toInt(),
+                       0);
+         },
+     .motivos = {"indica o produto 998, que não existe na sede", "ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO"},
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
 };
 
 TEST_P(FicheiroComFalta, ALineOfAProductTheHeadOfficeLacks) { corre(Faltas[0]); }
@@ -1310,6 +1439,8 @@ TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreWhenItsFirstLineWai
 TEST_P(FicheiroComFalta, ALotOfAProductTheHeadOfficeLacksComesWithItsDocuments) { corre(FaltasDeLotesSessoesOrigens[2]); }
 TEST_P(FicheiroComFalta, AWaitingSalePostedFromALaterFileKeepsItsPaymentInItsSession) { corre(FaltasDeLotesSessoesOrigens[3]); }
 TEST_P(FicheiroComFalta, AnInvoiceMadeFromAWaitingDeliveryNoteSaysSo) { corre(FaltasDeLotesSessoesOrigens[4]); }
+TEST_P(FicheiroComFalta, RetriedPaymentsKeepTheSessionTheirOwnRowsNameAsACleanImport) { corre(FaltasDeLotesSessoesOrigens[5]); }
+TEST_P(FicheiroComFalta, AHeldDocumentIsTakenAgainAsTheCorrectedFileHasIt) { corre(FaltasDeLotesSessoesOrigens[6]); }
 
 }  // namespace
 

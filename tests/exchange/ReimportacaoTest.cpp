@@ -31,12 +31,36 @@ protected:
     }
 
     // Every row of the central tables an import writes (the stock ones through retratoStock),
-    // as text in key order.
+    // as text in key order. A document the first run held back is copied again by the second
+    // from the file, under new central ids: documents and lines are read by their natural keys
+    // (type and number; the post's line id), with the ids that name them or their sources
+    // written as those keys.
     std::map<QString, QStringList> retrato() {
         std::map<QString, QStringList> r = retratoStock(cn);
+        const QString documento = QStringLiteral(
+            "(SELECT CAST(K.IdTipoDoc AS text) || ' ' || CAST(K.NumDocumento AS text) FROM Documento AS K WHERE K.IdDocumento = %1)");
+        const QString linha = QStringLiteral("(SELECT K.CodPosto || '#' || CAST(K.IdLinhaDocOld AS text) FROM LinhaDocumento AS K "
+                                             "WHERE K.IdLinhaDoc = %1)");
+        const std::pair<const char*, QString> porChave[] = {
+            {"Documento", QStringLiteral("SELECT * FROM Documento ORDER BY IdTipoDoc, NumDocumento")},
+            {"LinhaDocumento",
+             QStringLiteral("SELECT X.*, %1 AS Documento, %2 AS Origem, %3 AS DocOrigem FROM LinhaDocumento AS X "
+                            "ORDER BY X.CodPosto, X.IdLinhaDocOld")
+                 .arg(documento.arg(QStringLiteral("X.IdDocumento")), linha.arg(QStringLiteral("X.IdLinOrigem")),
+                      documento.arg(QStringLiteral("X.IdDocOrigem")))}};
+        const QStringList ids{QStringLiteral("iddocumento"), QStringLiteral("idlinhadoc"), QStringLiteral("idlinorigem"),
+                              QStringLiteral("iddocorigem")};
+        for (const auto& [tabela, sql] : porChave) {
+            QStringList linhas;
+            for (const platform::Record& rec : cn.select(sql)) {
+                QStringList v;
+                for (int i = 0; i < rec.count(); ++i)
+                    if (!ids.contains(rec.name(i), Qt::CaseInsensitive)) v << rec.name(i) + "=" + rec.value(i).toString();
+                linhas << v.join(QLatin1Char('|'));
+            }
+            r[QString::fromLatin1(tabela)] = linhas;
+        }
         for (const auto& [tabela, chave] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"Documento", "IdDocumento"},
-                 {"LinhaDocumento", "IdLinhaDoc"},
                  {"CCorrente", "1"},
                  {"MovimentoContaB", "IdMovBanco"},
                  {"Contabanco", "idContaB"},
