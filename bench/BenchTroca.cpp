@@ -379,8 +379,9 @@ Resultado exportaProdutos(Bancada& b) {
     return {linhas, ms};
 }
 
-// The floor of the export: the same rows read from the server and written into a SQLite file
-// by one prepared statement per table, in one transaction.
+// A comparison for the export (no floor: it writes through the ODBC driver, slower than the
+// program): the same rows read from the server and written into a SQLite file by one prepared
+// statement per table, in one transaction.
 // Opens s on a new SQLite file `ficheiro` (replacing one there) holding the products' tables, empty.
 void criaFicheiroProdutos(Connection& s, const QString& ficheiro) {
     QFile::remove(ficheiro);
@@ -417,6 +418,7 @@ Resultado copiaProdutos(Bancada& b) {
 }
 
 const char* const ChaoCopiaProdutos = "COPY TO + SQLite (chão)";
+const char* const CopiaProdutosOdbc = "copiar produtos por ODBC";
 
 // The physical floor of the export: the same rows read from the server by COPY TO and written
 // into a SQLite file through SQLite's own library, one prepared insert per table, in one transaction.
@@ -456,8 +458,8 @@ Resultado copiaProdutosCopy(Bancada& b) {
 
 const std::vector<Fase<Bancada>>& FasesExportacao() {
     static const std::vector<Fase<Bancada>> fases = {
-        {"exportar produtos", "copiar produtos (chão)", exportaProdutos, ChaoCopiaProdutos},
-        {"copiar produtos (chão)", "", copiaProdutos, ChaoCopiaProdutos},
+        {"exportar produtos", "", exportaProdutos, ChaoCopiaProdutos},
+        {CopiaProdutosOdbc, "", copiaProdutos, ChaoCopiaProdutos},
         {ChaoCopiaProdutos, "", copiaProdutosCopy},
     };
     return fases;
@@ -1556,7 +1558,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]] [-c MIB[,...]] "
                      "[-r CORRIDAS]\n"
-                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000 e 10000 documentos, 3 corridas;\n"
+                     "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000, 2000 e 10000 documentos, 3 corridas;\n"
                      "  -t: três ficheiros de postos de N documentos cada, importados em seguida na mesma empresa;\n"
                      "  -c: um ficheiro de 1000 documentos com um texto de MIB MiB numa coluna VARCHAR(60), que a carga recusa)\n",
                      argv[0]);
@@ -1564,7 +1566,7 @@ int main(int argc, char** argv) {
     }
     if (produtos.empty() && documentos.empty() && postos.empty() && celulas.empty()) {
         produtos = {10000, 100000};
-        documentos = {1000, 10000};
+        documentos = {1000, 2000, 10000};
     }
 
     testsupport::RecordingPresenter mensagens;
@@ -1709,6 +1711,22 @@ int main(int argc, char** argv) {
                         "objectivo: 3,5x)\n",
                         qPrintable(gServidor), n, total, total / (copia + postagem), ChaoCopia, ChaoPostagem, copia + postagem);
     }
+    // The posting per document of each file against the largest file's: a post's daily or weekly
+    // file and a first import are the small ones, into a company whose statistics were taken
+    // before the file came (as the benchmark's company's are).
+    std::vector<std::pair<int, double>> porDocumento;
+    for (const Agregado& a : agregados)
+        if (a.m.unidade == QLatin1String("documentos") && a.m.fase == QString::fromUtf8(Importacao[2]) && a.m.n > 0)
+            porDocumento.emplace_back(a.m.n, a.m.segundos / a.m.n);
+    std::sort(porDocumento.begin(), porDocumento.end());
+    if (porDocumento.size() > 1 && porDocumento.back().second > 0) {
+        const auto& [maior, custoMaior] = porDocumento.back();
+        for (size_t i = 0; i + 1 < porDocumento.size(); ++i)
+            std::printf("Postagem por documento, numa empresa com as estatísticas de antes do ficheiro: %d documentos %.3f ms, "
+                        "%d documentos %.3f ms: %.2fx (objectivo: até 1x)\n",
+                        porDocumento[i].first, porDocumento[i].second * 1000, maior, custoMaior * 1000,
+                        porDocumento[i].second / custoMaior);
+    }
     if (!documentos.empty() || !postos.empty())
         std::printf("Importação: a empresa guarda o stock por armazém e não deixa nenhum produto abaixo de zero, sobre existências\n"
                     "  iniciais que chegam para a semana; o ficheiro do posto traz guias (GT), facturas (FT) e vendas a dinheiro (VD)\n"
@@ -1730,7 +1748,8 @@ int main(int argc, char** argv) {
                 "    preparadas uma vez e cada condição das instruções da postagem mantida, numa só mensagem em pipeline com\n"
                 "    uma sincronização, e confirma (uma ida e volta e uma confirmação por documento; nada lido nem verificado\n"
                 "    entre as escritas). As linhas são relidas antes de o relógio começar.\n"
-                "  \"%s\": o ficheiro SQLite escrito com os mesmos produtos por uma instrução preparada por tabela.\n"
+                "  \"%s\": uma comparação, não um chão: o ficheiro SQLite escrito com os mesmos produtos por uma\n"
+                "    instrução preparada por tabela, através do controlador ODBC (mais lento do que o programa).\n"
                 "  \"inserir documentos\", \"postar documentos\" e \"tesouraria\": partes de uma só importação (ImportarDados),\n"
                 "    separadas pelas linhas do seu registo; \"tesouraria\" não tem chão (linhas: movimentos sem documento).\n"
                 "  \"%s\": as mesmas linhas em lotes de 1000 pela inserção em massa da camada de dados, numa transacção.\n"
@@ -1748,6 +1767,6 @@ int main(int argc, char** argv) {
                 "  servidor (escrita do WAL, checkpoints, autovacuum, e os processos que terminaram durante a fase), que correm\n"
                 "  ao lado. \"-\": o servidor não corre neste computador; num servidor partilhado conta também o trabalho dos\n"
                 "  outros. O que falta do programa e das ligações até à mediana da fase é espera, rede e carga da máquina.\n",
-                ChaoImportacao, ChaoPostagem, "copiar produtos (chão)", ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
+                ChaoImportacao, ChaoPostagem, CopiaProdutosOdbc, ChaoMassa, ChaoCopia, ChaoCopiaProdutos);
     return 0;
 }

@@ -239,8 +239,10 @@ public:
     // Central type of each staged document by its code: IdTipoDoc, PodeImportar 1, ImportDoc 0;
     // a code unknown centrally leaves IdTipoDoc 0 and PodeImportar -1.
     void AjustarTiposDocumentos();
-    // Each staged document of a central type takes the type's destination kind wherever the
-    // entity its header names can be of that kind (the first step of AjustarClientesDocumentos).
+    // Each staged document of a central type takes the type's destination kind where its header's
+    // code names an entity of that kind, and wherever else the entity its header names can be of
+    // it unless its header's kind is one it keeps under its type (the first step of
+    // AjustarClientesDocumentos).
     void AjustarTiposDestino();
     // Customer documents (by the kind AjustarTiposDestino left): the central customer of the
     // code, or NULL.
@@ -274,19 +276,25 @@ public:
     // gets its identifier. False with the reason in TextoFase.
     bool ImportarLotes();
     // Inserts the post's new lots (chave: the key condition of central lot D against staged lot
-    // O; codigo: the staged code in its stored form, as the key compares it and the lot keeps it), each with what it received at the
-    // post and nothing out or returned, that entry received in a central warehouse where a line
-    // the run is to post moves the lot (the file's first such line of the lot, else of the file,
-    // else the company's first warehouse) and written as the lot's opening row of its ledger. A
-    // lot of a product the head office lacks does not go in. Raises platform::Failure.
+    // O; codigo: the staged code in its stored form, as the key compares it and the lot keeps it),
+    // with nothing in, out or returned; then gives each of the file's post-made lots that lacks one
+    // this post's opening entry: what the post received, an internal entry of no line named by the
+    // post's code in the lot's ledger, received in a central warehouse where a line the run is to
+    // post moves the lot (the file's first such line of the lot, else of the file, else the
+    // company's first warehouse), the lot's card and that warehouse's row taking it too. An opening
+    // of no post is taken as this post's. A lot of a product the head office lacks does not go in.
+    // Raises platform::Failure.
     void InserirLotesPosto(const QString& chave, const QString& codigo);
-    // After the posting: the opening entry of each of the file's post-made lots goes to the
-    // warehouse of the lot's first posted line when none of its posted lines is in its own, and
-    // is what the lot received at the post less what this post's posted documents put into it
-    // (never below zero), its card and the warehouse row of the opening following, so that an
-    // entry made by a document of the file is counted once. The same file again changes
-    // nothing. Raises platform::Failure.
+    // After the posting: this post's opening entry of each of the file's post-made lots goes to
+    // the warehouse of the post's first posted line of the lot when none of its posted lines is
+    // in its own, and is what the post received less what this post's posted documents put into
+    // the lot (never below zero), the lot's card and the warehouse rows following, so that an entry
+    // made by a document of the file is counted once; other posts' openings of the lot stay
+    // theirs. The same file again changes nothing. Raises platform::Failure.
     void AcertarEntradasLotesPosto();
+    // The statistics of the lots' tables the posting has just written, for the statements that
+    // read the lots' ledger after it; a failure is ignored.
+    void AnalisarLotes();
     // ---- end of the insertions before the documents
 
     // ---- The document headers and lines: copied into Documento and LinhaDocumento inside the
@@ -367,7 +375,9 @@ public:
     // A closed one naming a product, lot, warehouse, currency or destination the head office
     // lacks, or whose header names an entity that cannot be of its type's kind under a type that
     // moves stock, stays open with that as its outcome (code 3, a failure); an annulled one is
-    // annulled all the same, the log naming what it lacks.
+    // annulled all the same, the log naming what it lacks. The log names each line of a closed
+    // one that posts as no product line in a warehouse: a product line naming no warehouse (it
+    // moves the product's card alone) and a line of a product id below 1 (no product line).
     // False after an unexpected error, which is logged and shown.
     bool ActualizarDocumentosTipo(const QString& codigo, int& falhas);
     // ---- end of the posting of the imported documents

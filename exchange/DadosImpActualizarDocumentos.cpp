@@ -127,8 +127,8 @@ struct DocumentoActualizar {
     // Its entry would go to an entity of another kind than the document's own (below).
     bool outraEntidade = false;
     // Its header names an entity of another kind than its type's, which cannot be of the type's
-    // kind (the remapping gave every other document its type's kind): its stock would move by the
-    // wrong kind, or not at all.
+    // kind (the remapping gave every other document its type's kind), and its type moves stock:
+    // its stock would move by the wrong kind, or not at all.
     bool outroTipo = false;
     // It names by code a customer or entity that neither the head office nor the file has.
     bool semEntidade = false;
@@ -138,6 +138,9 @@ struct DocumentoActualizar {
     // What it names that the head office lacks (a product, lot, warehouse, currency or transfer
     // destination), as the outcome says it; empty when everything it names is central.
     QString semReferencia;
+    // Its lines that post other than a product line in its warehouse does, one text each for the
+    // log (LinhasSemLugar).
+    QStringList linhasSemLugar;
     int tipoDestino = 0;
     int tipoEntidadeTipo = 0;
     QString codEntidade;
@@ -190,19 +193,17 @@ QString MotivoRecusa(const DocumentoActualizar& d) {
 // What the central document D of type T names that the head office lacks, as its outcome says
 // it (NULL when everything it names is central): the destination warehouse of a transfer (the
 // type's stock operation says it is one, whatever the post wrote in the header), its currency,
-// and the first of its lines naming a product, a warehouse or a lot that is not central, or a
-// product line naming no warehouse in a company that keeps stock per warehouse (temArmazens; one
-// that does not needs no line warehouse). A product id that is not central, negative included,
-// names a product the head office lacks; product 0 (or none) is a text line. The document stays
-// open until an import made once the row exists posts it.
+// and the first of its lines naming a product, a warehouse or a lot that is not central (a
+// company that keeps no stock per warehouse checks no line warehouse). A product id below 1 is
+// no product line (a text line), whatever it names; a product line naming no warehouse moves the
+// product's card alone (LinhasSemLugar). The document stays open until an import made once the
+// row exists posts it.
 QString ReferenciaEmFalta(bool temArmazens) {
     const QString naoExiste = QStringLiteral(" || ', que não existe na sede'");
-    const QString produto = QStringLiteral("COALESCE(L.IdProduto, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto)");
+    const QString produto = QStringLiteral("COALESCE(L.IdProduto, 0) > 0 AND NOT EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = L.IdProduto)");
     const QString armazem = temArmazens ? QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) <> 0 AND NOT EXISTS "
                                                          "(SELECT 1 FROM Armazem AS A WHERE A.IdArmazem = L.IdArmazemLinhaDoc)")
                                         : QStringLiteral("FALSE");
-    const QString semArmazem = temArmazens ? QStringLiteral("COALESCE(L.IdArmazemLinhaDoc, 0) = 0 AND COALESCE(L.IdProduto, 0) <> 0")
-                                           : QStringLiteral("FALSE");
     const QString lote = QStringLiteral("COALESCE(L.IdLote, 0) <> 0 AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS C WHERE C.IdLote = L.IdLote)");
     const QString linha = QStringLiteral("'A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || ' ' || ");
     return QStringLiteral(
@@ -213,11 +214,25 @@ QString ReferenciaEmFalta(bool temArmazens) {
                "THEN 'O documento indica a moeda ' || CAST(D.IdMoedaDocumento AS text)%1 "
                "ELSE (SELECT CASE WHEN %2 THEN %5'indica o produto ' || CAST(L.IdProduto AS text)%1 "
                "WHEN %3 THEN %5'indica o armazém ' || CAST(L.IdArmazemLinhaDoc AS text)%1 "
-               "WHEN %6 THEN %5'não indica o armazém' "
                "ELSE %5'indica o lote ' || CAST(L.IdLote AS text)%1 END "
-               "FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento AND ((%2) OR (%3) OR (%6) OR (%4)) "
+               "FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento AND ((%2) OR (%3) OR (%4)) "
                "ORDER BY L.IdLinhaDoc LIMIT 1) END")
-        .arg(naoExiste, produto, armazem, lote, linha, semArmazem);
+        .arg(naoExiste, produto, armazem, lote, linha);
+}
+
+// The lines of the central document D that post other than a product line in its warehouse does,
+// one text each (separated by line feeds; NULL when there is none), for the log: a product line
+// naming no warehouse in a company that keeps stock per warehouse moves the product's card alone,
+// and a line of a product id below 1 is no product line.
+QString LinhasSemLugar(bool temArmazens) {
+    const QString semArmazem = temArmazens ? QStringLiteral("COALESCE(L.IdProduto, 0) > 0 AND COALESCE(L.IdArmazemLinhaDoc, 0) = 0")
+                                           : QStringLiteral("FALSE");
+    return QStringLiteral("(SELECT string_agg('A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || CASE WHEN "
+                          "L.IdProduto < 0 THEN ' indica o produto ' || CAST(L.IdProduto AS text) || ', abaixo de 1: "
+                          "não é uma linha de produto' ELSE ' não indica o armazém: move só a ficha do produto' END, "
+                          "chr(10) ORDER BY L.IdLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
+                          "AND (L.IdProduto < 0 OR (%1)))")
+        .arg(semArmazem);
 }
 
 // The documents the posting takes, central row D with its staged header DT and its type T: those
@@ -499,7 +514,7 @@ private:
         Correr(QStringLiteral("INSERT INTO ") + ListaActualizar +
                QStringLiteral(" (Ordem, FazMovTesDoc, IdDocumento, IdDocumentoOld, TxtNumDocumento, Facturado, PrintDoc, SemOrigem, "
                               "OutraEntidade, TipoDestino, TipoEntidadeTipo, CodEntidadeTipo, IdEntidadeDoc, CodTipo, "
-                              "SemEntidade, SemCliente, SemReferencia, OutroTipo) "
+                              "SemEntidade, SemCliente, SemReferencia, LinhasSemLugar, OutroTipo) "
                               "SELECT ROW_NUMBER() OVER (ORDER BY DT.CodTipoDoc, DT.IdDocumento) AS Ordem, "
                               "T.FazMovTesDoc, D.IdDocumento, D.IdDocumentoOld, D.TxtNumDocumento, D.Facturado, "
                               "CAST(DT.PrintDoc AS text), CASE WHEN EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
@@ -531,8 +546,10 @@ private:
                               "CAST((COALESCE(T.TipoCCDoc, 0) IN (1, 2) AND COALESCE(D.IdEntidade, 0) = 0 "
                               "AND COALESCE(TRIM(CAST(DT.CodEntidade AS text)), '') = '') AS INTEGER) AS SemCliente, ") +
                ReferenciaEmFalta(Config().TemArmazens) + QStringLiteral(" AS SemReferencia, ") +
-               // A kind the remapping left that is not one the document posts by.
-               QStringLiteral("CAST((COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0) AND NOT %1) AS INTEGER) AS OutroTipo ")
+               LinhasSemLugar(Config().TemArmazens) + QStringLiteral(" AS LinhasSemLugar, ") +
+               // A kind the remapping left that is not one a type that moves stock posts it by.
+               QStringLiteral("CAST((COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0) "
+                              "AND NOT %1) AS INTEGER) AS OutroTipo ")
                    .arg(interno::TipoDestinoDoCabecalho(QStringLiteral("COALESCE(D.TipoDestDocumento, 0)"))) +
                DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
@@ -568,6 +585,8 @@ private:
                 d.semEntidade = r.value(QStringLiteral("SemEntidade")).toBool();
                 d.semCliente = r.value(QStringLiteral("SemCliente")).toBool();
                 d.semReferencia = r.text(QStringLiteral("SemReferencia"));
+                const QString semLugar = r.text(QStringLiteral("LinhasSemLugar"));
+                if (!semLugar.isEmpty()) d.linhasSemLugar = semLugar.split(QLatin1Char('\n'));
                 d.tipoDestino = r.value(QStringLiteral("TipoDestino")).toInt();
                 d.tipoEntidadeTipo = r.value(QStringLiteral("TipoEntidadeTipo")).toInt();
                 d.codEntidade = r.value(QStringLiteral("CodEntidadeTipo")).toString();
@@ -668,6 +687,8 @@ private:
             if (const QString motivo = MotivoRecusa(d); !motivo.isEmpty()) {
                 Recusar(d, i, motivo);
             } else {
+                for (const QString& linha : d.linhasSemLugar)
+                    imp_.EscreverLog(QStringLiteral("»Documento %1: %2«").arg(d.numero, linha));
                 ErrosRetidos retidos(imp_.AdoImp);
                 PostarFechado(d, i);
             }

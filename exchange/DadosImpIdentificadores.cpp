@@ -87,23 +87,22 @@ void DadosImp::AjustarTiposDocumentos() {
 void DadosImp::AjustarTiposDestino() {
     // The stock posting moves a document's lines by its destination kind: a sale whose header
     // says warehouse, or a transfer whose header says customer, would move nothing. A document
-    // takes its type's kind, before its customer or entity is looked for by that kind, wherever
-    // the entity its header names can be of it: the header names no kind, or names nobody by
-    // code (the id it carries is then taken for the type's kind, a transfer's destination
-    // warehouse), or its code is of a customer or an entity of the type's kind. Otherwise the
-    // header keeps its kind and the posting holds the document naming both. A document to a
-    // party (a customer, a supplier, an internal entity) of a type of another of those kinds
-    // keeps its own, by which it posts (a delivery note to an internal entity posts its goods
-    // out to it), unless the type transfers or moves external stock. A transfer's header of
-    // kind 0 or none names its destination warehouse, whatever code it carries.
+    // takes its type's kind, before its customer or entity is looked for by that kind, where its
+    // header's code names an entity of the type's kind (a customer of a customer's type), and
+    // wherever else the entity its header names can be of it, unless the header's kind is one the
+    // document keeps under its type (TipoDestinoDoCabecalho: a delivery note to an internal entity
+    // or to a work posts its goods out to it; a transfer's header naming a warehouse): the header
+    // names no kind, or names nobody by code (the id it carries is then taken for the type's kind,
+    // a transfer's destination warehouse), or is a transfer's of kind 0 under a warehouse type.
+    // Otherwise the header keeps its kind, and where its type moves stock the posting holds the
+    // document naming both.
     const QString codigo = Codigo(QStringLiteral("D.CodEntidade"));
     AdoImp.execute(QStringLiteral(
                        "UPDATE Tmp_Documento AS D SET TipoDestDocumento = COALESCE(T.DestTipoDoc, 0) FROM TipoDocumento AS T "
                        "WHERE T.IdTipoDoc = D.IdTipoDoc AND D.TipoDestDocumento IS DISTINCT FROM COALESCE(T.DestTipoDoc, 0) "
-                       "AND NOT %2 "
-                       "AND (D.TipoDestDocumento IS NULL OR COALESCE(TRIM(CAST(D.CodEntidade AS text)), '') = '' "
+                       "AND ((NOT %2 AND (D.TipoDestDocumento IS NULL OR COALESCE(TRIM(CAST(D.CodEntidade AS text)), '') = '' "
                        "OR (D.TipoDestDocumento = 0 AND COALESCE(T.DestTipoDoc, 0) = 3 AND COALESCE(T.MovStockDoc, 0) = 1 "
-                       "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4) "
+                       "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4))) "
                        "OR (COALESCE(T.DestTipoDoc, 0) = 1 AND EXISTS (SELECT 1 FROM Cliente AS C WHERE C.CodEntidade = %1)) "
                        "OR (COALESCE(T.DestTipoDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) <> 4 "
                        "AND EXISTS (SELECT 1 FROM Entidade AS E WHERE E.CodEntidade = %1)))")

@@ -101,4 +101,11 @@ void DadosImp::AnalisarLinhasCopiadas() {
                                       {"CodPosto", "LinProcOrigem", "FlagLinhaDoc", "IdDocOrigem", "IdLinOrigem", "IdLinhaDocOld"})});
 }
 
+void DadosImp::AnalisarLotes() {
+    // Only the columns the lots' correction selects and joins on: the ledger grows with every
+    // posting of the company, and the sample of its rows read for these few columns costs little.
+    CorrerSemFalhar(AdoImp, {Analisar(AdoImp, "MovimentoLote", {"IdLote", "IdProduto", "IdLinhaDoc", "IdArmazem", "OpMovLT", "CodPosto"}),
+                             Analisar(AdoImp, "ProdutoLote", {"IdLote", "IdProduto", "CodLote"})});
+}
+
 }  // namespace exchange

@@ -86,121 +86,154 @@ void DadosImp::RecalcularTotaisSessoes() {
         "WHERE Sessao.IdSessao = T.IdSessao"));
 }
 
+namespace {
+
+// The central lot of each of the file's lots made at the post (O, negative id), paired by its
+// code and product (chave: central lot D against O), with the central code and what the post
+// received in it (of two such lots of one code and product, as for the lot's insertion, the one
+// of the higher id).
+QString LotesDoPosto(const QString& chave) {
+    return QStringLiteral("SELECT DISTINCT ON (D.IdLote) D.IdLote, D.IdProduto, D.CodLote, COALESCE(O.QtInLote, 0) AS Recebido "
+                          "FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 WHERE O.IdLote < 0 ORDER BY D.IdLote, O.IdLote DESC")
+        .arg(chave);
+}
+
+// The condition that the ledger row A is the loaded post's opening of its lot (posto: the post's
+// code as a literal).
+QString AberturaDoPosto(const QString& posto) {
+    return QStringLiteral("A.IdLinhaDoc = 0 AND A.OpMovLT = 7 AND A.CodPosto = %1").arg(posto);
+}
+
+}  // namespace
+
 void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
-    // A new lot starts with what it received at the post and nothing out: its exits and returns
-    // are brought by the posting of the documents that made them, each into the lot's ledger,
-    // so the post's own out and returned quantities would count them twice. A lot of a product
-    // the head office lacks does not go in: every document naming it waits for the product, and
-    // the import made once the product exists brings the lot with them. What a lot received is
-    // received in a warehouse of the head office where a line the run is to post moves it: the
-    // file's first line of the lot in a closed document whose warehouse is central, else the
-    // file's first such line of any lot, else the company's first warehouse (where a document
-    // without one posts), so that its sales there post like any other; after the posting the
-    // entry follows the lot's first posted line when none of its posted lines is in that
-    // warehouse (AcertarEntradasLotesPosto). The ledger holds it as the lot's opening entry (an
-    // internal entry of no document line), so that the lot's card and its ledger agree. Open
-    // until its postings close it. One statement: the lots, their warehouse rows and their
-    // ledger go in together (each part of it runs whole, whether the last one reads it or not).
-    // The first line of every lot is found at once, by the lot's code and product (two post lots
-    // of one code and product are one central lot), so the work grows with the file's lines and
-    // lots, not with their product.
-    const QString hoje = MotorSQL(AdoImp).DataServidor();
+    // A new lot starts with nothing: what its post received is its opening entry, below, and its
+    // exits and returns are brought by the posting of the documents that made them, each into the
+    // lot's ledger, so the post's own out and returned quantities would count them twice. A lot
+    // of a product the head office lacks does not go in: every document naming it waits for the
+    // product, and the import made once the product exists brings the lot with them. Two post
+    // lots of one code and product are one central lot.
     AdoImp.execute(
         QStringLiteral(
-            "WITH Novos AS (INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
+            "INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
             "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
             "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
-            "CAST(O.DtValLote AS timestamp), COALESCE(O.QtInLote, 0), 0, 0, 0, O.IdEntidade, "
+            "CAST(O.DtValLote AS timestamp), 0, 0, 0, 0, O.IdEntidade, "
             "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
             "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
             "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
             "AND EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = O.IdProduto) "
-            "ORDER BY %2, O.IdProduto, O.IdLote DESC "
-            "RETURNING IdLote, IdProduto, CodLote, QtInLote), "
+            "ORDER BY %2, O.IdProduto, O.IdLote DESC")
+            .arg(chave, codigo));
+    // What each post received in a lot it made is that post's opening entry (an internal entry of
+    // no document line, named by the post), whichever post or file brought the lot first: posts
+    // that record the same supplier's batch each bring their own. A lot of this file without this
+    // post's opening gets it, received in a warehouse of the head office where a line the run is to
+    // post moves the lot: the file's first line of the lot in a closed document whose warehouse is
+    // central, else the file's first such line of any lot, else the company's first warehouse
+    // (where a document without one posts), so that its sales there post like any other; after the
+    // posting it follows the post's first posted line of the lot when none of its posted lines is
+    // in that warehouse (AcertarEntradasLotesPosto). The lot's card and its warehouse row take it
+    // too, so that they agree with the ledger. An opening of no post (written before openings named
+    // their post) is the first post's to bring the lot again, as it stands. One statement; the
+    // first line of every lot is found at once, by the lot's code and product, so the work grows
+    // with the file's lines and lots, not with their product.
+    const QString hoje = MotorSQL(AdoImp).DataServidor();
+    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
+    const QString fecho = Config().LotesClose ? clsMoveStock::RegraFechoLote(QStringLiteral("(P.QtInLote + E.Recebido)"),
+                                                                             QStringLiteral("P.QtOutLote"), QStringLiteral("P.QtDevLote"))
+                                              : QStringLiteral("P.CloseLote");
+    AdoImp.execute(
+        QStringLiteral(
+            "WITH Lotes AS (%1), "
+            "Faltam AS (SELECT L.* FROM Lotes AS L WHERE NOT EXISTS (SELECT 1 FROM MovimentoLote AS A WHERE A.IdLote = L.IdLote "
+            "AND A.IdProduto = L.IdProduto AND %2)), "
+            "Legado AS (UPDATE MovimentoLote AS A SET CodPosto = %3 FROM Faltam AS F WHERE A.IdLote = F.IdLote "
+            "AND A.IdProduto = F.IdProduto AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7 AND A.CodPosto IS NULL RETURNING A.IdLote), "
+            "Novas AS (SELECT F.* FROM Faltam AS F WHERE F.IdLote NOT IN (SELECT IdLote FROM Legado)), "
             // The file's lines the run is to post: of a closed document, in a central warehouse.
             "Postaveis AS (SELECT L.IdLinhaDoc, L.IdLote, L.IdArmazemLinhaDoc AS IdArmazem FROM Tmp_LinhaDocumento AS L "
             "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = L.IdDocumento "
             "INNER JOIN Armazem AS A ON A.IdArmazem = L.IdArmazemLinhaDoc WHERE DT.Facturado = 1), "
             "Primeiras AS (SELECT DISTINCT ON (K.CodLote, K.IdProduto) K.CodLote, K.IdProduto, L.IdArmazem "
-            "FROM (SELECT %2 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
+            "FROM (SELECT %4 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
             "INNER JOIN Postaveis AS L ON L.IdLote = K.IdLote "
             "ORDER BY K.CodLote, K.IdProduto, L.IdLinhaDoc), "
-            "Entradas AS (SELECT D.IdLote, D.IdProduto, D.QtInLote, COALESCE(P.IdArmazem, "
+            "Entradas AS (SELECT N.IdLote, N.IdProduto, N.Recebido, COALESCE(P.IdArmazem, "
             "(SELECT L.IdArmazem FROM Postaveis AS L ORDER BY L.IdLinhaDoc LIMIT 1), "
             "(SELECT A.IdArmazem FROM Armazem AS A ORDER BY A.CodArmazem LIMIT 1), 0) AS IdArmazem "
-            "FROM Novos AS D LEFT JOIN Primeiras AS P ON D.CodLote = P.CodLote AND D.IdProduto = P.IdProduto), "
-            "Armazens AS (INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, "
-            "Registo, ControloData, ControloUser) SELECT IdLote, IdProduto, IdArmazem, QtInLote, 0, 0, "
-            "CAST(%3 AS DATE), CAST(%3 AS DATE), 'SYS' FROM Entradas) "
-            "INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, Registo, "
-            "ControloUser) SELECT 0, IdLote, IdProduto, IdArmazem, QtInLote, 7, %3, %3, %4 FROM Entradas "
-            "WHERE QtInLote <> 0")
-            .arg(chave, codigo, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO)));
+            "FROM Novas AS N LEFT JOIN Primeiras AS P ON N.CodLote = P.CodLote AND N.IdProduto = P.IdProduto), "
+            "Livro AS (INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, "
+            "Registo, ControloUser, CodPosto) SELECT 0, IdLote, IdProduto, IdArmazem, Recebido, 7, %5, %5, %6, %3 FROM Entradas "
+            "WHERE Recebido <> 0 RETURNING 1), "
+            "Cartao AS (UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + E.Recebido, CloseLote = %7 FROM Entradas AS E "
+            "WHERE P.IdLote = E.IdLote AND P.IdProduto = E.IdProduto AND E.Recebido <> 0 RETURNING 1) "
+            "INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, Registo, ControloData, "
+            "ControloUser) SELECT IdLote, IdProduto, IdArmazem, Recebido, 0, 0, CAST(%5 AS DATE), CAST(%5 AS DATE), 'SYS' "
+            "FROM Entradas ON CONFLICT (IdLote, IdProduto, IdArmazem) DO UPDATE SET QtInLote = ArmazemLote.QtInLote + EXCLUDED.QtInLote")
+            .arg(LotesDoPosto(chave), AberturaDoPosto(posto), posto, codigo, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO),
+                 fecho));
 }
 
 void DadosImp::AcertarEntradasLotesPosto() {
     // The lot's row at the post counts in what it received the entries the post's documents
-    // made, and the posting of those documents puts each into the lot again. The opening entry
-    // is therefore what no document of this post brought; recomputed from the ledger after
-    // every posting, so documents posted by a later run (or a run that stopped) keep it right.
+    // made, and the posting of those documents puts each into the lot again. The post's opening
+    // entry is therefore what no document of this post brought; recomputed from the ledger after
+    // every posting, so documents posted by a later run (or a run that stopped) keep it right, and
+    // the openings of other posts that made the same lot stay theirs. It follows the post's first
+    // posted line of the lot (by its line) when none of the post's posted lines of the lot is in
+    // the warehouse that received it: the line it was received by did not post (its document
+    // waits), and the lot's sales there are elsewhere; the warehouse row left with nothing, and
+    // no ledger row, goes.
     if (!TemLotes) return;
     const QString chave =
         QStringLiteral("D.CodLote = %1 AND D.IdProduto = O.IdProduto").arg(interno::CodigoGuardado(QStringLiteral("O.CodLote")));
+    const QString posto = KV2004RotinasBase::TextoSQL(CodigoPosto);
     const QString fecho = Config().LotesClose ? clsMoveStock::RegraFechoLote(QStringLiteral("(P.QtInLote + T.Devida - T.Abertura)"),
                                                                              QStringLiteral("P.QtOutLote"), QStringLiteral("P.QtDevLote"))
                                               : QStringLiteral("P.CloseLote");
+    const QString hoje = MotorSQL(AdoImp).DataServidor();
+    // The posting has just written the lots' ledger: planned on the statistics taken before it,
+    // the statement below would nest a loop over the lots in a loop over their lines.
+    AnalisarLotes();
     platform::Transaction t(AdoImp);
-    // The opening entry follows the lot's first posted line (by its line) when none of the lot's
-    // posted lines is in the warehouse that received it: the line it was received by did not
-    // post (its document waits), and the lot's sales are elsewhere. Its ledger row and what its
-    // warehouse row held go to the warehouse row of that line, which its posting made; the
-    // warehouse row left with nothing goes. One pass over the ledger for every lot.
+    // One pass over the ledger of the file's lots: the post's posted lines grouped by lot, product
+    // and warehouse first (what they brought in and the first of them), then one row per lot.
     AdoImp.execute(
         QStringLiteral(
-            "WITH Lotes AS (SELECT DISTINCT D.IdLote, D.IdProduto FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 "
-            "WHERE O.IdLote < 0), "
-            "Postados AS (SELECT M.IdLote, M.IdProduto, M.IdArmazem, M.IdLinhaDoc FROM MovimentoLote AS M "
-            "WHERE M.IdLinhaDoc > 0 AND M.IdLote IN (SELECT IdLote FROM Lotes)), "
-            "Primeiro AS (SELECT DISTINCT ON (IdLote, IdProduto) IdLote, IdProduto, IdArmazem FROM Postados "
-            "ORDER BY IdLote, IdProduto, IdLinhaDoc), "
-            "Mover AS (SELECT A.IdLote, A.IdProduto, A.IdArmazem AS De, F.IdArmazem AS Para FROM Lotes AS L "
-            "INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto AND A.IdLinhaDoc = 0 "
-            "AND A.OpMovLT = 7 INNER JOIN Primeiro AS F ON F.IdLote = L.IdLote AND F.IdProduto = L.IdProduto "
-            "WHERE NOT EXISTS (SELECT 1 FROM Postados AS P WHERE P.IdLote = A.IdLote AND P.IdProduto = A.IdProduto "
-            "AND P.IdArmazem = A.IdArmazem) AND EXISTS (SELECT 1 FROM ArmazemLote AS W WHERE W.IdLote = A.IdLote "
-            "AND W.IdProduto = A.IdProduto AND W.IdArmazem = F.IdArmazem)), "
-            "Livro AS (UPDATE MovimentoLote AS M SET IdArmazem = V.Para FROM Mover AS V WHERE M.IdLote = V.IdLote "
-            "AND M.IdProduto = V.IdProduto AND M.IdLinhaDoc = 0 AND M.OpMovLT = 7 RETURNING 1), "
-            "Somar AS (UPDATE ArmazemLote AS W SET QtInLote = W.QtInLote + X.QtInLote, QtOutLote = W.QtOutLote + X.QtOutLote, "
-            "QtDevLote = W.QtDevLote + X.QtDevLote FROM Mover AS V INNER JOIN ArmazemLote AS X ON X.IdLote = V.IdLote "
-            "AND X.IdProduto = V.IdProduto AND X.IdArmazem = V.De WHERE W.IdLote = V.IdLote AND W.IdProduto = V.IdProduto "
-            "AND W.IdArmazem = V.Para RETURNING 1) "
-            "DELETE FROM ArmazemLote AS W USING Mover AS V WHERE W.IdLote = V.IdLote AND W.IdProduto = V.IdProduto "
-            "AND W.IdArmazem = V.De")
-            .arg(chave));
-    AdoImp.execute(
-        QStringLiteral(
-            "WITH Lotes AS (SELECT DISTINCT ON (D.IdLote) D.IdLote, D.IdProduto, COALESCE(O.QtInLote, 0) AS Recebido "
-            "FROM Tmp_ProdutoLote AS O INNER JOIN ProdutoLote AS D ON %1 WHERE O.IdLote < 0 ORDER BY D.IdLote, O.IdLote DESC), "
-            // What the post's documents brought into each lot, summed in one pass over the ledger:
-            // summed lot by lot, the ledger (not indexed by lot) was read once per lot.
-            "Trazido AS (SELECT M.IdLote, M.IdProduto, SUM(M.QtMovLT) AS Qt FROM MovimentoLote AS M "
-            "INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc WHERE M.IdLinhaDoc > 0 "
-            "AND M.OpMovLT IN (4, 7) AND COALESCE(LD.CodPosto, '') = %2 AND M.IdLote IN (SELECT IdLote FROM Lotes) "
-            "GROUP BY M.IdLote, M.IdProduto), "
-            "Alvo AS (SELECT L.IdLote, L.IdProduto, A.IdArmazem, A.QtMovLT AS Abertura, "
-            "GREATEST(L.Recebido - COALESCE(E.Qt, 0), 0) AS Devida "
-            "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto "
-            "AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7 "
-            "LEFT JOIN Trazido AS E ON E.IdLote = L.IdLote AND E.IdProduto = L.IdProduto), "
-            "Livro AS (UPDATE MovimentoLote AS M SET QtMovLT = T.Devida FROM Alvo AS T WHERE M.IdLote = T.IdLote "
-            "AND M.IdProduto = T.IdProduto AND M.IdLinhaDoc = 0 AND M.OpMovLT = 7 AND T.Abertura <> T.Devida RETURNING 1), "
-            "Armazens AS (UPDATE ArmazemLote AS W SET QtInLote = W.QtInLote + T.Devida - T.Abertura FROM Alvo AS T "
-            "WHERE W.IdLote = T.IdLote AND W.IdProduto = T.IdProduto AND W.IdArmazem = T.IdArmazem AND T.Abertura <> T.Devida "
-            "RETURNING 1) "
-            "UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + T.Devida - T.Abertura, CloseLote = %3 FROM Alvo AS T "
-            "WHERE P.IdLote = T.IdLote AND P.IdProduto = T.IdProduto AND T.Abertura <> T.Devida")
-            .arg(chave, KV2004RotinasBase::TextoSQL(CodigoPosto), fecho));
+            "WITH Lotes AS (%1), "
+            "Linhas AS (SELECT M.IdLote, M.IdProduto, M.IdArmazem, MIN(M.IdLinhaDoc) AS Primeira, "
+            "SUM(CASE WHEN M.OpMovLT IN (4, 7) THEN M.QtMovLT ELSE 0 END) AS Trazido "
+            "FROM Lotes AS L INNER JOIN MovimentoLote AS M ON M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto "
+            "INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc "
+            "WHERE M.IdLinhaDoc > 0 AND COALESCE(LD.CodPosto, '') = %2 GROUP BY M.IdLote, M.IdProduto, M.IdArmazem), "
+            "PorLote AS (SELECT IdLote, IdProduto, SUM(Trazido) AS Trazido, "
+            "(ARRAY_AGG(IdArmazem ORDER BY Primeira))[1] AS Primeiro FROM Linhas GROUP BY IdLote, IdProduto), "
+            "Alvo AS (SELECT L.IdLote, L.IdProduto, A.IdArmazem AS De, A.QtMovLT AS Abertura, "
+            "CASE WHEN B.Primeiro IS NOT NULL AND NOT EXISTS (SELECT 1 FROM Linhas AS X WHERE X.IdLote = L.IdLote "
+            "AND X.IdProduto = L.IdProduto AND X.IdArmazem = A.IdArmazem) THEN B.Primeiro ELSE A.IdArmazem END AS Para, "
+            "GREATEST(L.Recebido - COALESCE(B.Trazido, 0), 0) AS Devida "
+            "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto AND %3 "
+            "LEFT JOIN PorLote AS B ON B.IdLote = L.IdLote AND B.IdProduto = L.IdProduto), "
+            "Mudar AS (SELECT * FROM Alvo WHERE Para <> De OR Devida <> Abertura), "
+            "Livro AS (UPDATE MovimentoLote AS A SET IdArmazem = T.Para, QtMovLT = T.Devida FROM Mudar AS T "
+            "WHERE A.IdLote = T.IdLote AND A.IdProduto = T.IdProduto AND %3 RETURNING 1), "
+            "Cartao AS (UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + T.Devida - T.Abertura, CloseLote = %4 FROM Mudar AS T "
+            "WHERE P.IdLote = T.IdLote AND P.IdProduto = T.IdProduto RETURNING 1) "
+            // The warehouse rows: the opening leaves the one it was in and goes into the one it
+            // moves to (the same row when it stays), as one change per row.
+            "INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, Registo, ControloData, "
+            "ControloUser) SELECT IdLote, IdProduto, IdArmazem, SUM(Qt), 0, 0, CAST(%5 AS DATE), CAST(%5 AS DATE), 'SYS' "
+            "FROM (SELECT IdLote, IdProduto, De AS IdArmazem, -Abertura AS Qt FROM Mudar UNION ALL "
+            "SELECT IdLote, IdProduto, Para, Devida FROM Mudar) AS X GROUP BY IdLote, IdProduto, IdArmazem "
+            "ON CONFLICT (IdLote, IdProduto, IdArmazem) DO UPDATE SET QtInLote = ArmazemLote.QtInLote + EXCLUDED.QtInLote")
+            .arg(LotesDoPosto(chave), posto, AberturaDoPosto(posto), fecho, hoje));
+    // A warehouse row an opening left with nothing, where the lot's ledger has no row.
+    AdoImp.execute(QStringLiteral("DELETE FROM ArmazemLote AS W WHERE W.QtInLote = 0 AND W.QtOutLote = 0 AND W.QtDevLote = 0 "
+                                  "AND EXISTS (SELECT 1 FROM (%1) AS L WHERE L.IdLote = W.IdLote AND L.IdProduto = W.IdProduto) "
+                                  "AND NOT EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = W.IdLote AND M.IdProduto = W.IdProduto "
+                                  "AND M.IdArmazem = W.IdArmazem)")
+                       .arg(LotesDoPosto(chave)));
     t.commit();
 }
 

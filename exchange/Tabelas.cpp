@@ -94,6 +94,8 @@ void registaTabelasTrabalho() {
         // office lacks (the outcome's text).
         .nulas({"SemCliente"}, Type::SmallInt)
         .nulas({"SemReferencia"}, Type::Text)
+        // The lines that post other than a product line in its warehouse does, for the log.
+        .nulas({"LinhasSemLugar"}, Type::Text)
         // A header whose kind could not take its type's (flag).
         .nulas({"OutroTipo"}, Type::SmallInt);
     schema::registerWorkTable({QStringLiteral("Tmp_ListaActualizar"), lista.lista()});

@@ -85,13 +85,17 @@ inline QString CodigoGuardado(const QString& coluna) {
 }
 
 // The condition that a document whose destination kind is tipo (an expression) keeps that kind
-// under its type T where the type's differs: both are kinds of a party (0 internal or generic
-// entity, 1 customer, 2 supplier), whose own kind moves the type's stock as the type means it (an
-// entry, an exit, an order); a transfer or an external movement moves by the type's kind only,
-// and a warehouse, a production order or a work is no party.
+// under its type T where the type's differs. A party's kind (0 internal or generic entity, 1
+// customer, 2 supplier), a production order's (4) or a work's (5) under a type of a party's
+// kind: the document's own kind moves the type's stock as the type means it (an entry, an exit,
+// an order), unless the type transfers or moves external stock, which move by the type's kind
+// only. A warehouse (3) under a transfer type of either kind that names one (internal 0 or
+// warehouse 3): both post the document as a transfer to that warehouse.
 inline QString TipoDestinoDoCabecalho(const QString& tipo) {
-    return QStringLiteral("(COALESCE(%1, -1) IN (0, 1, 2) AND COALESCE(T.DestTipoDoc, 0) IN (0, 1, 2) "
-                          "AND NOT (COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(T.TipoStockDoc, 0) IN (3, 4)))")
+    return QStringLiteral("((COALESCE(%1, -1) IN (0, 1, 2, 4, 5) AND COALESCE(T.DestTipoDoc, 0) IN (0, 1, 2) "
+                          "AND NOT (COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(T.TipoStockDoc, 0) IN (3, 4))) "
+                          "OR (COALESCE(%1, -1) = 3 AND COALESCE(T.DestTipoDoc, 0) IN (0, 3) AND COALESCE(T.MovStockDoc, 0) = 1 "
+                          "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4))")
         .arg(tipo);
 }
 

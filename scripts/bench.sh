@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the exchange's benchmark on a throw-away PostgreSQL
 # server of its own: bash scripts/bench.sh [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]]
-# [-p N_PRODUTOS[,...]] [-c MIB[,...]] [-r CORRIDAS] (by default the import of 1000 and 10000 documents
+# [-p N_PRODUTOS[,...]] [-c MIB[,...]] [-r CORRIDAS] (by default the import of 1000, 2000 and 10000 documents
 # and the export of 10000 and 100000 products; -t 3000: three posts' files of 3000 documents imported
 # in a row; -c 100: the load of a file holding a text of 100 MiB in a column of 60 characters, which
 # it refuses, with the time and the peak memory of that load).
@@ -41,4 +41,4 @@ done
 
 echo
 echo "Razões principais (fsync off e on):"
-grep -h "RAZÃO PRINCIPAL\|Carga da máquina no fim\|instruções e .* voltas por documento postado" "$saidas"/fsync-*.txt || true
+grep -h "RAZÃO PRINCIPAL\|Carga da máquina no fim\|instruções e .* voltas por documento postado\|Postagem por documento" "$saidas"/fsync-*.txt || true

@@ -176,17 +176,26 @@ void registaTabelas() {
                            {QStringLiteral("IdLote"), QStringLiteral("IdProduto"), QStringLiteral("IdArmazem")}});
 
     // The batch ledger: a row per document line and batch operation (a transfer's source row
-    // carries -9), so that the undo of a line finds and deletes its batch movement.
+    // carries -9), so that the undo of a line finds and deletes its batch movement. A batch made
+    // at a sales post opens with what that post received (a row of no line, operation 7), one
+    // per post that made it, named by the post's code.
     Colunas movLote;
     movLote.longos({"IdLinhaDoc", "IdLote", "IdProduto", "IdArmazem"})
         .valores({"QtMovLT"})
         .inteiros({"OpMovLT"})
         .textosData({"ControloData", "Registo"})
-        .textos({"ControloUser"});
+        .textos({"ControloUser", "CodPosto"});
     schema::registerTable({QStringLiteral("MovimentoLote"),
                            movLote.lista(),
                            {},
-                           {indice("IX_MovimentoLote_Linha", {"IdLinhaDoc"})}});
+                           {indice("IX_MovimentoLote_Linha", {"IdLinhaDoc"}), indice("IX_MovimentoLote_Lote", {"IdLote", "IdProduto"})}});
+    // 14: each post's opening of a batch it made is its own; the import reads a batch's ledger by
+    // the batch.
+    schema::registerUpgrade({14,
+                             QStringLiteral("Lotes: a abertura de cada posto e o razão por lote"),
+                             {},
+                             {{QStringLiteral("MovimentoLote"), QStringLiteral("CodPosto")}},
+                             {{QStringLiteral("MovimentoLote"), QStringLiteral("IX_MovimentoLote_Lote")}}});
 
     // The supplier's card of a product: one row per supplier and product, made by the first
     // purchase, return or order that needs it, with the quantities bought (net of returns) and

@@ -59,21 +59,24 @@ QString incoerencias(platform::Connection& c) {
           QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 GROUP BY CodPosto, IdMovOld "
                          "HAVING COUNT(*) > 1"));
     if (guardaArmazens(c)) {
+        // A ledger row of no warehouse (a product line naming none) moved the product's card alone.
         junta(d, c, "ficha <> razão",
-              QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM ArmProd AP FULL JOIN "
-                             "(SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
-                             "GROUP BY IdProduto, IdArmazemMov) M ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
+              QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM (SELECT * FROM ArmProd "
+                             "WHERE IdArmazem > 0) AP FULL JOIN (SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q "
+                             "FROM Movimento WHERE IdArmazemMov > 0 GROUP BY IdProduto, IdArmazemMov) M "
+                             "ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
                              "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
         junta(d, c, "produto <> armazéns",
-              QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q FROM Produto P LEFT JOIN "
-                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
-                             "ON A.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0)"));
-    } else {
-        junta(d, c, "ficha <> razão",
-              QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, M.Q FROM Produto P FULL JOIN "
-                             "(SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento GROUP BY IdProduto) M "
-                             "ON M.IdProduto = P.IdProduto WHERE COALESCE(P.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+              QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q, S.Q FROM Produto P LEFT JOIN "
+                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd WHERE IdArmazem > 0 GROUP BY IdProduto) A "
+                             "ON A.IdProduto = P.IdProduto LEFT JOIN (SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
+                             "WHERE COALESCE(IdArmazemMov, 0) = 0 GROUP BY IdProduto) S ON S.IdProduto = P.IdProduto "
+                             "WHERE P.QtStockProduto <> COALESCE(A.Q, 0) + COALESCE(S.Q, 0)"));
     }
+    junta(d, c, "produto <> razão",
+          QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, M.Q FROM Produto P FULL JOIN "
+                         "(SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento GROUP BY IdProduto) M "
+                         "ON M.IdProduto = P.IdProduto WHERE COALESCE(P.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
     junta(d, c, "conta <> movimentos",
           QStringLiteral("SELECT C.IdContaB, C.AcumDebContaB, C.AcumCreContaB, M.D, M.C FROM Contabanco C LEFT JOIN "
                          "(SELECT IdMovConta, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "
@@ -92,19 +95,20 @@ QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
                                "WHERE F.IdProduto > 0 AND NOT (COALESCE(F.LinProcOrigem, 0) = 1 AND COALESCE(F.IdLinOrigem, 0) > 0)")
                                .arg(postados(posto), linhasFicheiro);
     QStringList d;
-    if (!guardaArmazens(cn)) {
-        junta(d, cn, "stock <> ficheiro",
-              QStringLiteral("WITH Esperado AS (SELECT F.IdProduto, SUM(CASE WHEN T.TipoStockDoc = 4 THEN 0 "
-                             "WHEN T.TipoMovDoc = 1 THEN -%1 ELSE %1 END) AS Q %2 GROUP BY F.IdProduto) "
-                             "SELECT COALESCE(E.IdProduto, P.IdProduto) AS produto, E.Q AS ficheiro, P.QtStockProduto AS cartao "
-                             "FROM Esperado AS E FULL JOIN Produto AS P ON P.IdProduto = E.IdProduto "
-                             "WHERE COALESCE(E.Q, 0) <> COALESCE(P.QtStockProduto, 0) ORDER BY 1")
-                  .arg(valor(QStringLiteral("F.QuantLinhaDoc")), linhas));
-        return d.join(QLatin1Char('\n'));
-    }
+    // Per product, the product's card: a transfer moves none; a line naming no warehouse moves the
+    // card alone.
+    junta(d, cn, "stock <> ficheiro",
+          QStringLiteral("WITH Esperado AS (SELECT F.IdProduto, SUM(CASE WHEN T.TipoStockDoc = 4 THEN 0 "
+                         "WHEN T.TipoMovDoc = 1 THEN -%1 ELSE %1 END) AS Q %2 GROUP BY F.IdProduto) "
+                         "SELECT COALESCE(E.IdProduto, P.IdProduto) AS produto, E.Q AS ficheiro, P.QtStockProduto AS cartao "
+                         "FROM Esperado AS E FULL JOIN Produto AS P ON P.IdProduto = E.IdProduto "
+                         "WHERE COALESCE(E.Q, 0) <> COALESCE(P.QtStockProduto, 0) ORDER BY 1")
+              .arg(valor(QStringLiteral("F.QuantLinhaDoc")), linhas));
+    if (!guardaArmazens(cn)) return d.join(QLatin1Char('\n'));
     junta(d, cn, "stock <> ficheiro",
           QStringLiteral("WITH Ficheiro AS (SELECT F.IdProduto, F.IdArmazemLinhaDoc AS IdArmazem, "
                          "CASE WHEN T.TipoStockDoc = 4 OR T.TipoMovDoc = 1 THEN -%1 ELSE %1 END AS Q %2 "
+                         "AND COALESCE(F.IdArmazemLinhaDoc, 0) > 0 "
                          "UNION ALL SELECT F.IdProduto, D.IdEntidade, %1 %2 AND T.TipoStockDoc = 4), "
                          "Esperado AS (SELECT IdProduto, IdArmazem, SUM(Q) AS Q FROM Ficheiro GROUP BY IdProduto, IdArmazem) "
                          "SELECT COALESCE(E.IdProduto, A.IdProduto) AS produto, COALESCE(E.IdArmazem, A.IdArmazem) AS armazem, "
@@ -331,7 +335,7 @@ std::map<QString, QStringList> retratoImportacao(platform::Connection& cn) {
          QStringLiteral("SELECT %1 AS Lote, X.IdArmazem, X.QtInLote, X.QtOutLote, X.QtDevLote FROM ArmazemLote AS X")
              .arg(chaveLote(QStringLiteral("X.IdLote")))},
         {"MovimentoLote",
-         QStringLiteral("SELECT %1 AS Lote, X.IdArmazem, %2 AS Linha, X.OpMovLT, X.QtMovLT FROM MovimentoLote AS X")
+         QStringLiteral("SELECT %1 AS Lote, X.IdArmazem, %2 AS Linha, X.CodPosto, X.OpMovLT, X.QtMovLT FROM MovimentoLote AS X")
              .arg(chaveLote(QStringLiteral("X.IdLote")), chaveLinha(QStringLiteral("X.IdLinhaDoc")))},
         {"SacoTes",
          QStringLiteral("SELECT %1 AS Documento, X.IdMovConta, X.TotalMov, %2 AS Sessao FROM SacoTes AS X")

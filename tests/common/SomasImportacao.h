@@ -18,17 +18,19 @@ namespace testsupport {
 // Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
 // session, post's movement or document twice, stock cards that are not the sum of their ledger
 // rows (a card missing where the ledger moved stock included), products that are not the sum of
-// their warehouses, account totals that are not the sum of their movements. In a company that
-// keeps no stock per warehouse, the product cards against their ledger rows.
+// their warehouses and of their ledger rows of no warehouse (a product line naming none moves the
+// product's card alone), product cards against their ledger rows, account totals that are not
+// the sum of their movements.
 QString incoerencias(platform::Connection& cn);
 
-// Per product and warehouse, the stock the posted documents of post `posto` moved by the file's
-// lines (an exit out of its warehouse, an entry in, a transfer from the line's warehouse to the
-// document's destination; a line made from another line moves nothing again) against the
-// warehouse card, for a company that held no stock before the file. The file's lines are read
-// from linhasFicheiro: the staged lines of the run, or a copy of them kept for a later run
-// (a re-import stages no line of a document already imported). In a company that keeps no
-// stock per warehouse, per product against the product card (a transfer moves none).
+// Per product, the stock the posted documents of post `posto` moved by the file's lines (an exit
+// out, an entry in, a transfer nothing; a line made from another line moves nothing again)
+// against the product card, for a company that held no stock before the file; and in a company
+// that keeps stock per warehouse, per product and warehouse against the warehouse card (a
+// transfer from the line's warehouse to the document's destination; a line naming no warehouse
+// moves the product card alone). The file's lines are read from linhasFicheiro: the staged
+// lines of the run, or a copy of them kept for a later run (a re-import stages no line of a
+// document already imported).
 QString stockDiferenteDoFicheiro(platform::Connection& cn, const QString& posto,
                                  const QString& linhasFicheiro = QStringLiteral("Tmp_LinhaDocumento"));
 

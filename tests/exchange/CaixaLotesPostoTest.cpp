@@ -8,6 +8,7 @@
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/SomasImportacao.h"
 #include "platform/TextFiles.h"
 #include "shell/Schema.h"
 #include "shell/KV2004Mensagens.h"
@@ -83,7 +84,8 @@ protected:
         int lote = 0;
         int armazem = 0;  // 0: the shop's
     };
-    void ficheiro(const std::function<void(FicheiroPosto&)>& linhas, DataSessao forma = DataSessao::DataHora) {
+    void ficheiro(const std::function<void(FicheiroPosto&)>& linhas, DataSessao forma = DataSessao::DataHora,
+                  const char* posto = "P01") {
         FicheiroPosto::Opcoes o;
         if (forma == DataSessao::Texto) {
             o.semColunas["Sessao"] = QStringList{"DtIniSessao"};
@@ -92,7 +94,7 @@ protected:
         FicheiroPosto f(dados.FicheiroPosto, o);
         forma_ = forma;
         linhas(f);
-        f.carimbo("Exportação da loja", "PT500100200", "P01");
+        f.carimbo("Exportação da loja", "PT500100200", posto);
         f.fecha();
     }
     // A session of the file, with the post's own totals (which the head office does not take).
@@ -138,9 +140,9 @@ protected:
                                      {"DtMovConta", QDateTime(QDate(2026, 3, 2), QTime(9, 0))}});
     }
 
-    void importa() {
+    void importa(const char* posto = "P01") {
         dados.CarregarFicheiroPosto();
-        ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
+        ASSERT_EQ(dados.CodigoPosto, posto) << qPrintable(dados.TextoLog);
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
     }
 
@@ -450,6 +452,57 @@ TEST_P(CaixaLotesPosto, LoteFeitoNoPostoPorUmaEntradaDoFicheiroContaAEntradaUmaV
                   Money::parse("126"));
         esperaLote("L2", "30", "4");
     }
+}
+
+// Two shops record the same supplier's batch of P1 as lot L9, each in its own warehouse: P01
+// received 62 and sold 3, P02 received 74 and sold 10. Each receipt is its shop's own, in the
+// warehouse of its sales, whichever file comes first or comes again; the lot's card is its
+// ledger and its warehouses.
+TEST_P(CaixaLotesPosto, UmLoteComOMesmoCodigoEmDoisPostosGuardaAEntradaDeCadaUm) {
+    const int armazem2 = cn.scalar("INSERT INTO Armazem (CodArmazem, DescArmazem) VALUES ('A2', 'Outra loja') RETURNING IdArmazem").toInt();
+    gravaArmProd(cn, {.IdArmazem = armazem2, .IdProduto = produtos.at("P1"), .QtStockProduto = Money::parse("100")});
+    cn.execute("UPDATE Produto SET QtStockProduto = 200 WHERE IdProduto = ?", {produtos.at("P1")});
+    const auto loja = [&](const char* posto, const char* recebido, int numero, int vendido, int onde) {
+        ficheiro(
+            [&](FicheiroPosto& f) {
+                f.insere("ProdutoLote", {{"IdLote", -1}, {"IdProduto", produtos.at("P1")}, {"CodLote", "L9"}, {"QtInLote", recebido},
+                                         {"QtOutLote", vendido}, {"QtDevLote", "0"}, {"CloseLote", 0}});
+                documento(f, 1, "FT", numero, "C1", 0, {{"P1", vendido, -1, onde}});
+            },
+            DataSessao::DataHora, posto);
+        importa(posto);
+    };
+    // What the lot holds: per warehouse, received and out; per post, its opening where it is.
+    const auto retrato = [&] {
+        QStringList r;
+        for (const platform::Record& l : cn.select("SELECT 'lote', P.QtInLote, P.QtOutLote FROM ProdutoLote P WHERE P.CodLote = 'L9' "
+                                                   "UNION ALL SELECT CAST(A.IdArmazem AS text), A.QtInLote, A.QtOutLote FROM ArmazemLote A "
+                                                   "INNER JOIN ProdutoLote P ON P.IdLote = A.IdLote WHERE P.CodLote = 'L9' "
+                                                   "UNION ALL SELECT M.CodPosto || '@' || CAST(M.IdArmazem AS text), M.QtMovLT, 0 "
+                                                   "FROM MovimentoLote M INNER JOIN ProdutoLote P ON P.IdLote = M.IdLote "
+                                                   "WHERE P.CodLote = 'L9' AND M.IdLinhaDoc = 0"))
+            r << QStringLiteral("%1 %2 %3").arg(l.value(0).toString(), dinheiro(l.value(1)).toText(0), dinheiro(l.value(2)).toText(0));
+        r.sort();
+        return r;
+    };
+    const QString a1 = QString::number(armazem), a2 = QString::number(armazem2);
+    QStringList esperado{a1 + " 62 3", a2 + " 74 10", "lote 136 13", "P01@" + a1 + " 62 0", "P02@" + a2 + " 74 0"};
+    esperado.sort();
+
+    loja("P01", "62", 1, 3, armazem);
+    ASSERT_EQ(falhas(), QString());
+    loja("P02", "74", 101, 10, armazem2);
+    ASSERT_EQ(falhas(), QString());
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1"), 2);
+    EXPECT_EQ(retrato(), esperado);
+    EXPECT_EQ(lotesIncoerentes(cn), QString());
+    EXPECT_EQ(lotesForaDoLugar(cn), QString());
+    // Either file again changes nothing.
+    loja("P01", "62", 1, 3, armazem);
+    EXPECT_EQ(retrato(), esperado);
+    loja("P02", "74", 101, 10, armazem2);
+    EXPECT_EQ(retrato(), esperado);
+    EXPECT_EQ(lotesIncoerentes(cn), QString());
 }
 
 // The shop keeps some of P1 in its back store (A2), where its lots L3 and L4 were made; L4 twice,

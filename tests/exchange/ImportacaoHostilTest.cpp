@@ -962,6 +962,21 @@ int loteNumaQuebraENumaFactura(platform::Connection& f, int armazem) {
     return qb;
 }
 
+// The posted transfers of the post with product lines, each with an entry of its goods in the
+// warehouse its header names (and none without); -1 when one lacks it.
+long long transferenciasParaOArmazem(platform::Connection& cn) {
+    const QString transferencias = QStringLiteral(
+        "FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE D.CodPosto = 'P01' AND D.Facturado = 1 "
+        "AND T.CodTipoDoc = 'TR' AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento AND L.IdProduto > 0)");
+    const QString semEntrada = cn.scalar(QStringLiteral("SELECT string_agg(D.TxtNumDocumento, ', ') ") + transferencias +
+                                         QStringLiteral(" AND (D.TipoDestDocumento <> 3 OR NOT EXISTS (SELECT 1 FROM Movimento M "
+                                                        "WHERE M.IdDocQtMov = D.IdDocumento AND M.IdArmazemMov = D.IdEntidade "
+                                                        "AND M.QtInMov > 0))"))
+                                     .toString();
+    EXPECT_EQ(semEntrada, QString());
+    return semEntrada.isEmpty() ? cn.scalar(QStringLiteral("SELECT COUNT(*) ") + transferencias).toLongLong() : -1;
+}
+
 // The central lot openings (the ledger row of no line) in a warehouse where the lot's posted
 // lines are: the lot's sales post there.
 long long aberturasComAsLinhas(platform::Connection& cn) {
@@ -1174,7 +1189,8 @@ const Falta Faltas[] = {
              f.execute("UPDATE Documento SET TipoDestDocumento = 3, CodEntidade = NULL WHERE CodEntidade = 'C00001' AND CodTipoDoc = 'TR'");
          },
      .confere = [](platform::Connection& cn) { EXPECT_GT(confereTipoDestino(cn, "'TR'"), 0); }},
-    // A product line naming no warehouse, in a company that keeps stock per warehouse.
+    // A product line naming no warehouse, in a company that keeps stock per warehouse: posted,
+    // it moves the product's card alone, and the log names it.
     {.nome = "linhas sem armazém",
      .estraga =
          [](platform::Connection& f) {
@@ -1184,8 +1200,21 @@ const Falta Faltas[] = {
              f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 0 WHERE IdLinhaDoc = ?", {lg});
              return std::vector<int>{v, g};
          },
-     .motivo = "não indica o armazém",
-     .registo = QStringLiteral("«Falha ao actualizar:A linha \\d+ não indica o armazém»")},
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             // Both posted: each line's ledger row names no warehouse and no warehouse card holds it.
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
+                                 "INNER JOIN Movimento M ON M.IdLinDocQtMov = L.IdLinhaDoc WHERE D.Facturado = 1 "
+                                 "AND COALESCE(L.IdArmazemLinhaDoc, 0) = 0 AND COALESCE(M.IdArmazemMov, 0) = 0 "
+                                 "AND M.QtInMov + M.QtOutMov <> 0 AND L.IdProduto > 0")
+                           .toInt(),
+                       2);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ArmProd WHERE COALESCE(IdArmazem, 0) = 0").toInt(), 0);
+         },
+     .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ não indica o armazém: move só a ficha do produto«")},
+    // A line of a product id below 1 is no product line: posted, it moves nothing, and the log
+    // names it.
     {.nome = "uma linha de um produto de identificador negativo",
      .estraga =
          [](platform::Connection& f) {
@@ -1193,8 +1222,16 @@ const Falta Faltas[] = {
              f.execute("UPDATE LinhaDocumento SET IdProduto = -5 WHERE IdLinhaDoc = ?", {l});
              return std::vector<int>{d};
          },
-     .motivo = "indica o produto -5, que não existe na sede",
-     .registo = QStringLiteral("«Falha ao actualizar:A linha \\d+ indica o produto -5, que não existe na sede»")},
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento D INNER JOIN LinhaDocumento L ON L.IdDocumento = D.IdDocumento "
+                                 "WHERE L.IdProduto = -5 AND D.Facturado = 1")
+                           .toInt(),
+                       1);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Movimento WHERE IdProduto = -5").toInt(), 0);
+         },
+     .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ indica o produto -5, abaixo de 1: não é uma linha de produto«")},
     // A company that keeps no stock per warehouse (and so makes no transfers) needs no line
     // warehouse, nor one it has.
     {.nome = "uma empresa sem stock por armazém, linhas sem armazém ou de um armazém que não tem",
@@ -1230,6 +1267,82 @@ const Falta Faltas[] = {
          },
      .motivo = "TIPO DE DOCUMENTO \" FY\" NÃO EXISTE NA SEDE",
      .codigo = -1},
+    // A transfer type of the internal kind: the headers of its documents name the destination
+    // warehouse, one by its code too. Both post as transfers into that warehouse.
+    {.nome = "transferências de um tipo de entidades internas cujo cabeçalho indica o armazém, com e sem código",
+     .estraga =
+         [](platform::Connection& f) {
+             const int t = documentoDoFicheiro(f, "TR");
+             const int u = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'TR' AND D.Facturado = 1 "
+                                    "AND D.IdDocumento < ? AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento)",
+                                    {t})
+                              .toInt();
+             f.execute("UPDATE Documento SET CodEntidade = 'A' || CAST(IdEntidade AS text) WHERE IdDocumento = ?", {t});
+             return std::vector<int>{t, u};
+         },
+     .motivo = {},
+     .confere = [](platform::Connection& cn) { EXPECT_GT(transferenciasParaOArmazem(cn), 1); },
+     .empresa = [](platform::Connection& cn) { cn.execute("UPDATE TipoDocumento SET DestTipoDoc = 0 WHERE CodTipoDoc = 'TR'"); }},
+    // Headers of kinds a customer's type keeps: delivery notes to a work and to a production order
+    // go to the stock posting as exits to them, and have its answer (here, a company that posts
+    // no exit to a work and keeps no production), not the import's hold for their kind.
+    {.nome = "guias a uma obra e a uma ordem de produção",
+     .estraga =
+         [](platform::Connection& f) {
+             // Two notes no invoice of the week is made from.
+             const QString notas = QStringLiteral(
+                 "SELECT D.IdDocumento FROM Documento D WHERE D.CodTipoDoc = 'GT' AND D.Facturado = 1 AND EXISTS (SELECT 1 FROM "
+                 "LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) AND NOT EXISTS (SELECT 1 FROM LinhaDocumento L "
+                 "WHERE L.IdDocOrigem = D.IdDocumento) ORDER BY D.IdDocumento DESC LIMIT 2");
+             const std::vector<platform::Record> duas = f.select(notas);
+             const int g = duas.size() == 2 ? duas[0].value(0).toInt() : 0;
+             const int h = duas.size() == 2 ? duas[1].value(0).toInt() : 0;
+             f.execute("UPDATE Documento SET TipoDestDocumento = 5, CodEntidade = 'OB1', IdEntidade = 7 WHERE IdDocumento = ?", {g});
+             f.execute("UPDATE Documento SET TipoDestDocumento = 4, CodEntidade = 'OP1', IdEntidade = 8 WHERE IdDocumento = ?", {h});
+             return std::vector<int>{g, h};
+         },
+     .motivos = {"NÃO DEFENIDA - SAÍDA DE OBRA", "Movimentos de produção não disponíveis."}},
+    // A document of a type that moves no stock is not held for its header's kind (a warehouse).
+    {.nome = "um documento de um tipo que não move stock com o cabeçalho de armazém",
+     .estraga =
+         [](platform::Connection& f) {
+             const int x = documentoDoFicheiro(f, "NC");
+             f.execute("UPDATE Documento SET CodTipoDoc = 'FX', TipoDestDocumento = 3, CodEntidade = 'A1', IdEntidade = 1 "
+                       "WHERE IdDocumento = ?",
+                       {x});
+             return std::vector<int>{x};
+         },
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                 "WHERE T.CodTipoDoc = 'FX' AND D.Facturado = 1 AND D.TipoDestDocumento = 3 "
+                                 "AND NOT EXISTS (SELECT 1 FROM Movimento M WHERE M.IdDocQtMov = D.IdDocumento)")
+                           .toInt(),
+                       1);
+         },
+     .empresa = [](platform::Connection& cn) { LinhaTipoDocumento(8, "FX").com("DestTipoDoc", 1).grava(cn); }},
+    // A delivery note whose header says internal entity but names a customer by code is the
+    // customer's, as its type: a sale to that customer.
+    {.nome = "uma guia com o código de um cliente e o tipo de entidade interna no cabeçalho",
+     .estraga =
+         [](platform::Connection& f) {
+             const int g = documentoDoFicheiro(f, "GT");
+             f.execute("UPDATE Documento SET TipoDestDocumento = 0, CodEntidade = 'C00003' WHERE IdDocumento = ?", {g});
+             return std::vector<int>{g};
+         },
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(DISTINCT D.IdDocumento) FROM Documento D INNER JOIN Cliente C ON C.IdEntidade = D.IdEntidade "
+                                 "INNER JOIN Movimento M ON M.IdDocQtMov = D.IdDocumento AND M.TipoEntMov = 1 "
+                                 "AND M.IdEntidade = C.IdEntidade WHERE C.CodEntidade = 'C00003' AND D.TipoDestDocumento = 1 "
+                                 "AND D.Facturado = 1 AND D.IdDocumentoOld = (SELECT MAX(F.IdDocumento) FROM Ficheiro_LinhaDocumento L "
+                                 "INNER JOIN Tmp_Documento F ON F.IdDocumento = L.IdDocumento WHERE F.CodTipoDoc = 'GT' "
+                                 "AND F.CodEntidade = 'C00003' AND F.Facturado = 1)")
+                           .toInt(),
+                       1);
+         }},
 };
 
 // What the import of a shop's week holds for a lot made at the post, a cash session or a source
@@ -1426,11 +1539,15 @@ TEST_P(FicheiroComFalta, ALotCodeWithATrailingBlankIsTheLotWithout) { corre(Falt
 TEST_P(FicheiroComFalta, AnInvoiceHeldThenAnnulledAtThePostIsAnnulledByTheNextImport) { corre(Faltas[11]); }
 TEST_P(FicheiroComFalta, HeadersOfAnotherDestinationKindMoveStockByTheirType) { corre(Faltas[12]); }
 TEST_P(FicheiroComFalta, ATransferToACustomerWaitsNamingBothKinds) { corre(Faltas[13]); }
-TEST_P(FicheiroComFalta, ProductLinesWithoutAWarehouseWait) { corre(Faltas[14]); }
-TEST_P(FicheiroComFalta, ALineOfANegativeProductIdWaits) { corre(Faltas[15]); }
+TEST_P(FicheiroComFalta, ProductLinesWithoutAWarehouseMoveTheProductCardAlone) { corre(Faltas[14]); }
+TEST_P(FicheiroComFalta, ALineOfANegativeProductIdIsNoProductLine) { corre(Faltas[15]); }
 TEST_P(FicheiroComFalta, ACompanyWithoutStockPerWarehouseNeedsNoLineWarehouse) { corre(Faltas[16]); }
 TEST_P(FicheiroComFalta, ATypeCodeWithALeadingBlankInLowerCaseIsTheType) { corre(Faltas[17]); }
 TEST_P(FicheiroComFalta, ATypeCodeTheHeadOfficeLacksIsQuotedWithItsBlanks) { corre(Faltas[18]); }
+TEST_P(FicheiroComFalta, TransfersOfAnInternalTypeWhoseHeadersNameTheWarehousePostAsTransfers) { corre(Faltas[19]); }
+TEST_P(FicheiroComFalta, NotesToAWorkOrAnOrderGoToTheStockPostingAsExits) { corre(Faltas[20]); }
+TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind) { corre(Faltas[21]); }
+TEST_P(FicheiroComFalta, ANoteNamingACustomerByCodeIsTheCustomersWhateverItsHeadersKind) { corre(Faltas[22]); }
 
 TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreNotInAWarehouseTheHeadOfficeLacks) {
     corre(FaltasDeLotesSessoesOrigens[0]);
