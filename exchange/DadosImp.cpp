@@ -1,6 +1,7 @@
 // The import's state: its connection, the enabling of its controls, its log and reports to the
 // window, the list of staged documents and the rule of the post's file name.
 #include "exchange/DadosImp.h"
+#include "platform/Passo.h"
 
 #include "exchange/DefinicoesTroca.h"
 
@@ -18,6 +19,12 @@ void DadosImp::AbrirLigacao() {
     // Through libpq: the import sends tens of small statements per document it posts, and the
     // ODBC layer cost more than the server's work on them.
     AdoImp.openDirect(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
+    // Each of the import's statements reads a file's rows or fewer, and the server would compile
+    // one whose estimated cost passes its threshold before running it: the remapping of 10,000
+    // documents' destination kinds spent 2.4 s of its 2.5 s compiling. They run without it; a
+    // server without the setting runs as before.
+    if (AdoImp.engine() == platform::Engine::PostgreSQL)
+        platform::passo(QStringLiteral("Importação: instruções sem compilação"), [&] { AdoImp.execute(QStringLiteral("SET jit = off")); });
 }
 
 void DadosImp::ActivarImportacao(bool activar) {

@@ -292,8 +292,8 @@ public:
     // made by a document of the file is counted once; other posts' openings of the lot stay
     // theirs. The same file again changes nothing. Raises platform::Failure.
     void AcertarEntradasLotesPosto();
-    // The statistics of the lots' tables the posting has just written, for the statements that
-    // read the lots' ledger after it; a failure is ignored.
+    // The statistics of the staged lots and of the central lots' tables the posting writes, for
+    // the statements that pair them and read the lots' ledger; a failure is ignored.
     void AnalisarLotes();
     // ---- end of the insertions before the documents
 

@@ -102,10 +102,12 @@ void DadosImp::AnalisarLinhasCopiadas() {
 }
 
 void DadosImp::AnalisarLotes() {
-    // Only the columns the lots' correction selects and joins on: the ledger grows with every
-    // posting of the company, and the sample of its rows read for these few columns costs little.
-    CorrerSemFalhar(AdoImp, {Analisar(AdoImp, "MovimentoLote", {"IdLote", "IdProduto", "IdLinhaDoc", "IdArmazem", "OpMovLT", "CodPosto"}),
-                             Analisar(AdoImp, "ProdutoLote", {"IdLote", "IdProduto", "CodLote"})});
+    // The file's lots as staged, and the central lots and their ledger, which the posting fills:
+    // only the columns the lots' statements select and join on (the ledger grows with every
+    // posting of the company; a sample of its rows read for a few columns costs little).
+    CorrerSemFalhar(AdoImp, {Analisar(AdoImp, "Tmp_ProdutoLote", {"IdLote", "IdProduto", "CodLote"}),
+                             Analisar(AdoImp, "ProdutoLote", {"IdLote", "IdProduto", "CodLote"}),
+                             Analisar(AdoImp, "MovimentoLote", {"IdLote", "IdProduto", "IdLinhaDoc", "IdArmazem", "OpMovLT", "CodPosto"})});
 }
 
 }  // namespace exchange

@@ -146,9 +146,11 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
     AdoImp.execute(
         QStringLiteral(
             "WITH Lotes AS (%1), "
-            "Faltam AS (SELECT L.* FROM Lotes AS L WHERE NOT EXISTS (SELECT 1 FROM MovimentoLote AS A WHERE A.IdLote = L.IdLote "
-            "AND A.IdProduto = L.IdProduto AND %2)), "
-            "Legado AS (UPDATE MovimentoLote AS A SET CodPosto = %3 FROM Faltam AS F WHERE A.IdLote = F.IdLote "
+            // The openings of every post, read by their line (0): a few per lot.
+            "Aberturas AS (SELECT A.IdLote, A.IdProduto, A.CodPosto FROM MovimentoLote AS A WHERE A.IdLinhaDoc = 0 AND A.OpMovLT = 7), "
+            "Faltam AS (SELECT L.* FROM Lotes AS L WHERE (L.IdLote, L.IdProduto) NOT IN (SELECT A.IdLote, A.IdProduto FROM "
+            "Aberturas AS A WHERE A.CodPosto = %2)), "
+            "Legado AS (UPDATE MovimentoLote AS A SET CodPosto = %2 FROM Faltam AS F WHERE A.IdLote = F.IdLote "
             "AND A.IdProduto = F.IdProduto AND A.IdLinhaDoc = 0 AND A.OpMovLT = 7 AND A.CodPosto IS NULL RETURNING A.IdLote), "
             "Novas AS (SELECT F.* FROM Faltam AS F WHERE F.IdLote NOT IN (SELECT IdLote FROM Legado)), "
             // The file's lines the run is to post: of a closed document, in a central warehouse.
@@ -156,7 +158,7 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
             "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = L.IdDocumento "
             "INNER JOIN Armazem AS A ON A.IdArmazem = L.IdArmazemLinhaDoc WHERE DT.Facturado = 1), "
             "Primeiras AS (SELECT DISTINCT ON (K.CodLote, K.IdProduto) K.CodLote, K.IdProduto, L.IdArmazem "
-            "FROM (SELECT %4 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
+            "FROM (SELECT %3 AS CodLote, O.IdProduto, O.IdLote FROM Tmp_ProdutoLote AS O) AS K "
             "INNER JOIN Postaveis AS L ON L.IdLote = K.IdLote "
             "ORDER BY K.CodLote, K.IdProduto, L.IdLinhaDoc), "
             "Entradas AS (SELECT N.IdLote, N.IdProduto, N.Recebido, COALESCE(P.IdArmazem, "
@@ -164,14 +166,14 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
             "(SELECT A.IdArmazem FROM Armazem AS A ORDER BY A.CodArmazem LIMIT 1), 0) AS IdArmazem "
             "FROM Novas AS N LEFT JOIN Primeiras AS P ON N.CodLote = P.CodLote AND N.IdProduto = P.IdProduto), "
             "Livro AS (INSERT INTO MovimentoLote (IdLinhaDoc, IdLote, IdProduto, IdArmazem, QtMovLT, OpMovLT, ControloData, "
-            "Registo, ControloUser, CodPosto) SELECT 0, IdLote, IdProduto, IdArmazem, Recebido, 7, %5, %5, %6, %3 FROM Entradas "
+            "Registo, ControloUser, CodPosto) SELECT 0, IdLote, IdProduto, IdArmazem, Recebido, 7, %4, %4, %5, %2 FROM Entradas "
             "WHERE Recebido <> 0 RETURNING 1), "
-            "Cartao AS (UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + E.Recebido, CloseLote = %7 FROM Entradas AS E "
+            "Cartao AS (UPDATE ProdutoLote AS P SET QtInLote = P.QtInLote + E.Recebido, CloseLote = %6 FROM Entradas AS E "
             "WHERE P.IdLote = E.IdLote AND P.IdProduto = E.IdProduto AND E.Recebido <> 0 RETURNING 1) "
             "INSERT INTO ArmazemLote (IdLote, IdProduto, IdArmazem, QtInLote, QtOutLote, QtDevLote, Registo, ControloData, "
-            "ControloUser) SELECT IdLote, IdProduto, IdArmazem, Recebido, 0, 0, CAST(%5 AS DATE), CAST(%5 AS DATE), 'SYS' "
+            "ControloUser) SELECT IdLote, IdProduto, IdArmazem, Recebido, 0, 0, CAST(%4 AS DATE), CAST(%4 AS DATE), 'SYS' "
             "FROM Entradas ON CONFLICT (IdLote, IdProduto, IdArmazem) DO UPDATE SET QtInLote = ArmazemLote.QtInLote + EXCLUDED.QtInLote")
-            .arg(LotesDoPosto(chave), AberturaDoPosto(posto), posto, codigo, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO),
+            .arg(LotesDoPosto(chave), posto, codigo, hoje, KV2004RotinasBase::TextoSQL(UserFact().CODIGO),
                  fecho));
 }
 
@@ -197,24 +199,20 @@ void DadosImp::AcertarEntradasLotesPosto() {
     // the statement below would nest a loop over the lots in a loop over their lines.
     AnalisarLotes();
     platform::Transaction t(AdoImp);
-    // One pass over the ledger of the file's lots: the post's posted lines grouped by lot, product
-    // and warehouse first (what they brought in and the first of them), then one row per lot.
+    // Each lot's ledger is read once, by the lot (an index probe), whatever the server makes of
+    // the number of the file's lots: the post's posted lines of the lot summed (what they brought
+    // in), the warehouse of the first, and whether any is in the opening's warehouse.
     AdoImp.execute(
         QStringLiteral(
             "WITH Lotes AS (%1), "
-            "Linhas AS (SELECT M.IdLote, M.IdProduto, M.IdArmazem, MIN(M.IdLinhaDoc) AS Primeira, "
-            "SUM(CASE WHEN M.OpMovLT IN (4, 7) THEN M.QtMovLT ELSE 0 END) AS Trazido "
-            "FROM Lotes AS L INNER JOIN MovimentoLote AS M ON M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto "
-            "INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc "
-            "WHERE M.IdLinhaDoc > 0 AND COALESCE(LD.CodPosto, '') = %2 GROUP BY M.IdLote, M.IdProduto, M.IdArmazem), "
-            "PorLote AS (SELECT IdLote, IdProduto, SUM(Trazido) AS Trazido, "
-            "(ARRAY_AGG(IdArmazem ORDER BY Primeira))[1] AS Primeiro FROM Linhas GROUP BY IdLote, IdProduto), "
             "Alvo AS (SELECT L.IdLote, L.IdProduto, A.IdArmazem AS De, A.QtMovLT AS Abertura, "
-            "CASE WHEN B.Primeiro IS NOT NULL AND NOT EXISTS (SELECT 1 FROM Linhas AS X WHERE X.IdLote = L.IdLote "
-            "AND X.IdProduto = L.IdProduto AND X.IdArmazem = A.IdArmazem) THEN B.Primeiro ELSE A.IdArmazem END AS Para, "
-            "GREATEST(L.Recebido - COALESCE(B.Trazido, 0), 0) AS Devida "
+            "CASE WHEN E.Primeiro IS NOT NULL AND NOT E.Ali THEN E.Primeiro ELSE A.IdArmazem END AS Para, "
+            "GREATEST(L.Recebido - COALESCE(E.Trazido, 0), 0) AS Devida "
             "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto AND %3 "
-            "LEFT JOIN PorLote AS B ON B.IdLote = L.IdLote AND B.IdProduto = L.IdProduto), "
+            "CROSS JOIN LATERAL (SELECT SUM(CASE WHEN M.OpMovLT IN (4, 7) THEN M.QtMovLT ELSE 0 END) AS Trazido, "
+            "(ARRAY_AGG(M.IdArmazem ORDER BY M.IdLinhaDoc))[1] AS Primeiro, COALESCE(BOOL_OR(M.IdArmazem = A.IdArmazem), FALSE) AS Ali "
+            "FROM MovimentoLote AS M INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc "
+            "WHERE M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto AND M.IdLinhaDoc > 0 AND COALESCE(LD.CodPosto, '') = %2) AS E), "
             "Mudar AS (SELECT * FROM Alvo WHERE Para <> De OR Devida <> Abertura), "
             "Livro AS (UPDATE MovimentoLote AS A SET IdArmazem = T.Para, QtMovLT = T.Devida FROM Mudar AS T "
             "WHERE A.IdLote = T.IdLote AND A.IdProduto = T.IdProduto AND %3 RETURNING 1), "
@@ -229,8 +227,8 @@ void DadosImp::AcertarEntradasLotesPosto() {
             "ON CONFLICT (IdLote, IdProduto, IdArmazem) DO UPDATE SET QtInLote = ArmazemLote.QtInLote + EXCLUDED.QtInLote")
             .arg(LotesDoPosto(chave), posto, AberturaDoPosto(posto), fecho, hoje));
     // A warehouse row an opening left with nothing, where the lot's ledger has no row.
-    AdoImp.execute(QStringLiteral("DELETE FROM ArmazemLote AS W WHERE W.QtInLote = 0 AND W.QtOutLote = 0 AND W.QtDevLote = 0 "
-                                  "AND EXISTS (SELECT 1 FROM (%1) AS L WHERE L.IdLote = W.IdLote AND L.IdProduto = W.IdProduto) "
+    AdoImp.execute(QStringLiteral("DELETE FROM ArmazemLote AS W USING (%1) AS L WHERE L.IdLote = W.IdLote AND L.IdProduto = W.IdProduto "
+                                  "AND W.QtInLote = 0 AND W.QtOutLote = 0 AND W.QtDevLote = 0 "
                                   "AND NOT EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = W.IdLote AND M.IdProduto = W.IdProduto "
                                   "AND M.IdArmazem = W.IdArmazem)")
                        .arg(LotesDoPosto(chave)));

@@ -5,12 +5,13 @@
 // their customer, the account's totals and its movements) are those of the files imported; a
 // refused file changes no central table. Then a week's file of a shop with one fault in a few
 // documents (a product, lot, warehouse, currency, destination, customer or type the head office
-// lacks, a line naming no warehouse, a header whose destination kind is not its type's, codes
-// with blanks): those documents wait, listed with what they name (those of a type the head
-// office lacks, not authorised), every other document imports with the file's sums, moving its
-// stock by its type, and a later import posts them once the row exists; an annulled one is
-// annulled whatever it names. And documents and movements naming cash sessions the file does not
-// carry.
+// lacks, a header whose destination kind is not its type's, codes with blanks): those documents
+// wait, listed with what they name (those of a type the head office lacks, not authorised),
+// every other document imports with the file's sums, moving its stock by its type, and a later
+// import posts them once the row exists or the post's file is set right, as a company that never
+// held them has them; an annulled one is annulled whatever it names; lines naming no warehouse
+// or a product id below 1 post as the stock posting takes them. And documents and movements
+// naming cash sessions the file does not carry.
 #include "common/ContasTeste.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
