@@ -8,6 +8,8 @@
 // bash scripts/bench.sh [-d N_DOCUMENTOS,...] [-t N_DOCUMENTOS_POR_POSTO,...] [-p N_PRODUTOS,...].
 // With -c MIB,... it loads instead a post's file holding one text of that many MiB in a column of
 // 60 characters, which the load refuses, and prints the time and the peak memory of that load.
+// With -a N,... it times one statement that makes the server send N notices, with the program's
+// error log installed, against the same statement whose notices are not sent.
 #include "app/TabelasEmpresa.h"
 #include "bench/ValoresImportacao.h"
 #include "common/ContasTeste.h"
@@ -22,9 +24,12 @@
 #include "exchange/clsMasterExport.h"
 #include "platform/BulkCopy.h"
 #include "platform/Failure.h"
+#include "platform/Passo.h"
 #include "platform/SqliteFile.h"
+#include "platform/TextFiles.h"
 #include "shell/Fact2004Rotinas.h"
 #include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/Schema.h"
 #include "shell/cls2004MotorSQL.h"
 #include "shell/cls2004UserFact.h"
@@ -1451,6 +1456,12 @@ struct Agregado {
     int corridas = 0;
 };
 
+// The median of a figure's runs.
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
     std::vector<Agregado> r;
     for (const Medida& m : medidas) {
@@ -1471,10 +1482,6 @@ std::vector<Agregado> agrega(const std::vector<Medida>& medidas) {
                 memoria = qMax(memoria, o.memoria);
                 memoriaFases = qMax(memoriaFases, o.memoriaFases);
             }
-        const auto mediana = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-        };
         Agregado a{m, *std::min_element(tempos.begin(), tempos.end()), *std::max_element(tempos.begin(), tempos.end()),
                    static_cast<int>(tempos.size())};
         a.m.segundos = mediana(tempos);
@@ -1528,6 +1535,53 @@ bool recusaTextoLongo(int mib, int documentos, testsupport::RecordingPresenter& 
     return recusado;
 }
 
+// ---- The server's notices: one statement that makes the server send n notices (each alike, or
+// each its own), run on the direct connection with the program's error log installed; against
+// the same statement with no log installed (the notices received and dropped), and with none
+// sent (client_min_messages=warning). Prints the medians, the ratios and what the log grew by.
+void avisosDoServidor(int n, int corridas) {
+    QTemporaryDir pasta;
+    if (!pasta.isValid()) throw std::runtime_error("sem pasta temporária");
+    qputenv("VELMORA_HOME", pasta.path().toUtf8());
+    testsupport::ScratchDb db(testsupport::Motor::PostgreSQL, true);
+    Connection cn;
+    cn.openDirect(db.connectString());
+    QFile log(platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros));
+    const auto tempo = [&](const QString& sql) {
+        QElapsedTimer relogio;
+        relogio.start();
+        cn.execute(sql);
+        return relogio.elapsed() / 1000.0;
+    };
+    for (const bool iguais : {true, false}) {
+        const QString bloco = QStringLiteral("DO $$ BEGIN FOR i IN 1..%1 LOOP RAISE NOTICE %2; END LOOP; END $$")
+                                  .arg(n)
+                                  .arg(iguais ? QStringLiteral("'stock do produto abaixo do mínimo'")
+                                              : QStringLiteral("'stock do produto % abaixo do mínimo', i"));
+        std::vector<double> comRegisto, semRegisto, naoEnviados;
+        qint64 bytes = 0;
+        for (int corrida = 0; corrida < corridas; ++corrida) {
+            cn.execute(QStringLiteral("SET client_min_messages = warning"));
+            naoEnviados.push_back(tempo(bloco));
+            cn.execute(QStringLiteral("RESET client_min_messages"));
+            platform::setRegistoFalhas({});
+            platform::setRegistoAvisos({});
+            semRegisto.push_back(tempo(bloco));
+            KV2004RotinasBase::InstalaLogErros();
+            const qint64 antes = log.exists() ? log.size() : 0;
+            comRegisto.push_back(tempo(bloco));
+            bytes = log.size() - antes;
+        }
+        const double c = mediana(comRegisto), s = mediana(semRegisto), z = mediana(naoEnviados);
+        std::printf("Avisos do servidor: %d avisos %s numa instrução: %.3f s com o registo de erros; %.3f s recebidos sem "
+                    "registo (%.2fx); %.3f s sem serem enviados (%.2fx); o registo cresceu %.1f KB\n",
+                    n, iguais ? "iguais" : "diferentes", c, s, s > 0 ? c / s : 0.0, z, z > 0 ? c / z : 0.0, bytes / 1024.0);
+    }
+    platform::setRegistoFalhas({});
+    platform::setRegistoAvisos({});
+    cn.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1537,7 +1591,7 @@ int main(int argc, char** argv) {
     registaTabelasEmpresa();
     // Bare numbers (or -p N) are sizes of the export in products, -d N sizes of the import in
     // documents; with neither, both at their default sizes.
-    std::vector<int> produtos, documentos, postos, celulas;
+    std::vector<int> produtos, documentos, postos, celulas, avisos;
     // Each figure is the median of this many runs, each on a company and a file of its own.
     int corridas = 3;
     bool ok = true;
@@ -1549,6 +1603,8 @@ int main(int argc, char** argv) {
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), postos);
         else if (a == QLatin1String("-c") && i + 1 < argc)
             ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), celulas);
+        else if (a == QLatin1String("-a") && i + 1 < argc)
+            ok = leTamanhos(QString::fromLocal8Bit(argv[++i]), avisos);
         else if (a == QLatin1String("-r") && i + 1 < argc)
             corridas = QString::fromLocal8Bit(argv[++i]).toInt(&ok), ok = ok && corridas > 0;
         else
@@ -1557,14 +1613,15 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr,
                      "Utilização: %s [-p N_PRODUTOS[,...]] [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]] [-c MIB[,...]] "
-                     "[-r CORRIDAS]\n"
+                     "[-a N_AVISOS[,...]] [-r CORRIDAS]\n"
                      "  (por omissão: exportação de 10000 e 100000 produtos, importação de 1000, 2000 e 10000 documentos, 3 corridas;\n"
                      "  -t: três ficheiros de postos de N documentos cada, importados em seguida na mesma empresa;\n"
-                     "  -c: um ficheiro de 1000 documentos com um texto de MIB MiB numa coluna VARCHAR(60), que a carga recusa)\n",
+                     "  -c: um ficheiro de 1000 documentos com um texto de MIB MiB numa coluna VARCHAR(60), que a carga recusa;\n"
+                     "  -a: uma instrução que faz o servidor enviar N avisos, com o registo de erros do programa)\n",
                      argv[0]);
         return 2;
     }
-    if (produtos.empty() && documentos.empty() && postos.empty() && celulas.empty()) {
+    if (produtos.empty() && documentos.empty() && postos.empty() && celulas.empty() && avisos.empty()) {
         produtos = {10000, 100000};
         documentos = {1000, 2000, 10000};
     }
@@ -1594,6 +1651,12 @@ int main(int argc, char** argv) {
                 }
             std::printf("Servidor: %s. Carga da máquina no fim (1, 5, 15 min): %s\n", qPrintable(gServidor), qPrintable(cargaMaquina()));
             if (produtos.empty() && documentos.empty() && postos.empty()) return todos ? 0 : 1;
+        }
+        // The server's notices: the time of one statement that sends them, then nothing else.
+        if (!avisos.empty()) {
+            for (int n : avisos) avisosDoServidor(n, corridas);
+            std::printf("Servidor: %s. Carga da máquina no fim (1, 5, 15 min): %s\n", qPrintable(gServidor), qPrintable(cargaMaquina()));
+            if (produtos.empty() && documentos.empty() && postos.empty()) return 0;
         }
         for (int n : documentos) {
             for (int corrida = 1; corrida <= corridas; ++corrida) {

@@ -1,6 +1,7 @@
 // COPY into and out of PostgreSQL over libpq, for rows that move in bulk.
 #include "platform/BulkCopy.h"
 
+#include "platform/AvisosServidor.h"
 #include "platform/ConnectString.h"
 #include "platform/Db.h"
 #include "platform/Passo.h"
@@ -164,11 +165,10 @@ bool noticeOnPurpose(const PGresult* notice) {
 }
 
 // libpq would print every notice on the terminal: one caused on purpose is dropped, any other
-// (a routine's notice, a server's warning) goes to the error log.
+// (a routine's notice, a server's warning) goes to the error log with the call's others.
 void noticeReceived(void*, const PGresult* notice) {
     if (noticeOnPurpose(notice)) return;
-    registaFalha(QStringLiteral("Aviso do servidor da base de dados"),
-                 detail::pgFailure(notice, QStringLiteral("Aviso do servidor da base de dados")));
+    avisoRecebido(notice);
 }
 
 }  // namespace
@@ -301,6 +301,7 @@ void CopyConnection::raise(const QString& context, PGresult* result) {
 
 void CopyConnection::execute(const QString& sql) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    const libpq::AvisosDaChamada avisos;
     const long long until = deadline();
     statementSent(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData())) raise(sql);
@@ -315,6 +316,7 @@ void CopyConnection::execute(const QString& sql) {
 
 long long CopyConnection::copyOut(const QString& query, const std::function<void(const CopyRow&)>& row) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    const libpq::AvisosDaChamada avisos;
     long long until = deadline();
     const QString sql = QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT");
     statementSent(sql);
@@ -396,6 +398,7 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
         if (!isPlainIdentifier(c)) throw Failure(ErrDbStatement, QStringLiteral("Nome inválido: %1").arg(c));
         names << sqlName(c);
     }
+    const libpq::AvisosDaChamada avisos;
     if (ownTransaction_) cn_.execute(QStringLiteral("BEGIN"));
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const long long until = cn_.deadline();
@@ -431,6 +434,7 @@ CopyIn::~CopyIn() {
 }
 
 void CopyIn::abandon() noexcept {
+    const libpq::AvisosDaChamada avisos;
     try {
         if (!cn_.isOpen()) return;
         const long long until = cn_.deadline();
@@ -508,6 +512,7 @@ void CopyIn::add(const QVariantList& row) {
 void CopyIn::flush(bool all) {
     (void)all;
     if (buffer_.isEmpty()) return;
+    const libpq::AvisosDaChamada avisos;
     const long long until = cn_.deadline();
     try {
         for (;;) {
@@ -528,6 +533,7 @@ void CopyIn::flush(bool all) {
 
 long long CopyIn::finish() {
     if (!open_) throw Failure(ErrDbStatement, QStringLiteral("A cópia para %1 já terminou.").arg(table_));
+    const libpq::AvisosDaChamada avisos;
     flush(true);
     const long long until = cn_.deadline();
     PGresult* failed = nullptr;

@@ -31,8 +31,8 @@ namespace libpq {
 // What the libpq connections of this program share: the clock their deadlines are read on, a
 // text of libpq's trimmed, the opening on a list of settings (raises Failure, ErrDbConnection;
 // the server's notices never reach the terminal: one a statement causes on purpose, an IF EXISTS
-// that skips, is dropped, any other goes to the error log), and the wait for their socket up to a
-// deadline (0: none).
+// that skips, is dropped, any other goes to the error log with its call's others, AvisosServidor.h),
+// and the wait for their socket up to a deadline (0: none).
 long long nowMs();
 QString text(const char* text);
 pg_conn* connect(const std::vector<std::pair<QByteArray, QByteArray>>& settings);

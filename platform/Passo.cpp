@@ -1,4 +1,5 @@
-// The error log of skipped steps, installed by the program, and the failure being handled.
+// The error log of skipped steps and of the server's notices, installed by the program, and the
+// failure being handled.
 #include "platform/Passo.h"
 
 #include "platform/Db.h"
@@ -19,7 +20,31 @@ RegistoFalhas& registo() {
     return r;
 }
 
+RegistoAvisos& registoAvisos() {
+    static RegistoAvisos r;
+    return r;
+}
+
 }  // namespace
+
+void setRegistoAvisos(RegistoAvisos r) {
+    std::lock_guard<std::mutex> l(guarda());
+    registoAvisos() = std::move(r);
+}
+
+void registaAvisos(const QStringList& avisos) {
+    RegistoAvisos r;
+    {
+        std::lock_guard<std::mutex> l(guarda());
+        r = registoAvisos();
+    }
+    if (!r) return;
+    try {
+        r(avisos);
+    } catch (...) {
+        // A log that cannot be written changes nothing for the call whose notices they were.
+    }
+}
 
 void setRegistoFalhas(RegistoFalhas r) {
     std::lock_guard<std::mutex> l(guarda());

@@ -5,6 +5,7 @@
 #include "platform/Failure.h"
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -15,6 +16,13 @@ namespace platform {
 // installs (KV2004Mensagens.cpp). With none installed they are dropped.
 using RegistoFalhas = std::function<void(const QString& passo, const Failure& falha)>;
 void setRegistoFalhas(RegistoFalhas registo);
+
+// Where the database server's notices are written, the same error log: lines, one a notice,
+// each already made fit for it (platform/AvisosServidor.h). With none installed they are dropped.
+using RegistoAvisos = std::function<void(const QStringList& avisos)>;
+void setRegistoAvisos(RegistoAvisos registo);
+// Writes the lines to that log; a log that cannot be written changes nothing for the caller.
+void registaAvisos(const QStringList& avisos);
 
 // The failure being handled (call it inside a catch block) as a Failure: its own number and
 // text, a standard exception's text with ErrDbStatement, or "Unknown failure".

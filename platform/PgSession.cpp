@@ -2,6 +2,7 @@
 // by the command time-out.
 #include "platform/PgSession.h"
 
+#include "platform/AvisosServidor.h"
 #include "platform/BulkCopy.h"
 #include "platform/Db.h"
 #include "platform/StatementWatch.h"
@@ -197,6 +198,7 @@ void PgSession::send(const PgStep& step) {
 
 PgAnswer PgSession::exchange(std::vector<PgStep> steps) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    const libpq::AvisosDaChamada avisos;
     std::vector<PgStep> message;
     message.reserve(deferred_.size() + steps.size());
     for (PgStep& s : deferred_) message.push_back(std::move(s));
@@ -242,6 +244,7 @@ PgAnswer PgSession::exchange(std::vector<PgStep> steps) {
 PgResult PgSession::runScript(const QByteArray& sql, std::optional<Failure>& failure) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     failure.reset();
+    const libpq::AvisosDaChamada avisos;
     if (!deferred_.empty()) {
         PgAnswer a = exchange({});
         if (a.failure) {

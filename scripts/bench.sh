@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the exchange's benchmark on a throw-away PostgreSQL
 # server of its own: bash scripts/bench.sh [-d N_DOCUMENTOS[,...]] [-t N_DOCUMENTOS_POR_POSTO[,...]]
-# [-p N_PRODUTOS[,...]] [-c MIB[,...]] [-r CORRIDAS] (by default the import of 1000, 2000 and 10000 documents
-# and the export of 10000 and 100000 products; -t 3000: three posts' files of 3000 documents imported
-# in a row; -c 100: the load of a file holding a text of 100 MiB in a column of 60 characters, which
-# it refuses, with the time and the peak memory of that load).
+# [-p N_PRODUTOS[,...]] [-c MIB[,...]] [-a N_AVISOS[,...]] [-r CORRIDAS] (by default the import of 1000,
+# 2000 and 10000 documents and the export of 10000 and 100000 products; -t 3000: three posts' files of
+# 3000 documents imported in a row; -c 100: the load of a file holding a text of 100 MiB in a column of
+# 60 characters, which it refuses, with the time and the peak memory of that load; -a 100000: one
+# statement that makes the server send 100,000 notices, timed with the program's error log installed).
 # Every figure is taken twice, on a server with fsync off and on one with fsync on (each commit
 # waits for the disk, as a user's does), and the headline ratios of both are printed at the end;
 # VELMORA_BENCH_FSYNC=on (or off) takes one of them only.

@@ -1,6 +1,7 @@
 // The engine side of the error window, messages and help, and the error-log writer.
 #include "shell/KV2004Mensagens.h"
 
+#include "platform/Passo.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/cls2004UserFact.h"
@@ -62,11 +63,17 @@ QString PaginaAjuda(const QString& ficheiro, long topico) {
     return f.absoluteFilePath();
 }
 
+namespace {
+// The first five lines of every entry: the rule, the title, an empty line, the moment, the user.
+QStringList cabecalhoEntrada(const QDateTime& quando, const QString& utilizador) {
+    return {QString(80, QLatin1Char('x')), Globais::TituloAplicacao(), QString(),
+            quando.toString(QStringLiteral("MM-dd-yyyyHH:mm:ss")), QStringLiteral("USER:") + utilizador};
+}
+}  // namespace
+
 QStringList EntradaLogErros(const QString& texto, const shell::ErrorInfo& erro, const QDateTime& quando,
                             const QString& utilizador) {
-    QStringList e;
-    e << QString(80, QLatin1Char('x')) << Globais::TituloAplicacao() << QString()
-      << quando.toString(QStringLiteral("MM-dd-yyyyHH:mm:ss")) << QStringLiteral("USER:") + utilizador;
+    QStringList e = cabecalhoEntrada(quando, utilizador);
     e << linhas(texto);
     e << QStringLiteral("ERRO:") + QString::number(erro.Number);
     e << linhas(erro.Description);
@@ -77,6 +84,24 @@ QStringList EntradaLogErros(const QString& texto, const shell::ErrorInfo& erro, 
 void GravarLogErros(const QString& texto, const shell::ErrorInfo& erro) {
     platform::appendLinesWindows1252(platform::inProgramFolder(FicheiroLogErros),
                                      EntradaLogErros(texto, erro, RelogioLog(), UserFact().CODIGO));
+}
+
+QStringList EntradaAvisosServidor(const QStringList& avisos, const QDateTime& quando, const QString& utilizador) {
+    QStringList e = cabecalhoEntrada(quando, utilizador);
+    e << QStringLiteral("Aviso do servidor da base de dados") << avisos << QString();
+    return e;
+}
+
+void GravarAvisosServidor(const QStringList& avisos) {
+    platform::appendLinesWindows1252(platform::inProgramFolder(FicheiroLogErros),
+                                     EntradaAvisosServidor(avisos, RelogioLog(), UserFact().CODIGO));
+}
+
+void InstalaLogErros() {
+    platform::setRegistoFalhas([](const QString& passo, const platform::Failure& f) {
+        GravarLogErros(QStringLiteral("Passo ignorado: ") + passo, {f.Number, f.Description});
+    });
+    platform::setRegistoAvisos(GravarAvisosServidor);
 }
 
 bool ValorForaDoAlcance(const platform::Failure& f, const QString& texto) {

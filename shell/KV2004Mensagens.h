@@ -43,6 +43,18 @@ QStringList EntradaLogErros(const QString& texto, const shell::ErrorInfo& erro, 
 // written is skipped without a word, so the error window behaves the same.
 void GravarLogErros(const QString& texto, const shell::ErrorInfo& erro);
 
+// An entry of the database server's notices, each already one line fit for the log: the first
+// five lines of every entry, "Aviso do servidor da base de dados" in place of the text, one line a
+// notice, and an empty line; no error number, for none failed.
+QStringList EntradaAvisosServidor(const QStringList& avisos, const QDateTime& quando, const QString& utilizador);
+// Appends that entry for the user of the session at RelogioLog(), skipped without a word as
+// GravarLogErros is.
+void GravarAvisosServidor(const QStringList& avisos);
+
+// Makes the error log where the program's runs leave what they pass over: the failure of a
+// step they skipped, and the notices the database server sends beside a statement.
+void InstalaLogErros();
+
 // A statement refused for a value past its column's range (an amount beyond the largest the
 // column holds) is said in the program's words, `texto`, naming what would pass it: true then,
 // with the server's own text written to the error log under `texto`. False for any other failure.

@@ -98,9 +98,7 @@ void Main() {
     platform::setSettingsProblemHandler([](const QString& texto) { KV2004RotinasBase::GravarLogErros(texto, {}); });
     // A step of a longer run that fails and is skipped (a progress display, a work table's
     // clean-up, one of the configuration's reads) leaves its failure in the error log.
-    platform::setRegistoFalhas([](const QString& passo, const platform::Failure& f) {
-        KV2004RotinasBase::GravarLogErros(QStringLiteral("Passo ignorado: ") + passo, {f.Number, f.Description});
-    });
+    KV2004RotinasBase::InstalaLogErros();
     Globais::IdInstalacao = platform::getSetting(QStringLiteral("IdInstalacao"), QString()).toString();
     // Every connection of the session, from the connection test on, is bounded by the setting: a
     // server that stops answering ends the test, the login and the configuration load in time.

@@ -15,6 +15,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 using KV2004RotinasBase::NumeroSQL;
 using platform::Failure;
 using platform::Money;
@@ -70,15 +72,48 @@ Money precoUnitario(Money valor, double quantidade) {
     return quantidade == 0 ? Money() : valor.divide(quantidade, Rounding::HalfEven);
 }
 
-// A component's stored quantity: empty (NULL) reads 0; anything else must be a number an amount
-// can hold, never NaN nor one beyond the amounts' range.
-bool quantidadeLegivel(const QString& texto) {
-    if (texto.isEmpty()) return true;
+// How a quantity a composite's posting forms amounts from reads: a number an amount can hold, no
+// number at all (NaN), or one beyond the amounts' range.
+enum class Quantidade { Legivel, NaoNumero, ForaDoAlcance };
+
+// A component's stored quantity: empty (NULL) reads 0.
+Quantidade quantidadeComponente(const QString& texto) {
+    if (texto.isEmpty()) return Quantidade::Legivel;
     try {
-        return Money::tryParse(texto).has_value();
-    } catch (const Failure&) {
-        return false;  // a number beyond the amounts' range
+        return Money::tryParse(texto) ? Quantidade::Legivel : Quantidade::NaoNumero;
+    } catch (const Failure& f) {
+        if (f.Number != platform::ErrOverflow) throw;
+        return Quantidade::ForaDoAlcance;
     }
+}
+
+// The line's own quantity, a floating value: NaN is no number; an infinity, or a value past the
+// amounts' range, is beyond it.
+Quantidade quantidadeLinha(double qt) {
+    if (std::isnan(qt)) return Quantidade::NaoNumero;
+    try {
+        (void)Money::fromDouble(qt);
+        return Quantidade::Legivel;
+    } catch (const Failure& f) {
+        if (f.Number != platform::ErrOverflow) throw;
+        return Quantidade::ForaDoAlcance;
+    }
+}
+
+// A quantity the record holds as a floating value, as a message names it: its shortest form, and
+// NaN and the infinities as the server writes them.
+QString quantidadeEscrita(double qt) {
+    if (std::isnan(qt)) return QStringLiteral("NaN");
+    if (std::isinf(qt)) return qt > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return QString::number(qt, 'g', QLocale::FloatingPointShortest);
+}
+
+// What a quantity that cannot be read is refused with: "<quem> não é um número válido." or
+// "<quem> ultrapassa o maior valor possível.", <quem> naming the quantity and whose it is.
+Failure quantidadeRecusada(Quantidade q, const QString& quem) {
+    return q == Quantidade::NaoNumero
+               ? Failure(platform::ErrTypeMismatch, quem + QStringLiteral(" não é um número válido."))
+               : Failure(platform::ErrOverflow, quem + QStringLiteral(" ultrapassa o maior valor possível."));
 }
 
 // Whether a component's quantity for the line (its quantity per base times the line's quantity
@@ -108,6 +143,14 @@ bool clsMoveStock::ActualizaStock() {
         if (DATA < Config().PmcData && !MovimentoEncomenda()) {
             MsgErro_ = QStringLiteral("Data do movimento inferior à Data de Bloqueio de PMC");
             return false;
+        }
+        // Each component's quantity and value are shares of the composite line's quantity: one
+        // that no amount can hold is refused naming it, before anything moves.
+        if (Composto && PermiteComposto()) {
+            const Quantidade q = quantidadeLinha(qt);
+            if (q != Quantidade::Legivel)
+                throw quantidadeRecusada(q, QStringLiteral("A quantidade %1 da linha do produto composto %2")
+                                                .arg(quantidadeEscrita(qt), RefProduto));
         }
         PrecoUltComp = Preco;
         PrecoUltCompMd = PrecoMd;
@@ -206,12 +249,12 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
                                                              .arg(linha.RefProduto));
         }
         const QString quantidade = l.TextoLimpo(QStringLiteral("QtProdutoComposto"));
-        if (!quantidadeLegivel(quantidade)) {
+        const Quantidade lida = quantidadeComponente(quantidade);
+        if (lida != Quantidade::Legivel) {
             RepoeCamposLinha(linha);
             ProdutoPai = 0;
-            throw Failure(platform::ErrTypeMismatch,
-                          QStringLiteral("A quantidade %1 do componente %2 do produto composto %3 não é um número válido.")
-                              .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto));
+            throw quantidadeRecusada(lida, QStringLiteral("A quantidade %1 do componente %2 do produto composto %3")
+                                               .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto));
         }
         if (!quantidade.isEmpty() && !quantidadeParaALinha(l.Valor(QStringLiteral("QtProdutoComposto")), linha.qt, QtBaseproduto())) {
             RepoeCamposLinha(linha);
@@ -220,7 +263,7 @@ bool clsMoveStock::LancaComponentes(short& derivado) {
                           QStringLiteral("A quantidade %1 do componente %2 do produto composto %3, para a quantidade %4 da "
                                          "linha, ultrapassa o maior valor possível.")
                               .arg(quantidade, l.TextoLimpo(QStringLiteral("Refproduto")), linha.RefProduto,
-                                   QString::number(linha.qt, 'g', QLocale::FloatingPointShortest)));
+                                   quantidadeEscrita(linha.qt)));
         }
     }
     const int decimais = KV2004RotinasBase::NumDecimais(Config().VendasFormato);

@@ -405,9 +405,12 @@ TEST_P(CarregarFicheiroPosto, AViewInThePostsFileIsNeverRead) {
 
 TEST_P(CarregarFicheiroPosto, AViewThatNeverAnswersInAnyTableTheLoadReadsIsRefusedAtOnce) {
     // A view whose query runs for ever without giving a row, in place of each table in turn:
-    // nothing reads it, not even the probes of the optional tables, so the refusal comes well
-    // inside a short command time-out.
-    Repor<int> tempo(Globais::TempoComando, 5);
+    // nothing reads it, not even the probes of the optional tables. A load that read it would
+    // wait for the whole command time-out, a long one here, while one that never reads it ends
+    // in a few seconds even under the sanitizers on a busy machine: the bound lies far from both.
+    constexpr int TempoComando = 60;
+    constexpr qint64 Limite = 20000;
+    Repor<int> tempo(Globais::TempoComando, TempoComando);
     for (const QString& tabela : FicheiroPosto::Tabelas()) {
         SCOPED_TRACE(qPrintable(tabela));
         presenter.entries.clear();
@@ -423,7 +426,8 @@ TEST_P(CarregarFicheiroPosto, AViewThatNeverAnswersInAnyTableTheLoadReadsIsRefus
         QElapsedTimer relogio;
         relogio.start();
         dados.CarregarFicheiroPosto();
-        EXPECT_LT(relogio.elapsed(), 4500);
+        // Stops at the first table read: each would cost the whole time-out.
+        ASSERT_LT(relogio.elapsed(), Limite);
         EXPECT_EQ(janela.activos, 0);
         EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS") << qPrintable(janela.log.join('\n'));
         ASSERT_EQ(presenter.count("info"), 1) << qPrintable(janela.log.join('\n'));

@@ -303,12 +303,12 @@ QByteArray escritoNoTerminal(const std::function<void()>& f) {
 // The server's notices never reach the terminal, on either libpq connection (the direct one and
 // the COPY one): one a statement causes on purpose (a DROP ... IF EXISTS of a table not there, a
 // CREATE ... IF NOT EXISTS of one there) is dropped; any other (a routine's notice or warning) goes
-// to the error log.
+// to the error log, those of one statement together, a repeated one counted.
 TEST_F(Directa, TheServersNoticesGoToTheErrorLogAndNeverToTheTerminal) {
     static QStringList registo;
-    platform::setRegistoFalhas([](const QString& passo, const Failure& f) { registo << passo + QLatin1Char('|') + f.Description; });
+    platform::setRegistoAvisos([](const QStringList& avisos) { registo << avisos.join(QLatin1Char('|')); });
     struct Larga {
-        ~Larga() { platform::setRegistoFalhas({}); }
+        ~Larga() { platform::setRegistoAvisos({}); }
     } larga;
     platform::CopyConnection copia;
     copia.open(db->connectString());
@@ -325,11 +325,11 @@ TEST_F(Directa, TheServersNoticesGoToTheErrorLogAndNeverToTheTerminal) {
             executa("CREATE TEMPORARY TABLE IF NOT EXISTS Tmp_Aviso (Id INTEGER)");
             executa("DO $$ BEGIN RAISE NOTICE 'aviso de um procedimento'; END $$");
             executa("DO $$ BEGIN RAISE WARNING 'cuidado com o stock'; END $$");
+            executa("DO $$ BEGIN FOR i IN 1..1000 LOOP RAISE NOTICE 'repetido'; END LOOP; RAISE NOTICE 'o último'; END $$");
         });
         EXPECT_EQ(terminal, QByteArray());
-        ASSERT_EQ(registo.size(), 2) << qPrintable(registo.join('\n'));
-        EXPECT_TRUE(registo.at(0).contains(QStringLiteral("aviso de um procedimento"))) << registo.at(0).toStdString();
-        EXPECT_TRUE(registo.at(1).contains(QStringLiteral("cuidado com o stock"))) << registo.at(1).toStdString();
+        EXPECT_EQ(registo, QStringList({"NOTICE: aviso de um procedimento", "WARNING: cuidado com o stock",
+                                        "NOTICE: repetido (1000 vezes)|NOTICE: o último"}));
     }
 }
 

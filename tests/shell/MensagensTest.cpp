@@ -1,5 +1,8 @@
 // The engine's error window, message, help and error-log routines, with a recording presenter.
 #include "common/RecordingPresenter.h"
+#include "common/TestDb.h"
+#include "platform/Db.h"
+#include "platform/Passo.h"
 #include "platform/TextFiles.h"
 #include "shell/Globais.h"
 #include "shell/KV2004Mensagens.h"
@@ -132,6 +135,37 @@ TEST_F(ErrorLog, GravarLogAppendsWindows1252LinesEndingInCrLf) {
     EXPECT_TRUE(bytes.mid(entrada.size()).contains("USER:JO\xC3O\r\nSegunda\r\nERRO:0\r\n\r\n\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), 18);
     EXPECT_EQ(bytes.count('\n'), 18);
+}
+
+// The database server's notices of one statement make one entry, a line each, whatever they hold:
+// a line break cannot forge an entry, an escape character reaches no terminal that shows the log,
+// a long text is cut, a flood of the same one is counted; none is taken for a failure.
+TEST_F(ErrorLog, TheServersNoticesOfAStatementAreOneEntryOfOneLineEach) {
+    KV2004RotinasBase::InstalaLogErros();
+    struct Larga {
+        ~Larga() {
+            platform::setRegistoFalhas({});
+            platform::setRegistoAvisos({});
+        }
+    } larga;
+    testsupport::ScratchDb db(testsupport::Motor::PostgreSQL, true);
+    platform::Connection cn;
+    cn.openDirect(db.connectString());
+    UserFact().CODIGO = QStringLiteral("ANA");
+    cn.execute(QStringLiteral("DO $$ BEGIN "
+                              "RAISE NOTICE 'stock do produto P1%', chr(13) || chr(10) || repeat('x', 80) || chr(10) || 'USER:ADMIN'; "
+                              "RAISE NOTICE 'cor %vermelha%', chr(27) || '[31m', chr(27) || '[0m'; "
+                              "RAISE NOTICE '%', repeat('a', 1048576); "
+                              "FOR i IN 1..100000 LOOP RAISE NOTICE 'stock abaixo do mínimo'; END LOOP; "
+                              "END $$"));
+    const QByteArray esperado = kX80.toLatin1() + "\r\n" + platform::toWindows1252(Globais::TituloAplicacao()) +
+                                "\r\n\r\n03-25-201014:05:09\r\nUSER:ANA\r\nAviso do servidor da base de dados\r\n"
+                                "NOTICE: stock do produto P1\\r\\n" + kX80.toLatin1() + "\\nUSER:ADMIN\r\n"
+                                "NOTICE: cor \\x1b[31mvermelha\\x1b[0m\r\n"
+                                "NOTICE: " + QByteArray(4096 - 8, 'a') + " [cortado: o aviso tem 1048584 caracteres]\r\n"
+                                "NOTICE: stock abaixo do m\xEDnimo (100000 vezes)\r\n"
+                                "\r\n";
+    EXPECT_EQ(logBytes(), esperado);
 }
 
 TEST_F(ErrorLog, UnwritableLogIsSkippedSilently) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace testsupport;
 using platform::Money;
 
@@ -408,7 +410,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityIsNoNumberIsRefusedNaming
         short moveStock;
         size_t movimentos;  // 0: refused
     };
-    for (const Caso c : {Caso{"1", 1, 3}, Caso{"NaN", 1, 0}, Caso{"999999999999999.9999", 1, 0}, Caso{"NaN", 0, 2}}) {
+    for (const Caso c : {Caso{"1", 1, 3}, Caso{"NaN", 1, 0}, Caso{"NaN", 0, 2}}) {
         SCOPED_TRACE(testing::Message() << c.quantidade << " / " << c.moveStock);
         gravaQuantidadeComponente(cn, linha, segundo, QString::fromLatin1(c.quantidade));
         cn.execute(QStringLiteral("UPDATE ProdutoComposto SET OpStProdutoComposto = ? WHERE IdProdutoCompoe = ?"),
@@ -433,21 +435,37 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityIsNoNumberIsRefusedNaming
     }
 }
 
-// A component whose quantity for the line (its quantity per base times the line's quantity) is
-// beyond the amounts' range is refused naming the component and both quantities, before the
-// first component's ledger row is written.
+// A component whose quantity, or whose quantity for the line (its quantity per base times the
+// line's quantity), is beyond the amounts' range, or a line whose own quantity no amount can hold,
+// is refused naming the quantity that is, before the first component's ledger row is written.
 TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityForTheLineIsBeyondTheRangeIsRefusedNamingIt) {
     const int primeiro = novoProduto("COMP-1", "100");
     const int segundo = novoProduto("COMP-2", "100");
     gravaComponente(cn, {linha, primeiro, M("3"), 1, 0, M("1"), 1});
     gravaComponente(cn, {linha, segundo, M("1"), 1, 0, M("1"), 2});
+    const QString porComponente = QStringLiteral("A quantidade %1 do componente COMP-2 do produto composto LINHA-1, para a "
+                                                 "quantidade %2 da linha, ultrapassa o maior valor possível.");
+    const QString daLinha = QStringLiteral("A quantidade %1 da linha do produto composto LINHA-1 %2");
+    const QString foraDoAlcance = QStringLiteral("ultrapassa o maior valor possível.");
+    const double infinito = std::numeric_limits<double>::infinity();
     struct Caso {
         const char* quantidade;  // of COMP-2 per two units of the composite
         double qtLinha;
-        const char* escrita;     // as the message names it
+        QString mensagem;
     };
-    for (const Caso c : {Caso{"500000000000000", 4, "500000000000000.0000"}, Caso{"-500000000000000", 4, "-500000000000000.0000"},
-                         Caso{"300000000000000", 8, "300000000000000.0000"}}) {
+    for (const Caso& c : {
+             Caso{"500000000000000", 4, porComponente.arg("500000000000000.0000", "4")},
+             Caso{"-500000000000000", 4, porComponente.arg("-500000000000000.0000", "4")},
+             Caso{"300000000000000", 8, porComponente.arg("300000000000000.0000", "8")},
+             // The column holds it; no amount does.
+             Caso{"999999999999999.9999", 4,
+                  QStringLiteral("A quantidade 999999999999999.9999 do componente COMP-2 do produto composto LINHA-1 ") + foraDoAlcance},
+             Caso{"1", 1e15, daLinha.arg("1e+15", foraDoAlcance)},
+             Caso{"1", -1e15, daLinha.arg("-1e+15", foraDoAlcance)},
+             Caso{"1", infinito, daLinha.arg("Infinity", foraDoAlcance)},
+             Caso{"1", -infinito, daLinha.arg("-Infinity", foraDoAlcance)},
+             Caso{"1", std::numeric_limits<double>::quiet_NaN(), daLinha.arg("NaN", QStringLiteral("não é um número válido."))},
+         }) {
         SCOPED_TRACE(testing::Message() << c.quantidade << " x " << c.qtLinha);
         gravaQuantidadeComponente(cn, linha, segundo, QString::fromLatin1(c.quantidade));
         platform::Transaction tr(cn);
@@ -457,11 +475,7 @@ TEST_P(ActualizaStock, ACompositeWhoseComponentQuantityForTheLineIsBeyondTheRang
         EXPECT_FALSE(r.ActualizaStock());
         EXPECT_EQ(r.Erro, 1001);
         EXPECT_TRUE(r.CancelarTudo);
-        EXPECT_TRUE(r.MsgErro().contains(QStringLiteral("A quantidade %1 do componente COMP-2 do produto composto LINHA-1, para a "
-                                                        "quantidade %2 da linha, ultrapassa o maior valor possível.")
-                                             .arg(QString::fromLatin1(c.escrita))
-                                             .arg(c.qtLinha)))
-            << r.MsgErro().toStdString();
+        EXPECT_TRUE(r.MsgErro().contains(c.mensagem)) << r.MsgErro().toStdString();
         nadaSeMoveu(r, primeiro, segundo);
     }
 }
