@@ -224,11 +224,13 @@ QString lotesForaDoLugar(platform::Connection& cn) {
         junta(d, cn, "linha de lote fora da sede",
               QStringLiteral("SELECT '%1', X.IdLote, X.IdProduto, X.IdArmazem FROM %1 AS X WHERE %2 OR %3 ORDER BY 2, 4")
                   .arg(QLatin1String(t), semProduto, semArmazem));
+    // A transfer's rows (9 into the destination, -9 out of the source) move the warehouses' rows
+    // and not the lot's card.
     junta(d, cn, "armazém do lote <> razão",
           QStringLiteral("SELECT COALESCE(A.IdLote, M.IdLote), COALESCE(A.IdArmazem, M.IdArmazem), A.QtInLote, A.QtOutLote, "
                          "A.QtDevLote, M.Entrada, M.Saida, M.Devolucao FROM ArmazemLote AS A FULL JOIN (SELECT IdLote, IdProduto, "
-                         "IdArmazem, SUM(CASE WHEN OpMovLT IN (4, 7) THEN QtMovLT ELSE 0 END) AS Entrada, "
-                         "SUM(CASE WHEN OpMovLT IN (1, 6) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END) AS Saida, "
+                         "IdArmazem, SUM(CASE WHEN OpMovLT IN (4, 7, 9) THEN QtMovLT ELSE 0 END) AS Entrada, "
+                         "SUM(CASE WHEN OpMovLT IN (1, 6, -9) THEN QtMovLT WHEN OpMovLT = 2 THEN -QtMovLT ELSE 0 END) AS Saida, "
                          "SUM(CASE WHEN OpMovLT IN (5, 8) THEN QtMovLT ELSE 0 END) AS Devolucao FROM MovimentoLote "
                          "GROUP BY IdLote, IdProduto, IdArmazem) AS M ON M.IdLote = A.IdLote AND M.IdProduto = A.IdProduto "
                          "AND M.IdArmazem = A.IdArmazem WHERE COALESCE(A.QtInLote, 0) <> COALESCE(M.Entrada, 0) "

@@ -677,7 +677,14 @@ protected:
         armazensDaEmpresa();
         // The list also names FX, a type the head office may lack.
         sede("DOC=GT\r\nDOC=FT\r\nDOC=VD\r\nDOC=NC\r\nDOC=RC\r\nDOC=TR\r\nDOC=QB\r\nDOC=FX\r\n", empresa.contribuinte);
+        escrevePostoSintetico(dados.FicheiroPosto, empresa, semana(QStringLiteral("P01"), 5));
+    }
+
+    // A shop's week: 40 documents of a few lines, lots received at the shop with what their lines
+    // take, three cash sessions.
+    static PostoSintetico semana(const QString& posto, unsigned semente) {
         PostoSintetico p;
+        p.posto = posto;
         p.documentos = 40;
         p.linhasMax = 3;
         p.clientesNovos = 2;
@@ -689,8 +696,8 @@ protected:
         p.pctEntidades = 0;
         p.facturasEntidades = false;
         p.lotesRecebidos = true;
-        p.semente = 5;
-        escrevePostoSintetico(dados.FicheiroPosto, empresa, p);
+        p.semente = semente;
+        return p;
     }
 
     // Opens the post's file on f.
@@ -1549,6 +1556,76 @@ TEST_P(FicheiroComFalta, TransfersOfAnInternalTypeWhoseHeadersNameTheWarehousePo
 TEST_P(FicheiroComFalta, NotesToAWorkOrAnOrderGoToTheStockPostingAsExits) { corre(Faltas[20]); }
 TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind) { corre(Faltas[21]); }
 TEST_P(FicheiroComFalta, ANoteNamingACustomerByCodeIsTheCustomersWhateverItsHeadersKind) { corre(Faltas[22]); }
+
+// Two shops record the same supplier's batch as a lot of the same code and product: each one's
+// receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
+// its warehouses; either file imported again changes nothing.
+TEST_P(FicheiroComFalta, ALotCodeTwoPostsShareHoldsEachPostsReceiptOnce) {
+    const QString primeiro = dados.FicheiroPosto;
+    const QString segundo = db->folder() + QStringLiteral("/DadosPostoP02.mdb");
+    escrevePostoSintetico(segundo, empresa, semana(QStringLiteral("P02"), 6));
+    // A lot of P01 used by its closed documents, and one of P02 used by its own, which takes the
+    // code and the product of P01's (its lines the product too); P02's documents numbered apart
+    // from P01's.
+    QString codigo;
+    int produto = 0;
+    {
+        platform::Connection f;
+        f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + primeiro);
+        platform::Connection g;
+        g.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + segundo);
+        g.execute("UPDATE Documento SET NumDocumento = NumDocumento + 1000000");
+        // Sold, never transferred.
+        const QString usado = QStringLiteral("SELECT P.IdLote, P.IdProduto, P.CodLote FROM ProdutoLote P WHERE P.IdLote < 0 AND EXISTS "
+                                             "(SELECT 1 FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
+                                             "WHERE L.IdLote = P.IdLote AND D.Facturado = 1) AND NOT EXISTS (SELECT 1 FROM LinhaDocumento L "
+                                             "INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento WHERE L.IdLote = P.IdLote "
+                                             "AND D.CodTipoDoc = 'TR') ORDER BY P.IdLote DESC");
+        const std::vector<platform::Record> a = f.select(usado);
+        const std::vector<platform::Record> b = g.select(usado);
+        if (!a.empty() && !b.empty()) {
+            codigo = a.front().value(2).toString();
+            produto = a.front().value(1).toInt();
+            g.execute("UPDATE ProdutoLote SET CodLote = ?, IdProduto = ? WHERE IdLote = ?", {codigo, produto, b.front().value(0)});
+            g.execute("UPDATE LinhaDocumento SET IdProduto = ? WHERE IdLote = ?", {produto, b.front().value(0)});
+        }
+    }
+    ASSERT_FALSE(codigo.isEmpty()) << "um dos ficheiros não tem lotes usados";
+    const auto importaPosto = [&](const QString& ficheiro, const char* posto) {
+        dados.FicheiroPosto = ficheiro;
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, QLatin1String(posto)) << qPrintable(dados.TextoLog);
+        ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    };
+    importaPosto(primeiro, "P01");
+    const platform::Money p01 = platform::Money::parse(cn.scalar("SELECT CAST(QtInLote AS text) FROM Tmp_ProdutoLote "
+                                                                 "WHERE CodLote = ? AND IdProduto = ?", {codigo, produto}).toString());
+    importaPosto(segundo, "P02");
+    const platform::Money p02 = platform::Money::parse(cn.scalar("SELECT CAST(QtInLote AS text) FROM Tmp_ProdutoLote "
+                                                                 "WHERE CodLote = ? AND IdProduto = ?", {codigo, produto}).toString());
+    // Both posts' documents posted, and what each received is its own opening, wholly (their
+    // lines only took out of the lot).
+    ASSERT_GT(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P02' AND Facturado = 1"), 20);
+    ASSERT_GT(p01, platform::Money());
+    ASSERT_GT(p02, platform::Money());
+    const int lote = cn.scalar("SELECT IdLote FROM ProdutoLote WHERE CodLote = ? AND IdProduto = ?", {codigo, produto}).toInt();
+    QStringList aberturas;
+    for (const platform::Record& r : cn.select("SELECT CodPosto, CAST(QtMovLT AS text) FROM MovimentoLote WHERE IdLote = ? "
+                                               "AND IdLinhaDoc = 0 ORDER BY CodPosto", {lote}))
+        aberturas << r.value(0).toString() + QLatin1Char(' ') + platform::Money::parse(r.value(1).toString()).toText(4);
+    EXPECT_EQ(aberturas, QStringList({"P01 " + p01.toText(4), "P02 " + p02.toText(4)}));
+    EXPECT_EQ(platform::Money::parse(cn.scalar("SELECT CAST(QtInLote AS text) FROM ProdutoLote WHERE IdLote = ?", {lote}).toString()),
+              p01 + p02);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoLote WHERE IdLote = ? AND IdLinhaDoc > 0", {lote}), 1);
+    EXPECT_EQ(lotesIncoerentes(cn), QString());
+    EXPECT_EQ(lotesForaDoLugar(cn), QString());
+    // Either file again changes nothing.
+    const auto antes = retratoImportacao(cn);
+    importaPosto(primeiro, "P01");
+    EXPECT_EQ(diferencasRetrato(antes, retratoImportacao(cn)), QString());
+    importaPosto(segundo, "P02");
+    EXPECT_EQ(diferencasRetrato(antes, retratoImportacao(cn)), QString());
+}
 
 TEST_P(FicheiroComFalta, ALotIsReceivedWhereItsPostedSalesAreNotInAWarehouseTheHeadOfficeLacks) {
     corre(FaltasDeLotesSessoesOrigens[0]);
