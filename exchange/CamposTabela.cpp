@@ -29,7 +29,8 @@ QDateTime LerDataHora(const QVariant& v) {
         d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid()) return d;
     }
-    const QDate dia = QDate::fromString(t, Qt::ISODate);
+    // A day alone: Qt reads the day at the head of any text, and would drop what follows it.
+    const QDate dia = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
     if (dia.isValid()) return QDateTime(dia, QTime(0, 0));
     return QDateTime();
 }
@@ -158,6 +159,27 @@ QString ColunasLidas(const platform::Connection& cn, const std::vector<CampoTabe
     return lista.join(QStringLiteral(", "));
 }
 
+bool TipoCopiado(TipoCampo tipo, bool doFicheiro, bool paraFicheiro) {
+    switch (tipo) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::Integer:
+    case TipoCampo::Single:
+    case TipoCampo::Double:
+    case TipoCampo::Currency:
+    case TipoCampo::Numeric:
+    case TipoCampo::DBTimeStamp:
+    case TipoCampo::VarWChar:
+    case TipoCampo::LongVarWChar:
+    case TipoCampo::LongVarBinary: return true;
+    // Only the central database keeps 64-bit numbers.
+    case TipoCampo::BigInt: return !doFicheiro && !paraFicheiro;
+    case TipoCampo::VarChar: return doFicheiro;
+    case TipoCampo::LongVarChar: return doFicheiro && paraFicheiro;
+    default: return false;
+    }
+}
+
 QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro) {
     if (valor.isNull()) return Nulo(tipo);
     bool ok = false;
@@ -184,10 +206,11 @@ QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFiche
     case TipoCampo::Currency:
         // NUMERIC arrives as text and is read digit by digit; a file's REAL through the one
         // rule that takes a double to money.
-        if (valor.typeId() == QMetaType::QString) {
+        if (valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray) {
             const QString texto = valor.toString();
             // Already written as an amount is written (the central NUMERIC's own text): as it is.
-            if (TextoDeQuantia(texto) || texto.trimmed().isEmpty()) return valor;
+            // Blank, a text or bytes is no amount: handed on alike, for the destination to refuse.
+            if (texto.trimmed().isEmpty() || (valor.typeId() == QMetaType::QString && TextoDeQuantia(texto))) return valor;
         }
         try {
             return platform::Money::fromVariant(valor).toText(4);

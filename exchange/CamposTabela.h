@@ -7,7 +7,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
+
+namespace platform {
+class SqliteFile;
+}
 
 namespace exchange {
 
@@ -75,6 +80,11 @@ QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo);
 // not a plain identifier (the copy refuses that table itself).
 QString ColunasLidas(const platform::Connection& cn, const std::vector<CampoTabela>& campos);
 
+// Whether the copy engine makes a destination column for a source column of that kind between
+// the two sides (each a post's or export file, or the central database): a kind it does not
+// carry fails the creation of the destination, the statement showing the kind.
+bool TipoCopiado(TipoCampo tipo, bool doFicheiro, bool paraFicheiro);
+
 // A value read from a source column, made fit for a destination column of that kind: whole
 // numbers as numbers, money as its exact decimal text, date-times as QDateTime (on a file,
 // 'yyyy-MM-dd HH:mm:ss' text), texts as text, binary data as bytes. A NULL stays NULL; a
@@ -88,26 +98,45 @@ inline constexpr int LarguraTextoLongoEstagiado = 2500;
 // work table: its own length, or a long text's LarguraTextoLongoEstagiado; 0 for a column whose
 // work column bounds no text (not a text, or a kind the staging does not carry).
 int LarguraEstagiada(const CampoTabela& campo);
-// The first value of the table of a SQLite file that the copy would hand over changed (a whole
-// number beyond its column's range, a fraction or text in a whole-number column, a text that is
-// no date in a date column), as a text naming the column and the value (a long one cut short);
-// empty when there is none, for another engine, and when the table cannot be read (the copy
-// then says why). The table is read through SQLite's own library, each statement bounded by the
-// connection's command time-out.
-QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela);
-// The first value of a table of a SQLite file that no central work column holds as it stands:
-// in a number column, an infinite number (stored as one or written as a word such as 'Infinity'
-// or 'inf', blanks around it or not), a text the central database does not read as a number
-// ('doze', '12,5', a blank text) and a number it has no room for (10^15 in a NUMERIC(19,4)); in a
-// date column, a number it does not read as a day and a date of the year 0000; in a text column,
-// a text that is not UTF-8 or begins with the byte order mark (the copy would change it), that
-// holds the character NUL, or is longer than LarguraEstagiada. The message names the table, the
-// row by the column chave (SQLite's row number when the table lacks it), the column and the value
-// (a text's length; nothing of a text that is not UTF-8). A column of no type the central
-// database knows is named first, with its table. Empty when there is none and for a name that is
-// no table of the file. Read like ValorForaDoTipo, each value once, in the order of the rows; a
-// value longer than a megabyte is measured and read a piece at a time, never whole. Raises
-// platform::Failure when the table cannot be read.
+// The check of a post's SQLite file before any of its tables is staged: each table read once,
+// through SQLite's own library, and the whole check bounded by the connection's command time-out
+// counted from its start (raising platform::SqliteInterrupted past it). Does nothing on another
+// engine. Raises platform::Failure when the file cannot be opened.
+class VerificacaoFicheiro {
+public:
+    explicit VerificacaoFicheiro(platform::Connection& ficheiro);
+    ~VerificacaoFicheiro();
+    VerificacaoFicheiro(const VerificacaoFicheiro&) = delete;
+    VerificacaoFicheiro& operator=(const VerificacaoFicheiro&) = delete;
+
+    // The first value of a table of the file that the staging would refuse, or hand to its central
+    // work column changed: in a whole-number column, a fraction, a text it does not read as one
+    // ('doze', '12,5', a blank text) or a number beyond the column (70000 in a SMALLINT); in a
+    // number column, an infinite number (stored as one or written as a word such as 'Infinity' or
+    // 'inf', blanks around it or not), a text the central database does not read as a number and a
+    // number it has no room for (10^15 in a NUMERIC(19,4)); in a date column, a text, a number or
+    // binary data the program does not read as a day or a date-time and the central database does
+    // not read as a day either (digits alone are read as yyyyMMdd), and a day out of the central
+    // range (the year 0000); in a text column, a text that is not UTF-8 or begins with the byte
+    // order mark (the copy would change it), that holds the character NUL, or is longer than
+    // LarguraEstagiada; in a binary column, data that is not such a text (the import takes it
+    // into the central tables as text). The message names the table, the row by the column chave
+    // (SQLite's row number when the table lacks it; its place in the table's order when the table
+    // has no row numbers), the column and the value (a text's length; binary data in hexadecimal;
+    // nothing of a text that is not UTF-8). A column of a kind the copy does not carry into a work
+    // table (no type, a type the central database does not know, a boolean, a text of fixed
+    // length, a 64-bit number) is named first, with its table. Empty when there is none and for a
+    // name that is no table of the file. The rows are read in their order, each value once; a
+    // value longer than a megabyte is measured and read a piece at a time, never whole; in a table
+    // without row numbers (WITHOUT ROWID), where it cannot be read a piece at a time, such a value
+    // is refused. Raises platform::Failure when the table cannot be read.
+    QString ValorSemLugar(const QString& tabela, const QString& chave);
+
+private:
+    platform::Connection& ficheiro_;
+    std::unique_ptr<platform::SqliteFile> f_;
+};
+// The check of one table of a file, with a bound of its own.
 QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave);
 // ---- end of check of a post's file
 

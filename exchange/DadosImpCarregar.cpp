@@ -4,6 +4,7 @@
 #include "platform/BulkCopy.h"
 #include "platform/LigacaoPerdida.h"
 #include "platform/Passo.h"
+#include "platform/SqliteFile.h"
 
 #include "config/ConfigBase.h"
 #include "exchange/CamposTabela.h"
@@ -26,6 +27,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -286,8 +288,8 @@ bool DadosImp::CopiarDadosPosto() {
         // The driver's own text goes to the log and the error log; the operator is told in the
         // program's words what failed with which table of which file.
         QString tabelaTrabalho;
-        // The copy refused for a reason of the program's own (a view, a value out of its
-        // column's kind, a name no statement can carry): told as it stands.
+        // The copy refused for a reason of the program's own (a view, a name no statement can
+        // carry): told as it stands.
         bool motivoProprio = false;
         const auto falhaCopia = [&] {
             EscreverLog(QStringLiteral("«Falha ao copiar dados:") + motor.MsgErro + QStringLiteral("»"));
@@ -404,19 +406,35 @@ bool DadosImp::CopiarDadosPosto() {
         }
         if (!nomes.isEmpty()) return recusa(nomes);
 
-        // A value no central work column holds as it stands (an infinite number, a number it does
-        // not read or has no room for, a date it does not read, a text that is not UTF-8, holds the
-        // character NUL or is longer than its work column, a column of no known type) is refused
-        // before any row moves, naming its row. A table that cannot be read is left to its copy,
-        // which says so.
-        for (const QString& tabela : tabelasPosto) {
-            QString semLugar;
+        // A value the staging would refuse or stage changed (a number or a day the central
+        // database does not read or has no room for, a text that is not UTF-8, holds the character
+        // NUL or is longer than its work column, a column of a kind no work table takes) is
+        // refused before any table is staged, naming its row. The whole check ends within the
+        // command time-out: past it, the file is refused, its check unfinished. A table that
+        // cannot be read is left to its copy, which says so.
+        {
+            std::optional<VerificacaoFicheiro> verificacao;
             try {
-                semLugar = ValorSemLugar(posto, tabela, ChaveTabelaPosto(tabela));
+                verificacao.emplace(posto);
             } catch (const std::exception&) {
-                platform::registaFalha(QStringLiteral("Importação: procurar os valores sem lugar na sede da tabela ") + tabela);
+                platform::registaFalha(QStringLiteral("Importação: abrir o ficheiro do posto para verificar os valores"));
             }
-            if (!semLugar.isEmpty()) return recusa(semLugar);
+            for (const QString& tabela : tabelasPosto) {
+                if (!verificacao) break;
+                QString semLugar;
+                try {
+                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela));
+                } catch (const platform::SqliteInterrupted& e) {
+                    KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
+                                                      InfoErro(e));
+                    return recusa(QStringLiteral("A verificação dos valores da tabela ") + tabela +
+                                  QStringLiteral(" não terminou dentro do tempo máximo de espera do SQL (%1 segundos).")
+                                      .arg(posto.commandTimeout()));
+                } catch (const std::exception&) {
+                    platform::registaFalha(QStringLiteral("Importação: procurar os valores sem lugar na sede da tabela ") + tabela);
+                }
+                if (!semLugar.isEmpty()) return recusa(semLugar);
+            }
         }
 
         // Only the file's tables are read: a view of that name is a query of the file's own,
@@ -443,14 +461,6 @@ bool DadosImp::CopiarDadosPosto() {
             tabelaEmCopia = origem;
             tabelaTrabalho = destino;
             if (!soTabela(origem)) return false;
-            // A value the file's driver would read changed fails the copy, as the database
-            // would refuse it: nothing is staged with another number or without its date.
-            const QString fora = ValorForaDoTipo(posto, origem);
-            if (!fora.isEmpty()) {
-                motivoProprio = true;
-                motor.MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + origem + QStringLiteral(" PARA ") + destino + CR + fora;
-                return false;
-            }
             return motor.OperacaoTabela(origem, destino, 0);
         };
 

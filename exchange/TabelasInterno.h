@@ -19,6 +19,10 @@
 #include <exception>
 #include <optional>
 
+namespace platform {
+class SqliteStatement;
+}
+
 namespace exchange::interno {
 
 inline const QChar CR(13);
@@ -76,6 +80,12 @@ inline bool FalhaDaTransaccao(const QString& descricao) {
 // leading number, "," as the point, NULL or "" as 0); a floating value, or a text in exponent
 // form, through the money type's one rule for doubles. Raises beyond money's range.
 platform::Money ValorNumerico(const QVariant& valor);
+
+// A value of column i of a file's row as the file's ODBC driver hands it over, the way the copy
+// reads it for a column of that kind: a text column's value as text whatever its stored class, a
+// date-time kept as text in the ISO form as a date-time with the figures it has, any other as
+// its stored class reads.
+QVariant ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo tipo);
 
 // A staged code (a customer's, an entity's, a document type's, a lot's) as the central tables
 // hold it: the copy writes every apostrophe as "´", and the central codes compare without

@@ -1,17 +1,19 @@
-// The check of a post's SQLite file before its tables are copied: values that the copy would hand
-// over changed, without a word, because they do not fit their column's kind (a whole number
-// beyond its column's range, a fraction or a text in a whole-number column, a text that is no
-// date in a date column), and values no central work column holds as they stand (an infinite
-// number, a number the central database does not read or has no room for, a number in a date
-// column that it does not read as a day, a date of the year 0000, a text that is not UTF-8, that
-// holds the character NUL or is longer than its work column, a column of no known type). The
-// file is read through SQLite's own library, each statement bounded by the command time-out: its
-// driver's reading of a long text is slow beyond measure.
+// The check of a post's SQLite file before any of its tables is staged: each value as the copy
+// would hand it to its central work column, and what the central database would make of it. A
+// value it would refuse or keep changed refuses the file, named with its table, row and column:
+// a whole number beyond its column's range, a fraction or a word in a number column, an infinite
+// number, a number with no room in its column, a day the central database does not read, a text
+// or binary data that is not UTF-8, begins with the byte order mark, holds the character NUL, a
+// text longer than its work column; so is a column of a kind the copy does not carry. The file is
+// read through SQLite's own library, one bound for the whole check: its driver's reading of a
+// long text is slow beyond measure.
 #include "exchange/CamposTabela.h"
+#include "exchange/TabelasInterno.h"
 #include "platform/Passo.h"
 #include "platform/SqliteFile.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <locale.h>
@@ -40,6 +42,15 @@ QString Mostrado(QString valor) {
     return valor.left(CaracteresMostrados) + QStringLiteral("…");
 }
 
+// The bytes of a value for a message: as text when they are UTF-8 text, else in hexadecimal
+// (X'00FF10'), so that no byte is shown as a character it is not.
+QString MostradoBytes(QByteArrayView b, bool binario) {
+    if (!binario && b.isValidUtf8()) return QString::fromUtf8(b);
+    const qsizetype n = qMin<qsizetype>(b.size(), (CaracteresMostrados - 4) / 2);
+    return QStringLiteral("X'%1'%2").arg(QString::fromLatin1(b.first(n).toByteArray().toHex().toUpper()),
+                                        n < b.size() ? QStringLiteral("…") : QString());
+}
+
 // The select-list expression that reads a value of the file for a message.
 QString Lido(const QString& expressao) {
     return QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(expressao).arg(CaracteresMostrados + 1);
@@ -54,13 +65,21 @@ bool eTextoCampo(TipoCampo t) {
            t == TipoCampo::Char;
 }
 
-// The first row of a select that answers one, read through the library; nothing when none does.
-std::optional<QStringList> PrimeiraLinha(platform::SqliteFile& ficheiro, const QString& sql) {
-    platform::SqliteStatement s(ficheiro, sql);
-    if (!s.step()) return std::nullopt;
-    QStringList r;
-    for (int i = 0; i < s.columnCount(); ++i) r << s.text(i);
-    return r;
+// The central database's bounds of a whole-number work column of a file's column of that kind:
+// SMALLINT for the short ones, INTEGER for the rest.
+std::pair<qint64, qint64> LimitesInteiro(TipoCampo t) {
+    if (t == TipoCampo::Integer) return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+}
+
+// What a message calls a kind the staging does not carry.
+QString NomeDoTipo(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::Boolean: return QStringLiteral("lógico, sim ou não");
+    case TipoCampo::Char: return QStringLiteral("texto de tamanho fixo");
+    case TipoCampo::BigInt: return QStringLiteral("número inteiro de 64 bits");
+    default: return {};
+    }
 }
 
 }  // namespace
@@ -72,57 +91,6 @@ int LarguraEstagiada(const CampoTabela& campo) {
     case TipoCampo::LongVarWChar: return LarguraTextoLongoEstagiado;
     default: return 0;
     }
-}
-
-QString ValorForaDoTipo(platform::Connection& ficheiro, const QString& tabela) {
-    if (ficheiro.engine() != platform::Engine::SQLite || !platform::isPlainIdentifier(tabela)) return {};
-    try {
-        // Each checked column with the condition its values break.
-        std::vector<std::pair<QString, QString>> verificadas;
-        for (const CampoTabela& c : CamposTabela(ficheiro, tabela)) {
-            // A name the copy refuses is reported by the copy.
-            if (!platform::isPlainIdentifier(c.Nome)) return {};
-            const QString n = platform::sqlName(c.Nome);
-            const QString inteiro = QStringLiteral("typeof(%1) NOT IN ('null', 'integer')").arg(n);
-            QString condicao;
-            switch (c.Tipo) {
-            case TipoCampo::SmallInt:
-            case TipoCampo::Boolean:
-            case TipoCampo::UnsignedTinyInt:
-                condicao = inteiro + QStringLiteral(" OR %1 NOT BETWEEN -32768 AND 32767").arg(n);
-                break;
-            case TipoCampo::Integer:
-                condicao = inteiro + QStringLiteral(" OR %1 NOT BETWEEN -2147483648 AND 2147483647").arg(n);
-                break;
-            case TipoCampo::BigInt: condicao = inteiro; break;
-            case TipoCampo::DBTimeStamp:
-                // A date kept as text: SQLite takes "2024-02-30" as 1 March once counted in days,
-                // so the day counted must be the one written.
-                condicao = QStringLiteral("typeof(%1) = 'text' AND (julianday(%1) IS NULL OR date(julianday(%1)) <> substr(%1, 1, 10))").arg(n);
-                break;
-            default: continue;
-            }
-            verificadas.emplace_back(c.Nome, condicao);
-        }
-        if (verificadas.empty()) return {};
-        platform::SqliteFile f;
-        f.open(ficheiro, platform::SqliteFile::Mode::ReadOnly);
-        // The table is read once for all its columns; only a file with a value out of its kind is
-        // read again, column by column, to name the first such column and its value.
-        QStringList algum;
-        for (const auto& v : verificadas) algum << QLatin1Char('(') + v.second + QLatin1Char(')');
-        if (!PrimeiraLinha(f, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(platform::sqlName(tabela), algum.join(QStringLiteral(" OR ")))))
-            return {};
-        for (const auto& [nome, condicao] : verificadas) {
-            const std::optional<QStringList> r = PrimeiraLinha(
-                f, QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1").arg(Lido(platform::sqlName(nome)), platform::sqlName(tabela), condicao));
-            if (r) return QStringLiteral("A coluna %1 tem um valor que não é do seu tipo: %2").arg(nome, Mostrado(r->value(0)));
-        }
-    } catch (const std::exception&) {
-        platform::registaFalha(QStringLiteral("Importação: procurar o valor fora do tipo da coluna"));
-        // A file that cannot be read is reported by the copy.
-    }
-    return {};
 }
 
 namespace {
@@ -139,13 +107,14 @@ constexpr int InicioMostrado = 4 * (CaracteresMostrados + 1);
 // Why a value of the file is refused.
 enum class Motivo {
     Infinito,       // an infinite number, stored as one or written as a word
-    ForaDoAlcance,  // a number its work column has no room for; a date of the year 0000
-    NaoNumero,      // a text the central database does not read as a number
-    NaoData,        // a number (or an endless text) the central database does not read as a day
+    ForaDoAlcance,  // a number its work column has no room for; a day out of the central range
+    NaoNumero,      // a text (or bytes) the central database does not read as a number
+    NaoData,        // a value the central database does not read as a day
     NaoUtf8,        // a text whose bytes are not UTF-8, which the copy would read as other characters
     ComBom,         // a text that begins with the byte order mark, which the copy would drop
     ComNul,         // a text holding the character NUL, which no central text holds
     Comprido,       // a text longer than its work column
+    Ilegivel,       // a value past the length read whole in a table without row numbers
 };
 
 struct Recusa {
@@ -157,7 +126,7 @@ struct Recusa {
 // A checked column and what the scan reads of it.
 struct Verificada {
     const CampoTabela* campo;
-    enum class Genero { Numero, Data, Texto } genero;
+    enum class Genero { Inteiro, Numero, Data, Texto, Binario } genero;
     QString lido;
 };
 
@@ -165,7 +134,8 @@ struct Verificada {
 
 // A text's bytes as the copy reads them (as UTF-8, a leading byte order mark dropped) and as its
 // work column takes them (characters counted, blanks at the end beyond its length dropped), read
-// whole or a piece at a time.
+// whole or a piece at a time. Binary data is read alike: the import takes it into the central
+// tables as text.
 class LeituraTexto {
 public:
     // contar: the characters are counted (a text of more bytes than its column's length).
@@ -197,8 +167,8 @@ public:
         }
     }
 
-    // Why the central work column of `largura` characters would not take the text read, if it
-    // would not; the characters of a text with the character NUL are shown from `inicio`.
+    // Why the central work column of `largura` characters (0: no bound) would not take the text
+    // read, if it would not; the characters of a text with the character NUL are shown from `inicio`.
     std::optional<Recusa> recusa(int largura, const std::function<QByteArray()>& inicio) const {
         if (!utf8_ || !resto_.isEmpty()) return Recusa{Motivo::NaoUtf8, {}};
         if (bom_) return Recusa{Motivo::ComBom, {}};
@@ -227,9 +197,9 @@ private:
     qint64 caracteres_ = 0, uteis_ = 0;
 };
 
-// A text read whole.
+// A text read whole, for a work column of `largura` characters (0: no bound).
 std::optional<Recusa> JulgaTexto(QByteArrayView b, int largura) {
-    LeituraTexto l(b.size() > largura);
+    LeituraTexto l(largura > 0 && b.size() > largura);
     l.junta(b);
     return l.recusa(largura, [&] { return b.first(qMin<qsizetype>(b.size(), InicioMostrado)).toByteArray(); });
 }
@@ -237,7 +207,7 @@ std::optional<Recusa> JulgaTexto(QByteArrayView b, int largura) {
 // A text too long to read whole, read a piece at a time.
 std::optional<Recusa> JulgaTextoLongo(const platform::SqliteBlob& blob, int largura) {
     const qint64 tamanho = blob.size();
-    LeituraTexto l(tamanho > largura);
+    LeituraTexto l(largura > 0 && tamanho > largura);
     for (qint64 lido = 0; lido < tamanho; lido += Pedaco) l.junta(blob.read(lido, Pedaco));
     return l.recusa(largura, [&] { return blob.read(0, InicioMostrado); });
 }
@@ -382,11 +352,12 @@ bool PalavraInfinito(const QString& texto) {
     return palavras.contains(texto.trimmed().toLower());
 }
 
-// A value of a number column, as the copy hands it to the central work column.
-std::optional<Recusa> JulgaNumero(const CampoTabela& c, const QVariant& lido, const QString& mostrado) {
+// A value of a number column, as the copy hands it to the central work column. The value a
+// refusal shows is left to the caller but for an infinity stored as one.
+std::optional<Recusa> JulgaNumero(const CampoTabela& c, const QVariant& lido) {
     if (lido.typeId() == QMetaType::Double && std::isinf(lido.toDouble()))
         return Recusa{Motivo::Infinito, lido.toDouble() > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity")};
-    if (lido.typeId() == QMetaType::QString && PalavraInfinito(lido.toString())) return Recusa{Motivo::Infinito, mostrado};
+    if (lido.typeId() == QMetaType::QString && PalavraInfinito(lido.toString())) return Recusa{Motivo::Infinito, {}};
     const std::optional<QByteArray> texto = TextoDaCopia(ValorParaCampo(lido, c.Tipo, false));
     Leitura l = Leitura::NaoNumero;
     if (texto) {
@@ -395,59 +366,131 @@ std::optional<Recusa> JulgaNumero(const CampoTabela& c, const QVariant& lido, co
         else l = LeituraNumerica(*texto, c.Tamanho, c.Escala);
     }
     if (l == Leitura::Aceite) return std::nullopt;
-    return Recusa{l == Leitura::NaoNumero ? Motivo::NaoNumero : Motivo::ForaDoAlcance, mostrado};
+    return Recusa{l == Leitura::NaoNumero ? Motivo::NaoNumero : Motivo::ForaDoAlcance, {}};
 }
 
-// A number of a date column, as the copy hands it to the central work column: the central
-// database reads only six or eight digits as a day (yyMMdd, a year below 70 in this century, or
-// yyyyMMdd from the year 1).
-std::optional<Recusa> JulgaDataNumero(const QVariant& lido, const QString& mostrado) {
-    const QVariant enviado = ValorParaCampo(lido, TipoCampo::DBTimeStamp, false);
-    if (enviado.typeId() == QMetaType::QDateTime) return std::nullopt;
-    const QByteArray t = TextoDaCopia(enviado).value_or(QByteArray());
-    const bool algarismos = (t.size() == 6 || t.size() == 8) &&
-                            std::all_of(t.cbegin(), t.cend(), [](char c) { return c >= '0' && c <= '9'; });
-    if (algarismos) {
-        const int curto = t.size() == 6 ? t.left(2).toInt() : 0;
-        const int ano = t.size() == 6 ? (curto < 70 ? 2000 + curto : 1900 + curto) : t.left(4).toInt();
-        const QByteArray md = t.right(4);
-        if (ano >= 1 && QDate(ano, md.left(2).toInt(), md.right(2).toInt()).isValid()) return std::nullopt;
+// The central database's reading of a whole number for a SMALLINT or INTEGER column: blanks
+// around a sign and digits, nothing else; beyond the column's bounds, out of range.
+Leitura LeituraDeInteiro(const QByteArray& texto, qint64 minimo, qint64 maximo) {
+    const char* p = texto.constData();
+    const char* fim = p + texto.size();
+    while (p < fim && Branco(*p)) ++p;
+    bool menos = false;
+    if (p < fim && (*p == '+' || *p == '-')) menos = *p++ == '-';
+    if (p == fim || *p < '0' || *p > '9') return Leitura::NaoNumero;
+    qint64 n = 0;
+    bool fora = false;
+    for (; p < fim && *p >= '0' && *p <= '9'; ++p) {
+        n = n * 10 + (*p - '0');
+        if (n > maximo + 1) fora = true, n = maximo + 1;
     }
-    return Recusa{Motivo::NaoData, mostrado};
+    while (p < fim && Branco(*p)) ++p;
+    if (p != fim) return Leitura::NaoNumero;
+    if (fora || (menos ? -n < minimo : n > maximo)) return Leitura::ForaDoAlcance;
+    return Leitura::Aceite;
+}
+
+// A value of a whole-number column, as the copy hands it to the central work column.
+std::optional<Recusa> JulgaInteiro(const CampoTabela& c, const QVariant& lido) {
+    const std::optional<QByteArray> texto = TextoDaCopia(ValorParaCampo(lido, c.Tipo, false));
+    const auto [minimo, maximo] = LimitesInteiro(c.Tipo);
+    const Leitura l = texto ? LeituraDeInteiro(*texto, minimo, maximo) : Leitura::NaoNumero;
+    if (l == Leitura::Aceite) return std::nullopt;
+    return Recusa{l == Leitura::NaoNumero ? Motivo::NaoNumero : Motivo::ForaDoAlcance, {}};
+}
+
+// The last day a central TIMESTAMP holds.
+constexpr int UltimoAnoCentral = 294276;
+
+// The central database's reading of a text the copy hands on as it stands for a date column,
+// the program having read no date-time in it: digits alone (blanks around them), six or more, are
+// a day, the last two its day, the two before its month and the rest its year (two of them: a
+// year from 1970 to 2069); a day written yyyy-MM-dd of the year 0000 is out of its range; any
+// other text it either refuses or reads by rules of its own (a word such as today, an order of
+// day and month its settings choose), so none is taken.
+Leitura LeituraDia(const QByteArray& texto) {
+    const QByteArray t = texto.trimmed();
+    const bool algarismos = t.size() >= 6 && std::all_of(t.cbegin(), t.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    if (algarismos) {
+        // The year as the central database reads its digits: a long run wraps as a C int does.
+        const long longo = strtol(t.left(t.size() - 4).constData(), nullptr, 10);
+        int ano = static_cast<int>(static_cast<unsigned int>(longo));
+        if (t.size() == 6) ano += ano < 70 ? 2000 : 1900;
+        if (ano < 1) return Leitura::NaoNumero;
+        if (!QDate(ano, t.mid(t.size() - 4, 2).toInt(), t.right(2).toInt()).isValid()) return Leitura::NaoNumero;
+        return ano > UltimoAnoCentral ? Leitura::ForaDoAlcance : Leitura::Aceite;
+    }
+    if (t.size() >= 10 && t.startsWith("0000-") && t.at(7) == '-') return Leitura::ForaDoAlcance;
+    // A day or a date-time the program reads, then blanks and a zone (Z, or hours from UTC up to
+    // 15, with minutes and seconds or not): the central column keeps the figures written and
+    // drops the zone.
+    static const QRegularExpression zona(
+        QStringLiteral("^(\\S.*?)\\s+(?:Z|[+-](\\d{1,2})(?::?([0-5]\\d)(?::?([0-5]\\d))?)?)$"));
+    const QRegularExpressionMatch m = zona.match(QString::fromUtf8(t));
+    if (m.hasMatch() && m.captured(2).toInt() <= 15 &&
+        ValorParaCampo(m.captured(1), TipoCampo::DBTimeStamp, false).typeId() == QMetaType::QDateTime)
+        return Leitura::Aceite;
+    return Leitura::NaoNumero;
+}
+
+// A value of a date column, as the copy reads it from the file and hands it to the central work
+// column: a date-time the program reads goes as one; bytes it does not read as one go as bytes,
+// which no date column takes; a text, as it stands.
+std::optional<Recusa> JulgaData(const platform::SqliteStatement& s, int i) {
+    const QVariant enviado = ValorParaCampo(interno::ValorDoFicheiro(s, i, TipoCampo::DBTimeStamp), TipoCampo::DBTimeStamp, false);
+    if (enviado.typeId() == QMetaType::QDateTime) return std::nullopt;
+    const std::optional<QByteArray> texto = TextoDaCopia(enviado);
+    const Leitura l = texto ? LeituraDia(*texto) : Leitura::NaoNumero;
+    if (l == Leitura::Aceite) return std::nullopt;
+    return Recusa{l == Leitura::ForaDoAlcance ? Motivo::ForaDoAlcance : Motivo::NaoData, {}};
 }
 
 // ---- the scan
 
+// What a message shows of the value in column i of the row read.
+QString MostradoDe(const platform::SqliteStatement& s, int i) {
+    return MostradoBytes(s.bytes(i), s.value(i).typeId() == QMetaType::QByteArray);
+}
+
 // A value the scan reads in column i of a row (NULL: nothing to say).
 std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement& s, int i) {
     if (s.isNull(i)) return std::nullopt;
+    std::optional<Recusa> r;
     switch (v.genero) {
     case Verificada::Genero::Texto: return JulgaTexto(s.bytes(i), LarguraEstagiada(*v.campo));
-    case Verificada::Genero::Numero: {
-        const QVariant lido = s.value(i);
-        return JulgaNumero(*v.campo, lido, s.text(i));
+    case Verificada::Genero::Binario: return JulgaTexto(s.bytes(i), 0);
+    case Verificada::Genero::Inteiro: r = JulgaInteiro(*v.campo, s.value(i)); break;
+    case Verificada::Genero::Numero: r = JulgaNumero(*v.campo, s.value(i)); break;
+    case Verificada::Genero::Data: r = JulgaData(s, i); break;
     }
-    case Verificada::Genero::Data: {
-        const QVariant lido = s.value(i);
-        // A text read here is a day of the year 0000 (the select list reads no other).
-        if (lido.typeId() == QMetaType::QString) return Recusa{Motivo::ForaDoAlcance, lido.toString()};
-        return JulgaDataNumero(lido, s.text(i));
-    }
-    }
-    return std::nullopt;
+    // A number or a day refused is shown as the file holds it.
+    if (r && r->valor.isEmpty()) r->valor = MostradoDe(s, i);
+    return r;
 }
 
-// What a column of the scan reads: a text whole; of a number, only what the central column may
-// not take (a text or bytes, an infinity, a number near or past its bounds: the rest needs no
-// look); of a date, a number or a day of the year 0000, which SQLite counts and the central
-// database has not.
+// What a column of the scan reads: a text or binary data whole; of a number, only what its work
+// column may not take as it stands (a text or bytes, a fraction, an infinity, a number near or
+// past its bounds: the rest needs no look); of a date, all but a day or a date-time written as
+// the program writes them (yyyy-MM-dd, yyyy-MM-dd HH:mm:ss) of a real day of a year from 0001.
 QString Expressao(const CampoTabela& c, Verificada::Genero g) {
     const QString n = platform::sqlName(c.Nome);
-    if (g == Verificada::Genero::Texto) return n;
-    if (g == Verificada::Genero::Data)
-        return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') OR (typeof(%1) = 'text' AND julianday(%1) < "
-                              "julianday('0001-01-01')) THEN %1 END")
-            .arg(n);
+    switch (g) {
+    case Verificada::Genero::Texto:
+    case Verificada::Genero::Binario: return n;
+    case Verificada::Genero::Inteiro: {
+        const auto [minimo, maximo] = LimitesInteiro(c.Tipo);
+        return QStringLiteral("CASE WHEN typeof(%1) <> 'integer' OR %1 NOT BETWEEN %2 AND %3 THEN %1 END").arg(n).arg(minimo).arg(maximo);
+    }
+    case Verificada::Genero::Data: {
+        const QString dia = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]");
+        // SQLite writes any day it reads, a day that does not exist too, but counts it as the
+        // day it comes to: the day counted must be the one written. The year 0000 it also reads.
+        return QStringLiteral("CASE WHEN typeof(%1) = 'text' AND substr(%1, 1, 4) <> '0000' AND ((%1 GLOB '%2' AND date(julianday(%1)) = %1) OR "
+                              "(%1 GLOB '%2 [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' AND datetime(julianday(%1)) = %1)) THEN NULL ELSE %1 END")
+            .arg(n, dia);
+    }
+    case Verificada::Genero::Numero: break;
+    }
     QStringList quando = {QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(n),
                           QStringLiteral("%1 > 1.7976931348623157e308 OR %1 < -1.7976931348623157e308").arg(n)};
     // The whole digits a NUMERIC column has room for; a value below 10^inteiros less one unit of
@@ -469,18 +512,28 @@ QString Expressao(const CampoTabela& c, Verificada::Genero g) {
 // The message that names the value refused, its column, and its row by the key shown.
 QString Mensagem(const QString& tabela, const QString& colunaChave, const QString& chave, const CampoTabela& c, const Recusa& r) {
     const QString linha = QStringLiteral("A tabela %1 (%2 = %3) tem na coluna %4 ").arg(tabela, colunaChave, Mostrado(chave), c.Nome);
+    const bool binario = c.Tipo == TipoCampo::LongVarBinary;
     switch (r.motivo) {
     case Motivo::Comprido:
         return linha + QStringLiteral("um texto de %1 caracteres, que a sede guarda com %2 no máximo.").arg(r.caracteres).arg(LarguraEstagiada(c));
-    case Motivo::NaoUtf8: return linha + QStringLiteral("um texto que não está em UTF-8, que a sede guardaria com outros caracteres.");
+    case Motivo::NaoUtf8:
+        return linha + (binario ? QStringLiteral("dados binários que não são um texto em UTF-8") : QStringLiteral("um texto que não está em UTF-8")) +
+               QStringLiteral(", que a sede guardaria com outros caracteres.");
     case Motivo::ComBom:
-        return linha + QStringLiteral("um texto começado pela marca de ordem dos bytes (U+FEFF), que a sede guardaria sem ela.");
+        return linha + (binario ? QStringLiteral("dados binários começados") : QStringLiteral("um texto começado")) +
+               QStringLiteral(" pela marca de ordem dos bytes (U+FEFF), que a sede guardaria sem ela.");
     case Motivo::ComNul:
-        return linha + QStringLiteral("o texto %1, com o carácter NUL (código 0), que a sede não pode guardar.").arg(Mostrado(r.valor));
+        return linha + (binario ? QStringLiteral("os dados binários %1") : QStringLiteral("o texto %1")).arg(Mostrado(r.valor)) +
+               QStringLiteral(", com o carácter NUL (código 0), que a sede não pode guardar.");
     case Motivo::NaoNumero:
         if (r.valor.trimmed().isEmpty()) return linha + QStringLiteral("um texto em branco, que a sede não lê como número.");
         return linha + QStringLiteral("o valor %1, que a sede não lê como número.").arg(Mostrado(r.valor));
-    case Motivo::NaoData: return linha + QStringLiteral("o valor %1, que a sede não lê como data.").arg(Mostrado(r.valor));
+    case Motivo::NaoData:
+        if (r.valor.trimmed().isEmpty()) return linha + QStringLiteral("um texto em branco, que a sede não lê como data.");
+        return linha + QStringLiteral("o valor %1, que a sede não lê como data.").arg(Mostrado(r.valor));
+    case Motivo::Ilegivel:
+        return linha + QStringLiteral("um valor de mais de %1 bytes, que a sede não lê numa tabela sem números de linha (rowid).")
+                           .arg(LeituraInteira);
     case Motivo::Infinito:
     case Motivo::ForaDoAlcance: break;
     }
@@ -498,40 +551,132 @@ QString NomeNumeroLinha(const std::vector<CampoTabela>& campos) {
     return {};
 }
 
+// Whether the file's table is WITHOUT ROWID: its rows have no numbers.
+bool SemNumerosDeLinha(platform::SqliteFile& f, const QString& tabela) {
+    platform::SqliteStatement s(f, QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND lower(name) = lower(?)"));
+    s.bind(0, tabela);
+    return s.step() && s.value(0).toLongLong() != 0;
+}
+
+// One row of the table, picked by its number or, in a table without numbers, by its place in
+// the order the scan reads (the table's own, no index used), and read a column at a time.
+class UmaLinha {
+public:
+    UmaLinha(platform::SqliteFile& f, const QString& tabela, const QString& numero, qint64 linha)
+        : f_(f), tabela_(tabela), numero_(numero), linha_(linha) {}
+
+    // A select of one value of the row; its statement stepped to the row (false: none).
+    bool le(std::optional<platform::SqliteStatement>& s, const QString& expressao) const {
+        const QString de = platform::sqlName(tabela_);
+        s.emplace(f_, numero_.isEmpty() ? QStringLiteral("SELECT %1 FROM %2 NOT INDEXED LIMIT 1 OFFSET ?").arg(expressao, de)
+                                        : QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(expressao, de, numero_));
+        s->bind(0, linha_);
+        return s->step();
+    }
+    // The text or bytes of a column of the row, opened to read a piece at a time; false in a
+    // table without row numbers, where no piece of a value can be read alone.
+    bool pedacos(std::optional<platform::SqliteBlob>& b, const QString& coluna) const {
+        if (numero_.isEmpty()) return false;
+        b.emplace(f_, tabela_, coluna, linha_);
+        return true;
+    }
+
+private:
+    platform::SqliteFile& f_;
+    QString tabela_, numero_;
+    qint64 linha_;
+};
+
 // What a message shows of the value in a column of a row, read without reading a long text or
-// bytes whole (their beginning only).
-QString MostradoDaLinha(platform::SqliteFile& f, const QString& tabela, const QString& coluna, const QString& numero, qint64 linha) {
+// bytes whole (their beginning only; in a table without row numbers, nothing of one).
+QString MostradoDaLinha(const UmaLinha& linha, const QString& coluna) {
     const QString n = platform::sqlName(coluna);
-    platform::SqliteStatement s(f, QStringLiteral("SELECT typeof(%1), CASE WHEN typeof(%1) IN ('text', 'blob') THEN NULL ELSE "
-                                                  "CAST(%1 AS TEXT) END FROM %2 WHERE %3 = ?")
-                                       .arg(n, platform::sqlName(tabela), numero));
-    s.bind(0, linha);
-    if (!s.step()) return {};
-    if (s.text(0) != QLatin1String("text") && s.text(0) != QLatin1String("blob")) return s.text(1);
-    return QString::fromUtf8(platform::SqliteBlob(f, tabela, coluna, linha).read(0, InicioMostrado));
+    std::optional<platform::SqliteStatement> s;
+    if (!linha.le(s, QStringLiteral("typeof(%1), CASE WHEN typeof(%1) IN ('text', 'blob') THEN NULL ELSE CAST(%1 AS TEXT) END").arg(n)))
+        return {};
+    const QString classe = s->text(0);
+    if (classe != QLatin1String("text") && classe != QLatin1String("blob")) return s->text(1);
+    std::optional<platform::SqliteBlob> b;
+    if (linha.pedacos(b, coluna)) return MostradoBytes(b->read(0, InicioMostrado), classe == QLatin1String("blob"));
+    try {
+        if (!linha.le(s, Lido(n))) return {};
+        return MostradoDe(*s, 0);
+    } catch (const platform::SqliteValueTooLong&) {
+        // Too long to read whole, and no piece of it can be read: nothing of it is shown.
+        return QStringLiteral("…");
+    }
+}
+
+// A row whose values are too long to read together: each column measured first, a long text or
+// binary data read a piece at a time. The first value refused, if any.
+std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha) {
+    QStringList tipos;
+    for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
+    std::optional<platform::SqliteStatement> classes;
+    if (!linha.le(classes, tipos.join(QStringLiteral(", ")))) return std::nullopt;
+    for (size_t i = 0; i < verificadas.size(); ++i) {
+        const Verificada& v = verificadas[i];
+        const QString classe = classes->text(static_cast<int>(i));
+        if (classe == QLatin1String("null")) continue;
+        std::optional<platform::SqliteBlob> blob;
+        if (classe == QLatin1String("text") || classe == QLatin1String("blob")) linha.pedacos(blob, v.campo->Nome);
+        std::optional<Recusa> r;
+        if (!blob || blob->size() <= LeituraInteira) {
+            try {
+                std::optional<platform::SqliteStatement> um;
+                if (linha.le(um, v.lido)) r = Julga(v, *um, 0);
+            } catch (const platform::SqliteValueTooLong&) {
+                // In a table without row numbers no piece of a value can be read alone.
+                r = Recusa{Motivo::Ilegivel, {}};
+            }
+        } else if (v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario) {
+            r = JulgaTextoLongo(*blob, v.genero == Verificada::Genero::Texto ? LarguraEstagiada(*v.campo) : 0);
+        } else {
+            // No number or day is written in a megabyte.
+            r = Recusa{v.genero == Verificada::Genero::Data ? Motivo::NaoData : Motivo::NaoNumero,
+                       MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
+        }
+        if (r) return std::make_pair(&v, *r);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave) {
-    if (ficheiro.engine() != platform::Engine::SQLite || !platform::isPlainIdentifier(tabela)) return {};
-    platform::SqliteFile f;
-    f.open(ficheiro, platform::SqliteFile::Mode::ReadOnly);
+VerificacaoFicheiro::VerificacaoFicheiro(platform::Connection& ficheiro) : ficheiro_(ficheiro) {
+    if (ficheiro.engine() != platform::Engine::SQLite) return;
+    f_ = std::make_unique<platform::SqliteFile>();
+    f_->open(ficheiro, platform::SqliteFile::Mode::ReadOnly);
+    f_->setLengthLimit(LeituraInteira);
+    f_->startSharedDeadline();
+}
+
+VerificacaoFicheiro::~VerificacaoFicheiro() = default;
+
+QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString& chave) {
+    if (!f_ || !platform::isPlainIdentifier(tabela)) return {};
+    platform::SqliteFile& f = *f_;
     // Only a table of the file is read: a view is a query of the file's own, refused by the copy.
     if (!f.isTable(tabela)) return {};
-    f.setLengthLimit(LeituraInteira);
-    const std::vector<CampoTabela> campos = CamposTabela(ficheiro, tabela);
+    const std::vector<CampoTabela> campos = CamposTabela(ficheiro_, tabela);
 
-    // A column the central database has no type for: its work table cannot be made, whatever the
-    // column holds. A name the copy refuses is reported by the copy.
-    for (const CampoTabela& c : campos)
-        if (c.Tipo == TipoCampo::Outro && platform::isPlainIdentifier(c.Nome))
+    // A column of a kind the copy does not carry into a work table: the work table cannot be
+    // made, whatever the column holds. A name the copy refuses is reported by the copy.
+    for (const CampoTabela& c : campos) {
+        if (TipoCopiado(c.Tipo, true, false) || !platform::isPlainIdentifier(c.Nome)) continue;
+        const QString tipo = NomeDoTipo(c.Tipo);
+        if (tipo.isEmpty())
             return QStringLiteral("A tabela %1 tem a coluna %2 sem tipo declarado ou de um tipo que a sede não conhece, que a sede "
                                   "não pode guardar.")
                 .arg(tabela, c.Nome);
+        return QStringLiteral("A tabela %1 tem a coluna %2, de um tipo (%3) que a sede não pode guardar.").arg(tabela, c.Nome, tipo);
+    }
 
-    const QString numero = NomeNumeroLinha(campos);
-    QString colunaChave = QStringLiteral("rowid"), chaveLida = numero;
+    // The rows are read by their numbers, or in their own order in a table without them (WITHOUT
+    // ROWID, or whose columns take every name of the number).
+    const QString numero = SemNumerosDeLinha(f, tabela) ? QString() : NomeNumeroLinha(campos);
+    // A row is named by its key column, else by its number, else by its place in the table.
+    QString colunaChave = numero.isEmpty() ? QStringLiteral("linha") : QStringLiteral("rowid"), chaveLida = numero;
     for (const CampoTabela& c : campos)
         if (c.Nome.compare(chave, Qt::CaseInsensitive) == 0 && platform::isPlainIdentifier(c.Nome))
             colunaChave = c.Nome, chaveLida = platform::sqlName(c.Nome);
@@ -540,84 +685,64 @@ QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, con
     for (const CampoTabela& c : campos) {
         if (!platform::isPlainIdentifier(c.Nome)) continue;
         std::optional<Verificada::Genero> g;
-        if (eNumeroReal(c.Tipo)) g = Verificada::Genero::Numero;
+        if (c.Tipo == TipoCampo::SmallInt || c.Tipo == TipoCampo::UnsignedTinyInt || c.Tipo == TipoCampo::Integer) g = Verificada::Genero::Inteiro;
+        else if (eNumeroReal(c.Tipo)) g = Verificada::Genero::Numero;
         else if (c.Tipo == TipoCampo::DBTimeStamp) g = Verificada::Genero::Data;
+        else if (c.Tipo == TipoCampo::LongVarBinary) g = Verificada::Genero::Binario;
         else if (eTextoCampo(c.Tipo) && LarguraEstagiada(c) > 0) g = Verificada::Genero::Texto;
         if (g) verificadas.push_back({&c, *g, Expressao(c, *g)});
     }
     if (verificadas.empty()) return {};
 
     // The table is read once, in the order of its rows, each value once: the first value refused
-    // is named with its row. A table without row numbers (WITHOUT ROWID) is read the same way, in
-    // its own order, save that a value too long to read whole then fails the check.
+    // is named with its row. A row with a value too long to read whole is read column by column.
     const QString nomeTabela = platform::sqlName(tabela);
-    bool comNumero = !numero.isEmpty();
-    if (comNumero) {
-        try {
-            platform::SqliteStatement(f, QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(numero, nomeTabela));
-        } catch (const platform::Failure&) {
-            // A table WITHOUT ROWID has no row numbers: it is read in its own order.
-            comNumero = false;
-        }
-    }
-    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("rowid") : chaveLida};
+    const bool comNumero = !numero.isEmpty();
+    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("NULL") : chaveLida};
     for (const Verificada& v : verificadas) lista << v.lido;
     const QString leitura = QStringLiteral("SELECT %1 FROM %2").arg(lista.join(QStringLiteral(", ")), nomeTabela) +
-                            (comNumero ? QStringLiteral(" WHERE %1 >= ? ORDER BY %1").arg(numero) : QString());
-    qint64 desde = std::numeric_limits<qint64>::min();
+                            (comNumero ? QStringLiteral(" WHERE %1 >= ? ORDER BY %1").arg(numero) : QStringLiteral(" NOT INDEXED LIMIT -1 OFFSET ?"));
+    // Where the next read starts: a row number, or the rows of the table's order read before.
+    qint64 desde = comNumero ? std::numeric_limits<qint64>::min() : 0;
     for (;;) {
         platform::SqliteStatement s(f, leitura);
-        if (comNumero) s.bind(0, desde);
+        s.bind(0, desde);
         std::optional<qint64> ultima;
+        qint64 lidas = 0;
         try {
             while (s.step()) {
                 if (comNumero) ultima = s.value(0).toLongLong();
+                ++lidas;
                 for (size_t i = 0; i < verificadas.size(); ++i)
                     if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 2))
-                        return Mensagem(tabela, colunaChave, s.text(1), *verificadas[i].campo, *r);
+                        return Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
+                                        *verificadas[i].campo, *r);
             }
             return {};
         } catch (const platform::SqliteValueTooLong&) {
-            if (!comNumero || ultima == std::numeric_limits<qint64>::max()) throw;
+            if (comNumero && ultima == std::numeric_limits<qint64>::max()) throw;
         }
-        // The row after the last one read holds a value too long to read whole: its values are
-        // measured first, the long ones read a piece at a time.
-        platform::SqliteStatement seguinte(f, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1").arg(numero, nomeTabela));
-        seguinte.bind(0, ultima ? *ultima + 1 : desde);
-        if (!seguinte.step()) return {};
-        const qint64 linha = seguinte.value(0).toLongLong();
-        QStringList tipos;
-        for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
-        platform::SqliteStatement classes(
-            f, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(tipos.join(QStringLiteral(", ")), nomeTabela, numero));
-        classes.bind(0, linha);
-        if (!classes.step()) return {};
-        for (size_t i = 0; i < verificadas.size(); ++i) {
-            const Verificada& v = verificadas[i];
-            const QString classe = classes.text(static_cast<int>(i));
-            if (classe == QLatin1String("null")) continue;
-            std::optional<platform::SqliteBlob> blob;
-            if (classe == QLatin1String("text") || classe == QLatin1String("blob")) blob.emplace(f, tabela, v.campo->Nome, linha);
-            std::optional<Recusa> r;
-            if (!blob || blob->size() <= LeituraInteira) {
-                platform::SqliteStatement um(f, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(v.lido, nomeTabela, numero));
-                um.bind(0, linha);
-                if (um.step()) r = Julga(v, um, 0);
-            } else if (v.genero == Verificada::Genero::Texto) {
-                r = JulgaTextoLongo(*blob, LarguraEstagiada(*v.campo));
-            } else {
-                // No number or day is written in a megabyte.
-                r = Recusa{v.genero == Verificada::Genero::Numero ? Motivo::NaoNumero : Motivo::NaoData,
-                           QString::fromUtf8(blob->read(0, InicioMostrado))};
-            }
-            if (r)
-                return Mensagem(tabela, colunaChave,
-                                MostradoDaLinha(f, tabela, colunaChave == QLatin1String("rowid") ? numero : colunaChave, numero, linha),
-                                *v.campo, *r);
+        // The row after the last one read holds a value too long to read whole.
+        qint64 linha = desde + lidas;
+        if (comNumero) {
+            platform::SqliteStatement seguinte(f, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1").arg(numero, nomeTabela));
+            seguinte.bind(0, ultima ? *ultima + 1 : desde);
+            if (!seguinte.step()) return {};
+            linha = seguinte.value(0).toLongLong();
         }
-        if (linha == std::numeric_limits<qint64>::max()) return {};
+        const UmaLinha uma(f, tabela, numero, linha);
+        if (const auto r = JulgaLinhaLonga(verificadas, uma)) {
+            const QString mostrada = chaveLida.isEmpty() ? QString::number(linha + 1)
+                                                         : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
+            return Mensagem(tabela, colunaChave, mostrada, *r->first->campo, r->second);
+        }
+        if (comNumero && linha == std::numeric_limits<qint64>::max()) return {};
         desde = linha + 1;
     }
+}
+
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave) {
+    return VerificacaoFicheiro(ficheiro).ValorSemLugar(tabela, chave);
 }
 
 }  // namespace exchange

@@ -119,6 +119,7 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
         return QLatin1Char(' ') + m.TypeVarchar(n) + QStringLiteral(" NULL");
     };
 
+    if (!exchange::TipoCopiado(campo.Tipo, doFicheiro, paraFicheiro)) return marcador();
     switch (campo.Tipo) {
     case TipoCampo::SmallInt:
     case TipoCampo::UnsignedTinyInt: return tipo(m.TypeInteger);
@@ -128,13 +129,11 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
     case TipoCampo::Currency: return tipo(m.TypeDouble);
     case TipoCampo::Numeric:
         return tipo(paraFicheiro ? m.TypeFloat : m.TypeNumeric(campo.Tamanho, campo.Escala));
-    case TipoCampo::BigInt:
-        // Only the central database keeps 64-bit numbers.
-        return doFicheiro || paraFicheiro ? marcador() : tipo(m.TypeBigInt);
+    case TipoCampo::BigInt: return tipo(m.TypeBigInt);
     case TipoCampo::DBTimeStamp: return tipo(m.TypeTimestamp);
-    case TipoCampo::VarWChar: return texto(campo.Tamanho);
-    case TipoCampo::VarChar: return doFicheiro ? texto(campo.Tamanho) : marcador();
-    case TipoCampo::LongVarChar: return doFicheiro && paraFicheiro ? tipo(m.TypeMemo) : marcador();
+    case TipoCampo::VarWChar:
+    case TipoCampo::VarChar: return texto(campo.Tamanho);
+    case TipoCampo::LongVarChar: return tipo(m.TypeMemo);
     case TipoCampo::LongVarWChar:
         // A file's long text is held to a bounded length in the central database.
         if (doFicheiro && !paraFicheiro)

@@ -81,18 +81,6 @@ std::optional<QDateTime> DataHoraIso(const QString& t, Qt::TimeSpec zona) {
     return QDateTime(dia, QTime(h, m, seg, ms), zona);
 }
 
-// A value of a file's column as the file's ODBC driver hands it over: a text column's value as
-// text whatever its stored class, any other as its stored class reads.
-QVariant ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo tipo) {
-    if (s.isNull(i)) return QVariant();
-    if (eTextoCampo(tipo)) return s.text(i);
-    QVariant v = s.value(i);
-    // A date-time kept as text goes into the central column with the figures it has.
-    if (tipo == TipoCampo::DBTimeStamp && v.typeId() == QMetaType::QString)
-        if (const std::optional<QDateTime> d = DataHoraIso(v.toString(), Qt::UTC)) return *d;
-    return v;
-}
-
 // A field that COPY wrote from a central column, as the ODBC driver hands that column over:
 // whole numbers as numbers, NUMERIC as its exact text, dates and date-times as QDateTime, bytes
 // from bytea's hex form, texts as text.
@@ -124,6 +112,16 @@ QString ConsultaDoFicheiro(const std::vector<CampoTabela>& campos, const QString
 }
 
 }  // namespace
+
+QVariant exchange::interno::ValorDoFicheiro(const platform::SqliteStatement& s, int i, TipoCampo tipo) {
+    if (s.isNull(i)) return QVariant();
+    if (eTextoCampo(tipo)) return s.text(i);
+    QVariant v = s.value(i);
+    // A date-time kept as text goes into the central column with the figures it has.
+    if (tipo == TipoCampo::DBTimeStamp && v.typeId() == QMetaType::QString)
+        if (const std::optional<QDateTime> d = DataHoraIso(v.toString(), Qt::UTC)) return *d;
+    return v;
+}
 
 bool cls2004Tabelas::EmMassaPossivel(const QString& sOrigem) {
     if (!AdoOri || !AdoDest || AdoOri == AdoDest || AdoDest->inTransaction()) return false;

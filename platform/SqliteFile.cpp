@@ -72,6 +72,7 @@ void SqliteFile::open(const Connection& like, Mode mode) {
 void SqliteFile::close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    sharedDeadlineMs_ = 0;
 }
 
 int SqliteFile::progress(void* self) {
@@ -89,7 +90,7 @@ void SqliteFile::raise(int code, const QString& context) {
                                                      .arg(sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, -1)));
     if (interrupted_ || code == SQLITE_INTERRUPT) {
         interrupted_ = false;
-        throw Failure(ErrDbStatement,
+        throw SqliteInterrupted(ErrDbStatement,
                       QStringLiteral("A instrução na base de dados não terminou em %1 segundos e foi interrompida.")
                           .arg(commandTimeout_));
     }
@@ -110,9 +111,21 @@ void SqliteFile::setLengthLimit(int bytes) {
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, bytes);
 }
 
+void SqliteFile::startSharedDeadline() {
+    if (!db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
+    sharedDeadlineMs_ = commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ : 0;
+}
+
+long long SqliteFile::statementDeadline() {
+    if (sharedDeadlineMs_ == 0) return commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ : 0;
+    // A short statement may end before SQLite looks at the clock: past the bound, none starts.
+    if (nowMs() > sharedDeadlineMs_) raise(SQLITE_INTERRUPT, QString());
+    return sharedDeadlineMs_;
+}
+
 void SqliteFile::execute(const QString& sql) {
     if (!db_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
-    deadlineMs_ = commandTimeout_ > 0 ? nowMs() + 1000LL * commandTimeout_ : 0;
+    deadlineMs_ = statementDeadline();
     interrupted_ = false;
     statementSent(sql);
     char* error = nullptr;
@@ -144,10 +157,11 @@ SqliteStatement::SqliteStatement(SqliteFile& file, const QString& sql) : file_(f
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 bool SqliteStatement::step() {
+    const long long deadline = file_.statementDeadline();
     // Each run is a statement sent (the rows a read steps through are not).
     if (!running_) statementSent(sql_);
     running_ = true;
-    file_.deadlineMs_ = file_.commandTimeout_ > 0 ? nowMs() + 1000LL * file_.commandTimeout_ : 0;
+    file_.deadlineMs_ = deadline;
     file_.interrupted_ = false;
     const int rc = sqlite3_step(stmt_);
     file_.deadlineMs_ = 0;
@@ -242,6 +256,8 @@ SqliteBlob::~SqliteBlob() { sqlite3_blob_close(blob_); }
 qint64 SqliteBlob::size() const { return sqlite3_blob_bytes(blob_); }
 
 QByteArray SqliteBlob::read(qint64 offset, int n) const {
+    // SQLite does not bound a read of a value: the file's shared bound, when set, does.
+    if (file_.sharedDeadlineMs_ > 0 && nowMs() > file_.sharedDeadlineMs_) file_.raise(SQLITE_INTERRUPT, QString());
     const qint64 resto = qMax<qint64>(0, size() - offset);
     QByteArray r(static_cast<qsizetype>(qMin<qint64>(n, resto)), Qt::Uninitialized);
     if (r.isEmpty()) return r;

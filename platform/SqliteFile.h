@@ -26,6 +26,12 @@ public:
     using Failure::Failure;
 };
 
+// A statement or a read went past the command time-out and was stopped.
+class SqliteInterrupted : public Failure {
+public:
+    using Failure::Failure;
+};
+
 class SqliteFile {
 public:
     enum class Mode { ReadOnly, ReadWrite };
@@ -53,6 +59,11 @@ public:
     // raises SqliteValueTooLong instead, having read none of it (SqliteBlob reads it a piece at a
     // time). SQLite's own bound until set.
     void setLengthLimit(int bytes);
+    // From now on every statement and every read of a SqliteBlob shares one bound, the command
+    // time-out counted from this call, rather than a bound of its own: a run of many statements
+    // (a check that reads a table row by row, and its long values a piece at a time) ends
+    // within the time-out as one statement does. Nothing when the file has no time-out.
+    void startSharedDeadline();
     // Runs statements without a result. Raises Failure.
     void execute(const QString& sql);
 
@@ -61,10 +72,14 @@ private:
     friend class SqliteBlob;
     [[noreturn]] void raise(int code, const QString& context);
     static int progress(void* self);
+    // The bound of a statement starting now (0: none); raises SqliteInterrupted when a shared
+    // bound has passed already.
+    long long statementDeadline();
 
     sqlite3* db_ = nullptr;
     int commandTimeout_ = 0;
-    long long deadlineMs_ = 0;  // the running statement's bound; 0: none
+    long long deadlineMs_ = 0;        // the running statement's bound; 0: none
+    long long sharedDeadlineMs_ = 0;  // the bound every statement shares; 0: none
     bool interrupted_ = false;
 };
 

@@ -6,7 +6,13 @@
 #include "exchange/CamposTabela.h"
 #include "shell/Schema.h"
 
+#include "platform/SqliteFile.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <thread>
 
 using namespace testsupport;
 using exchange::CampoTabela;
@@ -46,9 +52,10 @@ TEST_P(ModeloColunas, KindSizeAndIdentityOfASmallTable) {
 
 VELMORA_DB_TEST(ModeloColunas);
 
-// A post's file with values its columns' kinds do not hold: the first such column in the table's
-// order is named, with its first such value, wherever its row stands; a file without one passes.
-TEST(ValorForaDoTipo, NamesTheFirstColumnInTheTablesOrderWithAValueOutOfItsKind) {
+// A post's file with values its columns' kinds do not hold (a word in a whole number, a whole
+// number beyond its column, a day that does not exist): the first such value in the order of the
+// rows is named with its row, whatever column it stands in; a file without one passes.
+TEST(ValorSemLugar, NamesTheFirstValueOutOfItsColumnsKindWithItsRow) {
     ScratchDb db(Motor::SQLite);
     platform::Connection cn;
     cn.open(db.connectString());
@@ -57,21 +64,25 @@ TEST(ValorForaDoTipo, NamesTheFirstColumnInTheTablesOrderWithAValueOutOfItsKind)
         QStringList linhas;
         QString esperado;
     };
+    const QString linha = QStringLiteral("A tabela Doc (Id = %1) tem na coluna %2 ");
     const std::vector<Caso> casos = {
-        {"sem valores fora do tipo", {"1, 2, 'a', '2024-02-29'", "2, NULL, NULL, NULL"}, QString()},
+        {"sem valores fora do tipo", {"1, 2, 'a', '2024-02-29'", "2, NULL, NULL, NULL", "3, 32767, 'c', ' 2024-03-01 10:00:00+02:00 '"},
+         QString()},
         {"dia que não existe antes de um estado fora do intervalo",
          {"1, 2, 'a', '2024-02-30'", "2, 70000, 'b', '2024-03-01'", "3, 80000, 'c', '2024-03-01'"},
-         QStringLiteral("A coluna Estado tem um valor que não é do seu tipo: 70000")},
-        {"texto num número", {"1, 2, 'a', NULL", "'dez', 3, 'b', '2024-03-01'"},
-         QStringLiteral("A coluna Id tem um valor que não é do seu tipo: dez")},
-        {"só a data", {"1, 2, 'a', '31/02/2024'"}, QStringLiteral("A coluna Dia tem um valor que não é do seu tipo: 31/02/2024")},
+         linha.arg(1).arg("Dia") + "o valor 2024-02-30, que a sede não lê como data."},
+        {"estado fora do intervalo", {"1, 2, 'a', '2024-03-01'", "2, 70000, 'b', '2024-03-01'"},
+         linha.arg(2).arg("Estado") + "o valor 70000, que a sede não pode guardar."},
+        {"texto num número", {"1, 2, 'a', NULL", "'dez', 3, 'b', '2024-03-01'"}, linha.arg("dez").arg("Id") + "o valor dez, que a sede não lê como número."},
+        {"fracção num número inteiro", {"1, 12.5, 'a', NULL"}, linha.arg(1).arg("Estado") + "o valor 12.5, que a sede não lê como número."},
+        {"só a data", {"1, 2, 'a', '31/02/2024'"}, linha.arg(1).arg("Dia") + "o valor 31/02/2024, que a sede não lê como data."},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
         cn.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER, Estado SMALLINT, Nome VARCHAR(20), Dia DATE)"));
         for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
-        EXPECT_EQ(exchange::ValorForaDoTipo(cn, QStringLiteral("Doc")), k.esperado);
+        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), k.esperado);
     }
 }
 
@@ -140,6 +151,25 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Notas") + "um texto que não está em UTF-8, que a sede guardaria com outros caracteres."},
         {"um número de 2 MiB", {QStringLiteral("7, %1, 1, 1, NULL, NULL, NULL").arg(letras)},
          linha.arg(7).arg("Total") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número."},
+        {"dados binários que não são texto", {"1, 1, 1, 1, NULL, NULL, NULL, X'41FF42'"},
+         linha.arg(1).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB"},
+        {"dados binários com NUL", {"1, 1, 1, 1, NULL, NULL, NULL, X'610062'"},
+         linha.arg(1).arg("Dados") + "os dados binários a\\0b, com o carácter NUL (código 0), que a sede não pode guardar.", ", Dados BLOB"},
+        {"dados binários de 2 MiB que acabam num byte que não é UTF-8",
+         {"1, 1, 1, 1, NULL, NULL, NULL, X'6F6B'", QStringLiteral("2, 1, 1, 1, NULL, NULL, NULL, CAST(%1 AS BLOB) || X'C3'").arg(letras)},
+         linha.arg(2).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB"},
+        {"um dia em bytes que não são um dia", {"1, 1, 1, 1, X'6F6E74656DFF', NULL, NULL"},
+         linha.arg(1).arg("Dia") + "o valor X'6F6E74656DFF', que a sede não lê como data."},
+        {"uma palavra num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, 'doze'"},
+         linha.arg(1).arg("Armazem") + "o valor doze, que a sede não lê como número.", ", Armazem INTEGER"},
+        {"um número inteiro de 2 MiB", {QStringLiteral("1, 1, 1, 1, NULL, NULL, NULL, %1").arg(letras)},
+         linha.arg(1).arg("Armazem") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número.", ", Armazem INTEGER"},
+        {"uma coluna lógica", {"1, 1, 1, 1, NULL, NULL, NULL, 1"},
+         "A tabela Doc tem a coluna Pago, de um tipo (lógico, sim ou não) que a sede não pode guardar.", ", Pago BOOLEAN"},
+        {"uma coluna de texto de tamanho fixo", {"1, 1, 1, 1, NULL, NULL, NULL, 'ab'"},
+         "A tabela Doc tem a coluna Letras, de um tipo (texto de tamanho fixo) que a sede não pode guardar.", ", Letras CHAR(2)"},
+        {"uma coluna de números de 64 bits", {"1, 1, 1, 1, NULL, NULL, NULL, 1"},
+         "A tabela Doc tem a coluna Grande, de um tipo (número inteiro de 64 bits) que a sede não pode guardar.", ", Grande BIGINT"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -153,9 +183,12 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
 // The check refuses a value exactly when the staging would fail on it or stage it changed: each
 // value of a column of a post's file is checked, then copied alone into a work table of the
 // central database as the load copies it, and the texts staged are compared with the file's (a
-// text's blanks beyond its column's length are dropped there, as the check allows). Infinities,
-// which the check refuses also where a work column of floating point would take them, are not
-// among these values.
+// text's blanks beyond its column's length are dropped there, as the check allows), a day or a
+// date-time written as text with the figures the file writes, and binary data with the text the
+// import makes of it in a central text column. Infinities, which the check refuses also where a
+// work column of floating point would take them, are not among these values; nor are texts the
+// central database reads as a day by rules and lists of its own settings (an order of day and
+// month, a zone's name such as CET), which the check refuses as no day.
 TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
     ScratchDb db(Motor::PostgreSQL);
     platform::Connection central, ficheiro;
@@ -176,7 +209,29 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
         {"NUMERIC", {"1e300", "'doze'", "-5"}},
         {"REAL", {"1e39", "-1e39", "1e-45", "1e-46", "3.4028235e38", "3.4028236e38", "'12,5'", "'nan'", "'0x1p3'", "2.5"}},
         {"DOUBLE PRECISION", {"'12,5'", "'doze'", "'0x1p3'", "'nan(1)'", "1e-320", "''"}},
-        {"DATE", {"45352.5", "20240301", "240301", "2024001", "0", "20230229", "19991231.0", "700101", "-20240301", "'2024-02-29'"}},
+        {"DATE",
+         {"45352.5", "20240301", "240301", "2024001", "0", "20230229", "19991231.0", "700101", "-20240301", "'2024-02-29'", "100000101",
+          "2942761231", "2942770101", "999999990101", "'ontem'", "'today'", "' 2024-03-01 '", "'20240301'", "'0000-01-01'",
+          "CAST('2024-03-01' AS BLOB)", "X'00FF10'", "X''"}},
+        {"DATETIME",
+         {"'2026-02-30 10:00:00'", "'2024-03-01 10:00:00+02:00'", "'2024-03-01T10:00:00Z'", "'2024-03-01 10:00:00.123'",
+          "'2024-03-01 10:00'", "'2024-03-01 10:00:00 +02:00'", "'2024-03-01 10:00:00 Z'", "'2024-03-01 10:00:00 -0300'",
+          "'2024-03-01 +02'", "'2024-03-01 10:00:00 +2'", "'2024-03-01 10:00:00 +16'", "'2024-03-01 10:00:00 +02:60'",
+          "'2024-03-01T10:00:00 +05:30'", "'2024-03-01 nada'", "'2024-03-01T'", "' 2024-03-01 10:00:00 '",
+          "CAST('2024-03-01 10:00:00' AS BLOB)"}},
+        {"TIME", {"'10:30:00'", "'2024-03-01 10:30:00'"}},
+        {"SMALLINT",
+         {"'doze'", "70000", "-32769", "32767", "-32768", "12.5", "12.0", "'0x10'", "'12,5'", "''", "'1e3'", QStringLiteral("'\u00a012'"),
+          "CAST(X'3132' AS BLOB)", "X''", "1e300"}},
+        {"INTEGER", {"2147483648", "2147483647", "-2147483648", "1099511627776", "12.5", "'doze'", "CAST(' 12 ' AS BLOB)"}},
+        {"TINYINT", {"300", "-5"}},
+        {"BIGINT", {"1"}},
+        {"BOOLEAN", {"1"}},
+        {"BIT", {"0"}},
+        {"CHAR(3)", {"'ab'"}},
+        {"MONEY", {"''", "X''", "X'20'", "CAST(X'3132' AS BLOB)", "'12.5'"}},
+        {"BLOB",
+         {"X'00FF10'", "X'41FF42'", "X'414243'", "X''", "'abc'", "12", "1.5", "X'EFBBBF6F6B'", "'a' || char(0)", "X'C3A7'", "X'C3'"}},
         {"VARCHAR(5)",
          {"'ação'", "'a' || char(0) || 'b'", "CAST(X'41FF42C328' AS TEXT)", "CAST(X'EFBBBF6F6B' AS TEXT)", "'abcdef'", "'abcde   '",
           "''", "12345", "123456", "1.5", "'x' || CAST(X'EFBBBF' AS TEXT)"}},
@@ -195,15 +250,40 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
             const bool copiado = motor.OperacaoTabela(QStringLiteral("Doc"), QStringLiteral("Tmp_Doc"), 0);
             bool mudado = false;
             const QString classe = ficheiro.scalar(QStringLiteral("SELECT typeof(V) FROM Doc")).toString();
-            const bool texto = QByteArray(c.tipo).contains("TEXT") || QByteArray(c.tipo).contains("CHAR");
+            const QByteArray tipo(c.tipo);
+            const bool texto = tipo.contains("TEXT") || tipo.contains("CHAR");
+            const QByteArray escrito = QByteArray::fromHex(ficheiro.scalar(QStringLiteral("SELECT hex(CAST(V AS BLOB)) FROM Doc")).toByteArray());
+            const auto guardado = [&](const char* tabela) {
+                return QByteArray::fromHex(
+                    central.scalar(QStringLiteral("SELECT encode(convert_to(CAST(V AS text), 'UTF8'), 'hex') FROM %1").arg(QLatin1String(tabela)))
+                        .toByteArray());
+            };
             if (copiado && texto && classe != QLatin1String("null")) {
-                const QByteArray escrito = QByteArray::fromHex(ficheiro.scalar(QStringLiteral("SELECT hex(CAST(V AS BLOB)) FROM Doc")).toByteArray());
-                const QByteArray guardado = QByteArray::fromHex(
-                    central.scalar(QStringLiteral("SELECT encode(convert_to(CAST(V AS text), 'UTF8'), 'hex') FROM Tmp_Doc")).toByteArray());
-                mudado = guardado != escrito &&
-                         !(escrito.startsWith(guardado) && escrito.mid(guardado.size()).count(' ') == escrito.size() - guardado.size());
+                const QByteArray g = guardado("Tmp_Doc");
+                mudado = g != escrito && !(escrito.startsWith(g) && escrito.mid(g.size()).count(' ') == escrito.size() - g.size());
+            }
+            // A day written as text or bytes is staged with the figures written.
+            if (copiado && (tipo.contains("DATE") || tipo.contains("TIME")) && (classe == QLatin1String("text") || classe == QLatin1String("blob"))) {
+                static const QRegularExpression dia(QStringLiteral("^\\s*(\\d{4})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d):(\\d\\d)(?::(\\d\\d))?)?"));
+                const QRegularExpressionMatch m = dia.match(QString::fromUtf8(escrito));
+                const auto ou00 = [&](int i) { return m.captured(i).isEmpty() ? QStringLiteral("00") : m.captured(i); };
+                const QString escrita = m.hasMatch() ? QStringLiteral("%1-%2-%3 %4:%5:%6").arg(m.captured(1), m.captured(2), m.captured(3), ou00(4),
+                                                                                          ou00(5), ou00(6))
+                                                     : QString();
+                mudado = central.scalar(QStringLiteral("SELECT to_char(V, 'YYYY-MM-DD HH24:MI:SS') FROM Tmp_Doc")).toString() != escrita;
+            }
+            // Binary data reaches the central tables as the text the import makes of it.
+            if (copiado && tipo == "BLOB" && classe != QLatin1String("null")) {
+                central.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Texto"));
+                central.execute(QStringLiteral("CREATE TABLE Tmp_Texto (Id INTEGER, V TEXT)"));
+                cls2004Tabelas insercao = motorTroca(central, false, central, false);
+                mudado = !insercao.OperacaoTabela(QStringLiteral("Tmp_Doc"), QStringLiteral("Tmp_Texto"), 4) || guardado("Tmp_Texto") != escrito;
             }
             EXPECT_EQ(!recusa.isEmpty(), !copiado || mudado) << qPrintable(recusa) << " / " << qPrintable(motor.MsgErro);
+            // A refusal names the row, or the column when no value of it could be staged.
+            if (!recusa.isEmpty())
+                EXPECT_TRUE(recusa.startsWith("A tabela Doc (Id = 1) tem na coluna V ") || recusa.startsWith("A tabela Doc tem a coluna V,"))
+                    << qPrintable(recusa);
             recusados += !recusa.isEmpty();
             copiados += copiado && !mudado;
         }
@@ -211,6 +291,68 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
     // Both sides of the line are there.
     EXPECT_GT(recusados, 25);
     EXPECT_GT(copiados, 25);
+}
+
+// A table without row numbers (WITHOUT ROWID, or a table whose columns take every name of the
+// number) is checked whole, in its own order: a value too long to read whole there, which no
+// piece of can be read alone, refuses the file naming its row, unread, and the rows after it are
+// still read; a row is named by its key, else by its place in the table.
+TEST(ValorSemLugar, ATableWithoutRowNumbersIsCheckedWholeAndItsLongValueNamedUnread) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    const QString letras = QStringLiteral("replace(hex(zeroblob(1048576)), '0', 'o')");
+    struct Caso {
+        const char* nome;
+        QString tabela;
+        QStringList linhas;
+        QString esperado;
+    };
+    const QString semNumeros = QStringLiteral("CREATE TABLE Doc (Id TEXT PRIMARY KEY, Total NUMERIC(19,4), Notas VARCHAR(5)) WITHOUT ROWID");
+    const std::vector<Caso> casos = {
+        {"valores que a sede guarda", semNumeros, {"'a', 1, 'x'", "'b', NULL, NULL"}, QString()},
+        {"uma palavra num número", semNumeros, {"'a', 1, 'x'", "'b', 'doze', NULL"},
+         "A tabela Doc (Id = b) tem na coluna Total o valor doze, que a sede não lê como número."},
+        {"um texto de 2 MiB antes de uma palavra num número", semNumeros,
+         {"'a', 1, 'x'", QStringLiteral("'b', 1, %1").arg(letras), "'c', 'doze', NULL"},
+         "A tabela Doc (Id = b) tem na coluna Notas um valor de mais de 1048576 bytes, que a sede não lê numa tabela sem números de "
+         "linha (rowid)."},
+        {"dados binários de 2 MiB num número", semNumeros, {"'a', 1, 'x'", "'b', zeroblob(2097152), NULL"},
+         "A tabela Doc (Id = b) tem na coluna Total um valor de mais de 1048576 bytes, que a sede não lê numa tabela sem números de "
+         "linha (rowid)."},
+        {"colunas com os nomes do número da linha, sem chave",
+         QStringLiteral("CREATE TABLE Doc (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, Total NUMERIC(19,4))"),
+         {"1, 1, 1, 1", "2, 2, 2, 1", QStringLiteral("3, 3, 3, %1").arg(letras), "4, 4, 4, 'doze'"},
+         "A tabela Doc (linha = 3) tem na coluna Total um valor de mais de 1048576 bytes, que a sede não lê numa tabela sem números "
+         "de linha (rowid)."},
+        {"colunas com os nomes do número da linha, uma palavra", QStringLiteral("CREATE TABLE Doc (rowid INTEGER, _rowid_ INTEGER, oid INTEGER, Total NUMERIC(19,4))"),
+         {"1, 1, 1, 1", "2, 2, 2, 'doze'"}, "A tabela Doc (linha = 2) tem na coluna Total o valor doze, que a sede não lê como número."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
+        cn.execute(k.tabela);
+        for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
+        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), k.esperado);
+    }
+}
+
+// The whole check of a file is bounded by the command time-out counted from its start: a table
+// checked after the bound has passed is not read, however quick its check would be, and the
+// check says so rather than passing it.
+TEST(ValorSemLugar, TheWholeCheckOfAFileSharesOneBound) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open(db.connectString(), 0, 1);
+    cn.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER PRIMARY KEY, Total NUMERIC(19,4))"));
+    cn.execute(QStringLiteral("INSERT INTO Doc VALUES (1, 'doze')"));
+    exchange::VerificacaoFicheiro verificacao(cn);
+    const QString recusa = QStringLiteral("A tabela Doc (Id = 1) tem na coluna Total o valor doze, que a sede não lê como número.");
+    EXPECT_EQ(verificacao.ValorSemLugar(QStringLiteral("Doc"), QStringLiteral("Id")), recusa);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_THROW(verificacao.ValorSemLugar(QStringLiteral("Doc"), QStringLiteral("Id")), platform::SqliteInterrupted);
+    // A check of its own has a bound of its own.
+    EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), recusa);
 }
 
 TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {

@@ -162,6 +162,20 @@ void semChave(FicheiroPosto& f, const char* tabela) {
     f.cn.execute("DROP TABLE Velha");
 }
 
+// The post's table WITHOUT ROWID, keyed by chave, as a post's program may keep it.
+void semNumerosDeLinha(FicheiroPosto& f, const char* tabela, const char* chave) {
+    const QString t = QLatin1String(tabela);
+    QString sql = f.cn.scalar("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {t}).toString();
+    sql.replace(QRegularExpression(QStringLiteral("PRIMARY KEY( AUTOINCREMENT)?"), QRegularExpression::CaseInsensitiveOption), QString());
+    sql = sql.trimmed();
+    sql.chop(1);
+    sql += QStringLiteral(", PRIMARY KEY (%1)) WITHOUT ROWID").arg(QLatin1String(chave));
+    f.cn.execute("ALTER TABLE " + t + " RENAME TO Velha");
+    f.cn.execute(sql);
+    f.cn.execute("INSERT INTO " + t + " SELECT * FROM Velha");
+    f.cn.execute("DROP TABLE Velha");
+}
+
 // A movement of no document on an account, debiting it by valor.
 void livre(FicheiroPosto& f, int id, int conta, const QVariant& valor) {
     f.insere("MovimentoContaB", {{"IdMovBanco", id}, {"IdMovCC", 0}, {"IdMovConta", conta}, {"IdTipoMovInterno", 1},
@@ -392,19 +406,35 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
     }
 }
 
-// A value no central work column holds as it stands refuses the file before any of its rows is
+// A value the staging would refuse or stage changed refuses the file before any of its rows is
 // staged, naming the table, the row's key, the column and the value (or the text's length):
 // infinities written as words in number columns, blanks around them or not, words and decimal
 // commas in number columns, a number past its column's digits, a date kept as a number, a day of
 // the year 0000, a text with the character NUL or whose bytes are not UTF-8 (named without them),
-// texts of some MiB, whose reading must not hold the load (bounded here: it took minutes), and a
-// column of no declared type.
+// texts of some MiB, whose reading must not hold the load (bounded here: it took minutes), a word,
+// a fraction or a number past the column in whole-number columns, a word or a day that does not
+// exist in a date, observations declared binary that are not UTF-8 text, blank bytes in a total, a
+// time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
+// column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
+// number, a text of fixed length) is named with its table.
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     FicheiroPosto::Opcoes curta;
     curta.tipos["Documento"]["ObsDoc"] = "VARCHAR(60)";
     FicheiroPosto::Opcoes semTipo;
     semTipo.tipos["Documento"]["Nota"] = "";
+    const auto declarada = [](const char* tabela, const char* coluna, const char* tipo) {
+        FicheiroPosto::Opcoes o;
+        o.tipos[tabela][coluna] = tipo;
+        return o;
+    };
+    // FT 3 holding in coluna the value written in SQL, as SQLite keeps it (bytes as bytes).
+    const auto comValor = [](const char* coluna, const char* valor) {
+        return [=](FicheiroPosto& f) {
+            documento(f, 3, "FT", 3, "C1");
+            f.cn.execute(QStringLiteral("UPDATE Documento SET %1 = %2 WHERE IdDocumento = 3").arg(QLatin1String(coluna), QLatin1String(valor)));
+        };
+    };
     const QString quatroMiB(4 << 20, QLatin1Char('o'));
     const QString tresMiB = QString(3 << 20, QLatin1Char('d'));
     const std::pair<const char*, Passo> casos[] = {
@@ -462,6 +492,58 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
                  f.cn.execute("UPDATE Documento SET Nota = 'x' WHERE IdDocumento = 3");
              },
              {"tabela Documento tem a coluna Nota sem tipo declarado"}, semTipo)},
+        {"uma palavra no armazém de uma linha",
+         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"IdArmazemLinhaDoc", "doze"}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna IdArmazemLinhaDoc", "valor doze,", "não lê como número"})},
+        {"uma palavra na data de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"DataEmiDocumento", "ontem"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna DataEmiDocumento", "valor ontem,", "não lê como data"})},
+        {"um dia que não existe na data de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"DataEmiDocumento", "2026-02-30 10:00:00"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna DataEmiDocumento", "valor 2026-02-30 10:00:00,", "não lê como data"})},
+        {"um estado fora do intervalo",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"Facturado", 70000}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 70000,", "não pode guardar"})},
+        {"uma fracção no número de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"NumDocumento", 12.5}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna NumDocumento", "valor 12.5,", "não lê como número"})},
+        {"dois elevado a quarenta no número de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"NumDocumento", qlonglong(1) << 40}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna NumDocumento", "valor 1099511627776,", "não pode guardar"})},
+        // Bytes 00 FF 10 and 41 FF 42 in observations declared binary, which the import would take
+        // into the central text column as other characters, or not at all.
+        {"observações binárias com NUL",
+         segundo(comValor("ObsDoc", "X'00FF10'"), {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
+                 declarada("Documento", "ObsDoc", "BLOB"))},
+        {"observações binárias que não são UTF-8",
+         segundo(comValor("ObsDoc", "X'41FF42'"), {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
+                 declarada("Documento", "ObsDoc", "BLOB"))},
+        {"um valor do documento em bytes em branco",
+         segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "MONEY"))},
+        {"uma hora só na data de um documento",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"DataEmiDocumento", "10:30:00"}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna DataEmiDocumento", "valor 10:30:00,", "não lê como data"},
+                 declarada("Documento", "DataEmiDocumento", "TIME"))},
+        {"uma coluna lógica", segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"Pago", 1}}); },
+                                      {"tabela Documento tem a coluna Pago, de um tipo (lógico, sim ou não)"},
+                                      declarada("Documento", "Pago", "BOOLEAN"))},
+        {"uma coluna de um bit", segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"Pago", 1}}); },
+                                         {"tabela Documento tem a coluna Pago, de um tipo (lógico, sim ou não)"},
+                                         declarada("Documento", "Pago", "BIT"))},
+        {"um número de 64 bits", segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1"); },
+                                         {"tabela Documento tem a coluna NumDocumento, de um tipo (número inteiro de 64 bits)"},
+                                         declarada("Documento", "NumDocumento", "BIGINT"))},
+        {"um texto de tamanho fixo", segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1"); },
+                                             {"tabela Documento tem a coluna CodPosto, de um tipo (texto de tamanho fixo)"},
+                                             declarada("Documento", "CodPosto", "CHAR(5)"))},
+        {"um texto de 3 MiB numa tabela sem números de linha",
+         segundo(
+             [&](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1", {{"ObsDoc", tresMiB}});
+                 semNumerosDeLinha(f, "Documento", "IdDocumento");
+             },
+             {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "um valor de mais de 1048576 bytes"})},
     };
     const Prazo prazo(120, QStringLiteral("A carga de ficheiros com valores que a sede não guarda"));
     for (const auto& [nome, passo] : casos) {
@@ -474,6 +556,53 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         // The message shows no byte it could not read.
         EXPECT_FALSE(presenter.texts("info").join(' ').contains(QChar(QChar::ReplacementCharacter)));
     }
+}
+
+// A file for each declared kind of a column that the staging carries, holding a value the central
+// database takes as it stands: each loads and imports, and the value arrives as the file writes it
+// (observations declared binary as their text, a total declared money, a date-time written with
+// blanks and its zone, a state declared a byte, a day written in digits: the central column keeps
+// the day).
+TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    struct Tipo {
+        const char* coluna;
+        const char* tipo;
+        const char* valor;  // SQL of the value
+    };
+    const Tipo tipos[] = {{"ObsDoc", "BLOB", "CAST('ação' AS BLOB)"},
+                          {"TotDoc", "MONEY", "'10'"},
+                          {"DataEmiDocumento", "TIMESTAMP", "' 2026-03-02 10:15:00 +00:00 '"},
+                          {"Facturado", "TINYINT", "1"},
+                          {"DataEmiDocumento", "DATE", "20260302"}};
+    std::vector<Passo> passos;
+    for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
+        const Tipo t = tipos[i];
+        FicheiroPosto::Opcoes o;
+        o.tipos["Documento"][t.coluna] = t.tipo;
+        passos.push_back(segundo(
+            [t, i](FicheiroPosto& f) {
+                documento(f, 3 + i, "FT", 3 + i, "C1");
+                f.pagamento(53 + i, 3 + i, "5");
+                f.cn.execute(QStringLiteral("UPDATE Documento SET %1 = %2 WHERE IdDocumento = %3").arg(t.coluna, t.valor).arg(3 + i));
+            },
+            {}, o));
+    }
+    // FT 2 with its payment and free movement 61, then an invoice of each file posted with its payment.
+    const long long n = static_cast<long long>(std::size(tipos));
+    const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
+    corre({"um ficheiro de cada tipo", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()}, [&](platform::Connection& cn) {
+               const auto valor = [&](const char* coluna, int numero) {
+                   return cn.scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM Documento WHERE TxtNumDocumento = 'FT %2' AND Facturado = 1")
+                                        .arg(QLatin1String(coluna))
+                                        .arg(numero))
+                       .toString();
+               };
+               EXPECT_EQ(valor("ObsDoc", 3), QStringLiteral("ação"));
+               EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
+               EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
+               EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
+           }});
 }
 
 // An invoice to a customer code that neither the head office nor the file has is not posted: it

@@ -1,6 +1,7 @@
 // A SQLite file through SQLite's own library: read-only means no write, only tables count as
 // tables, values come back in their stored class, a statement that outlives the command time-out
-// is interrupted, and rows written with a prepared insert in one transaction are all there.
+// is interrupted (under a shared bound, any started after it has passed), and rows written with
+// a prepared insert in one transaction are all there.
 #include "platform/Db.h"
 #include "platform/SqliteFile.h"
 
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 using platform::Failure;
 using platform::SqliteFile;
@@ -196,6 +200,35 @@ TEST(FicheiroSqlite, WholeNumbersOfEveryKindAreWrittenAsTheyStand) {
 // A text or blob longer than the file's length limit is refused unread by a statement that would
 // read it (its class is still told), and is measured and read a piece at a time; a text's bytes
 // are read as stored, UTF-8 or not.
+// Once a shared bound is started, every statement and every read of a value a piece at a time
+// shares the command time-out counted from then: past it, none runs, however short; without it,
+// each statement has a time-out of its own.
+TEST(FicheiroSqlite, StatementsAndPiecesShareOneBoundOnceStarted) {
+    QTemporaryDir dir;
+    const QString caminho = ficheiro(dir);
+    SqliteFile f;
+    f.open(caminho, SqliteFile::Mode::ReadOnly, 1);
+    f.startSharedDeadline();
+    SqliteStatement conta(f, QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    ASSERT_TRUE(conta.step());
+    EXPECT_EQ(conta.value(0).toInt(), 3);
+    conta.reset();
+    const platform::SqliteBlob dados(f, QStringLiteral("Documento"), QStringLiteral("Dados"), 1);
+    EXPECT_EQ(dados.read(0, 2), QByteArray("\x00\xff", 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_THROW(conta.step(), platform::SqliteInterrupted);
+    EXPECT_THROW(SqliteStatement(f, QStringLiteral("SELECT 1")).step(), platform::SqliteInterrupted);
+    EXPECT_THROW(dados.read(0, 2), platform::SqliteInterrupted);
+
+    SqliteFile g;
+    g.open(caminho, SqliteFile::Mode::ReadOnly, 1);
+    SqliteStatement um(g, QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    ASSERT_TRUE(um.step());
+    um.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(um.step());
+}
+
 TEST(FicheiroSqlite, AValueBeyondTheLengthLimitIsReadOnlyAPieceAtATime) {
     QTemporaryDir dir;
     SqliteFile f;
