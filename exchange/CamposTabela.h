@@ -6,6 +6,7 @@
 #include "shell/Schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -117,10 +118,11 @@ public:
     // number it has no room for (10^15 in a NUMERIC(19,4)); in a date column, a text, a number or
     // binary data the program does not read as a day or a date-time and the central database does
     // not read as a day either (digits alone are read as yyyyMMdd), and a day out of the central
-    // range (the year 0000); in a text column, a text that is not UTF-8 or begins with the byte
-    // order mark (the copy would change it), that holds the character NUL, or is longer than
-    // LarguraEstagiada; in a binary column, data that is not such a text (the import takes it
-    // into the central tables as text). The message names the table, the row by the column chave
+    // range (the year 0000); in a text column, a text that is not UTF-8 (the copy would change
+    // it), that holds the character NUL, or is longer than LarguraEstagiada; in a binary column,
+    // data that is not such a text (the import takes it into the central tables as text). A text
+    // or binary data beginning with the byte order mark, which the copy drops, is no refusal: it
+    // goes to Avisos, naming table, row and column, and the table is read on. The message names the table, the row by the column chave
     // (SQLite's row number when the table lacks it; its place in the table's order when the table
     // has no row numbers), the column and the value (a text's length; binary data in hexadecimal;
     // nothing of a text that is not UTF-8). A column of a kind the copy does not carry into a work
@@ -131,13 +133,21 @@ public:
     // without row numbers (WITHOUT ROWID), where it cannot be read a piece at a time, such a value
     // is refused. Raises platform::Failure when the table cannot be read.
     QString ValorSemLugar(const QString& tabela, const QString& chave);
+    // What the check found that the staging takes changed without a refusal, for the import's
+    // log: each text read so far that begins with the byte order mark, which the copy drops, in
+    // the message form of a refusal (the first AvisosMaximos, then how many more).
+    QStringList Avisos() const;
+    static constexpr int AvisosMaximos = 100;
 
 private:
+    void Avisa(const QString& aviso);
     platform::Connection& ficheiro_;
     std::unique_ptr<platform::SqliteFile> f_;
+    QStringList avisos_;
+    long long avisosOmitidos_ = 0;
 };
-// The check of one table of a file, with a bound of its own.
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave);
+// The check of one table of a file, with a bound of its own; its notices, when asked, in avisos.
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos = nullptr);
 // ---- end of check of a post's file
 
 }  // namespace exchange

@@ -409,7 +409,8 @@ bool DadosImp::CopiarDadosPosto() {
         // A value the staging would refuse or stage changed (a number or a day the central
         // database does not read or has no room for, a text that is not UTF-8, holds the character
         // NUL or is longer than its work column, a column of a kind no work table takes) is
-        // refused before any table is staged, naming its row. The whole check ends within the
+        // refused before any table is staged, naming its row; a text whose only change is the
+        // byte order mark the copy drops from its start is named in the log. The whole check ends within the
         // command time-out: past it, the file is refused, its check unfinished. A table that
         // cannot be read is left to its copy, which says so.
         {
@@ -435,6 +436,9 @@ bool DadosImp::CopiarDadosPosto() {
                 }
                 if (!semLugar.isEmpty()) return recusa(semLugar);
             }
+            // A text the copy takes without its leading byte order mark is loaded so, and said.
+            if (verificacao)
+                for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
         }
 
         // Only the file's tables are read: a view of that name is a query of the file's own,

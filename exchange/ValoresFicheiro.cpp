@@ -111,7 +111,7 @@ enum class Motivo {
     NaoNumero,      // a text (or bytes) the central database does not read as a number
     NaoData,        // a value the central database does not read as a day
     NaoUtf8,        // a text whose bytes are not UTF-8, which the copy would read as other characters
-    ComBom,         // a text that begins with the byte order mark, which the copy would drop
+    ComBom,         // a text that begins with the byte order mark, which the copy drops: no refusal, a notice
     ComNul,         // a text holding the character NUL, which no central text holds
     Comprido,       // a text longer than its work column
     Ilegivel,       // a value past the length read whole in a table without row numbers
@@ -145,6 +145,8 @@ public:
         if (primeiro_) {
             primeiro_ = false;
             bom_ = pedaco.startsWith(QByteArrayView("\xEF\xBB\xBF", 3));
+            // The mark is not among the characters the work column takes.
+            if (bom_) pedaco = pedaco.sliced(3);
         }
         QByteArray junto;
         if (!resto_.isEmpty()) {
@@ -168,12 +170,14 @@ public:
     }
 
     // Why the central work column of `largura` characters (0: no bound) would not take the text
-    // read, if it would not; the characters of a text with the character NUL are shown from `inicio`.
+    // read, if it would not; the characters of a text with the character NUL are shown from
+    // `inicio`. A text the column takes but for its leading byte order mark, which the copy drops,
+    // answers ComBom, for a notice.
     std::optional<Recusa> recusa(int largura, const std::function<QByteArray()>& inicio) const {
         if (!utf8_ || !resto_.isEmpty()) return Recusa{Motivo::NaoUtf8, {}};
-        if (bom_) return Recusa{Motivo::ComBom, {}};
         if (nul_) return Recusa{Motivo::ComNul, QString::fromUtf8(inicio())};
         if (contar_ && uteis_ > largura) return Recusa{Motivo::Comprido, {}, caracteres_};
+        if (bom_) return Recusa{Motivo::ComBom, {}};
         return std::nullopt;
     }
 
@@ -521,7 +525,7 @@ QString Mensagem(const QString& tabela, const QString& colunaChave, const QStrin
                QStringLiteral(", que a sede guardaria com outros caracteres.");
     case Motivo::ComBom:
         return linha + (binario ? QStringLiteral("dados binários começados") : QStringLiteral("um texto começado")) +
-               QStringLiteral(" pela marca de ordem dos bytes (U+FEFF), que a sede guardaria sem ela.");
+               QStringLiteral(" pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.");
     case Motivo::ComNul:
         return linha + (binario ? QStringLiteral("os dados binários %1") : QStringLiteral("o texto %1")).arg(Mostrado(r.valor)) +
                QStringLiteral(", com o carácter NUL (código 0), que a sede não pode guardar.");
@@ -608,8 +612,10 @@ QString MostradoDaLinha(const UmaLinha& linha, const QString& coluna) {
 }
 
 // A row whose values are too long to read together: each column measured first, a long text or
-// binary data read a piece at a time. The first value refused, if any.
-std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha) {
+// binary data read a piece at a time. The first value refused, if any; a text the copy takes
+// without its leading byte order mark is handed to aviso, and the row read on.
+std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha,
+                                                                    const std::function<void(const Verificada&, const Recusa&)>& aviso) {
     QStringList tipos;
     for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
     std::optional<platform::SqliteStatement> classes;
@@ -635,6 +641,10 @@ std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::v
             // No number or day is written in a megabyte.
             r = Recusa{v.genero == Verificada::Genero::Data ? Motivo::NaoData : Motivo::NaoNumero,
                        MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
+        }
+        if (r && r->motivo == Motivo::ComBom) {
+            aviso(v, *r);
+            continue;
         }
         if (r) return std::make_pair(&v, *r);
     }
@@ -714,9 +724,12 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
                 if (comNumero) ultima = s.value(0).toLongLong();
                 ++lidas;
                 for (size_t i = 0; i < verificadas.size(); ++i)
-                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 2))
-                        return Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
-                                        *verificadas[i].campo, *r);
+                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 2)) {
+                        const QString m = Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
+                                                   *verificadas[i].campo, *r);
+                        if (r->motivo != Motivo::ComBom) return m;
+                        Avisa(m);
+                    }
             }
             return {};
         } catch (const platform::SqliteValueTooLong&) {
@@ -731,18 +744,34 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             linha = seguinte.value(0).toLongLong();
         }
         const UmaLinha uma(f, tabela, numero, linha);
-        if (const auto r = JulgaLinhaLonga(verificadas, uma)) {
-            const QString mostrada = chaveLida.isEmpty() ? QString::number(linha + 1)
-                                                         : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
-            return Mensagem(tabela, colunaChave, mostrada, *r->first->campo, r->second);
-        }
+        const auto mostrada = [&] {
+            return chaveLida.isEmpty() ? QString::number(linha + 1) : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
+        };
+        const auto aviso = [&](const Verificada& v, const Recusa& r) { Avisa(Mensagem(tabela, colunaChave, mostrada(), *v.campo, r)); };
+        if (const auto r = JulgaLinhaLonga(verificadas, uma, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
         if (comNumero && linha == std::numeric_limits<qint64>::max()) return {};
         desde = linha + 1;
     }
 }
 
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave) {
-    return VerificacaoFicheiro(ficheiro).ValorSemLugar(tabela, chave);
+void VerificacaoFicheiro::Avisa(const QString& aviso) {
+    if (avisos_.size() < AvisosMaximos) avisos_ << aviso;
+    else ++avisosOmitidos_;
+}
+
+QStringList VerificacaoFicheiro::Avisos() const {
+    QStringList a = avisos_;
+    if (avisosOmitidos_ > 0)
+        a << QStringLiteral("Mais %1 textos do ficheiro começados pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.")
+                 .arg(avisosOmitidos_);
+    return a;
+}
+
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos) {
+    VerificacaoFicheiro v(ficheiro);
+    const QString recusa = v.ValorSemLugar(tabela, chave);
+    if (avisos) *avisos = v.Avisos();
+    return recusa;
 }
 
 }  // namespace exchange

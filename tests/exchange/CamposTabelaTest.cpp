@@ -132,8 +132,13 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Nome") + "o texto a\\0b, com o carácter NUL (código 0), que a sede não pode guardar."},
         {"um texto que não é UTF-8", {"1, 1, 1, 1, NULL, NULL, CAST(X'41FF42C328' AS TEXT)"},
          linha.arg(1).arg("Notas") + "um texto que não está em UTF-8, que a sede guardaria com outros caracteres."},
-        {"um texto começado pela marca de ordem dos bytes", {"1, 1, 1, 1, NULL, NULL, CAST(X'EFBBBF6F6B' AS TEXT)"},
-         linha.arg(1).arg("Notas") + "um texto começado pela marca de ordem dos bytes (U+FEFF), que a sede guardaria sem ela."},
+        // The copy takes it without the mark (a notice, no refusal): the rows after it are read.
+        {"um texto começado pela marca de ordem dos bytes, depois uma palavra num número",
+         {"1, 1, 1, 1, NULL, NULL, CAST(X'EFBBBF6F6B' AS TEXT)", "2, 'doze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(2).arg("Total") + "o valor doze, que a sede não lê como número."},
+        {"a marca de ordem dos bytes num texto que só sem ela cabe, depois um texto maior que a sua coluna",
+         {"1, 1, 1, 1, NULL, CAST(X'EFBBBF' AS TEXT) || 'abcde', NULL", "2, 1, 1, 1, NULL, 'abcdef', NULL"},
+         linha.arg(2).arg("Nome") + "um texto de 6 caracteres, que a sede guarda com 5 no máximo."},
         {"um texto maior que a sua coluna", {"1, 1, 1, 1, NULL, 'abcdef', NULL"},
          linha.arg(1).arg("Nome") + "um texto de 6 caracteres, que a sede guarda com 5 no máximo."},
         {"uma coluna sem tipo", {"1, 1, 1, 1, NULL, NULL, NULL, 'x'"},
@@ -234,18 +239,20 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
          {"X'00FF10'", "X'41FF42'", "X'414243'", "X''", "'abc'", "12", "1.5", "X'EFBBBF6F6B'", "'a' || char(0)", "X'C3A7'", "X'C3'"}},
         {"VARCHAR(5)",
          {"'ação'", "'a' || char(0) || 'b'", "CAST(X'41FF42C328' AS TEXT)", "CAST(X'EFBBBF6F6B' AS TEXT)", "'abcdef'", "'abcde   '",
-          "''", "12345", "123456", "1.5", "'x' || CAST(X'EFBBBF' AS TEXT)"}},
+          "''", "12345", "123456", "1.5", "'x' || CAST(X'EFBBBF' AS TEXT)", "CAST(X'EFBBBF' AS TEXT) || 'abcde'",
+          "CAST(X'EFBBBF' AS TEXT) || 'abcdef'", "CAST(X'EFBBBF' AS TEXT) || 'a' || char(0)"}},
         {"TEXT", {"CAST(X'C3' AS TEXT)", "CAST(X'EDA080' AS TEXT)", "CAST(X'F4908080' AS TEXT)", "CAST(X'EFBFBF' AS TEXT)",
                   "CAST(X'F09F9880' AS TEXT)"}},
     };
-    int recusados = 0, copiados = 0;
+    int recusados = 0, copiados = 0, semMarcas = 0;
     for (const Valor& c : casos) {
         for (const QString& v : c.valores) {
             SCOPED_TRACE((QString::fromLatin1(c.tipo) + QStringLiteral(": ") + v).toStdString());
             ficheiro.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
             ficheiro.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER PRIMARY KEY, V %1)").arg(QLatin1String(c.tipo)));
             ficheiro.execute(QStringLiteral("INSERT INTO Doc VALUES (1, %1)").arg(v));
-            const QString recusa = exchange::ValorSemLugar(ficheiro, QStringLiteral("Doc"), QStringLiteral("Id"));
+            QStringList avisos;
+            const QString recusa = exchange::ValorSemLugar(ficheiro, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos);
             cls2004Tabelas motor = motorTroca(ficheiro, true, central, false);
             const bool copiado = motor.OperacaoTabela(QStringLiteral("Doc"), QStringLiteral("Tmp_Doc"), 0);
             bool mudado = false;
@@ -258,9 +265,16 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
                     central.scalar(QStringLiteral("SELECT encode(convert_to(CAST(V AS text), 'UTF8'), 'hex') FROM %1").arg(QLatin1String(tabela)))
                         .toByteArray());
             };
+            // What the copy drops, and says, of a text: the byte order mark at its start.
+            const QByteArray marca("\xEF\xBB\xBF");
+            bool semMarca = false;
             if (copiado && texto && classe != QLatin1String("null")) {
                 const QByteArray g = guardado("Tmp_Doc");
-                mudado = g != escrito && !(escrito.startsWith(g) && escrito.mid(g.size()).count(' ') == escrito.size() - g.size());
+                const auto igual = [&](const QByteArray& e) {
+                    return g == e || (e.startsWith(g) && e.mid(g.size()).count(' ') == e.size() - g.size());
+                };
+                mudado = !igual(escrito);
+                semMarca = mudado && escrito.startsWith(marca) && igual(escrito.mid(3));
             }
             // A day written as text or bytes is staged with the figures written.
             if (copiado && (tipo.contains("DATE") || tipo.contains("TIME")) && (classe == QLatin1String("text") || classe == QLatin1String("blob"))) {
@@ -277,20 +291,53 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
                 central.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Texto"));
                 central.execute(QStringLiteral("CREATE TABLE Tmp_Texto (Id INTEGER, V TEXT)"));
                 cls2004Tabelas insercao = motorTroca(central, false, central, false);
-                mudado = !insercao.OperacaoTabela(QStringLiteral("Tmp_Doc"), QStringLiteral("Tmp_Texto"), 4) || guardado("Tmp_Texto") != escrito;
+                const bool inserido = insercao.OperacaoTabela(QStringLiteral("Tmp_Doc"), QStringLiteral("Tmp_Texto"), 4);
+                mudado = !inserido || guardado("Tmp_Texto") != escrito;
+                semMarca = inserido && mudado && escrito.startsWith(marca) && guardado("Tmp_Texto") == escrito.mid(3);
             }
-            EXPECT_EQ(!recusa.isEmpty(), !copiado || mudado) << qPrintable(recusa) << " / " << qPrintable(motor.MsgErro);
+            EXPECT_EQ(!recusa.isEmpty(), !copiado || (mudado && !semMarca)) << qPrintable(recusa) << " / " << qPrintable(motor.MsgErro);
+            // A text taken without its byte order mark, and only such a one, is named in a notice.
+            EXPECT_EQ(avisos.size(), semMarca ? 1 : 0) << qPrintable(avisos.join('\n'));
+            if (semMarca)
+                EXPECT_TRUE(avisos.value(0).startsWith("A tabela Doc (Id = 1) tem na coluna V ") &&
+                            avisos.value(0).endsWith(" pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela."))
+                    << qPrintable(avisos.value(0));
             // A refusal names the row, or the column when no value of it could be staged.
             if (!recusa.isEmpty())
                 EXPECT_TRUE(recusa.startsWith("A tabela Doc (Id = 1) tem na coluna V ") || recusa.startsWith("A tabela Doc tem a coluna V,"))
                     << qPrintable(recusa);
             recusados += !recusa.isEmpty();
             copiados += copiado && !mudado;
+            semMarcas += semMarca;
         }
     }
     // Both sides of the line are there.
     EXPECT_GT(recusados, 25);
     EXPECT_GT(copiados, 25);
+    EXPECT_GT(semMarcas, 1);
+}
+
+// A text or binary data beginning with the byte order mark, which the copy drops, refuses
+// nothing: each one is named in a notice, with its table, row and column, a long one (read a
+// piece at a time) too, and the table is read to its end.
+TEST(ValorSemLugar, TextsBeginningWithTheByteOrderMarkAreNamedInNoticesNotRefused) {
+    ScratchDb db(Motor::SQLite);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    cn.execute("CREATE TABLE Doc (Id INTEGER PRIMARY KEY, Nome VARCHAR(5), Notas TEXT, Dados BLOB)");
+    cn.execute("INSERT INTO Doc VALUES (1, CAST(X'EFBBBF' AS TEXT) || 'abcde', 'ok', NULL)");
+    cn.execute("INSERT INTO Doc VALUES (2, 'ab', CAST(X'EFBBBF' AS TEXT) || 'ab' || replace(hex(zeroblob(1048576)), '0', ' '), X'EFBBBF6F6B')");
+    cn.execute("INSERT INTO Doc VALUES (3, 'c', 'd', NULL)");
+    QStringList avisos;
+    EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos), QString());
+    const QString marca = QStringLiteral(" pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.");
+    EXPECT_EQ(avisos, QStringList({"A tabela Doc (Id = 1) tem na coluna Nome um texto começado" + marca,
+                                   "A tabela Doc (Id = 2) tem na coluna Notas um texto começado" + marca,
+                                   "A tabela Doc (Id = 2) tem na coluna Dados dados binários começados" + marca}));
+    // A value refused after them is still refused.
+    cn.execute("INSERT INTO Doc VALUES (4, 'abcdef', NULL, NULL)");
+    EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")),
+              "A tabela Doc (Id = 4) tem na coluna Nome um texto de 6 caracteres, que a sede guarda com 5 no máximo.");
 }
 
 // A table without row numbers (WITHOUT ROWID, or a table whose columns take every name of the

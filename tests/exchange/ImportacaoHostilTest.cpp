@@ -605,6 +605,26 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
            }});
 }
 
+// A customer's name that begins with the byte order mark is loaded without it, as the copy takes
+// it, and the log names the table, the row and the column; the file imports.
+TEST_P(ImportacaoHostil, ATextBeginningWithTheByteOrderMarkLoadsWithoutItNamedInTheLog) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    corre({"um nome começado pela marca de ordem dos bytes",
+           {segundo(
+               [](FicheiroPosto& f) {
+                   f.insere("Cliente", {{"CodEntidade", "C7"}});
+                   f.cn.execute("UPDATE Cliente SET NomeEntidade = CAST(X'EFBBBF' AS TEXT) || 'Loja' WHERE CodEntidade = 'C7'");
+               },
+               {})},
+           {3, 0, 2, 0, 4, "-13"},
+           [this](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT CAST(NomeEntidade AS text) FROM Cliente WHERE CodEntidade = 'C7'").toString(), "Loja");
+               EXPECT_TRUE(dados.TextoLog.contains("»A tabela Cliente (CodEntidade = C7) tem na coluna NomeEntidade um texto começado "
+                                                   "pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.«\r\n"))
+                   << qPrintable(dados.TextoLog);
+           }});
+}
+
 // An invoice to a customer code that neither the head office nor the file has is not posted: it
 // stays open, listed among the documents left unposted, and an import of the file made once the
 // customer exists posts it, with its payment.
