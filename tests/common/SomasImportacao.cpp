@@ -244,14 +244,15 @@ QString lotesForaDoLugar(platform::Connection& cn) {
     return d.join(QLatin1Char('\n'));
 }
 
-namespace {
-
-// The natural keys the picture writes in place of central ids (%1: the id's expression).
 QString chaveDocumento(const QString& id) {
     return QStringLiteral("(SELECT TK.CodTipoDoc || ' ' || CAST(DK.NumDocumento AS text) FROM Documento AS DK "
                           "INNER JOIN TipoDocumento AS TK ON TK.IdTipoDoc = DK.IdTipoDoc WHERE DK.IdDocumento = %1)")
         .arg(id);
 }
+
+namespace {
+
+// The natural keys the picture writes in place of central ids (%1: the id's expression).
 QString chaveLinha(const QString& id) {
     return QStringLiteral("(SELECT %2 || '#' || COALESCE(LK.CodPosto, '') || '#' || CAST(COALESCE(LK.IdLinhaDocOld, LK.NumLinhaDoc) AS text) "
                           "FROM LinhaDocumento AS LK WHERE LK.IdLinhaDoc = %1)")

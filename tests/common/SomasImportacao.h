@@ -61,6 +61,10 @@ QString lotesIncoerentes(platform::Connection& cn);
 // posted lines is, while it has some elsewhere.
 QString lotesForaDoLugar(platform::Connection& cn);
 
+// A central document by its natural key, its type's code and its number (an SQL expression of
+// the document's id, given as an SQL expression).
+QString chaveDocumento(const QString& id);
+
 // The rows an import writes that two companies which received the same documents must hold
 // alike, whatever order the documents were posted in and whatever central ids they took: per
 // table, each row as text, every central id replaced by its natural key (a document by its type

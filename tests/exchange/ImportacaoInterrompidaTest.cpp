@@ -69,11 +69,7 @@ QStringList linhas(platform::Connection& cn, const QString& sql) {
 }
 
 // A document by its type and number.
-QString documento(const QString& coluna) {
-    return QStringLiteral("(SELECT XT.CodTipoDoc || ' ' || XD.NumDocumento FROM Documento XD INNER JOIN TipoDocumento XT "
-                          "ON XT.IdTipoDoc = XD.IdTipoDoc WHERE XD.IdDocumento = %1)")
-        .arg(coluna);
-}
+QString documento(const QString& coluna) { return chaveDocumento(coluna); }
 // The code of the customer or entity of a current-account or stock row.
 QString entidade(const QString& id) {
     return QStringLiteral("COALESCE((SELECT CodEntidade FROM Cliente WHERE IdEntidade = %1), '') || '/' || "
