@@ -1143,6 +1143,33 @@ long long aberturasComAsLinhas(platform::Connection& cn) {
         .toLongLong();
 }
 
+// The posted documents of the post of the type whose file header names the code, of the
+// destination kind (0 internal entity, 1 customer) and of the row of that kind with that code:
+// their stock went out to that row and, for a type that posts to current accounts, their entry is
+// that row's.
+int postadosPara(platform::Connection& cn, const char* tipo, const char* codigo, int tipoDestino) {
+    const QString tabela = tipoDestino == 1 ? QStringLiteral("Cliente") : QStringLiteral("Entidade");
+    return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                    "INNER JOIN Tmp_Documento F ON F.IdDocumento = D.IdDocumentoOld AND F.CodTipoDoc = T.CodTipoDoc "
+                                    "INNER JOIN %1 X ON X.IdEntidade = D.IdEntidade AND X.CodEntidade = F.CodEntidade "
+                                    "WHERE D.CodPosto = 'P01' AND D.Facturado = 1 AND T.CodTipoDoc = ? AND F.CodEntidade = ? "
+                                    "AND D.TipoDestDocumento = ? AND EXISTS (SELECT 1 FROM Movimento M WHERE M.IdDocQtMov = D.IdDocumento "
+                                    "AND M.TipoEntMov = D.TipoDestDocumento AND M.IdEntidade = D.IdEntidade) "
+                                    "AND (COALESCE(T.TipoCCDoc, 0) = 0 OR EXISTS (SELECT 1 FROM CCorrente C WHERE C.IdDocumento = "
+                                    "D.IdDocumento AND C.IdEntidade = D.IdEntidade AND C.TipoEntidadeCC = D.TipoDestDocumento))")
+                         .arg(tabela),
+                     {QLatin1String(tipo), QLatin1String(codigo), tipoDestino})
+        .toInt();
+}
+
+// Gives the file's last document of the type with lines the header's kind and code; answers it.
+int cabecalho(platform::Connection& f, const char* tipo, int tipoDestino, const char* codigo) {
+    const int d = documentoDoFicheiro(f, tipo);
+    f.execute("UPDATE Documento SET TipoDestDocumento = ?, CodEntidade = ? WHERE IdDocumento = ?",
+              {tipoDestino, QLatin1String(codigo), d});
+    return d;
+}
+
 const Falta Faltas[] = {
     {"uma linha de um produto que a sede não tem",
      [](platform::Connection& f) {
@@ -1480,13 +1507,14 @@ const Falta Faltas[] = {
          },
      .empresa = [](platform::Connection& cn) { LinhaTipoDocumento(8, "FX").com("DestTipoDoc", 1).grava(cn); }},
     // A delivery note whose header says internal entity but names a customer by code is the
-    // customer's, as its type: a sale to that customer.
-    {.nome = "uma guia com o código de um cliente e o tipo de entidade interna no cabeçalho",
+    // customer's, as its type: a sale to that customer. So is an invoice whose header says so,
+    // naming a customer no internal entity shares the code of.
+    {.nome = "uma guia e uma factura com o código de um cliente e o tipo de entidade interna no cabeçalho",
      .estraga =
          [](platform::Connection& f) {
              const int g = documentoDoFicheiro(f, "GT");
              f.execute("UPDATE Documento SET TipoDestDocumento = 0, CodEntidade = 'C00003' WHERE IdDocumento = ?", {g});
-             return std::vector<int>{g};
+             return std::vector<int>{g, cabecalho(f, "FT", 0, "C00099")};
          },
      .motivo = {},
      .confere =
@@ -1499,6 +1527,42 @@ const Falta Faltas[] = {
                                  "AND F.CodEntidade = 'C00003' AND F.Facturado = 1)")
                            .toInt(),
                        1);
+             EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 1);
+         },
+     .empresa =
+         [](platform::Connection& cn) {
+             cn.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Cliente 99', 1)");
+         }},
+    // One code that names both a customer and an internal entity (they are numbered apart): each
+    // header is the document of the row of its own kind. A delivery note to the internal entity
+    // goes out to it; a breakage the post put on the customer is the customer's; an invoice to the
+    // internal entity cannot be charged to the customer, and waits until the post's next file says
+    // it is the customer's.
+    {.nome = "documentos de um código que um cliente e uma entidade interna têm",
+     .estraga =
+         [](platform::Connection& f) {
+             cabecalho(f, "GT", 0, "C00099");
+             cabecalho(f, "QB", 1, "C00099");
+             return std::vector<int>{cabecalho(f, "FT", 0, "C00099")};
+         },
+     .motivo = "DOCUMENTO DE ENTIDADE INTERNA C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES",
+     .repara =
+         [](platform::Connection& cn, platform::Connection& f) {
+             // Held, nothing of it went to either row.
+             EXPECT_EQ(postadosPara(cn, "FT", "C00099", 0) + postadosPara(cn, "FT", "C00099", 1), 0);
+             f.execute("UPDATE Documento SET TipoDestDocumento = 1 WHERE CodTipoDoc = 'FT' AND CodEntidade = 'C00099'");
+         },
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(postadosPara(cn, "GT", "C00099", 0), 1);
+             EXPECT_EQ(postadosPara(cn, "QB", "C00099", 1), 1);
+             EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 1);
+         },
+     .registo = QStringLiteral("«Falha ao actualizar:DOCUMENTO DE ENTIDADE INTERNA C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES»"),
+     .empresa =
+         [](platform::Connection& cn) {
+             cn.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Cliente 99', 1)");
+             cn.execute("INSERT INTO Entidade (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Loja 99', 1)");
          }},
 };
 
@@ -1704,7 +1768,8 @@ TEST_P(FicheiroComFalta, ATypeCodeTheHeadOfficeLacksIsQuotedWithItsBlanks) { cor
 TEST_P(FicheiroComFalta, TransfersOfAnInternalTypeWhoseHeadersNameTheWarehousePostAsTransfers) { corre(Faltas[19]); }
 TEST_P(FicheiroComFalta, NotesToAWorkOrAnOrderGoToTheStockPostingAsExits) { corre(Faltas[20]); }
 TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind) { corre(Faltas[21]); }
-TEST_P(FicheiroComFalta, ANoteNamingACustomerByCodeIsTheCustomersWhateverItsHeadersKind) { corre(Faltas[22]); }
+TEST_P(FicheiroComFalta, ANoteAndAnInvoiceNamingOnlyACustomerByCodeAreTheCustomersWhateverTheirHeadersKind) { corre(Faltas[22]); }
+TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument) { corre(Faltas[23]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's
 // receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
