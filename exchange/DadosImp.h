@@ -412,19 +412,35 @@ public:
     // this run imports and posts them afresh; logs what it did and how many unfinished documents
     // of other files stay. Answers how many went. Raises platform::Failure.
     long long RecuperarImportacaoAnterior();
-    // Deletes the documents whose ids the query quais gives, with their lines, on AdoImp in the
-    // caller's transaction; a finished line of the same post made from one of those lines gets
+    // Takes, once, the documents whose ids the query quais gives that are still in the state the
+    // condition estado (on D.Facturado) says, each locked until the caller's transaction ends, into
+    // this session's table Tmp_ListaApagar (with each one's post id, type and number): one whose
+    // state another session changed meanwhile is left out, whatever the deletion that follows
+    // does. Answers how many. Raises platform::Failure.
+    long long TomarDocumentos(const QString& quais, const QString& estado);
+    // Deletes the documents of Tmp_ListaApagar (TomarDocumentos), with their lines, on AdoImp in
+    // the caller's transaction; a finished line of the same post made from one of those lines gets
     // the post's ids of its source back (FlagLinhaDoc 1). passo, when set, is told 1 before the
     // lines and 2 before the headers. Answers how many headers went. Raises platform::Failure.
-    long long ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo = {});
+    long long ApagarDocumentosPorAcabar(const std::function<void(int)>& passo = {});
     // The documents of this post that an earlier run left open (their posting failed or was held
     // back, so nothing of them moved) and that the loaded file brings again closed or annulled, of
-    // a listed type: deleted with their lines and the treasury data kept aside for them, inside
-    // the run's transaction, so that this run copies, remaps and posts them as the file now has
-    // them, as a first import would. The lines of other documents made from their lines take back
-    // the post's ids of their sources and are pointed at the new copies. Run after the sessions'
-    // step, which reads their central sessions. Answers how many. Raises platform::Failure.
+    // a listed type, with no other central document of their type and number: taken once and
+    // locked (one that another session posted meanwhile stays as it is, and the file's copy of it
+    // counts as imported), then deleted with their lines inside the run's transaction, so that this
+    // run copies, remaps and posts them as the file now has them, as a first import would. A line
+    // of another document made from one of their lines must name the new copy's line: a document
+    // whose line the file no longer brings is not taken again while such a line names it, and the
+    // log says which line holds it. The treasury data kept aside for them stays, for the new copy
+    // (LigarDocumentosRetomados), but that of one the file brings annulled, which posts nothing.
+    // Run after the sessions' step, which reads their central sessions. Answers how many. Raises
+    // platform::Failure.
     long long RetomarDocumentosAbertos();
+    // After the lines' copy, inside the run's transaction: what named a document RetomarDocumentos
+    // Abertos took again names its new copy. The treasury data kept aside for it, and the lines of
+    // other documents made from its lines (each then the new copy's line of the same post line)
+    // or from it. Raises platform::Failure.
+    void LigarDocumentosRetomados();
     // The condition that central document central is this post's copy, left open by an earlier
     // import, of staged document estagiado, which the file brings closed or annulled, of a listed
     // type (the same post id, type code and number).
@@ -443,8 +459,10 @@ public:
     // is not finished, open (abertos) or unfinished (porAcabar); each one without an outcome gets
     // one in Tmp_Erros and import code 3, and the document list is reloaded. The closed
     // documents of a type the head office lacks are not among them: the log counts them apart.
+    // retidos: this post's documents an earlier import held back (open) that the file does not
+    // bring at all; the log names each one by its type and number (the first 100, then a count).
     // Raises platform::Failure.
-    void RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar);
+    void RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar, long long& retidos);
     // The listed types as a list of SQL literals for IN (...); "NULL" when the list is empty.
     QString TiposImportarSQL() const;
     // ---- end of one import at a time and recovery

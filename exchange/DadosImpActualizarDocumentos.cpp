@@ -733,8 +733,15 @@ private:
             CorrerPorForma(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = %1 RETURNING %2")
                                .arg(KV2004RotinasBase::NumeroSQL(idCentral), clsDocumento::ColunasActualizar()));
         dadosTes = std::make_unique<clsDadTesouraria>();
-        // A type without treasury movements posts with the cleared record.
-        if (d.fazTesouraria && !InfoTesouraria(i, *dadosTes)) return Fim::SemTesouraria;
+        // A type without treasury movements posts with the cleared record. A document an earlier
+        // import held back, whose payment the file no longer brings, posts with the payment kept
+        // aside for it, as any later posting of it reads that.
+        if (d.fazTesouraria && !InfoTesouraria(i, *dadosTes)) {
+            if (!CorrerPorForma(QStringLiteral("SELECT IdSacoTes FROM SacoTes WHERE IdDocumento = %1 LIMIT 1")
+                                    .arg(KV2004RotinasBase::NumeroSQL(idCentral))))
+                return Fim::SemTesouraria;
+            dadosTes.reset();
+        }
         if (!documento_.ActualizarDoc(idCentral, dadosTes, true, false, &cabecalho)) return Fim::Recusado;
         if (!documento_.MudarEstado(idCentral, 0, 1, false)) return Fim::EstadoRecusado;
         passo_ = Passo::MarcaImpressao;

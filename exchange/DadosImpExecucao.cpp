@@ -53,6 +53,8 @@ bool DadosImp::ImportarDados() {
     // After the posting: the file's documents left open (their posting failed) and unfinished.
     long long porLancar = 0;
     long long porAcabar = 0;
+    // This post's documents earlier imports held back that the file does not bring.
+    long long retidos = 0;
     // The company's import lock, held to the end of the run.
     platform::SessionLock bloqueio;
     // The run's progress: the phases finished, as the bar counts them; the anomaly's number.
@@ -170,6 +172,7 @@ bool DadosImp::ImportarDados() {
             // 12.
             EscreverLog(QStringLiteral(">Importar linhas dos documentos"));
             ok = ImportarLinhasDocumentos();
+            if (ok) LigarDocumentosRetomados();
             Avancar(Barra);
             progresso = 9;
         }
@@ -193,7 +196,7 @@ bool DadosImp::ImportarDados() {
             // The file's documents left unposted, counted and listed: a run never ends well with
             // documents it stopped before, and it tells the documents whose posting failed.
             try {
-                RegistarDocumentosPorLancar(porLancar, porAcabar);
+                RegistarDocumentosPorLancar(porLancar, porAcabar, retidos);
             } catch (const std::exception&) {
                 platform::registaFalha(QStringLiteral("Importação: registar os documentos por lançar"));
                 // A connection lost has ended the run already.
@@ -246,6 +249,13 @@ bool DadosImp::ImportarDados() {
     bloqueio.release();
     EsconderBarra(Barra);
     if (Vista.Ocupado) Vista.Ocupado(false);
+    // Held back by earlier files of the post and not in this one: they wait for a file that
+    // brings them, and the end says how many.
+    const QString semFicheiro =
+        retidos > 0 ? CR + QStringLiteral("%1 documento(s) retido(s) por importações anteriores continua(m) por lançar: "
+                                          "este ficheiro não os traz (ver registo).")
+                               .arg(retidos)
+                    : QString();
     if (ok && porLancar > 0) {
         // Not a plain success: the documents whose posting failed are in the list, and the next
         // import of the file tries them again.
@@ -254,14 +264,14 @@ bool DadosImp::ImportarDados() {
         EscreverLog(QStringLiteral("» ") + texto + QStringLiteral(" «"));
         GuardarLog();
         shell::presenter().MsgBox(texto + CR + QStringLiteral("Consulte a Lista de Erros: uma nova importação do mesmo "
-                                                              "ficheiro tenta lançá-los de novo."),
+                                                              "ficheiro tenta lançá-los de novo.") + semFicheiro,
                                   shell::vbExclamation, TituloFim);
         MostrarEstado(1, QString());
     } else if (ok) {
         EscreverLog(QStringLiteral("========================="));
         EscreverLog(QStringLiteral("» IMPORTAÇÃO CONCLUÍDA «"));
         GuardarLog();
-        shell::presenter().MsgBox(QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"), shell::vbInformation, TituloFim);
+        shell::presenter().MsgBox(QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS") + semFicheiro, shell::vbInformation, TituloFim);
         MostrarEstado(1, QString());
     } else {
         EscreverLog(QStringLiteral("«    ERROS NA IMPORTAÇÃO      »"));

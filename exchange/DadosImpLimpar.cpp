@@ -36,11 +36,11 @@ void DadosImp::LimparDocumentosErros() {
         // Lines and headers go together or not at all.
         platform::Transaction t(AdoImp);
         MostrarBarra(Barra, 2);
-        const long long n = ApagarDocumentosPorAcabar(QStringLiteral("SELECT IdDocumento FROM Documento WHERE Facturado < 0"),
-                                                      [&](int passo) {
-                                                          comando = passo;
-                                                          ValorBarra(Barra, comando);
-                                                      });
+        TomarDocumentos(QStringLiteral("SELECT IdDocumento FROM Documento WHERE Facturado < 0"), QStringLiteral("D.Facturado < 0"));
+        const long long n = ApagarDocumentosPorAcabar([&](int passo) {
+            comando = passo;
+            ValorBarra(Barra, comando);
+        });
         t.commit();
         bloqueio.release();
         MostrarEstado(1, QString());

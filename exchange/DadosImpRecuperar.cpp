@@ -55,6 +55,18 @@ QString Fazendo(QChar operacao) {
     }
 }
 
+// The documents a run or the clean-up deletes, and the lines made from those a run takes again:
+// tables of the session.
+const QString ListaApagar = QStringLiteral("Tmp_ListaApagar");
+const QString OrigensRetomadas = QStringLiteral("Tmp_OrigensRetomadas");
+
+// The condition that line L, of another document, made from line O of document OD about to go,
+// is a line of the same post that the deletion gives back the post's ids of its source, to be
+// pointed by the next copy of the post's lines at the central line that source becomes.
+const QString MesmoPostoDaOrigem = QStringLiteral(
+    "L.LinProcOrigem = 1 AND O.IdLinhaDocOld > 0 AND OD.IdDocumentoOld > 0 AND COALESCE(O.CodPosto, '') <> '' "
+    "AND L.CodPosto = O.CodPosto");
+
 // The lock's holder names itself "Velmora|<operation>|<user>|<machine>".
 const QString Prefixo = QStringLiteral("Velmora|");
 
@@ -134,7 +146,21 @@ QString DadosImp::TiposImportarSQL() const {
     return l.isEmpty() ? QStringLiteral("NULL") : l.join(QStringLiteral(", "));
 }
 
-long long DadosImp::ApagarDocumentosPorAcabar(const QString& quais, const std::function<void(int)>& passo) {
+long long DadosImp::TomarDocumentos(const QString& quais, const QString& estado) {
+    AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS ") + ListaApagar);
+    AdoImp.execute(schema::createTemporaryWorkTableSql(ListaApagar, MotorSQL(AdoImp)));
+    // The state checked on each row as it is locked: a row another session was changing is read
+    // again once that session ends, and left out when its state is no longer the one asked. From
+    // here on the documents taken are these, however the statements that delete them are planned.
+    return AdoImp.execute(QStringLiteral("INSERT INTO %1 (IdDocumento, IdDocumentoOld, IdTipoDoc, NumDocumento, TxtNumDocumento) "
+                                         "SELECT D.IdDocumento, D.IdDocumentoOld, D.IdTipoDoc, D.NumDocumento, "
+                                         "CAST(D.TxtNumDocumento AS text) FROM Documento AS D WHERE D.IdDocumento IN (%2) AND %3 "
+                                         "ORDER BY D.IdDocumento FOR UPDATE OF D")
+                              .arg(ListaApagar, quais, estado));
+}
+
+long long DadosImp::ApagarDocumentosPorAcabar(const std::function<void(int)>& passo) {
+    const QString quais = QStringLiteral("SELECT IdDocumento FROM ") + ListaApagar;
     if (passo) passo(1);
     // A finished line of the same post made from a line about to go (an invoice posted from a
     // delivery note whose own posting did not finish) takes back the post's ids of its source
@@ -143,10 +169,8 @@ long long DadosImp::ApagarDocumentosPorAcabar(const QString& quais, const std::f
     AdoImp.execute(QStringLiteral(
                        "UPDATE LinhaDocumento AS L SET IdLinOrigem = O.IdLinhaDocOld, IdDocOrigem = OD.IdDocumentoOld, "
                        "FlagLinhaDoc = 1 FROM LinhaDocumento AS O INNER JOIN Documento AS OD ON OD.IdDocumento = O.IdDocumento "
-                       "WHERE L.IdLinOrigem = O.IdLinhaDoc AND L.LinProcOrigem = 1 AND OD.IdDocumento IN (%1) "
-                       "AND O.IdLinhaDocOld > 0 AND OD.IdDocumentoOld > 0 AND COALESCE(O.CodPosto, '') <> '' "
-                       "AND L.CodPosto = O.CodPosto AND L.IdDocumento NOT IN (%1)")
-                       .arg(quais));
+                       "WHERE L.IdLinOrigem = O.IdLinhaDoc AND %2 AND OD.IdDocumento IN (%1) AND L.IdDocumento NOT IN (%1)")
+                       .arg(quais, MesmoPostoDaOrigem));
     AdoImp.execute(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (%1)").arg(quais));
     if (passo) passo(2);
     return AdoImp.execute(QStringLiteral("DELETE FROM Documento WHERE IdDocumento IN (%1)").arg(quais));
@@ -172,7 +196,7 @@ long long DadosImp::RecuperarImportacaoAnterior() {
     long long n = 0;
     {
         platform::Transaction t(AdoImp);
-        n = ApagarDocumentosPorAcabar(quais);
+        if (TomarDocumentos(quais, QStringLiteral("D.Facturado < 0")) > 0) n = ApagarDocumentosPorAcabar();
         t.commit();
     }
     if (n > 0)
@@ -196,19 +220,114 @@ long long DadosImp::RetomarDocumentosAbertos() {
     // A document an earlier import held back never posted: nothing of it moved, so the file that
     // carries it again (its post may have set a line or its header right since) is taken as it
     // stands, header and lines, through the remapping, the copy and the posting a first import
-    // makes. Its earlier copy goes first, within the run's transaction, with what was kept aside
-    // for its payment.
-    const QString quais =
-        QStringLiteral("SELECT D.IdDocumento FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON %1").arg(DocumentoAberto("D", "DT"));
-    AdoImp.execute(QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento IN (%1)").arg(quais));
-    const long long n = ApagarDocumentosPorAcabar(quais);
+    // makes. Its earlier copy goes first, within the run's transaction. Only a document the copy
+    // will bring again goes: one whose type and number another central document has would be
+    // found already imported, and not copied.
+    AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS ") + OrigensRetomadas);
+    AdoImp.execute(schema::createTemporaryWorkTableSql(OrigensRetomadas, MotorSQL(AdoImp)));
+    const QString candidatos = QStringLiteral(
+                                   "SELECT D.IdDocumento FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON %1 WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM Documento AS X WHERE X.IdTipoDoc = D.IdTipoDoc AND X.NumDocumento = D.NumDocumento "
+                                   "AND X.IdDocumento <> D.IdDocumento)")
+                                   .arg(DocumentoAberto("D", "DT"));
+    // Held, it stays open: the head office may post it meanwhile, and then it is not taken.
+    if (TomarDocumentos(candidatos, QStringLiteral("D.Facturado = 0")) == 0) return 0;
+
+    const QString tomados = QStringLiteral("SELECT IdDocumento FROM ") + ListaApagar;
+    // A line of another document made from one of their lines (a document of the head office, or
+    // one posted meanwhile) must name the new copy's line of the same post line: a document whose
+    // line the file no longer brings is not taken again. Leaving one out may leave another's line
+    // made from it, so until none is left out.
+    for (;;) {
+        const std::vector<platform::Record> presos = AdoImp.select(
+            QStringLiteral("SELECT DISTINCT ON (A.IdDocumento) A.IdDocumento, A.TxtNumDocumento, O.IdLinhaDoc AS Origem, "
+                           "L.IdLinhaDoc AS Linha, CAST(LD.TxtNumDocumento AS text) AS Documento FROM %1 AS A "
+                           "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
+                           "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc "
+                           "INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento "
+                           "WHERE L.IdDocumento NOT IN (%2) AND NOT EXISTS (SELECT 1 FROM Tmp_LinhaDocumento AS TL "
+                           "WHERE TL.IdLinhaDoc = O.IdLinhaDocOld AND TL.IdDocumento = A.IdDocumentoOld) "
+                           "ORDER BY A.IdDocumento, L.IdLinhaDoc")
+                .arg(ListaApagar, tomados));
+        if (presos.empty()) break;
+        QStringList ids;
+        for (const platform::Record& r : presos) {
+            ids << QString::number(r.value(QStringLiteral("IdDocumento")).toLongLong());
+            EscreverLog(QStringLiteral("»Documento %1 em aberto: não é retomado, a linha %2 do documento %3 é feita da sua linha %4, "
+                                       "que o ficheiro já não traz«")
+                            .arg(r.text(QStringLiteral("TxtNumDocumento")).trimmed(), r.text(QStringLiteral("Linha")),
+                                 r.text(QStringLiteral("Documento")).trimmed(), r.text(QStringLiteral("Origem"))));
+        }
+        AdoImp.execute(QStringLiteral("DELETE FROM %1 WHERE IdDocumento IN (%2)").arg(ListaApagar, ids.join(QLatin1Char(','))));
+    }
+    // The lines made from them or their lines that the deletion does not give back the post's ids
+    // of their sources, each with the post's id of its source line, for LigarDocumentosRetomados.
+    AdoImp.execute(QStringLiteral("INSERT INTO %1 (IdLinha, IdDocumento, LinhaPosto) "
+                                  "SELECT L.IdLinhaDoc, A.IdDocumento, O.IdLinhaDocOld FROM %2 AS A "
+                                  "INNER JOIN Documento AS OD ON OD.IdDocumento = A.IdDocumento "
+                                  "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
+                                  "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc "
+                                  "WHERE L.IdDocumento NOT IN (%3) AND NOT COALESCE(%4, FALSE) "
+                                  "UNION SELECT L.IdLinhaDoc, A.IdDocumento, NULL FROM %2 AS A "
+                                  "INNER JOIN LinhaDocumento AS L ON L.IdDocOrigem = A.IdDocumento WHERE L.IdDocumento NOT IN (%3) "
+                                  "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento AS O WHERE O.IdLinhaDoc = L.IdLinOrigem "
+                                  "AND O.IdDocumento = A.IdDocumento)")
+                       .arg(OrigensRetomadas, ListaApagar, tomados, QLatin1Char('(') + MesmoPostoDaOrigem + QLatin1Char(')')));
+    // What was kept aside for the payment of one the file brings annulled goes, as annulling it
+    // would take it: it posts nothing.
+    AdoImp.execute(QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento IN (SELECT A.IdDocumento FROM %1 AS A "
+                                  "INNER JOIN Tmp_Documento AS DT ON DT.IdDocumento = A.IdDocumentoOld "
+                                  "AND DT.NumDocumento = A.NumDocumento WHERE DT.Facturado = 2)")
+                       .arg(ListaApagar));
+    const long long n = ApagarDocumentosPorAcabar();
     if (n > 0)
         EscreverLog(QStringLiteral("»» %1 Documento(s) em aberto de importações anteriores: nova tentativa de actualização ««")
                         .arg(n));
     return n;
 }
 
-void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar) {
+void DadosImp::LigarDocumentosRetomados() {
+    // The new copy of each document taken again: this run's (still unfinished) of the same post
+    // id, type and number.
+    const QString copias = QStringLiteral("SELECT A.IdDocumento AS Antigo, N.IdDocumento AS Novo FROM %1 AS A "
+                                          "INNER JOIN Documento AS N ON N.IdDocumentoOld = A.IdDocumentoOld AND N.CodPosto = %2 "
+                                          "AND N.IdTipoDoc = A.IdTipoDoc AND N.NumDocumento = A.NumDocumento AND N.Facturado < 0")
+                               .arg(ListaApagar, KV2004RotinasBase::TextoSQL(CodigoPosto));
+    // The payment kept aside for it: the posting reads it when the file brings none.
+    AdoImp.execute(QStringLiteral("UPDATE SacoTes AS S SET IdDocumento = C.Novo FROM (%1) AS C WHERE S.IdDocumento = C.Antigo")
+                       .arg(copias));
+    AdoImp.execute(QStringLiteral("UPDATE LinhaDocumento AS L SET IdDocOrigem = C.Novo, IdLinOrigem = CASE WHEN R.LinhaPosto IS NULL "
+                                  "THEN L.IdLinOrigem ELSE (SELECT MIN(NL.IdLinhaDoc) FROM LinhaDocumento AS NL WHERE "
+                                  "NL.IdDocumento = C.Novo AND NL.IdLinhaDocOld = R.LinhaPosto) END FROM %1 AS R "
+                                  "INNER JOIN (%2) AS C ON C.Antigo = R.IdDocumento WHERE L.IdLinhaDoc = R.IdLinha")
+                       .arg(OrigensRetomadas, copias));
+}
+
+void DadosImp::RegistarDocumentosPorLancar(long long& abertos, long long& porAcabar, long long& retidos) {
+    // Held back by an earlier import of this post and not in this file at all (same post id, type
+    // code and number): nothing takes them again until a file of the post brings them, so every
+    // import of the post names them.
+    retidos = 0;
+    const QString foraDoFicheiro =
+        QStringLiteral("FROM Documento AS D INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc WHERE D.Facturado = 0 "
+                       "AND %1 AND COALESCE(D.IdDocumentoOld, 0) > 0 AND NOT EXISTS (SELECT 1 FROM Tmp_Documento AS DT "
+                       "WHERE DT.IdDocumento = D.IdDocumentoOld AND DT.NumDocumento = D.NumDocumento AND %2 = T.CodTipoDoc)")
+            .arg(interno::MesmoPosto(QStringLiteral("D.CodPosto"), KV2004RotinasBase::TextoSQL(CodigoPosto)), CodigoTipoEstagiado);
+    QStringList nomes;
+    for (const platform::Record& r :
+         AdoImp.select(QStringLiteral("SELECT TRIM(CAST(T.CodTipoDoc AS text)) || ' ' || CAST(D.NumDocumento AS text) ") + foraDoFicheiro +
+                       QStringLiteral(" ORDER BY T.CodTipoDoc, D.NumDocumento LIMIT 100")))
+        nomes << r.value(0).toString();
+    if (!nomes.isEmpty()) {
+        retidos = nomes.size() < 100 ? nomes.size()
+                                     : AdoImp.scalar(QStringLiteral("SELECT COUNT(*) ") + foraDoFicheiro).toLongLong();
+        if (retidos > nomes.size()) nomes << QStringLiteral("e mais %1").arg(retidos - nomes.size());
+        EscreverLog(QStringLiteral("«Atenção: %1 Documento(s) retido(s) por importações anteriores que este ficheiro não traz, "
+                                   "por lançar: %2»")
+                        .arg(retidos)
+                        .arg(nomes.join(QStringLiteral(", "))));
+    }
+
     const QString casados = QStringLiteral(
                                 "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento "
                                 "AND D.CodPosto = %1 AND D.IdTipoDoc = DT.IdTipoDoc AND D.NumDocumento = DT.NumDocumento "

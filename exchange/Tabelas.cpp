@@ -99,6 +99,17 @@ void registaTabelasTrabalho() {
         // A header whose kind could not take its type's (flag).
         .nulas({"OutroTipo"}, Type::SmallInt);
     schema::registerWorkTable({QStringLiteral("Tmp_ListaActualizar"), lista.lista()});
+    // The documents a run or the clean-up deletes, taken once and locked: each central document
+    // with its post's id, type and number, by which its new copy is found.
+    schema::registerWorkTable({QStringLiteral("Tmp_ListaApagar"),
+                               {coluna("IdDocumento", Type::Integer), coluna("IdDocumentoOld", Type::Integer),
+                                coluna("IdTipoDoc", Type::Integer), coluna("NumDocumento", Type::Integer),
+                                coluna("TxtNumDocumento", Type::Text)}});
+    // The lines of other documents made from a document the run takes again, or from one of its
+    // lines (the post's id of that line; NULL for the document alone), to point at its new copy.
+    schema::registerWorkTable({QStringLiteral("Tmp_OrigensRetomadas"),
+                               {coluna("IdLinha", Type::Integer), coluna("IdDocumento", Type::Integer),
+                                coluna("LinhaPosto", Type::Integer)}});
 }
 
 // The sellers' and warehouses' tables that the creation scripts make under a year's name or a

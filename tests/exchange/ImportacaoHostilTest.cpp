@@ -10,9 +10,13 @@
 // every other document imports with the file's sums, moving its stock by its type, and a later
 // import posts them once the row exists or the post's file is set right, as a company that never
 // held them has them; an annulled one is annulled whatever it names; lines naming no warehouse
-// or a product id below 1 post as the stock posting takes them. And documents and movements
+// or a product id below 1 post as the stock posting takes them. A retry takes again only what it
+// copies again: never a document posted meanwhile, nor one whose number another central document
+// has; what names a document taken again (its kept payment, a line made from its line) names its
+// new copy; held documents the next file no longer brings are named. And documents and movements
 // naming cash sessions the file does not carry.
 #include "common/ContasTeste.h"
+#include "common/Documentos.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
@@ -21,12 +25,16 @@
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "platform/Transaction.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -809,11 +817,17 @@ struct Falta {
     // the order estraga answers them (motivo then goes unused).
     QStringList motivos = {};
     // A company that never held the touched documents, whose central rows the last import's must
-    // equal: it receives the last file alone, or the file with the fault and then the last one,
-    // with sedeLimpa (the head office's part of the mend) done before its first import.
-    enum class Limpa { Nenhuma, SoOUltimoFicheiro, OsDoisFicheiros };
+    // equal: it receives the last file alone, the file with the fault alone, or the file with the
+    // fault and then the last one, with sedeLimpa (the head office's part of the mend) done before
+    // its first import.
+    enum class Limpa { Nenhuma, SoOUltimoFicheiro, SoOPrimeiroFicheiro, OsDoisFicheiros };
     Limpa limpa = Limpa::Nenhuma;
     std::function<void(platform::Connection& cn)> sedeLimpa = {};
+    // The tables of the picture compared with that company's; empty: all of them.
+    QStringList tabelasLimpa = {};
+    // The accounts hold the movements of the last file: false when it no longer brings a payment
+    // the head office kept aside and posted.
+    bool contasDoFicheiro = true;
 };
 
 class FicheiroComFalta : public ImportacaoTest {
@@ -867,7 +881,7 @@ protected:
 
     // The file's closed and annulled documents, but those listed, central and finished as at the
     // post; the central sums those of the file for what was posted.
-    void confereFicheiro(const QList<int>& esperam) {
+    void confereFicheiro(const QList<int>& esperam, bool contas = true) {
         QStringList fora;
         for (int id : esperam) fora << QString::number(id);
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Tmp_Documento AS DT WHERE DT.Facturado IN (1, 2) "
@@ -884,7 +898,7 @@ protected:
         EXPECT_EQ(incoerencias(cn), QString());
         EXPECT_EQ(stockDiferenteDoFicheiro(cn, "P01", "Ficheiro_LinhaDocumento"), QString());
         EXPECT_EQ(saldosDiferentesDoFicheiro(cn, "P01"), QString());
-        EXPECT_EQ(contasDiferentesDoFicheiro(cn, "P01"), QString());
+        if (contas) EXPECT_EQ(contasDiferentesDoFicheiro(cn, "P01"), QString());
         EXPECT_EQ(sessoesDesligadas(cn, "P01"), QString());
         EXPECT_EQ(lotesIncoerentes(cn), QString());
         EXPECT_EQ(lotesForaDoLugar(cn), QString());
@@ -906,7 +920,7 @@ protected:
             ~Repor() { Globais::LigacaoEmpresa = ligacao; }
         } repor;
         Globais::LigacaoEmpresa = limpa.connectString();
-        QStringList ficheiros{dados.FicheiroPosto};
+        QStringList ficheiros{falta.limpa == Falta::Limpa::SoOPrimeiroFicheiro ? primeiro : dados.FicheiroPosto};
         if (falta.limpa == Falta::Limpa::OsDoisFicheiros) ficheiros.prepend(primeiro);
         for (const QString& ficheiro : ficheiros) {
             exchange::DadosImp d;
@@ -915,7 +929,11 @@ protected:
             ASSERT_TRUE(d.ImportarDados()) << qPrintable(d.TextoLog);
         }
         Globais::LigacaoEmpresa = repor.ligacao;
-        EXPECT_EQ(diferencasRetrato(retratoImportacao(cl), retratoImportacao(cn)), QString());
+        const auto tabelas = [&](std::map<QString, QStringList> r) {
+            if (!falta.tabelasLimpa.isEmpty()) std::erase_if(r, [&](const auto& t) { return !falta.tabelasLimpa.contains(t.first); });
+            return r;
+        };
+        EXPECT_EQ(diferencasRetrato(tabelas(retratoImportacao(cl)), tabelas(retratoImportacao(cn))), QString());
     }
 
     // The logs of the case's imports hold the case's line.
@@ -1017,7 +1035,7 @@ protected:
             }
             EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS"))
                 << qPrintable(dados.TextoLog);
-            confereFicheiro({});
+            confereFicheiro({}, falta.contasDoFicheiro);
             confereRegisto(falta);
             if (falta.confere) falta.confere(cn);
             confereComoLimpa(falta, primeiro);
@@ -1744,6 +1762,53 @@ const Falta FaltasDeLotesSessoesOrigens[] = {
          },
      .motivos = {"indica o produto 998, que não existe na sede", "ORIGEM POR LANÇAR: DOCUMENTO FEITO DE OUTRO AINDA NÃO LANÇADO"},
      .limpa = Falta::Limpa::SoOUltimoFicheiro},
+    // A cash sale held for a line in a warehouse the head office lacks, its payment kept aside;
+    // the post's next file no longer brings that payment. Posted once the warehouse exists, it
+    // takes the payment kept for it: the accounts, sessions and current accounts are those of a
+    // company that received the first file with the warehouse.
+    {.nome = "uma venda a dinheiro retida cujo pagamento o ficheiro seguinte não traz",
+     .estraga =
+         [](platform::Connection& f) {
+             const int vd = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'VD' AND D.Facturado = 1 "
+                                     "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento "
+                                     "AND L.IdProduto > 0 AND COALESCE(L.IdLote, 0) = 0) "
+                                     "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento AND M.DebMovConta > 0)")
+                                  .toInt();
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 999 WHERE IdLinhaDoc = (SELECT MIN(IdLinhaDoc) "
+                       "FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0 AND COALESCE(IdLote, 0) = 0)",
+                       {vd});
+             return std::vector<int>{vd};
+         },
+     .motivo = "indica o armazém 999, que não existe na sede",
+     .repara =
+         [](platform::Connection& cn, platform::Connection& f) {
+             ASSERT_EQ(cn.scalar("SELECT COUNT(*) FROM SacoTes WHERE TotalMov > 0").toInt(), 1);
+             criaArmazem999(cn);
+             f.execute("DELETE FROM MovimentoContaB WHERE IdMovCC IN (SELECT IdDocumento FROM LinhaDocumento "
+                       "WHERE IdArmazemLinhaDoc = 999)");
+         },
+     .confere =
+         [](platform::Connection& cn) {
+             // The file brought no payment of it; the cash of the payment kept aside arrived, in the
+             // sale's session, and nothing stays kept.
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Tmp_MovimentoContaB WHERE IdMovCC IN (SELECT IdDocumento FROM "
+                                 "Ficheiro_LinhaDocumento WHERE IdArmazemLinhaDoc = 999)")
+                           .toInt(),
+                       0);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                 "INNER JOIN Documento D ON D.IdDocumento = C.IdDocumento WHERE D.Facturado = 1 "
+                                 "AND M.DebMovConta > 0 AND M.IdSessao IS NOT DISTINCT FROM D.IdSessao AND EXISTS (SELECT 1 "
+                                 "FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento AND L.IdArmazemLinhaDoc = 999)")
+                           .toInt(),
+                       1);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM SacoTes").toInt(), 0);
+         },
+     .limpa = Falta::Limpa::SoOPrimeiroFicheiro,
+     .sedeLimpa = criaArmazem999,
+     // The movement made from what was kept has no post id: compared by what it moved.
+     .tabelasLimpa = {"Documento", "LinhaDocumento", "CCorrente", "Cliente", "Sessao", "Contabanco", "ArmProd", "Produto",
+                      "Movimento"},
+     .contasDoFicheiro = false},
 };
 
 TEST_P(FicheiroComFalta, ALineOfAProductTheHeadOfficeLacks) { corre(Faltas[0]); }
@@ -1850,6 +1915,259 @@ TEST_P(FicheiroComFalta, AWaitingSalePostedFromALaterFileKeepsItsPaymentInItsSes
 TEST_P(FicheiroComFalta, AnInvoiceMadeFromAWaitingDeliveryNoteSaysSo) { corre(FaltasDeLotesSessoesOrigens[4]); }
 TEST_P(FicheiroComFalta, RetriedPaymentsKeepTheSessionTheirOwnRowsNameAsACleanImport) { corre(FaltasDeLotesSessoesOrigens[5]); }
 TEST_P(FicheiroComFalta, AHeldDocumentIsTakenAgainAsTheCorrectedFileHasIt) { corre(FaltasDeLotesSessoesOrigens[6]); }
+TEST_P(FicheiroComFalta, AHeldSaleWhosePaymentTheNextFileLacksPostsWithThePaymentKeptForIt) {
+    corre(FaltasDeLotesSessoesOrigens[7]);
+}
+
+// An invoice held for a product the head office lacks; the head office creates the product and
+// posts the invoice itself while the post's next file imports: the posting holds the header's
+// lock (its last step, the state change) when the import takes the documents it retries. The
+// import waits for it and then leaves the posted invoice as it is, header, lines and what was
+// kept for its payment; the file's copy of it counts as imported.
+TEST_P(FicheiroComFalta, AHeldDocumentPostedMeanwhileAtTheHeadOfficeIsNotTakenAgain) {
+    int ft = 0;
+    {
+        platform::Connection f;
+        ficheiro(f);
+        ft = documentoDoFicheiro(f, "FT");
+        primeiraLinha(f, ft, "IdProduto", 999);
+    }
+    ASSERT_NE(ft, 0);
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    const int central = cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado = 0",
+                                  {ft})
+                            .toInt();
+    ASSERT_NE(central, 0) << qPrintable(dados.TextoLog);
+    const long long linhas = conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central});
+    ASSERT_GT(linhas, 0);
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {central}), 1);
+    criaProduto999(cn);
+
+    presenter.entries.clear();
+    dados.CarregarFicheiroPosto();
+    ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
+    // The head office's posting, at its state change, holds the header until the import waits
+    // for it; then it commits.
+    std::promise<void> pronto;
+    bool esperou = false;
+    std::thread sede([&] {
+        bool avisado = false;
+        try {
+            platform::Connection o;
+            o.open(db->connectString());
+            platform::Transaction tr(o);
+            o.execute("UPDATE Documento SET Facturado = 1, ExportDoc = 0, PrintDoc = 0 WHERE IdDocumento = ? AND Facturado = 0",
+                      {central});
+            const int eu = o.scalar("SELECT pg_backend_pid()").toInt();
+            avisado = true;
+            pronto.set_value();
+            for (int i = 0; i < 1500 && !esperou; ++i) {
+                // Inside a transaction the server shows the sessions as they were at its first
+                // look, unless told to look again.
+                o.execute("SELECT pg_stat_clear_snapshot()");
+                esperou = o.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE ? = ANY(pg_blocking_pids(pid))", {eu}).toInt() > 0;
+                if (!esperou) QThread::msleep(20);
+            }
+            tr.commit();
+        } catch (...) {
+            if (!avisado) pronto.set_exception(std::current_exception());
+        }
+    });
+    try {
+        pronto.get_future().get();
+    } catch (const std::exception& e) {
+        sede.join();
+        FAIL() << "a ligação da sede falhou: " << e.what();
+    }
+    {
+        Prazo prazo(120, QStringLiteral("a importação enquanto a sede lança o documento"));
+        EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+    }
+    sede.join();
+    ASSERT_TRUE(esperou) << "a importação não esperou pelo lançamento da sede";
+    // The import went on: the rest of the week is there.
+    EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1 AND CodPosto = 'P01'"), 20);
+    EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central}), linhas);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {central}), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento D INNER JOIN Documento C ON C.IdTipoDoc = D.IdTipoDoc "
+                    "AND C.NumDocumento = D.NumDocumento WHERE D.IdDocumento = ?",
+                    {central}),
+              1);
+    EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {ft}), 1);
+    EXPECT_FALSE(dados.TextoLog.contains("nova tentativa de actualização")) << qPrintable(dados.TextoLog);
+}
+
+// An invoice held for a product the head office lacks, whose type and number a document the head
+// office wrote since also has: the next file's copy of it would be found already imported and not
+// copied, so the held copy stays, with its lines, and the head office's document as it was.
+TEST_P(FicheiroComFalta, AHeldDocumentWhoseNumberAnotherCentralDocumentHasStays) {
+    int ft = 0;
+    {
+        platform::Connection f;
+        ficheiro(f);
+        ft = documentoDoFicheiro(f, "FT");
+        primeiraLinha(f, ft, "IdProduto", 999);
+    }
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto retida = cn.selectOne("SELECT IdDocumento, IdTipoDoc, NumDocumento FROM Documento WHERE IdDocumentoOld = ? "
+                                     "AND CodPosto = 'P01' AND Facturado = 0",
+                                     {ft});
+    ASSERT_TRUE(retida.has_value()) << qPrintable(dados.TextoLog);
+    const int central = retida->value(0).toInt();
+    const long long linhas = conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central});
+    ASSERT_GT(linhas, 0);
+    DocumentoTeste d;
+    d.IdTipoDoc = retida->value(1).toInt();
+    d.NumDocumento = retida->value(2).toInt();
+    d.IdEntidade = cn.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
+    const int sede = gravaDocumento(cn, d);
+    criaProduto999(cn);
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central}), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central}), linhas);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?", {d.IdTipoDoc, d.NumDocumento}), 2);
+    EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {sede}), 0);
+    EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {ft}), 3);
+}
+
+// A delivery note held for a product the head office lacks, and an invoice the head office made
+// from its first line. The post's next file sets that line right: the note is taken again and the
+// invoice's line names the new copy's line. Or the next file no longer has that line: the note is
+// not taken again, the invoice's line names it as before, and the log says which line holds it.
+class OrigemNaSede : public FicheiroComFalta {
+protected:
+    void corre(bool linhaNoFicheiro) {
+        int gt = 0, linha = 0;
+        {
+            platform::Connection f;
+            ficheiro(f);
+            // A note no document of the week is made from.
+            gt = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'GT' AND D.Facturado = 1 AND "
+                          "(SELECT COUNT(*) FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento AND L.IdProduto > 0) > 1 "
+                          "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocOrigem = D.IdDocumento)")
+                     .toInt();
+            linha = f.scalar("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0", {gt}).toInt();
+            f.execute("CREATE TABLE LinhaCorrigida AS SELECT IdLinhaDoc, IdProduto FROM LinhaDocumento WHERE IdLinhaDoc = ?", {linha});
+            f.execute("UPDATE LinhaDocumento SET IdProduto = 998 WHERE IdLinhaDoc = ?", {linha});
+        }
+        ASSERT_NE(linha, 0);
+        importa();
+        ASSERT_FALSE(HasFatalFailure());
+        const int retida = cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado = 0",
+                                     {gt})
+                               .toInt();
+        ASSERT_NE(retida, 0) << qPrintable(dados.TextoLog);
+        const int origem = cn.scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdLinhaDocOld = ?", {retida, linha})
+                               .toInt();
+        ASSERT_NE(origem, 0);
+        const long long linhas = conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {retida});
+
+        // The head office's invoice, open, made from that line.
+        DocumentoTeste d;
+        d.IdTipoDoc = cn.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        d.NumDocumento = 9000001;
+        d.TxtNumDocumento = QStringLiteral("FT 9000001");
+        d.IdEntidade = cn.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
+        LinhaTeste l;
+        l.IdProduto = cn.scalar("SELECT MIN(IdProduto) FROM Produto").toInt();
+        l.Quantidade = Money::fromInt(1);
+        l.IdArmazem = cn.scalar("SELECT MIN(IdArmazem) FROM Armazem").toInt();
+        l.IdDocOrigem = retida;
+        l.IdLinOrigem = origem;
+        l.LinProcOrigem = 1;
+        d.linhas = {l};
+        const int sede = gravaDocumento(cn, d);
+        const int daSede = linhasDoDocumento(cn, sede).front();
+
+        {
+            platform::Connection f;
+            ficheiro(f);
+            if (linhaNoFicheiro)
+                f.execute("UPDATE LinhaDocumento SET IdProduto = (SELECT IdProduto FROM LinhaCorrigida) WHERE IdLinhaDoc = ?", {linha});
+            else
+                f.execute("DELETE FROM LinhaDocumento WHERE IdLinhaDoc = ?", {linha});
+        }
+        importa();
+        ASSERT_FALSE(HasFatalFailure());
+        const auto origemDaSede = [&] {
+            const auto r = cn.selectOne("SELECT IdDocOrigem, IdLinOrigem FROM LinhaDocumento WHERE IdLinhaDoc = ?", {daSede});
+            return std::pair<int, int>{r->value(0).toInt(), r->value(1).toInt()};
+        };
+        if (linhaNoFicheiro) {
+            const int nova = cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado = 1",
+                                       {gt})
+                                 .toInt();
+            ASSERT_NE(nova, 0) << qPrintable(dados.TextoLog);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdDocumento = ?", {retida}), 0);
+            const int novaLinha =
+                cn.scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdLinhaDocOld = ?", {nova, linha}).toInt();
+            EXPECT_EQ(origemDaSede(), std::make_pair(nova, novaLinha));
+        } else {
+            EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {retida}), 0);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {retida}), linhas);
+            EXPECT_EQ(origemDaSede(), std::make_pair(retida, origem));
+            EXPECT_TRUE(dados.TextoLog.contains(
+                QStringLiteral("em aberto: não é retomado, a linha %1 do documento FT 9000001 é feita da sua linha %2, "
+                               "que o ficheiro já não traz«")
+                    .arg(daSede)
+                    .arg(origem)))
+                << qPrintable(dados.TextoLog);
+            EXPECT_TRUE(cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {gt}).toString().contains("DOCUMENTO EM ABERTO"));
+        }
+        // No line names a line or a document that is not there.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento L WHERE L.FlagLinhaDoc = 0 AND ((L.IdLinOrigem > 0 AND NOT EXISTS "
+                        "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)) OR (L.IdDocOrigem > 0 AND NOT EXISTS "
+                        "(SELECT 1 FROM Documento O WHERE O.IdDocumento = L.IdDocOrigem)))"),
+                  0);
+    }
+};
+VELMORA_PG_TEST(OrigemNaSede);
+
+TEST_P(OrigemNaSede, TheLineMadeFromAHeldNotesLineNamesItsNewCopysLine) { corre(true); }
+TEST_P(OrigemNaSede, AHeldNoteWhoseLineTheFileNoLongerHasStaysWhileALineIsMadeFromIt) { corre(false); }
+
+// Held documents the post's next file no longer brings are named at the end of the run and
+// counted in its closing box; one the file brings again is not among them.
+TEST_P(FicheiroComFalta, HeldDocumentsTheFileNoLongerBringsAreNamedAtTheEnd) {
+    int ft = 0, vd = 0;
+    QString numero;
+    {
+        platform::Connection f;
+        ficheiro(f);
+        ft = documentoDoFicheiro(f, "FT");
+        vd = documentoDoFicheiro(f, "VD");
+        primeiraLinha(f, ft, "IdProduto", 999);
+        primeiraLinha(f, vd, "IdProduto", 999);
+        numero = f.scalar("SELECT CodTipoDoc || ' ' || CAST(NumDocumento AS text) FROM Documento WHERE IdDocumento = ?", {ft}).toString();
+    }
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 0 AND IdDocumentoOld IN (?, ?)", {ft, vd}), 2);
+    EXPECT_FALSE(dados.TextoLog.contains("retido(s) por importações anteriores")) << qPrintable(dados.TextoLog);
+    {
+        // The next file without the invoice; the sale still names the product.
+        platform::Connection f;
+        ficheiro(f);
+        f.execute("DELETE FROM MovimentoContaB WHERE IdMovCC = ?", {ft});
+        f.execute("DELETE FROM LinhaDocumento WHERE IdDocumento = ?", {ft});
+        f.execute("DELETE FROM Documento WHERE IdDocumento = ?", {ft});
+    }
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(dados.TextoLog.contains(
+        QStringLiteral("«Atenção: 1 Documento(s) retido(s) por importações anteriores que este ficheiro não traz, por lançar: %1»")
+            .arg(numero)))
+        << qPrintable(dados.TextoLog);
+    EXPECT_EQ(presenter.texts("msgbox").last(),
+              QStringLiteral("IMPORTAÇÃO TERMINADA COM 1 DOCUMENTO(S) POR LANÇAR\rConsulte a Lista de Erros: uma nova importação do "
+                             "mesmo ficheiro tenta lançá-los de novo.\r1 documento(s) retido(s) por importações anteriores "
+                             "continua(m) por lançar: este ficheiro não os traz (ver registo)."));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE CodPosto = 'P01' AND Facturado = 0 AND IdDocumentoOld IN (?, ?)", {ft, vd}), 2);
+}
 
 }  // namespace
 
