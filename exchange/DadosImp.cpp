@@ -19,10 +19,11 @@ void DadosImp::AbrirLigacao() {
     // Through libpq: the import sends tens of small statements per document it posts, and the
     // ODBC layer cost more than the server's work on them.
     AdoImp.openDirect(Globais::LigacaoEmpresa, Globais::TempoLigacao, Globais::TempoComando);
-    // Each of the import's statements reads a file's rows or fewer, and the server would compile
-    // one whose estimated cost passes its threshold before running it: the remapping of 10,000
-    // documents' destination kinds spent 2.4 s of its 2.5 s compiling. They run without it; a
-    // server without the setting runs as before.
+    // The import's statements read a file's rows or a few central rows for each of them (the
+    // lots' correction reads the ledger of each of the file's lots through its index), and the
+    // server would compile one whose estimated cost passes its threshold before running it: the
+    // remapping of 10,000 documents' destination kinds spent 2.4 s of its 2.5 s compiling. They
+    // run without it; a server without the setting runs as before.
     if (AdoImp.engine() == platform::Engine::PostgreSQL)
         platform::passo(QStringLiteral("Importação: instruções sem compilação"), [&] { AdoImp.execute(QStringLiteral("SET jit = off")); });
 }

@@ -222,14 +222,17 @@ QString ReferenciaEmFalta(bool temArmazens) {
 
 // The lines of the central document D that post other than a product line in its warehouse does,
 // one text each (separated by line feeds; NULL when there is none), for the log: a product line
-// naming no warehouse in a company that keeps stock per warehouse moves the product's card alone,
-// and a line of a product id below 1 is no product line.
+// naming no warehouse in a company that keeps stock per warehouse moves the product's card alone
+// (one of a lot moves the lot too, its ledger and warehouse rows under warehouse 0), and a line of
+// a product id below 1 is no product line.
 QString LinhasSemLugar(bool temArmazens) {
     const QString semArmazem = temArmazens ? QStringLiteral("COALESCE(L.IdProduto, 0) > 0 AND COALESCE(L.IdArmazemLinhaDoc, 0) = 0")
                                            : QStringLiteral("FALSE");
     return QStringLiteral("(SELECT string_agg('A linha ' || CAST(COALESCE(L.IdLinhaDocOld, L.IdLinhaDoc) AS text) || CASE WHEN "
                           "L.IdProduto < 0 THEN ' indica o produto ' || CAST(L.IdProduto AS text) || ', abaixo de 1: "
-                          "não é uma linha de produto' ELSE ' não indica o armazém: move só a ficha do produto' END, "
+                          "não é uma linha de produto' WHEN COALESCE(L.IdLote, 0) <> 0 THEN ' não indica o armazém: move a ficha do produto e o lote ' "
+                          "|| COALESCE((SELECT CAST(PL.CodLote AS text) FROM ProdutoLote AS PL WHERE PL.IdLote = L.IdLote), "
+                          "CAST(L.IdLote AS text)) || ' no armazém 0' ELSE ' não indica o armazém: move só a ficha do produto' END, "
                           "chr(10) ORDER BY L.IdLinhaDoc) FROM LinhaDocumento AS L WHERE L.IdDocumento = D.IdDocumento "
                           "AND (L.IdProduto < 0 OR (%1)))")
         .arg(semArmazem);
@@ -502,8 +505,9 @@ private:
 
     // ---- The list of the type's documents
 
-    // The central headers this run copied (still unfinished) of the type, and those an earlier
-    // run left open, in the post's order. The list is taken whole when the walk starts (each
+    // The central headers this run copied (still unfinished) of the type, in the post's order:
+    // a document an earlier run left open that the file brings again was copied anew by this run
+    // (RetomarDocumentosAbertos). The list is taken whole when the walk starts (each
     // document as it was then: each document's transaction ends before the next, and a posting
     // must not change which documents follow it or what the walk knows of them), into a table
     // of this session on the server; the walk holds a page of it at a time, so its memory stays

@@ -111,8 +111,12 @@ bool DadosImp::ImportarDados() {
         if (ok) ok = ImportarNovasEntidades();
         progresso = 2;
         if (ok) {
-            // 5.
+            // 5. The staged lots were never counted by the server: planned as a handful, their
+            // pairing with the central lots would read the file's lines once per lot. Counted
+            // before the transaction, which would hold the counting's lock on the lots' ledger,
+            // where the posting writes, until the copy commits.
             AbrirLigacao();
+            if (TemLotes) AnalisarLotes();
             transaccao.emplace(AdoImp);
 
             // 6. A file without a Sessao table may still name sessions: its rows come in without one.

@@ -233,9 +233,6 @@ bool DadosImp::ImportarSessoes() {
 bool DadosImp::ImportarLotes() {
     try {
         MostrarEstado(1, QStringLiteral("IMPORTAR LOTES DO POSTO..."));
-        // The staged lots were never counted by the server: planned as a handful, their pairing
-        // with the central lots would read the file's lines once per lot.
-        AnalisarLotes();
         // Only lots created at the post (negative identifier) whose code and product are not
         // central yet; two of them with the same code and product make one central lot, so the
         // pair stays the lot's key. The code goes in as the copy stores texts, so the lot is

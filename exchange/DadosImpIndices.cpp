@@ -14,9 +14,10 @@ namespace {
 
 // Runs each statement in a transaction of its own (a savepoint when the caller has one open),
 // so that a failure leaves the caller's transaction usable; a failure is ignored: without an
-// index or fresh statistics the lookups are slower, never wrong.
+// index or fresh statistics the lookups are slower, never wrong. An empty one is none.
 void CorrerSemFalhar(platform::Connection& cn, const QStringList& instrucoes) {
     for (const QString& sql : instrucoes) {
+        if (sql.isEmpty()) continue;
         try {
             platform::Transaction t(cn);
             cn.execute(sql);
@@ -52,10 +53,24 @@ QStringList Indices(platform::Connection& cn, std::initializer_list<const char*>
 // have about a hundred columns each, so the whole table costs many times the few columns a
 // step's statements select and join on (the central lines: 0.7 s against 0.1 s at 3,000
 // documents). The columns not named keep the statistics they had. SQLite gathers its indexes'
-// statistics only, and takes no column list.
-QString Analisar(const platform::Connection& cn, const char* tabela, std::initializer_list<const char*> colunas = {}) {
+// statistics only, and takes no column list. The server gathers them only for the table's owner
+// (or the database's) and answers anyone else with a warning, which the error log would keep at
+// every import: for a session that may not, nothing (an empty statement).
+QString Analisar(platform::Connection& cn, const char* tabela, std::initializer_list<const char*> colunas = {}) {
     QString sql = QStringLiteral("ANALYZE ") + QString::fromLatin1(tabela);
-    if (colunas.size() == 0 || cn.engine() != platform::Engine::PostgreSQL) return sql;
+    if (cn.engine() != platform::Engine::PostgreSQL) return sql;
+    bool pode = true;
+    try {
+        pode = cn.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class AS C WHERE C.oid = to_regclass(?) "
+                                        "AND (pg_has_role(C.relowner, 'USAGE') OR EXISTS (SELECT 1 FROM pg_database AS B "
+                                        "WHERE B.datname = current_database() AND pg_has_role(B.datdba, 'USAGE'))))"),
+                         {QString::fromLatin1(tabela).toLower()})
+                   .toBool();
+    } catch (const std::exception&) {
+        platform::registaFalha(QStringLiteral("Importação: quem pode tirar as estatísticas de uma tabela"));
+    }
+    if (!pode) return {};
+    if (colunas.size() == 0) return sql;
     QStringList nomes;
     for (const char* c : colunas) nomes << QString::fromLatin1(c);
     return sql + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');

@@ -201,7 +201,9 @@ void DadosImp::AcertarEntradasLotesPosto() {
     platform::Transaction t(AdoImp);
     // Each lot's ledger is read once, by the lot (an index probe), whatever the server makes of
     // the number of the file's lots: the post's posted lines of the lot summed (what they brought
-    // in), the warehouse of the first, and whether any is in the opening's warehouse.
+    // in), the warehouse of the first, and whether any is in the opening's warehouse. A transfer's
+    // line has two ledger rows: the lot was in its source (-9) before it moved, so that one is
+    // the first, whatever order the server reads them in.
     AdoImp.execute(
         QStringLiteral(
             "WITH Lotes AS (%1), "
@@ -210,7 +212,7 @@ void DadosImp::AcertarEntradasLotesPosto() {
             "GREATEST(L.Recebido - COALESCE(E.Trazido, 0), 0) AS Devida "
             "FROM Lotes AS L INNER JOIN MovimentoLote AS A ON A.IdLote = L.IdLote AND A.IdProduto = L.IdProduto AND %3 "
             "CROSS JOIN LATERAL (SELECT SUM(CASE WHEN M.OpMovLT IN (4, 7) THEN M.QtMovLT ELSE 0 END) AS Trazido, "
-            "(ARRAY_AGG(M.IdArmazem ORDER BY M.IdLinhaDoc))[1] AS Primeiro, COALESCE(BOOL_OR(M.IdArmazem = A.IdArmazem), FALSE) AS Ali "
+            "(ARRAY_AGG(M.IdArmazem ORDER BY M.IdLinhaDoc, M.OpMovLT <> -9, M.IdArmazem))[1] AS Primeiro, COALESCE(BOOL_OR(M.IdArmazem = A.IdArmazem), FALSE) AS Ali "
             "FROM MovimentoLote AS M INNER JOIN LinhaDocumento AS LD ON LD.IdLinhaDoc = M.IdLinhaDoc "
             "WHERE M.IdLote = L.IdLote AND M.IdProduto = L.IdProduto AND M.IdLinhaDoc > 0 AND COALESCE(LD.CodPosto, '') = %2) AS E), "
             "Mudar AS (SELECT * FROM Alvo WHERE Para <> De OR Devida <> Abertura), "

@@ -3,8 +3,9 @@
 // value it would refuse or keep changed refuses the file, named with its table, row and column:
 // a whole number beyond its column's range, a fraction or a word in a number column, an infinite
 // number, a number with no room in its column, a day the central database does not read, a text
-// or binary data that is not UTF-8, begins with the byte order mark, holds the character NUL, a
-// text longer than its work column; so is a column of a kind the copy does not carry. The file is
+// or binary data that is not UTF-8 or holds the character NUL, a text longer than its work column;
+// so is a column of a kind the copy does not carry. A text that begins with the byte order mark is
+// named in a notice and loaded without the mark, as the copy stores it. The file is
 // read through SQLite's own library, one bound for the whole check: its driver's reading of a
 // long text is slow beyond measure.
 #include "exchange/CamposTabela.h"

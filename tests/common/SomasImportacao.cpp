@@ -220,10 +220,17 @@ QString lotesForaDoLugar(platform::Connection& cn) {
     const QString semArmazem = QStringLiteral("NOT EXISTS (SELECT 1 FROM Armazem AS W WHERE W.IdArmazem = X.IdArmazem)");
     junta(d, cn, "lote de um produto que a sede não tem",
           QStringLiteral("SELECT X.IdLote, X.IdProduto FROM ProdutoLote AS X WHERE %1 ORDER BY 1").arg(semProduto));
-    for (const char* t : {"ArmazemLote", "MovimentoLote"})
+    // Warehouse 0 is where the stock posting puts what a lot line naming no warehouse moves: a
+    // ledger row of such a line, and the lot's row of warehouse 0 that such rows add up to.
+    const std::pair<const char*, QString> semLugar[] = {
+        {"ArmazemLote", QStringLiteral("EXISTS (SELECT 1 FROM MovimentoLote AS M WHERE M.IdLote = X.IdLote AND M.IdArmazem = 0)")},
+        {"MovimentoLote", QStringLiteral("EXISTS (SELECT 1 FROM LinhaDocumento AS L WHERE L.IdLinhaDoc = X.IdLinhaDoc "
+                                         "AND COALESCE(L.IdArmazemLinhaDoc, 0) = 0)")}};
+    for (const auto& [t, zero] : semLugar)
         junta(d, cn, "linha de lote fora da sede",
-              QStringLiteral("SELECT '%1', X.IdLote, X.IdProduto, X.IdArmazem FROM %1 AS X WHERE %2 OR %3 ORDER BY 2, 4")
-                  .arg(QLatin1String(t), semProduto, semArmazem));
+              QStringLiteral("SELECT '%1', X.IdLote, X.IdProduto, X.IdArmazem FROM %1 AS X WHERE %2 OR (%3 AND NOT (X.IdArmazem = 0 AND %4)) "
+                             "ORDER BY 2, 4")
+                  .arg(QLatin1String(t), semProduto, semArmazem, zero));
     // A transfer's rows (9 into the destination, -9 out of the source) move the warehouses' rows
     // and not the lot's card.
     junta(d, cn, "armazém do lote <> razão",

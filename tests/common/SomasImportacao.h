@@ -56,7 +56,8 @@ QString sessoesDesligadas(platform::Connection& cn, const QString& posto);
 QString lotesIncoerentes(platform::Connection& cn);
 
 // Lot rows out of place: a lot, warehouse row or ledger row naming a product or warehouse the
-// head office lacks; a lot's warehouse row that is not its ledger in that warehouse; a lot's
+// head office lacks (warehouse 0 only for the rows of a lot line naming no warehouse, as the stock
+// posting writes them); a lot's warehouse row that is not its ledger in that warehouse; a lot's
 // opening entry (the ledger row of no document line) in a warehouse where none of the lot's
 // posted lines is, while it has some elsewhere.
 QString lotesForaDoLugar(platform::Connection& cn);

@@ -25,7 +25,12 @@
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "platform/ConnectString.h"
+#include "platform/Passo.h"
+#include "platform/TextFiles.h"
 #include "platform/Transaction.h"
+#include "shell/Globais.h"
+#include "shell/KV2004Mensagens.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QFile>
@@ -1582,6 +1587,32 @@ const Falta Faltas[] = {
              cn.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Cliente 99', 1)");
              cn.execute("INSERT INTO Entidade (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Loja 99', 1)");
          }},
+    // A sale's line of a lot naming no warehouse: posted, it moves the product's card and the lot,
+    // whose ledger row and warehouse row are of warehouse 0, and the log says so.
+    {.nome = "uma linha de um lote sem armazém",
+     .estraga =
+         [](platform::Connection& f) {
+             const auto r = f.selectOne("SELECT L.IdDocumento, L.IdLinhaDoc FROM LinhaDocumento L INNER JOIN Documento D "
+                                        "ON D.IdDocumento = L.IdDocumento WHERE D.Facturado = 1 AND D.CodTipoDoc IN ('FT', 'VD') "
+                                        "AND COALESCE(L.IdLote, 0) <> 0 AND L.IdProduto > 0 AND COALESCE(L.LinProcOrigem, 0) = 0 "
+                                        "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento O WHERE O.IdLinOrigem = L.IdLinhaDoc) "
+                                        "ORDER BY L.IdLinhaDoc DESC LIMIT 1");
+             if (!r) return std::vector<int>{0};
+             f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 0 WHERE IdLinhaDoc = ?", {r->value(1)});
+             return std::vector<int>{r->value(0).toInt()};
+         },
+     .motivo = {},
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM MovimentoLote M INNER JOIN LinhaDocumento L ON L.IdLinhaDoc = M.IdLinhaDoc "
+                                 "INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento WHERE D.Facturado = 1 "
+                                 "AND COALESCE(L.IdArmazemLinhaDoc, 0) = 0 AND M.IdArmazem = 0 AND M.IdLote = L.IdLote")
+                           .toInt(),
+                       1);
+             EXPECT_GT(cn.scalar("SELECT COUNT(*) FROM ArmazemLote WHERE IdArmazem = 0").toInt(), 0);
+         },
+     .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ não indica o armazém: move a ficha do produto e o lote [^\r\n]+ "
+                               "no armazém 0«")},
 };
 
 // What the import of a shop's week holds for a lot made at the post, a cash session or a source
@@ -1835,6 +1866,7 @@ TEST_P(FicheiroComFalta, NotesToAWorkOrAnOrderGoToTheStockPostingAsExits) { corr
 TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind) { corre(Faltas[21]); }
 TEST_P(FicheiroComFalta, ANoteAndAnInvoiceNamingOnlyACustomerByCodeAreTheCustomersWhateverTheirHeadersKind) { corre(Faltas[22]); }
 TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument) { corre(Faltas[23]); }
+TEST_P(FicheiroComFalta, ALotLineWithoutAWarehouseMovesTheProductCardAndTheLotInWarehouseZero) { corre(Faltas[24]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's
 // receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
@@ -2129,6 +2161,60 @@ VELMORA_PG_TEST(OrigemNaSede);
 
 TEST_P(OrigemNaSede, TheLineMadeFromAHeldNotesLineNamesItsNewCopysLine) { corre(true); }
 TEST_P(OrigemNaSede, AHeldNoteWhoseLineTheFileNoLongerHasStaysWhileALineIsMadeFromIt) { corre(false); }
+
+// A company whose operators import under a role of their own, given every right on the tables
+// but not their ownership: the server gathers no statistics for it and would answer each request
+// with a warning. The import asks for none, so the error log holds none, and the import is the
+// same.
+TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningOfStatistics) {
+    const QString papel = QStringLiteral("importador_") + cn.scalar("SELECT current_database()").toString().toLower();
+    cn.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(papel));
+    struct Largar {
+        platform::Connection& cn;
+        exchange::DadosImp& dados;
+        QString papel;
+        QString ligacao = Globais::LigacaoEmpresa;
+        ~Largar() {
+            Globais::LigacaoEmpresa = ligacao;
+            if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+            try {
+                cn.execute(QStringLiteral("DROP OWNED BY %1").arg(papel));
+                cn.execute(QStringLiteral("DROP ROLE %1").arg(papel));
+            } catch (const std::exception&) {
+                // The test server goes with the run; a role left behind names this database only.
+                platform::registaFalha(QStringLiteral("Teste: largar o papel do importador"));
+            }
+        }
+    } largar{cn, dados, papel};
+    for (const char* g : {"GRANT USAGE, CREATE ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
+                          "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
+        cn.execute(QString::fromLatin1(g).arg(papel));
+    platform::ConnectString ligacao(Globais::LigacaoEmpresa);
+    ligacao.set(QStringLiteral("UID"), papel);
+    Globais::LigacaoEmpresa = ligacao.toString();
+    if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+    dados.AbrirLigacao();
+    ASSERT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel);
+
+    const QString logErros = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
+    QFile::remove(logErros);
+    // The error log as the program installs it, the server's notices in it.
+    KV2004RotinasBase::InstalaLogErros();
+    struct Larga {
+        ~Larga() {
+            platform::setRegistoFalhas({});
+            platform::setRegistoAvisos({});
+        }
+    } larga;
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    confereFicheiro({});
+    // The work was done, the file's lots among it.
+    EXPECT_GT(conta("SELECT COUNT(*) FROM MovimentoLote WHERE IdLinhaDoc > 0"), 0);
+    QFile f(logErros);
+    const QString erros = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    EXPECT_FALSE(erros.contains(QStringLiteral("analyze"), Qt::CaseInsensitive)) << qPrintable(erros);
+}
 
 // Held documents the post's next file no longer brings are named at the end of the run and
 // counted in its closing box; one the file brings again is not among them.
