@@ -9,11 +9,12 @@ namespace testsupport {
 
 namespace {
 
-// The rows of sql, each as "o_que: v1|v2|...".
+// The rows of sql, each as "o_que: v1|v2|..." (NULL as empty), each value read by its position:
+// two columns of one name are two values.
 void junta(QStringList& d, platform::Connection& cn, const char* o_que, const QString& sql) {
     for (const platform::Record& r : cn.select(sql)) {
         QStringList v;
-        for (int i = 0; i < r.count(); ++i) v << r.text(r.name(i));
+        for (int i = 0; i < r.count(); ++i) v << (r.value(i).isNull() ? QString() : r.value(i).toString());
         d << QString::fromUtf8(o_que) + QStringLiteral(": ") + v.join(QLatin1Char('|'));
     }
 }
@@ -59,19 +60,24 @@ QString incoerencias(platform::Connection& c) {
           QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 GROUP BY CodPosto, IdMovOld "
                          "HAVING COUNT(*) > 1"));
     if (guardaArmazens(c)) {
-        // A ledger row of no warehouse (a product line naming none) moved the product's card alone.
+        // Every warehouse card against the ledger rows of its warehouse. A ledger row of no
+        // warehouse (a product line naming none) moves the product's card alone, unless the
+        // posting moved a card of warehouse 0 with it (a batch's line, whose batch is kept per
+        // warehouse): where that card is, it holds the product's rows of no warehouse.
+        const QString razao = QStringLiteral("(SELECT IdProduto, COALESCE(IdArmazemMov, 0) AS IdArmazem, "
+                                             "SUM(QtInMov - QtOutMov) AS Q FROM Movimento GROUP BY 1, 2)");
         junta(d, c, "ficha <> razão",
-              QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM (SELECT * FROM ArmProd "
-                             "WHERE IdArmazem > 0) AP FULL JOIN (SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q "
-                             "FROM Movimento WHERE IdArmazemMov > 0 GROUP BY IdProduto, IdArmazemMov) M "
-                             "ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
-                             "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+              QStringLiteral("SELECT COALESCE(AP.IdProduto, M.IdProduto), COALESCE(AP.IdArmazem, M.IdArmazem), AP.QtStockProduto, M.Q "
+                             "FROM ArmProd AP FULL JOIN %1 M ON M.IdProduto = AP.IdProduto AND M.IdArmazem = AP.IdArmazem "
+                             "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0) AND (AP.IdProduto IS NOT NULL OR M.IdArmazem <> 0)")
+                  .arg(razao));
         junta(d, c, "produto <> armazéns",
               QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q, S.Q FROM Produto P LEFT JOIN "
-                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd WHERE IdArmazem > 0 GROUP BY IdProduto) A "
-                             "ON A.IdProduto = P.IdProduto LEFT JOIN (SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
-                             "WHERE COALESCE(IdArmazemMov, 0) = 0 GROUP BY IdProduto) S ON S.IdProduto = P.IdProduto "
-                             "WHERE P.QtStockProduto <> COALESCE(A.Q, 0) + COALESCE(S.Q, 0)"));
+                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
+                             "ON A.IdProduto = P.IdProduto LEFT JOIN (SELECT M.IdProduto, M.Q FROM %1 M WHERE M.IdArmazem = 0 "
+                             "AND NOT EXISTS (SELECT 1 FROM ArmProd Z WHERE Z.IdProduto = M.IdProduto AND Z.IdArmazem = 0)) S "
+                             "ON S.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0) + COALESCE(S.Q, 0)")
+                  .arg(razao));
     }
     junta(d, c, "produto <> razão",
           QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, M.Q FROM Produto P FULL JOIN "

@@ -16,11 +16,12 @@
 namespace testsupport {
 
 // Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
-// session, post's movement or document twice, stock cards that are not the sum of their ledger
-// rows (a card missing where the ledger moved stock included), products that are not the sum of
-// their warehouses and of their ledger rows of no warehouse (a product line naming none moves the
-// product's card alone), product cards against their ledger rows, account totals that are not
-// the sum of their movements.
+// session, post's movement or document twice, warehouse cards, warehouse 0's included, that are
+// not the sum of their ledger rows (a card missing where the ledger moved stock in a warehouse
+// included), products that are not the sum of their warehouses and of their ledger rows of no
+// warehouse (a product line naming none moves the product's card alone, unless the posting made
+// the product a card of warehouse 0, which then holds them), product cards against their ledger
+// rows, account totals that are not the sum of their movements.
 QString incoerencias(platform::Connection& cn);
 
 // Per product, the stock the posted documents of post `posto` moved by the file's lines (an exit
