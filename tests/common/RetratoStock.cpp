@@ -1,6 +1,7 @@
 // A picture of the stock tables for tests.
 #include "common/RetratoStock.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <initializer_list>
@@ -66,10 +67,21 @@ QString diferencasRetrato(const std::map<QString, QStringList>& antes, const std
         const auto it = depois.find(tabela);
         const QStringList outras = it == depois.end() ? QStringList() : it->second;
         if (linhas == outras) continue;
+        // Rows are counted, not looked up: a row written twice with the same content is a
+        // difference, one line per copy too many or too few.
+        QHash<QString, qsizetype> sobra;
+        for (const QString& l : linhas) ++sobra[l];
+        for (const QString& l : outras) --sobra[l];
         for (const QString& l : linhas)
-            if (!outras.contains(l)) d << tabela + QStringLiteral(" - ") + l;
+            if (sobra[l] > 0) {
+                --sobra[l];
+                d << tabela + QStringLiteral(" - ") + l;
+            }
         for (const QString& l : outras)
-            if (!linhas.contains(l)) d << tabela + QStringLiteral(" + ") + l;
+            if (sobra[l] < 0) {
+                ++sobra[l];
+                d << tabela + QStringLiteral(" + ") + l;
+            }
     }
     return d.join(QLatin1Char('\n'));
 }

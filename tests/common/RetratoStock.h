@@ -17,7 +17,8 @@ namespace testsupport {
 // a supplier-product card everything but its quantities bought and on order. Raises platform::Failure.
 std::map<QString, QStringList> retratoStock(platform::Connection& cn);
 
-// The differences between two pictures, one line per table and row; empty when equal.
+// The differences between two pictures, one line per table and row (a row held twice in one and
+// once in the other is a line too); empty when equal.
 QString diferencasRetrato(const std::map<QString, QStringList>& antes, const std::map<QString, QStringList>& depois);
 
 // What of a posting's stock work is missing: ledger rows that moved a quantity, ledger rows

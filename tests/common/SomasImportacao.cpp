@@ -9,11 +9,12 @@ namespace testsupport {
 
 namespace {
 
-// The rows of sql, each as "o_que: v1|v2|...".
+// The rows of sql, each as "o_que: v1|v2|..." (NULL as empty), each value read by its position:
+// two columns of one name are two values.
 void junta(QStringList& d, platform::Connection& cn, const char* o_que, const QString& sql) {
     for (const platform::Record& r : cn.select(sql)) {
         QStringList v;
-        for (int i = 0; i < r.count(); ++i) v << r.text(r.name(i));
+        for (int i = 0; i < r.count(); ++i) v << (r.value(i).isNull() ? QString() : r.value(i).toString());
         d << QString::fromUtf8(o_que) + QStringLiteral(": ") + v.join(QLatin1Char('|'));
     }
 }
@@ -59,19 +60,24 @@ QString incoerencias(platform::Connection& c) {
           QStringLiteral("SELECT CodPosto, IdMovOld FROM MovimentoContaB WHERE IdMovOld > 0 GROUP BY CodPosto, IdMovOld "
                          "HAVING COUNT(*) > 1"));
     if (guardaArmazens(c)) {
-        // A ledger row of no warehouse (a product line naming none) moved the product's card alone.
+        // Every warehouse card against the ledger rows of its warehouse. A ledger row of no
+        // warehouse (a product line naming none) moves the product's card alone, unless the
+        // posting moved a card of warehouse 0 with it (a batch's line, whose batch is kept per
+        // warehouse): where that card is, it holds the product's rows of no warehouse.
+        const QString razao = QStringLiteral("(SELECT IdProduto, COALESCE(IdArmazemMov, 0) AS IdArmazem, "
+                                             "SUM(QtInMov - QtOutMov) AS Q FROM Movimento GROUP BY 1, 2)");
         junta(d, c, "ficha <> razão",
-              QStringLiteral("SELECT M.IdProduto, M.IdArmazemMov, AP.QtStockProduto, M.Q FROM (SELECT * FROM ArmProd "
-                             "WHERE IdArmazem > 0) AP FULL JOIN (SELECT IdProduto, IdArmazemMov, SUM(QtInMov - QtOutMov) AS Q "
-                             "FROM Movimento WHERE IdArmazemMov > 0 GROUP BY IdProduto, IdArmazemMov) M "
-                             "ON M.IdProduto = AP.IdProduto AND M.IdArmazemMov = AP.IdArmazem "
-                             "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0)"));
+              QStringLiteral("SELECT COALESCE(AP.IdProduto, M.IdProduto), COALESCE(AP.IdArmazem, M.IdArmazem), AP.QtStockProduto, M.Q "
+                             "FROM ArmProd AP FULL JOIN %1 M ON M.IdProduto = AP.IdProduto AND M.IdArmazem = AP.IdArmazem "
+                             "WHERE COALESCE(AP.QtStockProduto, 0) <> COALESCE(M.Q, 0) AND (AP.IdProduto IS NOT NULL OR M.IdArmazem <> 0)")
+                  .arg(razao));
         junta(d, c, "produto <> armazéns",
               QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, A.Q, S.Q FROM Produto P LEFT JOIN "
-                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd WHERE IdArmazem > 0 GROUP BY IdProduto) A "
-                             "ON A.IdProduto = P.IdProduto LEFT JOIN (SELECT IdProduto, SUM(QtInMov - QtOutMov) AS Q FROM Movimento "
-                             "WHERE COALESCE(IdArmazemMov, 0) = 0 GROUP BY IdProduto) S ON S.IdProduto = P.IdProduto "
-                             "WHERE P.QtStockProduto <> COALESCE(A.Q, 0) + COALESCE(S.Q, 0)"));
+                             "(SELECT IdProduto, SUM(QtStockProduto) AS Q FROM ArmProd GROUP BY IdProduto) A "
+                             "ON A.IdProduto = P.IdProduto LEFT JOIN (SELECT M.IdProduto, M.Q FROM %1 M WHERE M.IdArmazem = 0 "
+                             "AND NOT EXISTS (SELECT 1 FROM ArmProd Z WHERE Z.IdProduto = M.IdProduto AND Z.IdArmazem = 0)) S "
+                             "ON S.IdProduto = P.IdProduto WHERE P.QtStockProduto <> COALESCE(A.Q, 0) + COALESCE(S.Q, 0)")
+                  .arg(razao));
     }
     junta(d, c, "produto <> razão",
           QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, M.Q FROM Produto P FULL JOIN "
@@ -162,27 +168,41 @@ QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& post
     return d.join(QLatin1Char('\n'));
 }
 
+void guardaSessoesDoFicheiro(platform::Connection& cn, const QString& posto) {
+    const QString p = KV2004RotinasBase::TextoSQL(posto);
+    cn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Ficheiro_Sessao (CodPosto text, IdSessao integer, IdCaixaSessao integer, "
+                              "NSeqSessao integer, DtIniSessao timestamp)"));
+    cn.execute(QStringLiteral("DELETE FROM Ficheiro_Sessao WHERE CodPosto = %1 AND IdSessao IN (SELECT IdSessao FROM Tmp_Sessao)").arg(p));
+    // The start as the import reads it: a timestamp to the second, whatever the file gave.
+    cn.execute(QStringLiteral("INSERT INTO Ficheiro_Sessao SELECT %1, IdSessao, IdCaixaSessao, NSeqSessao, "
+                              "DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS text)), '') AS timestamp)) FROM Tmp_Sessao")
+                   .arg(p));
+    cn.execute(QStringLiteral("DROP TABLE IF EXISTS Ficheiro_SessaoDocumento"));
+    cn.execute(QStringLiteral("CREATE TABLE Ficheiro_SessaoDocumento AS SELECT IdDocumento, IdSessao FROM Tmp_Documento"));
+    cn.execute(QStringLiteral("DROP TABLE IF EXISTS Ficheiro_SessaoMovimento"));
+    cn.execute(QStringLiteral("CREATE TABLE Ficheiro_SessaoMovimento AS SELECT IdMovBanco, IdSessao FROM Tmp_MovimentoContaB"));
+}
+
 QString sessoesDesligadas(platform::Connection& cn, const QString& posto) {
-    // The central session of a staged session id (the import points the staged documents and
-    // movements at central sessions), found again by the file's natural key of that session; one
-    // the file does not carry (a document an earlier import held back keeps the session that
-    // import gave it) is that central session itself.
+    // The central session of a post's session id: the one with the natural key (register,
+    // sequence, start) of the post's session row of that id, as this file or an earlier one of
+    // the post carried it; none when no file carried it. Never a central id that merely equals
+    // the post's.
     const QString daSessao = QStringLiteral(
-        "COALESCE((SELECT S.IdSessao FROM Sessao AS S INNER JOIN Tmp_Sessao AS TS ON TS.IdCaixaSessao = S.IdCaixaSessao "
-        "AND TS.NSeqSessao = S.NSeqSessao AND TS.DtIniSessao = S.DtIniSessao WHERE TS.CTR = %1), "
-        "(SELECT S.IdSessao FROM Sessao AS S WHERE S.IdSessao = %1 AND NOT EXISTS (SELECT 1 FROM Tmp_Sessao AS TS "
-        "WHERE TS.CTR = %1)))");
+        "COALESCE((SELECT MIN(S.IdSessao) FROM Sessao AS S INNER JOIN Ficheiro_Sessao AS K ON K.IdCaixaSessao = S.IdCaixaSessao "
+        "AND K.NSeqSessao = S.NSeqSessao AND K.DtIniSessao = S.DtIniSessao WHERE K.CodPosto = %1 AND K.IdSessao = %2), 0)")
+        .arg(KV2004RotinasBase::TextoSQL(posto));
     QStringList d;
     junta(d, cn, "documento fora da sessão",
-          QStringLiteral("SELECT D.TxtNumDocumento, D.IdSessao, FD.IdSessao FROM %1 "
-                         "INNER JOIN Tmp_Documento AS FD ON FD.IdDocumento = D.IdDocumentoOld "
-                         "WHERE COALESCE(FD.IdSessao, 0) > 0 AND D.IdSessao IS DISTINCT FROM %2 ORDER BY 1")
+          QStringLiteral("SELECT D.TxtNumDocumento, D.IdSessao AS central, %2 AS esperada, FD.IdSessao AS no_posto FROM %1 "
+                         "INNER JOIN Ficheiro_SessaoDocumento AS FD ON FD.IdDocumento = D.IdDocumentoOld "
+                         "WHERE COALESCE(FD.IdSessao, 0) > 0 AND COALESCE(D.IdSessao, 0) <> %2 ORDER BY 1")
               .arg(postados(posto), QString(daSessao).arg(QStringLiteral("FD.IdSessao"))));
     junta(d, cn, "movimento fora da sessão",
-          QStringLiteral("SELECT F.IdMovBanco, M.IdSessao, F.IdSessao FROM Tmp_MovimentoContaB AS F "
-                         "INNER JOIN MovimentoContaB AS M ON M.IdMovOld = F.IdMovBanco "
-                         "WHERE COALESCE(F.IdSessao, 0) > 0 AND M.IdSessao IS DISTINCT FROM %1 ORDER BY 1")
-              .arg(QString(daSessao).arg(QStringLiteral("F.IdSessao"))));
+          QStringLiteral("SELECT F.IdMovBanco, M.IdSessao AS central, %2 AS esperada, F.IdSessao AS no_posto FROM Ficheiro_SessaoMovimento AS F "
+                         "INNER JOIN MovimentoContaB AS M ON M.IdMovOld = F.IdMovBanco AND M.CodPosto = %1 "
+                         "WHERE COALESCE(F.IdSessao, 0) > 0 AND COALESCE(M.IdSessao, 0) <> %2 ORDER BY 1")
+              .arg(KV2004RotinasBase::TextoSQL(posto), QString(daSessao).arg(QStringLiteral("F.IdSessao"))));
     junta(d, cn, "sessão <> movimentos",
           QStringLiteral("SELECT S.IdSessao, S.DebitoSessao, S.CreditoSessao, S.FechoSessao, M.D, M.C FROM Sessao AS S "
                          "LEFT JOIN (SELECT IdSessao, SUM(DebMovConta) AS D, SUM(CreMovConta) AS C FROM MovimentoContaB "

@@ -16,11 +16,12 @@
 namespace testsupport {
 
 // Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
-// session, post's movement or document twice, stock cards that are not the sum of their ledger
-// rows (a card missing where the ledger moved stock included), products that are not the sum of
-// their warehouses and of their ledger rows of no warehouse (a product line naming none moves the
-// product's card alone), product cards against their ledger rows, account totals that are not
-// the sum of their movements.
+// session, post's movement or document twice, warehouse cards, warehouse 0's included, that are
+// not the sum of their ledger rows (a card missing where the ledger moved stock in a warehouse
+// included), products that are not the sum of their warehouses and of their ledger rows of no
+// warehouse (a product line naming none moves the product's card alone, unless the posting made
+// the product a card of warehouse 0, which then holds them), product cards against their ledger
+// rows, account totals that are not the sum of their movements.
 QString incoerencias(platform::Connection& cn);
 
 // Per product, the stock the posted documents of post `posto` moved by the file's lines (an exit
@@ -46,9 +47,18 @@ QString saldosDiferentesDoFicheiro(platform::Connection& cn, const QString& post
 // central once.
 QString contasDiferentesDoFicheiro(platform::Connection& cn, const QString& posto);
 
-// Per cash session of the file: each posted document and each of its movements in the central
-// session of the file's session; the session's totals the sum of its movements and a closed
-// one's closing value their difference; a closed session's closing movement a central one.
+// Keeps what the post's file just loaded says of its cash sessions, for sessoesDesligadas: to be
+// called after the load and before the import, which points the staged rows at central sessions.
+// Kept: the session id each of the file's documents and movements names (this file's alone), and
+// each session row of the post, its id at the post with its natural key (register, sequence and
+// start), those of the post's earlier files too: a document an earlier import held back keeps the
+// session the file that brought it carried. Raises platform::Failure.
+void guardaSessoesDoFicheiro(platform::Connection& cn, const QString& posto);
+
+// Per cash session the file names (as guardaSessoesDoFicheiro kept it): each posted document and
+// each movement of the post in the central session of the file's natural key of that session, or
+// in none when no file of the post carried it; the session's totals the sum of its movements and
+// a closed one's closing value their difference; a closed session's closing movement a central one.
 QString sessoesDesligadas(platform::Connection& cn, const QString& posto);
 
 // Per lot: its card (received, out, returned) equal to its ledger, and its balance equal to the

@@ -872,13 +872,14 @@ protected:
     void ficheiro(platform::Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto); }
 
     // Loads and imports the file, keeping the file's lines as staged (all of them, before the run drops
-    // those of documents already imported), for the sums.
+    // those of documents already imported) and what it says of its sessions, for the sums.
     void importa() {
         presenter.entries.clear();
         dados.CarregarFicheiroPosto();
         ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
         cn.execute("DROP TABLE IF EXISTS Ficheiro_LinhaDocumento");
         cn.execute("CREATE TABLE Ficheiro_LinhaDocumento AS SELECT * FROM Tmp_LinhaDocumento");
+        guardaSessoesDoFicheiro(cn, "P01");
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
         EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
         registos += dados.TextoLog;

@@ -64,6 +64,7 @@ protected:
             SCOPED_TRACE(vez == 1 ? "primeira importação" : "a mesma outra vez");
             dados.CarregarFicheiroPosto();
             ASSERT_EQ(dados.CodigoPosto, posto.posto) << qPrintable(dados.TextoLog);
+            guardaSessoesDoFicheiro(cn, posto.posto);
             ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
             EXPECT_EQ(presenter.count(QStringLiteral("erro")), 0) << qPrintable(presenter.texts(QStringLiteral("erro")).join('\n'));
 

@@ -4,6 +4,7 @@
 #include "common/ServidorMudo.h"
 #include "common/TestDb.h"
 #include "platform/SqliteFile.h"
+#include "platform/StatementWatch.h"
 #include "platform/Timeouts.h"
 
 #include <QElapsedTimer>
@@ -18,8 +19,15 @@ using platform::Failure;
 
 namespace {
 constexpr int kTempo = 2;
-// Loose on purpose: a time-out of kTempo seconds ends the wait well within three times as long.
-constexpr qint64 kLimiteMs = 3 * kTempo * 1000;
+// What a wait bounded by a time-out of kTempo seconds is meant to take: the time-out itself where
+// the driver or the server keeps it (a login, a locked file), and the time-out with the watch's
+// margin where the watch ends the call (a frozen server, a file statement that never ends).
+constexpr qint64 kTempoMs = kTempo * 1000;
+qint64 tempoVigiadoMs() { return 1000LL * (kTempo + platform::callMarginSeconds(kTempo)); }
+// Loose on purpose: each wait ends well within three times what it is meant to take, room of
+// twice its time for a loaded machine.
+constexpr qint64 limiteMs(qint64 tempoMs) { return 3 * tempoMs; }
+constexpr qint64 kLimiteMs = limiteMs(kTempoMs);
 }  // namespace
 
 TEST(TimeOuts, TheLoginTimeOutEndsTheWaitForAServerThatNeverAnswers) {
@@ -36,7 +44,9 @@ TEST(TimeOuts, TheLoginTimeOutEndsTheWaitForAServerThatNeverAnswers) {
 class TimeOutDeComando : public DbTest {};
 VELMORA_LAYER_TEST(TimeOutDeComando);
 
-TEST_P(TimeOutDeComando, AStatementThatCannotGoOnEndsWithinTheCommandTimeOut) {
+// A frozen server's call is ended by the watch, once the time-out and its margin pass; a locked
+// file's wait by the driver, at the time-out.
+TEST_P(TimeOutDeComando, AStatementThatCannotGoOnEndsAtTheTimeOutOnAFileAndOnceTheMarginPassesOnAFrozenServer) {
     platform::Connection lenta;
     lenta.open(db->connectString(), kTempo, kTempo);
     std::unique_ptr<ProcessoParado> parado;
@@ -55,7 +65,7 @@ TEST_P(TimeOutDeComando, AStatementThatCannotGoOnEndsWithinTheCommandTimeOut) {
     } catch (const Failure& f) {
         if (isPg()) EXPECT_TRUE(f.Description.contains(QStringLiteral("não respondeu"))) << f.Description.toStdString();
     }
-    EXPECT_LT(t.elapsed(), kLimiteMs);
+    EXPECT_LT(t.elapsed(), limiteMs(isPg() ? tempoVigiadoMs() : kTempoMs));
     parado.reset();
     if (!isPg()) {
         cn.rollback();
@@ -127,7 +137,7 @@ TEST(TimeOuts, ASqliteDataSourceWaitsForALockedFileNoLongerThanTheCommandTimeOut
     qputenv("ODBCINI", antes);
 }
 
-TEST(TimeOuts, ASqliteStatementThatNeverEndsIsInterruptedAndTheFileGoesOn) {
+TEST(TimeOuts, ASqliteStatementThatNeverEndsIsInterruptedOnceTheTimeOutAndItsMarginPassAndTheFileGoesOn) {
     ScratchDb db(Motor::SQLite);
     {
         platform::Connection c;
@@ -162,7 +172,7 @@ TEST(TimeOuts, ASqliteStatementThatNeverEndsIsInterruptedAndTheFileGoesOn) {
             EXPECT_EQ(f.Description, QStringLiteral("A instrução na base de dados não terminou em %1 segundos e foi interrompida.").arg(kTempo))
                 << f.Description.toStdString();
         }
-        EXPECT_LT(t.elapsed(), kLimiteMs);
+        EXPECT_LT(t.elapsed(), limiteMs(tempoVigiadoMs()));
         // Only the statement went: the file's connection goes on.
         EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM ConfigBase").toInt(), 1);
     }
