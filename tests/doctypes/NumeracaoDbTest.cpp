@@ -1,6 +1,7 @@
 // Taking numbers from a document type on the company server: the document series (its own or a
 // shared one), the per-entity numbers, the processing sequence, a writer on a second connection
 // changing a counter between the read and the update, overflow and the caller's rollback.
+#include "common/EscritorConcorrente.h"
 #include "common/LinhasTipoDocumento.h"
 #include "common/Repor.h"
 #include "common/TestDb.h"
@@ -12,11 +13,8 @@
 #include "shell/cls2004UserFact.h"
 
 #include <QDate>
-#include <QThread>
 
 #include <functional>
-#include <future>
-#include <thread>
 
 using namespace testsupport;
 
@@ -42,38 +40,7 @@ protected:
     // open: chamada reads the old values, and its update waits on the writer's lock until the
     // writer commits, then finds the row changed. Answers whether chamada was seen waiting.
     bool comConcorrente(const QString& sql, const std::function<void()>& chamada) {
-        std::promise<void> pronto;
-        bool avisado = false, espera = false;
-        std::thread outro([&] {
-            try {
-                platform::Connection o;
-                o.open(db->connectString());
-                platform::Transaction tr(o);
-                o.execute(sql);
-                avisado = true;
-                pronto.set_value();
-                for (int i = 0; i < 300 && !espera; ++i) {
-                    // Only this test's database: other test programs share the server.
-                    espera = o.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                                 .toInt() > 0;
-                    if (!espera) QThread::msleep(20);
-                }
-                tr.commit();
-            } catch (...) {
-                if (!avisado) pronto.set_exception(std::current_exception());
-            }
-        });
-        try {
-            pronto.get_future().get();
-        } catch (const std::exception& e) {
-            outro.join();
-            ADD_FAILURE() << "the second connection failed: " << e.what();
-            return false;
-        }
-        chamada();
-        outro.join();
-        return espera;
+        return comEscritorConcorrente(db->connectString(), sql, {}, chamada);
     }
 };
 VELMORA_PG_TEST(Numeracao);

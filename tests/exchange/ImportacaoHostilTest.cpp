@@ -17,10 +17,12 @@
 // naming cash sessions the file does not carry.
 #include "common/ContasTeste.h"
 #include "common/Documentos.h"
+#include "common/EscritorConcorrente.h"
 #include "common/FicheiroPosto.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
 #include "common/LinhasTipoDocumento.h"
+#include "common/LogErrosInstalado.h"
 #include "common/PostoSintetico.h"
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
@@ -35,11 +37,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <functional>
-#include <future>
-#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -1982,42 +1981,13 @@ TEST_P(FicheiroComFalta, AHeldDocumentPostedMeanwhileAtTheHeadOfficeIsNotTakenAg
     ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
     // The head office's posting, at its state change, holds the header until the import waits
     // for it; then it commits.
-    std::promise<void> pronto;
     bool esperou = false;
-    std::thread sede([&] {
-        bool avisado = false;
-        try {
-            platform::Connection o;
-            o.open(db->connectString());
-            platform::Transaction tr(o);
-            o.execute("UPDATE Documento SET Facturado = 1, ExportDoc = 0, PrintDoc = 0 WHERE IdDocumento = ? AND Facturado = 0",
-                      {central});
-            const int eu = o.scalar("SELECT pg_backend_pid()").toInt();
-            avisado = true;
-            pronto.set_value();
-            for (int i = 0; i < 1500 && !esperou; ++i) {
-                // Inside a transaction the server shows the sessions as they were at its first
-                // look, unless told to look again.
-                o.execute("SELECT pg_stat_clear_snapshot()");
-                esperou = o.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE ? = ANY(pg_blocking_pids(pid))", {eu}).toInt() > 0;
-                if (!esperou) QThread::msleep(20);
-            }
-            tr.commit();
-        } catch (...) {
-            if (!avisado) pronto.set_exception(std::current_exception());
-        }
-    });
-    try {
-        pronto.get_future().get();
-    } catch (const std::exception& e) {
-        sede.join();
-        FAIL() << "a ligação da sede falhou: " << e.what();
-    }
     {
         Prazo prazo(120, QStringLiteral("a importação enquanto a sede lança o documento"));
-        EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+        esperou = comEscritorConcorrente(
+            db->connectString(), "UPDATE Documento SET Facturado = 1, ExportDoc = 0, PrintDoc = 0 WHERE IdDocumento = ? AND Facturado = 0",
+            {central}, [&] { EXPECT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog); });
     }
-    sede.join();
     ASSERT_TRUE(esperou) << "a importação não esperou pelo lançamento da sede";
     // The import went on: the rest of the week is there.
     EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1 AND CodPosto = 'P01'"), 20);
@@ -2200,13 +2170,7 @@ TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningO
     const QString logErros = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
     QFile::remove(logErros);
     // The error log as the program installs it, the server's notices in it.
-    KV2004RotinasBase::InstalaLogErros();
-    struct Larga {
-        ~Larga() {
-            platform::setRegistoFalhas({});
-            platform::setRegistoAvisos({});
-        }
-    } larga;
+    LogErrosInstalado log;
     importa();
     ASSERT_FALSE(HasFatalFailure());
     confereFicheiro({});

@@ -1,4 +1,5 @@
 // The engine's error window, message, help and error-log routines, with a recording presenter.
+#include "common/LogErrosInstalado.h"
 #include "common/RecordingPresenter.h"
 #include "common/TestDb.h"
 #include "platform/Db.h"
@@ -141,13 +142,7 @@ TEST_F(ErrorLog, GravarLogAppendsWindows1252LinesEndingInCrLf) {
 // a line break cannot forge an entry, an escape character reaches no terminal that shows the log,
 // a long text is cut, a flood of the same one is counted; none is taken for a failure.
 TEST_F(ErrorLog, TheServersNoticesOfAStatementAreOneEntryOfOneLineEach) {
-    KV2004RotinasBase::InstalaLogErros();
-    struct Larga {
-        ~Larga() {
-            platform::setRegistoFalhas({});
-            platform::setRegistoAvisos({});
-        }
-    } larga;
+    testsupport::LogErrosInstalado log;
     testsupport::ScratchDb db(testsupport::Motor::PostgreSQL, true);
     platform::Connection cn;
     cn.openDirect(db.connectString());
