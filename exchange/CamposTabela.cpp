@@ -55,6 +55,14 @@ bool TextoDeQuantia(const QString& t) {
     return !(menos && zero);
 }
 
+// A text or bytes holding the character NUL: Qt's reading of a number stops there and takes the
+// digits before it for the whole value ('1' NUL '9' would be 1).
+bool ComNul(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) return v.toString().contains(QChar(0));
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().contains('\0');
+    return false;
+}
+
 QVariant Nulo(TipoCampo tipo) {
     switch (tipo) {
     case TipoCampo::SmallInt:
@@ -190,16 +198,22 @@ QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFiche
     case TipoCampo::BigInt:
     case TipoCampo::Boolean: {
         if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
+            // Within the whole numbers' range before it is made one: beyond it (an infinity
+            // among them) there is no whole number to make.
             const double d = valor.toDouble();
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return valor;
             const qlonglong n = static_cast<qlonglong>(d);
             return static_cast<double>(n) == d ? QVariant(n) : valor;
         }
+        if (ComNul(valor)) return valor;
         const qlonglong n = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toLongLong(&ok)
                                                                  : valor.toLongLong(&ok);
         return ok ? QVariant(n) : valor;
     }
     case TipoCampo::Single:
     case TipoCampo::Double: {
+        // Blank bytes are no number, as an empty text is not.
+        if (valor.typeId() == QMetaType::QByteArray && valor.toByteArray().trimmed().isEmpty()) return valor;
         const double d = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toDouble(&ok) : valor.toDouble(&ok);
         return ok ? QVariant(d) : valor;
     }

@@ -119,8 +119,17 @@ public:
     // binary data the program does not read as a day or a date-time and the central database does
     // not read as a day either (digits alone are read as yyyyMMdd), and a day out of the central
     // range (the year 0000); in a text column, a text that is not UTF-8 (the copy would change
-    // it), that holds the character NUL, or is longer than LarguraEstagiada; in a binary column,
-    // data that is not such a text (the import takes it into the central tables as text). A text
+    // it), that holds the character NUL, or is longer than LarguraEstagiada. A value its work
+    // column takes is then judged by the column of `destino` of its name the import writes it
+    // into (the central table its rows go into, or a column the load makes of it; not the one
+    // the table numbers itself, nor one of a kind the insertion does not write), whatever the file
+    // declares, as the insertion reads it: where a number goes, a number written as the program
+    // writes one (digits, a sign, a point or a comma and decimals) or in exponent form, not a word
+    // nor a blank text, that an amount holds (not NaN), whole where a whole number goes and within
+    // the column; where a day goes, a day or a date-time the program reads, or a blank text; where
+    // a text goes, a text (binary data as its text, which must be UTF-8 without the character NUL)
+    // of no more characters than that column holds, once cut to its work column's length. Binary
+    // data that goes nowhere stays in its work column, which holds any bytes, and is not read. A text
     // or binary data beginning with the byte order mark, which the copy drops, is no refusal: it
     // goes to Avisos, naming table, row and column, and the table is read on. The message names the table, the row by the column chave
     // (SQLite's row number when the table lacks it; its place in the table's order when the table
@@ -132,7 +141,7 @@ public:
     // value longer than a megabyte is measured and read a piece at a time, never whole; in a table
     // without row numbers (WITHOUT ROWID), where it cannot be read a piece at a time, such a value
     // is refused. Raises platform::Failure when the table cannot be read.
-    QString ValorSemLugar(const QString& tabela, const QString& chave);
+    QString ValorSemLugar(const QString& tabela, const QString& chave, const std::vector<CampoTabela>& destino = {});
     // What the check found that the staging takes changed without a refusal, for the import's
     // log: each text read so far that begins with the byte order mark, which the copy drops, in
     // the message form of a refusal (the first AvisosMaximos, then how many more).
@@ -146,8 +155,10 @@ private:
     QStringList avisos_;
     long long avisosOmitidos_ = 0;
 };
-// The check of one table of a file, with a bound of its own; its notices, when asked, in avisos.
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos = nullptr);
+// The check of one table of a file, with a bound of its own; its notices, when asked, in avisos;
+// its values judged also by the columns of destino they are written into.
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos = nullptr,
+                      const std::vector<CampoTabela>& destino = {});
 // ---- end of check of a post's file
 
 }  // namespace exchange

@@ -96,6 +96,30 @@ QString ChaveTabelaPosto(const QString& tabela) {
     return chaves.value(tabela.toLower(), QStringLiteral("rowid"));
 }
 
+// The columns each value of a table of the post's file is written into beyond its work column:
+// those of the central table of its name, which the import fills from the staged rows (the stamp
+// goes into none); and a lot's number, which the load makes the lot's code in a file without one.
+std::vector<CampoTabela> DestinoTabelaPosto(platform::Connection& central, platform::Connection& posto, const QString& tabela) {
+    if (tabela.compare(QStringLiteral("INFOEXPORT"), Qt::CaseInsensitive) == 0) return {};
+    std::vector<CampoTabela> destino = CamposTabela(central, tabela);
+    if (tabela.compare(QStringLiteral("ProdutoLote"), Qt::CaseInsensitive) == 0 && posto.tableExists(tabela)) {
+        bool idLote = false, codLote = false;
+        for (const CampoTabela& c : CamposTabela(posto, tabela)) {
+            idLote = idLote || c.Nome.compare(QStringLiteral("IdLote"), Qt::CaseInsensitive) == 0;
+            codLote = codLote || c.Nome.compare(QStringLiteral("CodLote"), Qt::CaseInsensitive) == 0;
+        }
+        if (idLote && !codLote) {
+            const schema::Column* codigo = schema::workTable(QStringLiteral("ProdutoLote")).column(QStringLiteral("CodLote"));
+            CampoTabela numero;
+            numero.Nome = QStringLiteral("NumLote");
+            numero.Tipo = TipoCampo::VarWChar;
+            numero.Tamanho = codigo ? codigo->size : 0;
+            destino.insert(destino.begin(), numero);
+        }
+    }
+    return destino;
+}
+
 }  // namespace
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
@@ -408,23 +432,27 @@ bool DadosImp::CopiarDadosPosto() {
 
         // A value the staging would refuse or stage changed (a number or a day the central
         // database does not read or has no room for, a text that is not UTF-8, holds the character
-        // NUL or is longer than its work column, a column of a kind no work table takes) is
-        // refused before any table is staged, naming its row; a text whose only change is the
+        // NUL or is longer than its work column, a column of a kind no work table takes), or that
+        // the central column it is written into would refuse or take changed, is refused before
+        // any table is staged, naming its row; a text whose only change is the
         // byte order mark the copy drops from its start is named in the log. The whole check ends within the
-        // command time-out: past it, the file is refused, its check unfinished. A table that
-        // cannot be read is left to its copy, which says so.
+        // command time-out: past it, the file is refused, its check unfinished; so is a file the
+        // check cannot open. A table that cannot be read is left to its copy, which says so.
         {
             std::optional<VerificacaoFicheiro> verificacao;
             try {
                 verificacao.emplace(posto);
-            } catch (const std::exception&) {
-                platform::registaFalha(QStringLiteral("Importação: abrir o ficheiro do posto para verificar os valores"));
+            } catch (const std::exception& e) {
+                KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
+                                                  InfoErro(e));
+                return recusa(QStringLiteral("A verificação dos valores do ficheiro não se fez: o ficheiro não se abriu para a "
+                                             "leitura (") +
+                              InfoErro(e).Description + QStringLiteral(")."));
             }
             for (const QString& tabela : tabelasPosto) {
-                if (!verificacao) break;
                 QString semLugar;
                 try {
-                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela));
+                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), DestinoTabelaPosto(AdoImp, posto, tabela));
                 } catch (const platform::SqliteInterrupted& e) {
                     KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
                                                       InfoErro(e));
@@ -437,8 +465,7 @@ bool DadosImp::CopiarDadosPosto() {
                 if (!semLugar.isEmpty()) return recusa(semLugar);
             }
             // A text the copy takes without its leading byte order mark is loaded so, and said.
-            if (verificacao)
-                for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
+            for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
         }
 
         // Only the file's tables are read: a view of that name is a query of the file's own,

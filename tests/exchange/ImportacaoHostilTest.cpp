@@ -374,21 +374,21 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
              {"movimento 53 (pagamento do documento FT 3)", "conta 999"})},
         {"NaN em texto num valor do documento",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "NaN"}}); },
-                 {"documento FT 3", "coluna TotDoc", "valor NaN"})},
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor NaN"})},
         {"infinito na quantidade de uma linha",
          segundo([](FicheiroPosto& f) { f.cn.execute("INSERT INTO LinhaDocumento (IdLinhaDoc, IdDocumento, QuantLinhaDoc) VALUES (21, 2, 9e999)"); },
                  {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor Infinity"})},
         {"um valor que não cabe no dinheiro",
-         segundo([](FicheiroPosto& f) { livre(f, 62, 1, 9.5e14); }, {"movimento 62", "coluna DebMovConta"})},
+         segundo([](FicheiroPosto& f) { livre(f, 62, 1, 9.5e14); }, {"tabela MovimentoContaB (IdMovBanco = 62)", "coluna DebMovConta"})},
         {"um nome maior que a coluna da sede",
          segundo([](FicheiroPosto& f) { f.insere("Cliente", {{"CodEntidade", "C7"}, {"NomeEntidade", QString(80, 'n')}}); },
-                 {"cliente C7", "coluna NomeEntidade"}, coluna("Cliente", "NomeEntidade", true))},
+                 {"tabela Cliente (CodEntidade = C7)", "coluna NomeEntidade", "50 no máximo"}, coluna("Cliente", "NomeEntidade", true))},
         {"um número em texto que não cabe na coluna da sede",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdVendedor", "3000000000"}}); },
-                 {"documento FT 3", "coluna IdVendedor", "3000000000"}, coluna("Documento", "IdVendedor", true))},
+                 {"tabela Documento (IdDocumento = 3)", "coluna IdVendedor", "3000000000"}, coluna("Documento", "IdVendedor", true))},
         {"um texto que não é número numa coluna de números",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdVendedor", "doze"}}); },
-                 {"documento FT 3", "coluna IdVendedor", "doze"}, coluna("Documento", "IdVendedor", true))},
+                 {"tabela Documento (IdDocumento = 3)", "coluna IdVendedor", "doze"}, coluna("Documento", "IdVendedor", true))},
         {"uma coluna chamada select", segundo([](FicheiroPosto&) {}, {"tabela Documento", "coluna chamada select,"}, coluna("Documento", "select", false))},
         {"uma coluna chamada xmin", segundo([](FicheiroPosto&) {}, {"tabela Cliente", "coluna chamada xmin,"}, coluna("Cliente", "xmin", false))},
         {"uma coluna chamada ctid", segundo([](FicheiroPosto&) {}, {"tabela MovimentoContaB", "coluna chamada ctid,"}, coluna("MovimentoContaB", "ctid", false))},
@@ -428,6 +428,9 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         o.tipos[tabela][coluna] = tipo;
         return o;
     };
+    FicheiroPosto::Opcoes semCodigoDeLote;
+    semCodigoDeLote.semColunas["ProdutoLote"] = QStringList{"CodLote"};
+    semCodigoDeLote.colunasExtra["ProdutoLote"] = QStringList{"NumLote"};
     // FT 3 holding in coluna the value written in SQL, as SQLite keeps it (bytes as bytes).
     const auto comValor = [](const char* coluna, const char* valor) {
         return [=](FicheiroPosto& f) {
@@ -518,6 +521,45 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         {"observações binárias que não são UTF-8",
          segundo(comValor("ObsDoc", "X'41FF42'"), {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
                  declarada("Documento", "ObsDoc", "BLOB"))},
+        // The bytes of a picture, which the post's own column of a signature holds (the file then
+        // imports), in the observations.
+        {"observações binárias de uma imagem",
+         segundo(comValor("ObsDoc", "X'89504E470D0A1A0AFF00'"),
+                 {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
+                 declarada("Documento", "ObsDoc", "BLOB"))},
+        // A total is a number whatever the file declares: the import would read 0.
+        {"um valor do documento em dados binários que são uma palavra",
+         segundo(comValor("TotDoc", "CAST('doze' AS BLOB)"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'646F7A65',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "BLOB"))},
+        {"um valor do documento num texto que é uma palavra",
+         segundo(comValor("TotDoc", "'doze'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"},
+                 declarada("Documento", "TotDoc", "TEXT"))},
+        {"um valor do documento num texto vazio",
+         segundo(comValor("TotDoc", "''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "um texto em branco", "não lê como número"},
+                 declarada("Documento", "TotDoc", "TEXT"))},
+        {"um valor do documento em dados binários vazios",
+         segundo(comValor("TotDoc", "X''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "BLOB"))},
+        {"NaN num valor do documento", segundo(comValor("TotDoc", "'NaN'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor NaN,", "não pode guardar"})},
+        {"um valor do documento em bytes em branco num REAL",
+         segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "REAL"))},
+        // A character NUL inside a whole number, whose reading would stop at it.
+        {"um NUL no armazém de uma linha",
+         segundo(
+             [](FicheiroPosto& f) {
+                 f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}});
+                 f.cn.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = '1' || char(0) || '9' WHERE IdLinhaDoc = 21");
+             },
+             {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna IdArmazemLinhaDoc", "valor 1\\09,", "não lê como número"})},
+        {"um NUL no estado de um documento",
+         segundo(comValor("Facturado", "'1' || char(0) || 'lixo'"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1\\0lixo,", "não lê como número"})},
+        {"um real para além dos números inteiros no estado de um documento",
+         segundo(comValor("Facturado", "1e300"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1.0e+300,", "não lê como número"})},
+        // A lot's number that becomes the lot's code, of 30 characters, in a file without one.
+        {"um número de lote maior que o código que se faz dele",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"NumLote", QString(101, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = -2)", "coluna NumLote", "um texto de 101 caracteres", "30 no máximo"}, semCodigoDeLote)},
         {"um valor do documento em bytes em branco",
          segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
                  declarada("Documento", "TotDoc", "MONEY"))},
@@ -560,21 +602,26 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
 
 // A file for each declared kind of a column that the staging carries, holding a value the central
 // database takes as it stands: each loads and imports, and the value arrives as the file writes it
-// (observations declared binary as their text, a total declared money, a date-time written with
-// blanks and its zone, a state declared a byte, a day written in digits: the central column keeps
-// the day).
+// (observations declared binary as their text, a total declared money, binary data or a text, a
+// date-time written with blanks and its zone, a state declared a byte, a day written in digits:
+// the central column keeps the day); a column of the post's own that no central table has holds
+// any bytes.
 TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     struct Tipo {
         const char* coluna;
         const char* tipo;
-        const char* valor;  // SQL of the value
+        const char* valor;          // SQL of the value
+        const char* total = "10";   // the document's total, which the posting credits the account
     };
     const Tipo tipos[] = {{"ObsDoc", "BLOB", "CAST('ação' AS BLOB)"},
                           {"TotDoc", "MONEY", "'10'"},
                           {"DataEmiDocumento", "TIMESTAMP", "' 2026-03-02 10:15:00 +00:00 '"},
                           {"Facturado", "TINYINT", "1"},
-                          {"DataEmiDocumento", "DATE", "20260302"}};
+                          {"DataEmiDocumento", "DATE", "20260302"},
+                          {"TotDoc", "BLOB", "CAST('30.136' AS BLOB)", "30.136"},
+                          {"TotDoc", "TEXT", "'30.136'", "30.136"},
+                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"}};
     std::vector<Passo> passos;
     for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
         const Tipo t = tipos[i];
@@ -590,7 +637,9 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
     }
     // FT 2 with its payment and free movement 61, then an invoice of each file posted with its payment.
     const long long n = static_cast<long long>(std::size(tipos));
-    const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
+    platform::Money creditos;
+    for (const Tipo& t : tipos) creditos = creditos + platform::Money::parse(QLatin1String(t.total));
+    const QByteArray conta1 = (platform::Money::parse(QStringLiteral("-13")) - creditos).toText(4).toLatin1();
     corre({"um ficheiro de cada tipo", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()}, [&](platform::Connection& cn) {
                const auto valor = [&](const char* coluna, int numero) {
                    return cn.scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM Documento WHERE TxtNumDocumento = 'FT %2' AND Facturado = 1")
@@ -602,6 +651,15 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
                EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
                EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
+               // A total in binary data or a text is the number it writes, and so is its customer's debt.
+               for (int numero : {8, 9}) {
+                   EXPECT_EQ(valor("TotDoc", numero), QStringLiteral("30.1360"));
+                   EXPECT_EQ(cn.scalar(QStringLiteral("SELECT CAST(C.ValorDebCC - C.ValorCreCC AS text) FROM CCorrente AS C INNER JOIN Documento AS D "
+                                                      "ON D.IdDocumento = C.IdDocumento WHERE D.TxtNumDocumento = 'FT %1'")
+                                         .arg(numero))
+                                 .toString(),
+                             QStringLiteral("30.1360"));
+               }
            }});
 }
 
