@@ -21,6 +21,7 @@
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "platform/BulkCopy.h"
 #include "shell/KV2004RotinasBase.h"
 
 #include <QFile>
@@ -681,6 +682,71 @@ TEST_P(ImportacaoHostil, ATextBeginningWithTheByteOrderMarkLoadsWithoutItNamedIn
                                                    "pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.«\r\n"))
                    << qPrintable(dados.TextoLog);
            }});
+}
+
+// The staging's COPY of each table loses its connection with its COMMIT: in the first file once
+// the server has committed the rows, before its answer arrives; in the second as the COMMIT goes
+// out, before the server has it. Either way each work table holds the file's rows once, the copy
+// asks the server whether the first went whole and copies the rows again only when it did not,
+// and the files import as they do with nothing lost.
+TEST_P(ImportacaoHostil, AStagingCopyLostWithItsCommitStagesItsRowsOnce) {
+    struct Corte {
+        platform::Connection* cn = nullptr;
+        bool depois = true;  // once the server has committed; else before it has the COMMIT
+        QString copia;       // the table of the COPY under way, until its COMMIT
+        QString commit;      // the table of the COPY whose COMMIT went last, if the last went for one
+        QStringList cortadas, enviadas;
+        bool aTerminar = false;
+    };
+    static Corte corte;
+    corte = Corte{&cn};
+    platform::setStatementObserver([](const QString& sql) {
+        if (corte.aTerminar) return;
+        corte.enviadas << sql;
+        static const QRegularExpression copia(QStringLiteral("^COPY (\\w+) .* FROM STDIN$"));
+        if (const QRegularExpressionMatch m = copia.match(sql); m.hasMatch()) corte.copia = m.captured(1);
+        if (sql != QLatin1String("COMMIT")) return;
+        corte.commit = corte.copia;
+        corte.copia.clear();
+        if (corte.depois || corte.commit.isEmpty() || corte.cortadas.contains(corte.commit)) return;
+        corte.cortadas << corte.commit;
+        corte.aTerminar = true;
+        corte.cn->scalar("SELECT COUNT(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                         "WHERE datname = current_database() AND application_name = 'velmora-copia'");
+        corte.aTerminar = false;
+    });
+    platform::setCopyAnswerObserver([](platform::CopyConnection& c, const QString& sql) {
+        if (!corte.depois || sql != QLatin1String("COMMIT") || corte.commit.isEmpty() || corte.cortadas.contains(corte.commit)) return;
+        corte.cortadas << corte.commit;
+        c.close();
+        throw platform::Failure(platform::ErrDbConnection, QStringLiteral("A ligação caiu antes da resposta ao COMMIT."));
+    });
+    const struct Desliga {
+        ~Desliga() {
+            platform::setStatementObserver(nullptr);
+            platform::setCopyAnswerObserver(nullptr);
+        }
+    } desliga;
+    // Each work table of a file with rows: its rows once; its COPY made once when the first went
+    // whole, twice when it did not.
+    const auto confere = [&](const std::map<QString, long long>& linhas, int copias) {
+        for (const auto& [tabela, n] : linhas) {
+            SCOPED_TRACE(tabela.toStdString());
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM " + tabela), n);
+            EXPECT_TRUE(corte.cortadas.contains(tabela)) << qPrintable(corte.cortadas.join(' '));
+            EXPECT_EQ(corte.enviadas.filter(QRegularExpression("^COPY " + tabela + " .* FROM STDIN$")).size(), copias);
+        }
+        EXPECT_EQ(incoerencias(cn), QString());
+    };
+    corre({"as respostas perdidas depois de gravadas", {{"P01", base, {}}}, SoBase});
+    confere({{"Tmp_Documento", 1}, {"Tmp_LinhaDocumento", 1}, {"Tmp_Cliente", 1}, {"Tmp_MovimentoContaB", 2}, {"Tmp_Sessao", 1},
+             {"TMP_INFOEXPORT", 1}},
+            1);
+    corte = Corte{&cn, false};
+    corre({"os COMMIT perdidos antes de chegarem", {segundo([](FicheiroPosto&) {}, {})}, {2, 0, 2, 0, 4, "-13"}});
+    confere({{"Tmp_Documento", 1}, {"Tmp_LinhaDocumento", 1}, {"Tmp_Cliente", 1}, {"Tmp_MovimentoContaB", 2}, {"Tmp_Sessao", 1},
+             {"TMP_INFOEXPORT", 1}},
+            2);
 }
 
 // An invoice to a customer code that neither the head office nor the file has is not posted: it
