@@ -150,6 +150,36 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
     return campos;
 }
 
+std::vector<CampoTabela> CamposRegistados(const QString& tabela) {
+    const schema::Table* t = schema::findTable(tabela);
+    if (!t) return {};
+    std::vector<CampoTabela> campos;
+    campos.reserve(static_cast<size_t>(t->columns.size()));
+    for (const schema::Column& c : t->columns) {
+        CampoTabela campo;
+        campo.Nome = c.name;
+        campo.Nulo = c.nullable;
+        switch (c.type) {
+        case schema::Type::Identity: campo.Tipo = TipoCampo::Integer, campo.Identidade = true, campo.Nulo = false; break;
+        case schema::Type::Integer: campo.Tipo = TipoCampo::Integer; break;
+        case schema::Type::SmallInt: campo.Tipo = TipoCampo::SmallInt; break;
+        case schema::Type::Money: campo.Tipo = TipoCampo::Currency, campo.Tamanho = 19, campo.Escala = 4; break;
+        // A case-insensitive text's length is the registry's; one of another program's tables
+        // has none on the server.
+        case schema::Type::Text:
+        case schema::Type::Varchar:
+            campo.Tipo = c.size > 0 ? TipoCampo::VarWChar : TipoCampo::LongVarWChar, campo.Tamanho = qMax(0, c.size);
+            break;
+        case schema::Type::SizedText: campo.Tipo = TipoCampo::LongVarWChar; break;
+        case schema::Type::Date:
+        case schema::Type::Timestamp: campo.Tipo = TipoCampo::DBTimeStamp; break;
+        case schema::Type::Binary: campo.Tipo = TipoCampo::LongVarBinary; break;
+        }
+        campos.push_back(campo);
+    }
+    return campos;
+}
+
 QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo) {
     if (cn.engine() == platform::Engine::SQLite && (campo.Tipo == TipoCampo::LongVarWChar || campo.Tipo == TipoCampo::LongVarChar))
         return QStringLiteral("CAST(%1 AS VARCHAR(255)) AS %1").arg(platform::sqlName(campo.Nome));

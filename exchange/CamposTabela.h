@@ -69,6 +69,11 @@ inline const QString ColunaCodEntidade = QStringLiteral("CodEntidade");
 // Failure (a name that is not a plain identifier, a failed read of the catalogue).
 std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela);
 
+// The columns of a central table as the schema registry declares them, each of the kind, size and
+// identity the central catalogue reports for it (as CamposTabela reads them on the central
+// database), without a read of the catalogue; empty for a table the registry does not know.
+std::vector<CampoTabela> CamposRegistados(const QString& tabela);
+
 // A column of a table as a select list reads it from cn, under its own name: on a SQLite file a
 // text without a length is read through a cast to a text of 255 characters. The SQLite driver
 // reports such a column 65,536 characters long, and Qt's ODBC driver clears a buffer that long

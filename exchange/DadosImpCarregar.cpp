@@ -98,10 +98,11 @@ QString ChaveTabelaPosto(const QString& tabela) {
 
 // The columns each value of a table of the post's file is written into beyond its work column:
 // those of the central table of its name, which the import fills from the staged rows (the stamp
-// goes into none); and a lot's number, which the load makes the lot's code in a file without one.
-std::vector<CampoTabela> DestinoTabelaPosto(platform::Connection& central, platform::Connection& posto, const QString& tabela) {
+// goes into none), as the registry declares them (the company's database is at the program's
+// version); and a lot's number, which the load makes the lot's code in a file without one.
+std::vector<CampoTabela> DestinoTabelaPosto(platform::Connection& posto, const QString& tabela) {
     if (tabela.compare(QStringLiteral("INFOEXPORT"), Qt::CaseInsensitive) == 0) return {};
-    std::vector<CampoTabela> destino = CamposTabela(central, tabela);
+    std::vector<CampoTabela> destino = CamposRegistados(tabela);
     if (tabela.compare(QStringLiteral("ProdutoLote"), Qt::CaseInsensitive) == 0 && posto.tableExists(tabela)) {
         bool idLote = false, codLote = false;
         for (const CampoTabela& c : CamposTabela(posto, tabela)) {
@@ -452,7 +453,7 @@ bool DadosImp::CopiarDadosPosto() {
             for (const QString& tabela : tabelasPosto) {
                 QString semLugar;
                 try {
-                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), DestinoTabelaPosto(AdoImp, posto, tabela));
+                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), DestinoTabelaPosto(posto, tabela));
                 } catch (const platform::SqliteInterrupted& e) {
                     KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
                                                       InfoErro(e));

@@ -571,6 +571,29 @@ TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {
     EXPECT_EQ(exchange::CamposTabela(cn, "Avulsa").at(0).Nome, "nomemisto");
 }
 
+// The central tables a post's rows go into, as the registry declares them, are the catalogue's:
+// each column of the same name, kind, size, decimals and identity.
+TEST(ModeloColunasCentral, RegisteredColumnsAreTheCataloguesOwn) {
+    ScratchDb db(Motor::PostgreSQL);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    for (const QString tabela : {"Documento", "LinhaDocumento", "Cliente", "Entidade", "MovimentoContaB", "ProdutoLote", "Sessao"}) {
+        SCOPED_TRACE(tabela.toStdString());
+        const std::vector<CampoTabela> registados = exchange::CamposRegistados(tabela), lidos = exchange::CamposTabela(cn, tabela);
+        ASSERT_EQ(registados.size(), lidos.size());
+        ASSERT_GT(lidos.size(), 5u);
+        for (size_t i = 0; i < lidos.size(); ++i) {
+            SCOPED_TRACE(lidos[i].Nome.toStdString());
+            EXPECT_EQ(registados[i].Nome, lidos[i].Nome);
+            EXPECT_EQ(registados[i].Tipo, lidos[i].Tipo);
+            EXPECT_EQ(registados[i].Tamanho, lidos[i].Tamanho);
+            EXPECT_EQ(registados[i].Escala, lidos[i].Escala);
+            EXPECT_EQ(registados[i].Identidade, lidos[i].Identidade);
+        }
+    }
+    EXPECT_TRUE(exchange::CamposRegistados("NaoHa").empty());
+}
+
 struct Conversao {
     const char* nome;
     QVariant valor;
