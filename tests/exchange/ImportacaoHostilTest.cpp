@@ -417,7 +417,12 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // exist in a date, observations declared binary that are not UTF-8 text, blank bytes in a total, a
 // time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
 // column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
-// number, a text of fixed length) is named with its table.
+// number, a text of fixed length) is named with its table. So does a value the import would write
+// changed into the central column it goes into, whatever the file declares: a total declared
+// binary data or a text that is no number (a word, also in a document the import would not copy,
+// a blank text, no bytes), NaN or blank bytes in a total, a character NUL inside a whole number,
+// a real beyond the whole numbers in one, and a lot's number longer than the lot's code the load
+// makes of it.
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     FicheiroPosto::Opcoes curta;
@@ -535,6 +540,15 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         {"um valor do documento num texto que é uma palavra",
          segundo(comValor("TotDoc", "'doze'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"},
                  declarada("Documento", "TotDoc", "TEXT"))},
+        // As a word in a total declared a number is, in a document the import would not copy
+        // (open at the post) too.
+        {"um valor de um documento aberto num texto que é uma palavra",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1");
+                 f.cn.execute("UPDATE Documento SET TotDoc = 'doze', Facturado = 0 WHERE IdDocumento = 3");
+             },
+             {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"}, declarada("Documento", "TotDoc", "TEXT"))},
         {"um valor do documento num texto vazio",
          segundo(comValor("TotDoc", "''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "um texto em branco", "não lê como número"},
                  declarada("Documento", "TotDoc", "TEXT"))},
