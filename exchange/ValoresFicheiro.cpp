@@ -1,13 +1,19 @@
-// The check of a post's SQLite file before any of its tables is staged: each value as the copy
-// would hand it to its central work column, what the central database would make of it, and what
-// the import would write of it into the central column it goes into. A value it would refuse or
-// keep changed refuses the file, named with its table, row and column: a whole number beyond its
-// column's range, a fraction or a word in a number column, an infinite number, a number with no
-// room in its column, a day the central database does not read, a text (binary data too, where it
-// goes into a central text) that is not UTF-8, begins with the byte order mark, holds the
-// character NUL, a text longer than its column; so is a column of a kind the copy does not carry.
-// The file is read through SQLite's own library, one bound for the whole check: its driver's
-// reading of a long text is slow beyond measure.
+// The check of a post's SQLite file before any of its tables is staged. Each value is judged, in
+// every row (the staging copies them all), as the copy would hand it to its central work column and
+// as the central database would read it there; then, in the rows the import may copy into the
+// central tables, by the central column it is written into, whatever the file declares (a lot's
+// number that the load makes the lot's code in the file itself, in every row). A value either
+// would refuse or keep changed refuses the file, named with its table, row and column: a whole
+// number beyond its column's range, a fraction where a whole number goes, a word or a blank text
+// where a number goes, an infinite number (NaN too, where an amount goes), a number with no room in
+// its column, a value the central database does not read as a day where a day goes, a text (binary
+// data too, where it goes into a central text) that is not UTF-8 or holds the character NUL, a text
+// longer than its column, a value of more than a megabyte it must judge in a table without row
+// numbers (WITHOUT ROWID), where it cannot be read a piece at a time; so is a column of a kind the
+// copy does not carry. A text that begins with the byte order mark is no refusal: the copy loads it
+// without the mark, and the check names it in a notice for the load's log. The file is read
+// through SQLite's own library, one bound for the whole check: its driver's reading of a long text
+// is slow beyond measure.
 #include "exchange/CamposTabela.h"
 #include "exchange/TabelasInterno.h"
 #include "platform/Passo.h"
@@ -138,7 +144,18 @@ struct Verificada {
     QString lido;
     const CampoTabela* destino = nullptr;  // the column it is written into, of kind `vai`
     Destino vai = Destino::Nenhum;
+    bool emTodas = false;  // written into it from every row (the load's own column), not only from those copied
 };
+
+// Whether the value of a row is judged by the column it is written into: in a row the import may
+// copy, or where the load writes every row's.
+bool NoDestino(const Verificada& v, bool copiada) { return v.vai != Destino::Nenhum && (copiada || v.emTodas); }
+
+// Whether a column is read only for the column it is written into: binary data, which its work
+// column holds whatever the bytes, and a text whose work column has no length.
+bool SoPeloDestino(const Verificada& v) {
+    return v.genero == Verificada::Genero::Binario || (v.genero == Verificada::Genero::Texto && LarguraEstagiada(*v.campo) == 0);
+}
 
 // The characters the column a text is written into holds (0: no bound, or not a text).
 int LarguraNoDestino(const Verificada& v) {
@@ -664,12 +681,18 @@ QString MostradoDe(const platform::SqliteStatement& s, int i) {
     return MostradoBytes(s.bytes(i), s.value(i).typeId() == QMetaType::QByteArray);
 }
 
-// A value the scan reads in column i of a row (NULL: nothing to say).
-std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement& s, int i) {
+// Whether the condition read in column i of a row holds (SQLite's truth: neither NULL nor 0).
+bool Verdade(const platform::SqliteStatement& s, int i) { return !s.isNull(i) && s.value(i).toDouble() != 0; }
+
+// A value the scan reads in column i of a row (NULL: nothing to say), of a row the import may
+// copy or not: in one it does not, by its work column alone.
+std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement& s, int i, bool copiada) {
     if (s.isNull(i)) return std::nullopt;
+    const bool noDestino = NoDestino(v, copiada);
+    if (!noDestino && SoPeloDestino(v)) return std::nullopt;
     std::optional<Recusa> r;
     switch (v.genero) {
-    case Verificada::Genero::Texto: r = JulgaTexto(s.bytes(i), LarguraEstagiada(*v.campo), LarguraNoDestino(v)); break;
+    case Verificada::Genero::Texto: r = JulgaTexto(s.bytes(i), LarguraEstagiada(*v.campo), noDestino ? LarguraNoDestino(v) : 0); break;
     // The work column holds any bytes: binary data is judged by the column it goes into alone,
     // as a text where a text goes.
     case Verificada::Genero::Binario:
@@ -679,8 +702,8 @@ std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement
     case Verificada::Genero::Numero: r = JulgaNumero(*v.campo, s.value(i)); break;
     case Verificada::Genero::Data: r = JulgaData(s, i); break;
     }
-    if ((!r || r->motivo == Motivo::ComBom) && v.vai != Destino::Nenhum)
-        if (std::optional<Recusa> noDestino = JulgaNoDestino(v, s, i)) r = noDestino;
+    if ((!r || r->motivo == Motivo::ComBom) && noDestino)
+        if (std::optional<Recusa> centro = JulgaNoDestino(v, s, i)) r = centro;
     // A number or a day refused is shown as the file holds it.
     if (r && r->valor.isEmpty() && (r->motivo == Motivo::NaoNumero || r->motivo == Motivo::NaoData || r->motivo == Motivo::ForaDoAlcance ||
                                     r->motivo == Motivo::Infinito))
@@ -720,7 +743,8 @@ QStringList ForaDoDestino(const QString& n, const CampoTabela& d, std::optional<
 // fraction, an infinity, a number near or past its bounds: the rest needs no look); of a date,
 // all but a day or a date-time written as the program writes them (yyyy-MM-dd, yyyy-MM-dd
 // HH:mm:ss) of a real day of a year from 0001. A number or a date that goes where the other goes
-// is read whole.
+// is read whole. What it reads is only what needs a look: in a row the import does not copy, a
+// number read for the column it goes into is judged by its work column alone.
 QString Expressao(const Verificada& v) {
     const CampoTabela& c = *v.campo;
     const QString n = platform::sqlName(c.Nome);
@@ -863,36 +887,43 @@ QString MostradoDaLinha(const UmaLinha& linha, const QString& coluna) {
 }
 
 // A row whose values are too long to read together: each column measured first, a long text or
-// binary data read a piece at a time. The first value refused, if any; a text the copy takes
+// binary data read a piece at a time; whether the import may copy the row read with them (the
+// condition copiadas, or every row). The first value refused, if any; a text the copy takes
 // without its leading byte order mark is handed to aviso, and the row read on.
 std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha,
+                                                                    const QString& copiadas,
                                                                     const std::function<void(const Verificada&, const Recusa&)>& aviso) {
-    QStringList tipos;
+    QStringList tipos = {copiadas.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(copiadas)};
     for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
     std::optional<platform::SqliteStatement> classes;
     if (!linha.le(classes, tipos.join(QStringLiteral(", ")))) return std::nullopt;
+    const bool copiada = Verdade(*classes, 0);
     for (size_t i = 0; i < verificadas.size(); ++i) {
         const Verificada& v = verificadas[i];
-        const QString classe = classes->text(static_cast<int>(i));
+        const QString classe = classes->text(static_cast<int>(i) + 1);
         if (classe == QLatin1String("null")) continue;
+        const bool noDestino = NoDestino(v, copiada);
+        // A value read only for the column it goes into is not read in a row the import does not copy.
+        if (!noDestino && SoPeloDestino(v)) continue;
         std::optional<platform::SqliteBlob> blob;
         if (classe == QLatin1String("text") || classe == QLatin1String("blob")) linha.pedacos(blob, v.campo->Nome);
         std::optional<Recusa> r;
         if (!blob || blob->size() <= LeituraInteira) {
             try {
                 std::optional<platform::SqliteStatement> um;
-                if (linha.le(um, v.lido)) r = Julga(v, *um, 0);
+                if (linha.le(um, v.lido)) r = Julga(v, *um, 0, copiada);
             } catch (const platform::SqliteValueTooLong&) {
                 // In a table without row numbers no piece of a value can be read alone.
                 r = Recusa{Motivo::Ilegivel, {}};
             }
         } else {
-            if (v.genero == Verificada::Genero::Texto) r = JulgaTextoLongo(*blob, LarguraEstagiada(*v.campo), LarguraNoDestino(v));
+            if (v.genero == Verificada::Genero::Texto)
+                r = JulgaTextoLongo(*blob, LarguraEstagiada(*v.campo), noDestino ? LarguraNoDestino(v) : 0);
             else if (v.genero == Verificada::Genero::Binario && v.vai == Destino::Texto) r = JulgaTextoLongo(*blob, 0, LarguraNoDestino(v));
             // No number or day is written in a megabyte.
             const bool texto = v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario;
-            if ((!r || r->motivo == Motivo::ComBom) && (!texto || v.vai == Destino::Numero || v.vai == Destino::Data))
-                r = Recusa{v.genero == Verificada::Genero::Data || v.vai == Destino::Data ? Motivo::NaoData : Motivo::NaoNumero,
+            if ((!r || r->motivo == Motivo::ComBom) && (!texto || (noDestino && (v.vai == Destino::Numero || v.vai == Destino::Data))))
+                r = Recusa{v.genero == Verificada::Genero::Data || (noDestino && v.vai == Destino::Data) ? Motivo::NaoData : Motivo::NaoNumero,
                            MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
         }
         if (r && r->motivo == Motivo::ComBom) {
@@ -916,7 +947,8 @@ VerificacaoFicheiro::VerificacaoFicheiro(platform::Connection& ficheiro) : fiche
 
 VerificacaoFicheiro::~VerificacaoFicheiro() = default;
 
-QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString& chave, const std::vector<CampoTabela>& destino) {
+QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString& chave, const std::vector<CampoTabela>& destino,
+                                           const QString& copiadas, const std::vector<CampoTabela>& carga) {
     if (!f_ || !platform::isPlainIdentifier(tabela)) return {};
     platform::SqliteFile& f = *f_;
     // Only a table of the file is read: a view is a query of the file's own, refused by the copy.
@@ -948,10 +980,13 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
     for (const CampoTabela& c : campos) {
         if (!platform::isPlainIdentifier(c.Nome)) continue;
         // The column the import writes it into, as its insertion does: the first of its name, not
-        // the one the destination numbers itself, of a kind it writes.
+        // the one the destination numbers itself, of a kind it writes; one the load makes of it
+        // first.
         const CampoTabela* d = nullptr;
         Destino vai = Destino::Nenhum;
-        for (const CampoTabela& x : destino) {
+        const bool daCarga = std::any_of(carga.cbegin(), carga.cend(),
+                                         [&](const CampoTabela& x) { return x.Nome.compare(c.Nome, Qt::CaseInsensitive) == 0; });
+        for (const CampoTabela& x : daCarga ? carga : destino) {
             if (x.Nome.compare(c.Nome, Qt::CaseInsensitive) != 0) continue;
             if (!x.Identidade) {
                 if (interno::eNumero(x.Tipo)) vai = Destino::Numero;
@@ -969,7 +1004,7 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
         else if (c.Tipo == TipoCampo::LongVarBinary && d) g = Verificada::Genero::Binario;
         else if (eTextoCampo(c.Tipo) && (LarguraEstagiada(c) > 0 || d)) g = Verificada::Genero::Texto;
         if (!g) continue;
-        Verificada v{&c, *g, {}, d, vai};
+        Verificada v{&c, *g, {}, d, vai, daCarga};
         // A number or a date written into a text column is the insertion's own to write.
         if ((*g == Verificada::Genero::Inteiro || *g == Verificada::Genero::Numero || *g == Verificada::Genero::Data) && vai == Destino::Texto)
             v.destino = nullptr, v.vai = Destino::Nenhum;
@@ -978,11 +1013,13 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
     }
     if (verificadas.empty()) return {};
 
-    // The table is read once, in the order of its rows, each value once: the first value refused
-    // is named with its row. A row with a value too long to read whole is read column by column.
+    // The table is read once, in the order of its rows, each value once, and with each row whether
+    // the import may copy it: the first value refused is named with its row. A row with a value
+    // too long to read whole is read column by column.
     const QString nomeTabela = platform::sqlName(tabela);
     const bool comNumero = !numero.isEmpty();
-    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("NULL") : chaveLida};
+    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("NULL") : chaveLida,
+                         copiadas.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(copiadas)};
     for (const Verificada& v : verificadas) lista << v.lido;
     const QString leitura = QStringLiteral("SELECT %1 FROM %2").arg(lista.join(QStringLiteral(", ")), nomeTabela) +
                             (comNumero ? QStringLiteral(" WHERE %1 >= ? ORDER BY %1").arg(numero) : QStringLiteral(" NOT INDEXED LIMIT -1 OFFSET ?"));
@@ -997,8 +1034,9 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             while (s.step()) {
                 if (comNumero) ultima = s.value(0).toLongLong();
                 ++lidas;
+                const bool copiada = Verdade(s, 2);
                 for (size_t i = 0; i < verificadas.size(); ++i)
-                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 2)) {
+                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 3, copiada)) {
                         const QString m = Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
                                                    *verificadas[i].campo, *r);
                         if (r->motivo != Motivo::ComBom) return m;
@@ -1022,7 +1060,7 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             return chaveLida.isEmpty() ? QString::number(linha + 1) : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
         };
         const auto aviso = [&](const Verificada& v, const Recusa& r) { Avisa(Mensagem(tabela, colunaChave, mostrada(), *v.campo, r)); };
-        if (const auto r = JulgaLinhaLonga(verificadas, uma, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
+        if (const auto r = JulgaLinhaLonga(verificadas, uma, copiadas, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
         if (comNumero && linha == std::numeric_limits<qint64>::max()) return {};
         desde = linha + 1;
     }
@@ -1042,9 +1080,9 @@ QStringList VerificacaoFicheiro::Avisos() const {
 }
 
 QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos,
-                      const std::vector<CampoTabela>& destino) {
+                      const std::vector<CampoTabela>& destino, const QString& copiadas, const std::vector<CampoTabela>& carga) {
     VerificacaoFicheiro v(ficheiro);
-    const QString recusa = v.ValorSemLugar(tabela, chave, destino);
+    const QString recusa = v.ValorSemLugar(tabela, chave, destino, copiadas, carga);
     if (avisos) *avisos = v.Avisos();
     return recusa;
 }

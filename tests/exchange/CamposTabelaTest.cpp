@@ -109,6 +109,8 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         QString esperado;
         QString maisColunas = {};
         std::vector<CampoTabela> destino = {};  // the central columns the values go into
+        QString copiadas = {};                  // the rows the import copies into them (empty: every row)
+        std::vector<CampoTabela> carga = {};    // the columns the load makes of the values in every row
     };
     const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) {
         CampoTabela c;
@@ -229,6 +231,27 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Total") + "o valor 12, que a sede não lê como data.", {}, {vai("Total", TipoCampo::DBTimeStamp)}},
         {"um texto maior que o texto para onde vai", {"1, 1, 1, 1, NULL, 'ab', NULL", "2, 1, 1, 1, NULL, 'abcd', NULL"},
          linha.arg(2).arg("Nome") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", {}, {vai("Nome", TipoCampo::VarWChar, 3)}},
+        // Judged by the central column they go into only in the rows the import copies; by their
+        // work column in every row.
+        {"uma palavra que vai para um valor, numa linha que não se copia e noutra que se copia",
+         {"1, 1, 1, 1, NULL, NULL, 'doze'", "2, 1, 1, 1, NULL, NULL, 'doze'"},
+         linha.arg(2).arg("Notas") + "o valor doze, que a sede não lê como número.", {}, {vai("Notas", TipoCampo::Currency)}, "Id > 1"},
+        {"valores que a sede não guardaria nas linhas que não se copiam",
+         {"1, 1, 1, 2.5, '2024-03-01', 'abcd', '', NULL", "2, 1, 1, 1, NULL, NULL, NULL, X'41FF42'",
+          QStringLiteral("3, 1, 1, 1, NULL, NULL, NULL, CAST(%1 AS BLOB) || X'C3'").arg(letras), "4, 1, 1, 1, NULL, 'ab', '12.5', X'6F6B'"},
+         QString(), ", Dados BLOB",
+         {vai("Fraccao", TipoCampo::SmallInt), vai("Nome", TipoCampo::VarWChar, 3), vai("Notas", TipoCampo::Currency),
+          vai("Dados", TipoCampo::LongVarWChar)},
+         "Id > 3"},
+        {"uma palavra num número, numa linha que não se copia", {"1, 'doze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor doze, que a sede não lê como número.", {}, {vai("Total", TipoCampo::Currency)}, "Id > 1"},
+        {"um número de 2 MiB, numa linha que não se copia", {QStringLiteral("7, %1, 1, 1, NULL, NULL, NULL").arg(letras)},
+         linha.arg(7).arg("Total") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número.", {},
+         {vai("Total", TipoCampo::Currency)}, "Id <> 7"},
+        // A column the load makes of the value in the file itself, in every row.
+        {"um texto maior que a coluna que a carga faz dele, numa linha que não se copia", {"1, 1, 1, 1, NULL, 'abcd', NULL"},
+         linha.arg(1).arg("Nome") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", {}, {vai("Nome", TipoCampo::VarWChar, 5)},
+         "Id > 1", {vai("Nome", TipoCampo::VarWChar, 3)}},
         {"um dia em bytes que não são um dia", {"1, 1, 1, 1, X'6F6E74656DFF', NULL, NULL"},
          linha.arg(1).arg("Dia") + "o valor X'6F6E74656DFF', que a sede não lê como data."},
         {"uma palavra num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, 'doze'"},
@@ -247,7 +270,7 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
         cn.execute(QStringLiteral("CREATE TABLE Doc (%1%2)").arg(colunas, k.maisColunas));
         for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
-        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), nullptr, k.destino), k.esperado);
+        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), nullptr, k.destino, k.copiadas, k.carga), k.esperado);
     }
 }
 

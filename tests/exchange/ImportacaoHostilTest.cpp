@@ -418,11 +418,14 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
 // column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
 // number, a text of fixed length) is named with its table. So does a value the import would write
-// changed into the central column it goes into, whatever the file declares: a total declared
-// binary data or a text that is no number (a word, also in a document the import would not copy,
-// a blank text, no bytes), NaN or blank bytes in a total, a character NUL inside a whole number,
-// a real beyond the whole numbers in one, and a lot's number longer than the lot's code the load
-// makes of it.
+// changed into the central column it goes into, whatever the file declares, in a row it copies: a
+// total declared binary data or a text that is no number (a word, a blank text, no bytes), a
+// line's quantity declared a text that is a word, a post's lot's code declared a text longer than
+// the central code, NaN or blank bytes in a total, a character NUL inside a whole number, a real
+// beyond the whole numbers in one; and in any row, a value its work column cannot hold (a word in
+// the total of a document open at the post, in the quantity of its line or of a head office's
+// lot), and a lot's number longer than the lot's code the load makes of it (a head office's lot's
+// too).
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     FicheiroPosto::Opcoes curta;
@@ -540,15 +543,6 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         {"um valor do documento num texto que é uma palavra",
          segundo(comValor("TotDoc", "'doze'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"},
                  declarada("Documento", "TotDoc", "TEXT"))},
-        // As a word in a total declared a number is, in a document the import would not copy
-        // (open at the post) too.
-        {"um valor de um documento aberto num texto que é uma palavra",
-         segundo(
-             [](FicheiroPosto& f) {
-                 documento(f, 3, "FT", 3, "C1");
-                 f.cn.execute("UPDATE Documento SET TotDoc = 'doze', Facturado = 0 WHERE IdDocumento = 3");
-             },
-             {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"}, declarada("Documento", "TotDoc", "TEXT"))},
         {"um valor do documento num texto vazio",
          segundo(comValor("TotDoc", "''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "um texto em branco", "não lê como número"},
                  declarada("Documento", "TotDoc", "TEXT"))},
@@ -571,10 +565,39 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
          segundo(comValor("Facturado", "'1' || char(0) || 'lixo'"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1\\0lixo,", "não lê como número"})},
         {"um real para além dos números inteiros no estado de um documento",
          segundo(comValor("Facturado", "1e300"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1.0e+300,", "não lê como número"})},
-        // A lot's number that becomes the lot's code, of 30 characters, in a file without one.
+        // A quantity is a number whatever the file declares, in a line the import copies; a lot's
+        // code of the post's own lot has the central code's 30 characters.
+        {"uma palavra na quantidade de uma linha declarada texto",
+         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"QuantLinhaDoc", "doze"}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor doze,", "não lê como número"},
+                 declarada("LinhaDocumento", "QuantLinhaDoc", "TEXT"))},
+        {"um código de um lote do posto maior que o código da sede",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = -2)", "coluna CodLote", "um texto de 40 caracteres", "30 no máximo"},
+                 declarada("ProdutoLote", "CodLote", "TEXT"))},
+        // A value its work column cannot hold, in a row the import does not copy (a document open
+        // at the post, a line of one, a lot of the head office's own): the staging copies every row.
+        {"uma palavra num valor de um documento aberto",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "doze"}, {"Facturado", 0}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"})},
+        {"uma palavra na quantidade de uma linha de um documento aberto",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1", {{"Facturado", 0}});
+                 f.insere("LinhaDocumento", {{"IdLinhaDoc", 31}, {"IdDocumento", 3}, {"QuantLinhaDoc", "doze"}});
+             },
+             {"tabela LinhaDocumento (IdLinhaDoc = 31)", "coluna QuantLinhaDoc", "valor doze,", "não lê como número"})},
+        {"uma palavra na quantidade de um lote da sede",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", "L5"}, {"QtInLote", "doze"}}); },
+                 {"tabela ProdutoLote (IdLote = 5)", "coluna QtInLote", "valor doze,", "não lê como número"})},
+        // A lot's number that becomes the lot's code, of 30 characters, in a file without one: the
+        // load makes it so in every lot of the file, the head office's too.
         {"um número de lote maior que o código que se faz dele",
          segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"NumLote", QString(101, QLatin1Char('L'))}}); },
                  {"tabela ProdutoLote (IdLote = -2)", "coluna NumLote", "um texto de 101 caracteres", "30 no máximo"}, semCodigoDeLote)},
+        {"um número de um lote da sede maior que o código que se faz dele",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"NumLote", QString(101, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = 5)", "coluna NumLote", "um texto de 101 caracteres", "30 no máximo"}, semCodigoDeLote)},
         {"um valor do documento em bytes em branco",
          segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
                  declarada("Documento", "TotDoc", "MONEY"))},
@@ -613,6 +636,65 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         // The message shows no byte it could not read.
         EXPECT_FALSE(presenter.texts("info").join(' ').contains(QChar(QChar::ReplacementCharacter)));
     }
+}
+
+// Rows the import does not copy into the central tables (a document open at the post, its line
+// and its payment, a lot of the head office's own) are judged by their work columns alone: a file
+// whose value only the central column would refuse stands in such a row (a word in a total, a
+// quantity or an amount declared a text; observations declared binary that are not UTF-8; a lot's
+// code declared a text longer than the central code) loads
+// and imports, its own invoice posted, and none of those rows reaches the central tables. The same
+// values in rows the import copies refuse the file (above).
+TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkColumnsAlone) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    // FT 90, open at the post, with its line 900 and its payment 90.
+    const auto aberto = [](FicheiroPosto& f, const char* sql) {
+        documento(f, 90, "FT", 90, "C1", {{"Facturado", 0}});
+        f.pagamento(90, 90, "10");
+        f.cn.execute(QLatin1String(sql));
+    };
+    struct NaoCopiada {
+        const char* nome;
+        const char* tabela;
+        const char* coluna;
+        const char* tipo;  // as the file declares the column
+        std::function<void(FicheiroPosto&)> escreve;
+    };
+    const NaoCopiada casos[] = {
+        {"um valor de um documento aberto num texto que é uma palavra", "Documento", "TotDoc", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE Documento SET TotDoc = 'doze' WHERE IdDocumento = 90"); }},
+        {"observações binárias que não são UTF-8 de um documento aberto", "Documento", "ObsDoc", "BLOB",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE Documento SET ObsDoc = X'41FF42' WHERE IdDocumento = 90"); }},
+        {"a quantidade da linha de um documento aberto num texto que é uma palavra", "LinhaDocumento", "QuantLinhaDoc", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE LinhaDocumento SET QuantLinhaDoc = 'doze' WHERE IdLinhaDoc = 900"); }},
+        {"o valor do pagamento de um documento aberto num texto que é uma palavra", "MovimentoContaB", "DebMovConta", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE MovimentoContaB SET DebMovConta = 'doze' WHERE IdMovBanco = 90"); }},
+        {"o código de um lote da sede maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
+         [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
+    };
+    // Each file with an invoice of its own posted with its payment.
+    std::vector<Passo> passos;
+    for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+        const NaoCopiada& k = casos[i];
+        FicheiroPosto::Opcoes o;
+        o.tipos[k.tabela][k.coluna] = k.tipo;
+        const auto escreve = k.escreve;
+        passos.push_back(segundo(
+            [escreve, i](FicheiroPosto& f) {
+                documento(f, 3 + i, "FT", 3 + i, "C1");
+                f.pagamento(53 + i, 3 + i, "5");
+                escreve(f);
+            },
+            {}, o));
+    }
+    const long long n = static_cast<long long>(std::size(casos));
+    const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
+    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()},
+           [&](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento = 'FT 90'").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdLinhaDocOld = 900").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote").toInt(), 0);
+           }});
 }
 
 // A file for each declared kind of a column that the staging carries, holding a value the central
