@@ -55,6 +55,14 @@ bool TextoDeQuantia(const QString& t) {
     return !(menos && zero);
 }
 
+// A text or bytes holding the character NUL: Qt's reading of a number stops there and takes the
+// digits before it for the whole value ('1' NUL '9' would be 1).
+bool ComNul(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) return v.toString().contains(QChar(0));
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().contains('\0');
+    return false;
+}
+
 QVariant Nulo(TipoCampo tipo) {
     switch (tipo) {
     case TipoCampo::SmallInt:
@@ -142,6 +150,36 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
     return campos;
 }
 
+std::vector<CampoTabela> CamposRegistados(const QString& tabela) {
+    const schema::Table* t = schema::findTable(tabela);
+    if (!t) return {};
+    std::vector<CampoTabela> campos;
+    campos.reserve(static_cast<size_t>(t->columns.size()));
+    for (const schema::Column& c : t->columns) {
+        CampoTabela campo;
+        campo.Nome = c.name;
+        campo.Nulo = c.nullable;
+        switch (c.type) {
+        case schema::Type::Identity: campo.Tipo = TipoCampo::Integer, campo.Identidade = true, campo.Nulo = false; break;
+        case schema::Type::Integer: campo.Tipo = TipoCampo::Integer; break;
+        case schema::Type::SmallInt: campo.Tipo = TipoCampo::SmallInt; break;
+        case schema::Type::Money: campo.Tipo = TipoCampo::Currency, campo.Tamanho = 19, campo.Escala = 4; break;
+        // A case-insensitive text's length is the registry's; one of another program's tables
+        // has none on the server.
+        case schema::Type::Text:
+        case schema::Type::Varchar:
+            campo.Tipo = c.size > 0 ? TipoCampo::VarWChar : TipoCampo::LongVarWChar, campo.Tamanho = qMax(0, c.size);
+            break;
+        case schema::Type::SizedText: campo.Tipo = TipoCampo::LongVarWChar; break;
+        case schema::Type::Date:
+        case schema::Type::Timestamp: campo.Tipo = TipoCampo::DBTimeStamp; break;
+        case schema::Type::Binary: campo.Tipo = TipoCampo::LongVarBinary; break;
+        }
+        campos.push_back(campo);
+    }
+    return campos;
+}
+
 QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo) {
     if (cn.engine() == platform::Engine::SQLite && (campo.Tipo == TipoCampo::LongVarWChar || campo.Tipo == TipoCampo::LongVarChar))
         return QStringLiteral("CAST(%1 AS VARCHAR(255)) AS %1").arg(platform::sqlName(campo.Nome));
@@ -190,16 +228,22 @@ QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFiche
     case TipoCampo::BigInt:
     case TipoCampo::Boolean: {
         if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float) {
+            // Within the whole numbers' range before it is made one: beyond it (an infinity
+            // among them) there is no whole number to make.
             const double d = valor.toDouble();
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return valor;
             const qlonglong n = static_cast<qlonglong>(d);
             return static_cast<double>(n) == d ? QVariant(n) : valor;
         }
+        if (ComNul(valor)) return valor;
         const qlonglong n = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toLongLong(&ok)
                                                                  : valor.toLongLong(&ok);
         return ok ? QVariant(n) : valor;
     }
     case TipoCampo::Single:
     case TipoCampo::Double: {
+        // Blank bytes are no number, as an empty text is not.
+        if (valor.typeId() == QMetaType::QByteArray && valor.toByteArray().trimmed().isEmpty()) return valor;
         const double d = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toDouble(&ok) : valor.toDouble(&ok);
         return ok ? QVariant(d) : valor;
     }

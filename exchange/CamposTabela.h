@@ -69,6 +69,11 @@ inline const QString ColunaCodEntidade = QStringLiteral("CodEntidade");
 // Failure (a name that is not a plain identifier, a failed read of the catalogue).
 std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& tabela);
 
+// The columns of a central table as the schema registry declares them, each of the kind, size and
+// identity the central catalogue reports for it (as CamposTabela reads them on the central
+// database), without a read of the catalogue; empty for a table the registry does not know.
+std::vector<CampoTabela> CamposRegistados(const QString& tabela);
+
 // A column of a table as a select list reads it from cn, under its own name: on a SQLite file a
 // text without a length is read through a cast to a text of 255 characters. The SQLite driver
 // reports such a column 65,536 characters long, and Qt's ODBC driver clears a buffer that long
@@ -119,20 +124,35 @@ public:
     // binary data the program does not read as a day or a date-time and the central database does
     // not read as a day either (digits alone are read as yyyyMMdd), and a day out of the central
     // range (the year 0000); in a text column, a text that is not UTF-8 (the copy would change
-    // it), that holds the character NUL, or is longer than LarguraEstagiada; in a binary column,
-    // data that is not such a text (the import takes it into the central tables as text). A text
-    // or binary data beginning with the byte order mark, which the copy drops, is no refusal: it
-    // goes to Avisos, naming table, row and column, and the table is read on. The message names the table, the row by the column chave
-    // (SQLite's row number when the table lacks it; its place in the table's order when the table
-    // has no row numbers), the column and the value (a text's length; binary data in hexadecimal;
-    // nothing of a text that is not UTF-8). A column of a kind the copy does not carry into a work
-    // table (no type, a type the central database does not know, a boolean, a text of fixed
-    // length, a 64-bit number) is named first, with its table. Empty when there is none and for a
-    // name that is no table of the file. The rows are read in their order, each value once; a
-    // value longer than a megabyte is measured and read a piece at a time, never whole; in a table
-    // without row numbers (WITHOUT ROWID), where it cannot be read a piece at a time, such a value
-    // is refused. Raises platform::Failure when the table cannot be read.
-    QString ValorSemLugar(const QString& tabela, const QString& chave);
+    // it), that holds the character NUL, or is longer than LarguraEstagiada. A value its work
+    // column takes is then judged by the column of its name the import writes it into, whatever
+    // the file declares (not the one the table numbers itself, nor one of a kind the insertion does
+    // not write): one of `carga`, which the load makes of it in the file itself, in every row; else
+    // one of `destino`, of the central table the rows go into, in the rows the import may copy,
+    // those for which the SQLite condition `copiadas` on the row (its columns by their names) holds
+    // (empty: every row). Either is judged as the insertion reads it: where a number goes, a
+    // number written as the program writes one (digits, a sign, a point or a comma and decimals) or
+    // in exponent form, not a word nor a blank text, that an amount holds (not NaN), whole where a
+    // whole number goes and within the column; where a day goes, a day or a date-time the program
+    // reads, or a blank text; where a text goes, a text (binary data as its text, which must be
+    // UTF-8 without the character NUL) of no more characters than that column holds, once cut to
+    // its work column's length. Binary data, and a text whose work column has no length, is
+    // judged only by the column it goes into: where it goes nowhere, or in a row the import does
+    // not copy, it stays in its work column, which holds any bytes, and refuses nothing. A text or
+    // binary data beginning with the byte order mark, which the copy drops, is no refusal: it goes
+    // to Avisos, naming table, row and column, and the table is read on. The message names the
+    // table, the row by the column chave (SQLite's row number when the table lacks it; its place in
+    // the table's order when the table has no row numbers), the column and the value (a text's
+    // length; binary data in hexadecimal; nothing of a text that is not UTF-8). A column of a kind
+    // the copy does not carry into a work table (no type, a type the central database does not
+    // know, a boolean, a text of fixed length, a 64-bit number) is named first, with its table.
+    // Empty when there is none and for a name that is no table of the file. The rows are read in
+    // their order, each value once; a value longer than a megabyte is measured and read a piece at
+    // a time, never whole; in a table without row numbers (WITHOUT ROWID), where it cannot be read
+    // a piece at a time, such a value is refused where it is judged. Raises platform::Failure when
+    // the table cannot be read.
+    QString ValorSemLugar(const QString& tabela, const QString& chave, const std::vector<CampoTabela>& destino = {},
+                          const QString& copiadas = {}, const std::vector<CampoTabela>& carga = {});
     // What the check found that the staging takes changed without a refusal, for the import's
     // log: each text read so far that begins with the byte order mark, which the copy drops, in
     // the message form of a refusal (the first AvisosMaximos, then how many more).
@@ -146,8 +166,12 @@ private:
     QStringList avisos_;
     long long avisosOmitidos_ = 0;
 };
-// The check of one table of a file, with a bound of its own; its notices, when asked, in avisos.
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos = nullptr);
+// The check of one table of a file, with a bound of its own; its notices, when asked, in avisos;
+// its values judged also by the columns of destino they are written into, in the rows copiadas
+// names, and by those of carga in every row.
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos = nullptr,
+                      const std::vector<CampoTabela>& destino = {}, const QString& copiadas = {},
+                      const std::vector<CampoTabela>& carga = {});
 // ---- end of check of a post's file
 
 }  // namespace exchange

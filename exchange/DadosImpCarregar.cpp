@@ -96,6 +96,72 @@ QString ChaveTabelaPosto(const QString& tabela) {
     return chaves.value(tabela.toLower(), QStringLiteral("rowid"));
 }
 
+// Where the values of a table of the post's file are written beyond their work columns.
+struct DestinoPosto {
+    // The columns of the central table of its name, which the import fills from the staged rows
+    // (the stamp goes into none), as the registry declares them (the company's database is at
+    // the program's version).
+    std::vector<CampoTabela> central;
+    // The rows the import may copy into it, as far as the file tells: an SQLite condition on a row
+    // of the file's table (empty: every row).
+    QString copiadas;
+    // The columns the load itself makes in the file of every row's value: a lot's number, which
+    // becomes the lot's code in a file without one.
+    std::vector<CampoTabela> carga;
+};
+
+// The condition that a whole number of the file's column c, as it is staged, meets comparacao
+// (such as "> 0"); a value the file does not keep as a number may be staged as any, and meets it.
+QString NumeroQue(const QString& c, const QString& comparacao) {
+    return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 %2 ELSE %1 IS NOT NULL END").arg(c, comparacao);
+}
+
+DestinoPosto DestinoTabelaPosto(platform::Connection& posto, const QString& tabela) {
+    DestinoPosto destino;
+    if (tabela.compare(QStringLiteral("INFOEXPORT"), Qt::CaseInsensitive) == 0) return destino;
+    destino.central = CamposRegistados(tabela);
+    // Whether a table of the file has every column named: a table the conditions may read.
+    const auto tem = [&](const QString& t, const QStringList& colunas) {
+        if (!posto.tableExists(t) || !TabelaDoFicheiro(posto, t)) return false;
+        const std::vector<CampoTabela> campos = CamposTabela(posto, t);
+        return std::all_of(colunas.cbegin(), colunas.cend(), [&](const QString& n) {
+            return std::any_of(campos.cbegin(), campos.cend(), [&](const CampoTabela& c) { return c.Nome.compare(n, Qt::CaseInsensitive) == 0; });
+        });
+    };
+    // The staged rows the import copies, as it chooses them (and LinhasRecusadas checks them), but
+    // for what only the head office's tables tell: a document's type listed and known there; a
+    // customer, entity or session it lacks (every row of those tables may be a new one). A table
+    // without the columns a choice reads has every row judged.
+    const QString t = tabela.toLower();
+    const auto documentos = [&] { return tem(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("Facturado")}); };
+    // The ids of the file's documents in a state: a list SQLite makes once for the whole read.
+    const auto documentosQue = [](const QString& estado) {
+        return QStringLiteral("(SELECT D.IdDocumento FROM Documento AS D WHERE %1)").arg(NumeroQue(QStringLiteral("D.Facturado"), estado));
+    };
+    if (t == QLatin1String("documento") && documentos()) {
+        destino.copiadas = NumeroQue(QStringLiteral("Facturado"), QStringLiteral("> 0"));
+    } else if (t == QLatin1String("linhadocumento") && tem(tabela, {QStringLiteral("IdDocumento")}) && documentos()) {
+        destino.copiadas = QStringLiteral("IdDocumento IN ") + documentosQue(QStringLiteral("> 0"));
+    } else if (t == QLatin1String("movimentocontab") && tem(tabela, {QStringLiteral("IdMovCC")}) && documentos()) {
+        destino.copiadas =
+            NumeroQue(QStringLiteral("IdMovCC"), QStringLiteral("= 0")) + QStringLiteral(" OR IdMovCC IN ") + documentosQue(QStringLiteral("= 1"));
+    } else if ((t == QLatin1String("cliente") || t == QLatin1String("entidade")) && tem(tabela, {QStringLiteral("CodEntidade")})) {
+        destino.copiadas = QStringLiteral("CodEntidade IS NOT NULL");
+    } else if (t == QLatin1String("produtolote") && tem(tabela, {QStringLiteral("IdLote")})) {
+        // A lot of the head office's own, which the post names by its id, is not copied.
+        destino.copiadas = NumeroQue(QStringLiteral("IdLote"), QStringLiteral("< 0"));
+        if (!tem(tabela, {QStringLiteral("CodLote")})) {
+            const schema::Column* codigo = schema::workTable(QStringLiteral("ProdutoLote")).column(QStringLiteral("CodLote"));
+            CampoTabela numero;
+            numero.Nome = QStringLiteral("NumLote");
+            numero.Tipo = TipoCampo::VarWChar;
+            numero.Tamanho = codigo ? codigo->size : 0;
+            destino.carga.push_back(numero);
+        }
+    }
+    return destino;
+}
+
 }  // namespace
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
@@ -408,23 +474,29 @@ bool DadosImp::CopiarDadosPosto() {
 
         // A value the staging would refuse or stage changed (a number or a day the central
         // database does not read or has no room for, a text that is not UTF-8, holds the character
-        // NUL or is longer than its work column, a column of a kind no work table takes) is
-        // refused before any table is staged, naming its row; a text whose only change is the
-        // byte order mark the copy drops from its start is named in the log. The whole check ends within the
-        // command time-out: past it, the file is refused, its check unfinished. A table that
-        // cannot be read is left to its copy, which says so.
+        // NUL or is longer than its work column, a column of a kind no work table takes), in any
+        // row, or that the central column it is written into would refuse or take changed, in a
+        // row the import may copy, is refused before any table is staged, naming its row; a text
+        // whose only change is the byte order mark the copy drops from its start is named in the
+        // log. The whole check ends within the command time-out: past it, the file is refused, its
+        // check unfinished; so is a file the check cannot open. A table that cannot be read is left
+        // to its copy, which says so.
         {
             std::optional<VerificacaoFicheiro> verificacao;
             try {
                 verificacao.emplace(posto);
-            } catch (const std::exception&) {
-                platform::registaFalha(QStringLiteral("Importação: abrir o ficheiro do posto para verificar os valores"));
+            } catch (const std::exception& e) {
+                KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
+                                                  InfoErro(e));
+                return recusa(QStringLiteral("A verificação dos valores do ficheiro não se fez: o ficheiro não se abriu para a "
+                                             "leitura (") +
+                              InfoErro(e).Description + QStringLiteral(")."));
             }
             for (const QString& tabela : tabelasPosto) {
-                if (!verificacao) break;
                 QString semLugar;
                 try {
-                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela));
+                    const DestinoPosto destino = DestinoTabelaPosto(posto, tabela);
+                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), destino.central, destino.copiadas, destino.carga);
                 } catch (const platform::SqliteInterrupted& e) {
                     KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
                                                       InfoErro(e));
@@ -437,8 +509,7 @@ bool DadosImp::CopiarDadosPosto() {
                 if (!semLugar.isEmpty()) return recusa(semLugar);
             }
             // A text the copy takes without its leading byte order mark is loaded so, and said.
-            if (verificacao)
-                for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
+            for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
         }
 
         // Only the file's tables are read: a view of that name is a query of the file's own,

@@ -1,13 +1,19 @@
-// The check of a post's SQLite file before any of its tables is staged: each value as the copy
-// would hand it to its central work column, and what the central database would make of it. A
-// value it would refuse or keep changed refuses the file, named with its table, row and column:
-// a whole number beyond its column's range, a fraction or a word in a number column, an infinite
-// number, a number with no room in its column, a day the central database does not read, a text
-// or binary data that is not UTF-8 or holds the character NUL, a text longer than its work column;
-// so is a column of a kind the copy does not carry. A text that begins with the byte order mark is
-// named in a notice and loaded without the mark, as the copy stores it. The file is
-// read through SQLite's own library, one bound for the whole check: its driver's reading of a
-// long text is slow beyond measure.
+// The check of a post's SQLite file before any of its tables is staged. Each value is judged, in
+// every row (the staging copies them all), as the copy would hand it to its central work column and
+// as the central database would read it there; then, in the rows the import may copy into the
+// central tables, by the central column it is written into, whatever the file declares (a lot's
+// number that the load makes the lot's code in the file itself, in every row). A value either
+// would refuse or keep changed refuses the file, named with its table, row and column: a whole
+// number beyond its column's range, a fraction where a whole number goes, a word or a blank text
+// where a number goes, an infinite number (NaN too, where an amount goes), a number with no room in
+// its column, a value the central database does not read as a day where a day goes, a text (binary
+// data too, where it goes into a central text) that is not UTF-8 or holds the character NUL, a text
+// longer than its column, a value of more than a megabyte it must judge in a table without row
+// numbers (WITHOUT ROWID), where it cannot be read a piece at a time; so is a column of a kind the
+// copy does not carry. A text that begins with the byte order mark is no refusal: the copy loads it
+// without the mark, and the check names it in a notice for the load's log. The file is read
+// through SQLite's own library, one bound for the whole check: its driver's reading of a long text
+// is slow beyond measure.
 #include "exchange/CamposTabela.h"
 #include "exchange/TabelasInterno.h"
 #include "platform/Passo.h"
@@ -108,13 +114,15 @@ constexpr int InicioMostrado = 4 * (CaracteresMostrados + 1);
 // Why a value of the file is refused.
 enum class Motivo {
     Infinito,       // an infinite number, stored as one or written as a word
-    ForaDoAlcance,  // a number its work column has no room for; a day out of the central range
-    NaoNumero,      // a text (or bytes) the central database does not read as a number
+    ForaDoAlcance,  // a number its work column, or the central column it goes into, has no room for; a day out
+                    // of the central range
+    NaoNumero,      // a text (or bytes) the central database does not read as a number, a fraction where a whole
+                    // number goes
     NaoData,        // a value the central database does not read as a day
     NaoUtf8,        // a text whose bytes are not UTF-8, which the copy would read as other characters
     ComBom,         // a text that begins with the byte order mark, which the copy drops: no refusal, a notice
     ComNul,         // a text holding the character NUL, which no central text holds
-    Comprido,       // a text longer than its work column
+    Comprido,       // a text longer than its work column, or than the central column it goes into
     Ilegivel,       // a value past the length read whole in a table without row numbers
 };
 
@@ -122,14 +130,37 @@ struct Recusa {
     Motivo motivo;
     QString valor;          // what the message shows of the value
     qint64 caracteres = 0;  // a long text's characters
+    int maximo = 0;         // the characters the column that refuses a long text holds
 };
+
+// What the import makes of a column's value beyond its work column: the kind of the central
+// column (or of the file's own column the load fills from it) it is written into.
+enum class Destino { Nenhum, Numero, Data, Texto };
 
 // A checked column and what the scan reads of it.
 struct Verificada {
     const CampoTabela* campo;
     enum class Genero { Inteiro, Numero, Data, Texto, Binario } genero;
     QString lido;
+    const CampoTabela* destino = nullptr;  // the column it is written into, of kind `vai`
+    Destino vai = Destino::Nenhum;
+    bool emTodas = false;  // written into it from every row (the load's own column), not only from those copied
 };
+
+// Whether the value of a row is judged by the column it is written into: in a row the import may
+// copy, or where the load writes every row's.
+bool NoDestino(const Verificada& v, bool copiada) { return v.vai != Destino::Nenhum && (copiada || v.emTodas); }
+
+// Whether a column is read only for the column it is written into: binary data, which its work
+// column holds whatever the bytes, and a text whose work column has no length.
+bool SoPeloDestino(const Verificada& v) {
+    return v.genero == Verificada::Genero::Binario || (v.genero == Verificada::Genero::Texto && LarguraEstagiada(*v.campo) == 0);
+}
+
+// The characters the column a text is written into holds (0: no bound, or not a text).
+int LarguraNoDestino(const Verificada& v) {
+    return v.vai == Destino::Texto && v.destino->Tipo == TipoCampo::VarWChar ? qMax(0, v.destino->Tamanho) : 0;
+}
 
 // ---- texts
 
@@ -170,14 +201,18 @@ public:
         }
     }
 
-    // Why the central work column of `largura` characters (0: no bound) would not take the text
+    // Why the central work column of `largura` characters (0: no bound), or then the column of
+    // `destino` characters the import writes the text into (0: none), would not take the text
     // read, if it would not; the characters of a text with the character NUL are shown from
-    // `inicio`. A text the column takes but for its leading byte order mark, which the copy drops,
-    // answers ComBom, for a notice.
-    std::optional<Recusa> recusa(int largura, const std::function<QByteArray()>& inicio) const {
+    // `inicio`. The work column keeps at most its length, the blanks beyond it dropped; the column
+    // written into counts every character it is given. A text the columns take but for its
+    // leading byte order mark, which the copy drops, answers ComBom, for a notice.
+    std::optional<Recusa> recusa(int largura, int destino, const std::function<QByteArray()>& inicio) const {
         if (!utf8_ || !resto_.isEmpty()) return Recusa{Motivo::NaoUtf8, {}};
         if (nul_) return Recusa{Motivo::ComNul, QString::fromUtf8(inicio())};
-        if (contar_ && uteis_ > largura) return Recusa{Motivo::Comprido, {}, caracteres_};
+        if (contar_ && largura > 0 && uteis_ > largura) return Recusa{Motivo::Comprido, {}, caracteres_, largura};
+        if (contar_ && destino > 0 && (largura > 0 ? qMin<qint64>(caracteres_, largura) : caracteres_) > destino)
+            return Recusa{Motivo::Comprido, {}, caracteres_, destino};
         if (bom_) return Recusa{Motivo::ComBom, {}};
         return std::nullopt;
     }
@@ -202,19 +237,24 @@ private:
     qint64 caracteres_ = 0, uteis_ = 0;
 };
 
-// A text read whole, for a work column of `largura` characters (0: no bound).
-std::optional<Recusa> JulgaTexto(QByteArrayView b, int largura) {
-    LeituraTexto l(largura > 0 && b.size() > largura);
+// Whether a text of `bytes` bytes may hold more characters than a column of `largura` or one of
+// `destino` characters (0: no bound): only then are its characters counted.
+bool AContar(qint64 bytes, int largura, int destino) { return (largura > 0 && bytes > largura) || (destino > 0 && bytes > destino); }
+
+// A text read whole, for a work column of `largura` characters (0: no bound), written into a
+// column of `destino` characters (0: none).
+std::optional<Recusa> JulgaTexto(QByteArrayView b, int largura, int destino) {
+    LeituraTexto l(AContar(b.size(), largura, destino));
     l.junta(b);
-    return l.recusa(largura, [&] { return b.first(qMin<qsizetype>(b.size(), InicioMostrado)).toByteArray(); });
+    return l.recusa(largura, destino, [&] { return b.first(qMin<qsizetype>(b.size(), InicioMostrado)).toByteArray(); });
 }
 
 // A text too long to read whole, read a piece at a time.
-std::optional<Recusa> JulgaTextoLongo(const platform::SqliteBlob& blob, int largura) {
+std::optional<Recusa> JulgaTextoLongo(const platform::SqliteBlob& blob, int largura, int destino) {
     const qint64 tamanho = blob.size();
-    LeituraTexto l(largura > 0 && tamanho > largura);
+    LeituraTexto l(AContar(tamanho, largura, destino));
     for (qint64 lido = 0; lido < tamanho; lido += Pedaco) l.junta(blob.read(lido, Pedaco));
-    return l.recusa(largura, [&] { return blob.read(0, InicioMostrado); });
+    return l.recusa(largura, destino, [&] { return blob.read(0, InicioMostrado); });
 }
 
 // ---- numbers and days, as the central database reads the copy's text of them
@@ -252,7 +292,8 @@ std::optional<QByteArray> TextoDaCopia(const QVariant& v) {
 // The central database's reading of a number for a REAL (simples) or DOUBLE PRECISION column:
 // blanks around a number as the C library reads one (decimal or hexadecimal, NaN, an infinity).
 // Out of range: a number whose nearest value of the type is infinite, or zero when it is not.
-Leitura LeituraReal(const QByteArray& texto, bool simples) {
+// The number read goes to `valor`, when asked.
+Leitura LeituraReal(const QByteArray& texto, bool simples, double* valor = nullptr) {
     if (texto.contains('\0')) return Leitura::NaoNumero;
     // Read in the C library's own "C" locale, whatever the program's; without it the copy says
     // what is wrong.
@@ -269,16 +310,24 @@ Leitura LeituraReal(const QByteArray& texto, bool simples) {
     while (*fim && Branco(*fim)) ++fim;
     if (*fim) return Leitura::NaoNumero;
     if (fora && (d == 0 || std::isinf(d))) return Leitura::ForaDoAlcance;
+    if (valor) *valor = d;
     return Leitura::Aceite;
 }
 
-// The central database's reading of a number for a NUMERIC column of `precisao` digits,
-// `escala` of them decimals (precisao 0: a column without bound): blanks around a sign, digits
-// with one point and an exponent, NaN, or an infinity, which only a column without bound holds.
-// Any NUMERIC holds up to 131072 whole digits and 16383 decimals written; rounded to the column's
-// decimals (halves away from zero), the number must have no more whole digits than the column.
-Leitura LeituraNumerica(const QByteArray& texto, int precisao, int escala) {
-    if (texto.contains('\0')) return Leitura::NaoNumero;
+// A number as the central database's NUMERIC reads its text: blanks around a sign, digits with
+// one point and an exponent, NaN, or an infinity; held as its significant digits and the place of
+// the first, so that no number is too large or too small to be told exactly.
+struct Decimal {
+    enum class Forma { Numero, NaN, Infinito, NaoNumero, Enorme } forma = Forma::NaoNumero;
+    bool negativo = false;
+    QByteArray digitos;         // the significant digits, the first not 0; none for zero
+    long long inteiros = 0;     // the number is 0.digitos × 10^inteiros
+    long long decimais = 0;     // the decimals written
+};
+
+Decimal LeDecimal(const QByteArray& texto) {
+    Decimal n;
+    if (texto.contains('\0')) return n;
     const char* p = texto.constData();
     while (*p && Branco(*p)) ++p;
     const auto resto = [&](const char* q) {
@@ -286,68 +335,93 @@ Leitura LeituraNumerica(const QByteArray& texto, int precisao, int escala) {
         return *q == '\0';
     };
     const auto palavra = [&](const char* w) { return qstrnicmp(p, w, qstrlen(w)) == 0; };
-    if (palavra("NaN")) return resto(p + 3) ? Leitura::Aceite : Leitura::NaoNumero;
+    if (palavra("NaN")) {
+        if (resto(p + 3)) n.forma = Decimal::Forma::NaN;
+        return n;
+    }
     for (const char* w : {"Infinity", "+Infinity", "-Infinity", "inf", "+inf", "-inf"}) {
         if (!palavra(w)) continue;
-        if (!resto(p + qstrlen(w))) return Leitura::NaoNumero;
-        return precisao > 0 ? Leitura::ForaDoAlcance : Leitura::Aceite;
+        if (resto(p + qstrlen(w))) n.forma = Decimal::Forma::Infinito;
+        return n;
     }
-    if (*p == '+' || *p == '-') ++p;
-    // The significant digits, and the place of the first: the number is 0.digitos × 10^inteiros.
-    QByteArray digitos;
-    long long inteiros = 0, decimais = 0;
+    if (*p == '+' || *p == '-') n.negativo = *p++ == '-';
     bool ponto = false, algum = false;
     if (*p == '.') {
         ponto = true;
         ++p;
     }
-    if (*p < '0' || *p > '9') return Leitura::NaoNumero;
+    if (*p < '0' || *p > '9') return n;
     for (;; ++p) {
         if (*p >= '0' && *p <= '9') {
             algum = true;
-            if (ponto) ++decimais;
-            if (digitos.isEmpty() && *p == '0') {
-                if (ponto) --inteiros;
+            if (ponto) ++n.decimais;
+            if (n.digitos.isEmpty() && *p == '0') {
+                if (ponto) --n.inteiros;
                 continue;
             }
-            digitos += *p;
-            if (!ponto) ++inteiros;
+            n.digitos += *p;
+            if (!ponto) ++n.inteiros;
         } else if (*p == '.' && !ponto) {
             ponto = true;
         } else {
             break;
         }
     }
-    if (!algum) return Leitura::NaoNumero;
+    if (!algum) return n;
     if (*p == 'e' || *p == 'E') {
         ++p;
         // Read as strtol reads it: blanks, a sign, digits.
         while (*p && Branco(*p)) ++p;
         bool menos = false;
         if (*p == '+' || *p == '-') menos = *p++ == '-';
-        if (*p < '0' || *p > '9') return Leitura::NaoNumero;
+        if (*p < '0' || *p > '9') return n;
         long long expoente = 0;
         for (; *p >= '0' && *p <= '9'; ++p) expoente = qMin(expoente * 10 + (*p - '0'), 10000000000LL);
-        if (expoente >= std::numeric_limits<int>::max() / 2) return Leitura::ForaDoAlcance;
-        inteiros += menos ? -expoente : expoente;
-        decimais = qMax(0LL, decimais - (menos ? -expoente : expoente));
+        if (expoente >= std::numeric_limits<int>::max() / 2) {
+            n.forma = Decimal::Forma::Enorme;
+            return n;
+        }
+        n.inteiros += menos ? -expoente : expoente;
+        n.decimais = qMax(0LL, n.decimais - (menos ? -expoente : expoente));
     }
-    if (!resto(p)) return Leitura::NaoNumero;
-    // What any NUMERIC holds: 16383 decimals written, 131072 whole digits.
-    if (decimais > 16383) return Leitura::ForaDoAlcance;
-    if (digitos.isEmpty()) return Leitura::Aceite;  // zero
-    if (inteiros > 131072) return Leitura::ForaDoAlcance;
-    if (precisao <= 0) return Leitura::Aceite;
+    if (resto(p)) n.forma = Decimal::Forma::Numero;
+    return n;
+}
+
+// Whether a NUMERIC of `precisao` digits, `escala` of them decimals, holds the number: rounded
+// to the column's decimals (halves away from zero), it has no more whole digits than the column.
+bool CabeNaPrecisao(const Decimal& n, int precisao, int escala) {
     const int decimaisColuna = qMax(0, escala);
+    long long inteiros = n.inteiros;
     // The digits kept once rounded to the column's decimals; a carry through nines adds a digit.
     const long long guardados = inteiros + decimaisColuna;
-    if (guardados < 0) return Leitura::Aceite;  // rounds to zero
-    if (guardados < digitos.size() && digitos.at(guardados) >= '5') {
+    if (guardados < 0) return true;  // rounds to zero
+    if (guardados < n.digitos.size() && n.digitos.at(guardados) >= '5') {
         bool noves = true;
-        for (long long k = 0; k < guardados && noves; ++k) noves = digitos.at(k) == '9';
+        for (long long k = 0; k < guardados && noves; ++k) noves = n.digitos.at(k) == '9';
         if (noves) ++inteiros;
     }
-    return inteiros > precisao - decimaisColuna ? Leitura::ForaDoAlcance : Leitura::Aceite;
+    return inteiros <= precisao - decimaisColuna;
+}
+
+// The central database's reading of a number for a NUMERIC column of `precisao` digits,
+// `escala` of them decimals (precisao 0: a column without bound): NaN, or an infinity, which
+// only a column without bound holds. Any NUMERIC holds up to 131072 whole digits and 16383
+// decimals written.
+Leitura LeituraNumerica(const QByteArray& texto, int precisao, int escala) {
+    const Decimal n = LeDecimal(texto);
+    switch (n.forma) {
+    case Decimal::Forma::NaoNumero: return Leitura::NaoNumero;
+    case Decimal::Forma::NaN: return Leitura::Aceite;
+    case Decimal::Forma::Infinito: return precisao > 0 ? Leitura::ForaDoAlcance : Leitura::Aceite;
+    case Decimal::Forma::Enorme: return Leitura::ForaDoAlcance;
+    case Decimal::Forma::Numero: break;
+    }
+    if (n.decimais > 16383) return Leitura::ForaDoAlcance;
+    if (n.digitos.isEmpty()) return Leitura::Aceite;  // zero
+    if (n.inteiros > 131072) return Leitura::ForaDoAlcance;
+    if (precisao <= 0) return Leitura::Aceite;
+    return CabeNaPrecisao(n, precisao, escala) ? Leitura::Aceite : Leitura::ForaDoAlcance;
 }
 
 // The words the central database reads as an infinite number.
@@ -450,6 +524,156 @@ std::optional<Recusa> JulgaData(const platform::SqliteStatement& s, int i) {
     return Recusa{l == Leitura::ForaDoAlcance ? Motivo::ForaDoAlcance : Motivo::NaoData, {}};
 }
 
+// ---- the central column a value is written into, as the import's insertion writes it
+
+// The largest amount the insertion carries, in ten-thousandths: every number it writes is read
+// through the money type first.
+const QByteArray MaximoMoedaDecimas = QByteArrayLiteral("9223372036854775807");
+
+// The number rounded to four decimals (halves away from zero), in ten-thousandths and without its
+// sign; nothing when it is beyond the amounts' range.
+std::optional<qint64> EmDecimas(const Decimal& n) {
+    if (n.digitos.isEmpty()) return 0;
+    const long long guardados = n.inteiros + 4;
+    if (guardados < 0) return 0;
+    if (guardados > MaximoMoedaDecimas.size()) return std::nullopt;
+    QByteArray kept = n.digitos.left(guardados);
+    kept.append(QByteArray(guardados - kept.size(), '0'));
+    const bool acima = guardados < n.digitos.size() && n.digitos.at(guardados) >= '5';
+    if (acima) {
+        qsizetype k = kept.size() - 1;
+        for (; k >= 0 && kept.at(k) == '9'; --k) kept[k] = '0';
+        if (k < 0) kept.prepend('1');
+        else kept[k] = static_cast<char>(kept.at(k) + 1);
+    }
+    if (kept.isEmpty()) return 0;
+    if (kept.size() > MaximoMoedaDecimas.size() || (kept.size() == MaximoMoedaDecimas.size() && kept > MaximoMoedaDecimas))
+        return std::nullopt;
+    return kept.toLongLong();
+}
+
+// The whole numbers a central column of that kind holds.
+std::pair<qint64, qint64> LimitesCentrais(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::SmallInt: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case TipoCampo::UnsignedTinyInt: return {0, 255};
+    case TipoCampo::Integer: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
+
+bool eInteiroCentral(TipoCampo t) {
+    return t == TipoCampo::SmallInt || t == TipoCampo::UnsignedTinyInt || t == TipoCampo::Integer || t == TipoCampo::BigInt;
+}
+
+// A number (its text as the central database reads it) written into the central number column
+// d: the insertion reads it as an amount, four decimals, and a whole-number column takes it only
+// whole. NaN and the infinities are no amount.
+Leitura LeituraNoDestino(const QByteArray& texto, const CampoTabela& d) {
+    const Decimal n = LeDecimal(texto);
+    if (n.forma == Decimal::Forma::NaoNumero) return Leitura::NaoNumero;
+    if (n.forma != Decimal::Forma::Numero) return Leitura::ForaDoAlcance;
+    const std::optional<qint64> decimas = EmDecimas(n);
+    if (!decimas) return Leitura::ForaDoAlcance;
+    if (eInteiroCentral(d.Tipo)) {
+        if (*decimas % 10000 != 0) return Leitura::NaoNumero;
+        const qint64 inteiro = (n.negativo ? -1 : 1) * (*decimas / 10000);
+        const auto [minimo, maximo] = LimitesCentrais(d.Tipo);
+        if (inteiro < minimo || inteiro > maximo) return Leitura::ForaDoAlcance;
+    } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0 && !CabeNaPrecisao(n, d.Tamanho, d.Escala)) {
+        return Leitura::ForaDoAlcance;
+    }
+    return Leitura::Aceite;
+}
+
+// The blanks the program's reading of a number skips.
+bool BrancoDoPrograma(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// A text as the insertion reads it as a number, when it reads the number the text writes: one in
+// exponent form as a double; any other as the program writes a number (digits with a point or a
+// comma, one at most, a sign or not, blanks around them). Its text as the central database reads
+// it (the comma as the point); nothing for any other text, which the insertion would read as
+// another number (its leading digits, 0 for a word or a blank text).
+std::optional<QByteArray> NumeroEscrito(const QString& t) {
+    if (t.contains(QChar(0))) return std::nullopt;
+    bool ok = false;
+    const double d = t.trimmed().toDouble(&ok);
+    if (ok && (t.contains(QLatin1Char('e'), Qt::CaseInsensitive) || !std::isfinite(d))) return TextoDaCopia(d);
+    qsizetype a = 0, b = t.size();
+    while (a < b && BrancoDoPrograma(t.at(a))) ++a;
+    while (b > a && BrancoDoPrograma(t.at(b - 1))) --b;
+    QByteArray n;
+    bool ponto = false, algarismo = false;
+    for (qsizetype k = a; k < b; ++k) {
+        const QChar c = t.at(k);
+        if (k == a && (c == QLatin1Char('+') || c == QLatin1Char('-'))) {
+            n += c.toLatin1();
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            n += c.toLatin1();
+            algarismo = true;
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !ponto) {
+            n += '.';
+            ponto = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!algarismo) return std::nullopt;
+    return n;
+}
+
+// The value the copy stages from column c of a text or binary kind, as the insertion reads it:
+// a text, binary data as the text of its bytes.
+QString TextoEstagiado(const CampoTabela& c, const platform::SqliteStatement& s, int i) {
+    const QVariant v = ValorParaCampo(interno::ValorDoFicheiro(s, i, c.Tipo), c.Tipo, false);
+    return v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+// The text of the number the copy stages from column c of a number kind, as the central
+// database reads it from the work column.
+std::optional<QByteArray> NumeroEstagiado(const CampoTabela& c, const platform::SqliteStatement& s, int i) {
+    const QVariant v = ValorParaCampo(interno::ValorDoFicheiro(s, i, c.Tipo), c.Tipo, false);
+    if (c.Tipo != TipoCampo::Single && c.Tipo != TipoCampo::Double) return TextoDaCopia(v);
+    // A floating work column holds the number the central database reads from the copy's text,
+    // to the precision of its type.
+    double d = 0;
+    if (v.typeId() == QMetaType::Double) d = v.toDouble();
+    else if (const std::optional<QByteArray> t = TextoDaCopia(v); !t || LeituraReal(*t, c.Tipo == TipoCampo::Single, &d) != Leitura::Aceite)
+        return std::nullopt;
+    if (c.Tipo == TipoCampo::Single) d = static_cast<double>(static_cast<float>(d));
+    return TextoDaCopia(d);
+}
+
+// A value the work column takes, judged by the column v.destino the import writes it into: a
+// number, a whole one where a whole number goes, that an amount holds; a day, or a blank text,
+// where a day goes.
+std::optional<Recusa> JulgaNoDestino(const Verificada& v, const platform::SqliteStatement& s, int i) {
+    const CampoTabela& c = *v.campo;
+    const bool texto = v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario;
+    if (v.vai == Destino::Numero) {
+        std::optional<QByteArray> numero;
+        if (texto) numero = NumeroEscrito(TextoEstagiado(c, s, i));
+        else if (v.genero == Verificada::Genero::Inteiro || v.genero == Verificada::Genero::Numero) numero = NumeroEstagiado(c, s, i);
+        const Leitura l = numero ? LeituraNoDestino(*numero, *v.destino) : Leitura::NaoNumero;
+        if (l == Leitura::Aceite) return std::nullopt;
+        return Recusa{l == Leitura::NaoNumero ? Motivo::NaoNumero : Motivo::ForaDoAlcance, {}};
+    }
+    if (v.vai == Destino::Data && v.genero != Verificada::Genero::Data) {
+        // A blank text goes as no day.
+        QVariant estagiado;
+        if (texto) {
+            const QString t = TextoEstagiado(c, s, i);
+            if (t.trimmed().isEmpty()) return std::nullopt;
+            estagiado = t;
+        } else {
+            estagiado = ValorParaCampo(interno::ValorDoFicheiro(s, i, c.Tipo), c.Tipo, false);
+        }
+        if (ValorParaCampo(estagiado, TipoCampo::DBTimeStamp, false).typeId() == QMetaType::QDateTime) return std::nullopt;
+        return Recusa{Motivo::NaoData, {}};
+    }
+    return std::nullopt;
+}
+
 // ---- the scan
 
 // What a message shows of the value in column i of the row read.
@@ -457,34 +681,85 @@ QString MostradoDe(const platform::SqliteStatement& s, int i) {
     return MostradoBytes(s.bytes(i), s.value(i).typeId() == QMetaType::QByteArray);
 }
 
-// A value the scan reads in column i of a row (NULL: nothing to say).
-std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement& s, int i) {
+// Whether the condition read in column i of a row holds (SQLite's truth: neither NULL nor 0).
+bool Verdade(const platform::SqliteStatement& s, int i) { return !s.isNull(i) && s.value(i).toDouble() != 0; }
+
+// A value the scan reads in column i of a row (NULL: nothing to say), of a row the import may
+// copy or not: in one it does not, by its work column alone.
+std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement& s, int i, bool copiada) {
     if (s.isNull(i)) return std::nullopt;
+    const bool noDestino = NoDestino(v, copiada);
+    if (!noDestino && SoPeloDestino(v)) return std::nullopt;
     std::optional<Recusa> r;
     switch (v.genero) {
-    case Verificada::Genero::Texto: return JulgaTexto(s.bytes(i), LarguraEstagiada(*v.campo));
-    case Verificada::Genero::Binario: return JulgaTexto(s.bytes(i), 0);
+    case Verificada::Genero::Texto: r = JulgaTexto(s.bytes(i), LarguraEstagiada(*v.campo), noDestino ? LarguraNoDestino(v) : 0); break;
+    // The work column holds any bytes: binary data is judged by the column it goes into alone,
+    // as a text where a text goes.
+    case Verificada::Genero::Binario:
+        if (v.vai == Destino::Texto) r = JulgaTexto(s.bytes(i), 0, LarguraNoDestino(v));
+        break;
     case Verificada::Genero::Inteiro: r = JulgaInteiro(*v.campo, s.value(i)); break;
     case Verificada::Genero::Numero: r = JulgaNumero(*v.campo, s.value(i)); break;
     case Verificada::Genero::Data: r = JulgaData(s, i); break;
     }
+    if ((!r || r->motivo == Motivo::ComBom) && noDestino)
+        if (std::optional<Recusa> centro = JulgaNoDestino(v, s, i)) r = centro;
     // A number or a day refused is shown as the file holds it.
-    if (r && r->valor.isEmpty()) r->valor = MostradoDe(s, i);
+    if (r && r->valor.isEmpty() && (r->motivo == Motivo::NaoNumero || r->motivo == Motivo::NaoData || r->motivo == Motivo::ForaDoAlcance ||
+                                    r->motivo == Motivo::Infinito))
+        r->valor = MostradoDe(s, i);
     return r;
 }
 
+// The condition, on a number of the file's column n, that it may not fit a NUMERIC of that
+// many whole digits and decimals: a value below 10^inteiros less one unit of its last decimal
+// never rounds up to it. Empty when no double reaches the bound.
+QString PertoDoLimite(const QString& n, int inteiros, int decimais) {
+    const double limite = (std::pow(10.0, inteiros) - std::pow(10.0, -decimais)) * (1 - 1e-12);
+    if (!std::isfinite(limite)) return {};
+    return QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(n, QString::number(limite, 'g', 17));
+}
+
+// The conditions, on a number of the file's column n, that the number column d it is written
+// into may not take it as it stands: beyond an amount, a fraction or beyond the bounds of a
+// whole-number column, near the bounds of a NUMERIC. A whole number within `inteiro` (the bounds
+// of its work column, when it has them) is no amount's concern, nor of a column that holds them.
+QStringList ForaDoDestino(const QString& n, const CampoTabela& d, std::optional<std::pair<qint64, qint64>> inteiro) {
+    QStringList quando;
+    if (!inteiro) quando << QStringLiteral("%1 > %2 OR %1 < -%2").arg(n, QString::number(922337203685477.5807 * (1 - 1e-12), 'g', 17));
+    if (eInteiroCentral(d.Tipo)) {
+        const auto [minimo, maximo] = LimitesCentrais(d.Tipo);
+        if (!inteiro || minimo > inteiro->first || maximo < inteiro->second)
+            quando << QStringLiteral("typeof(%1) <> 'integer' OR %1 NOT BETWEEN %2 AND %3").arg(n).arg(minimo).arg(maximo);
+    } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0) {
+        const QString perto = PertoDoLimite(n, d.Tamanho - qMax(0, d.Escala), qMax(0, d.Escala));
+        if (!perto.isEmpty()) quando << perto;
+    }
+    return quando;
+}
+
 // What a column of the scan reads: a text or binary data whole; of a number, only what its work
-// column may not take as it stands (a text or bytes, a fraction, an infinity, a number near or
-// past its bounds: the rest needs no look); of a date, all but a day or a date-time written as
-// the program writes them (yyyy-MM-dd, yyyy-MM-dd HH:mm:ss) of a real day of a year from 0001.
-QString Expressao(const CampoTabela& c, Verificada::Genero g) {
+// column, or the number column it goes into, may not take as it stands (a text or bytes, a
+// fraction, an infinity, a number near or past its bounds: the rest needs no look); of a date,
+// all but a day or a date-time written as the program writes them (yyyy-MM-dd, yyyy-MM-dd
+// HH:mm:ss) of a real day of a year from 0001. A number or a date that goes where the other goes
+// is read whole. What it reads is only what needs a look: in a row the import does not copy, a
+// number read for the column it goes into is judged by its work column alone.
+QString Expressao(const Verificada& v) {
+    const CampoTabela& c = *v.campo;
     const QString n = platform::sqlName(c.Nome);
-    switch (g) {
+    const bool numero = v.genero == Verificada::Genero::Inteiro || v.genero == Verificada::Genero::Numero;
+    if ((numero && v.vai == Destino::Data) || (v.genero == Verificada::Genero::Data && v.vai == Destino::Numero)) return n;
+    QStringList noDestino;
+    const std::optional<std::pair<qint64, qint64>> inteiro =
+        v.genero == Verificada::Genero::Inteiro ? std::optional(LimitesInteiro(c.Tipo)) : std::nullopt;
+    if (numero && v.vai == Destino::Numero) noDestino = ForaDoDestino(n, *v.destino, inteiro);
+    switch (v.genero) {
     case Verificada::Genero::Texto:
     case Verificada::Genero::Binario: return n;
     case Verificada::Genero::Inteiro: {
-        const auto [minimo, maximo] = LimitesInteiro(c.Tipo);
-        return QStringLiteral("CASE WHEN typeof(%1) <> 'integer' OR %1 NOT BETWEEN %2 AND %3 THEN %1 END").arg(n).arg(minimo).arg(maximo);
+        noDestino.prepend(QStringLiteral("typeof(%1) <> 'integer' OR %1 NOT BETWEEN %2 AND %3").arg(n).arg(inteiro->first).arg(inteiro->second));
+        return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(noDestino.join(QStringLiteral(" OR ")), n);
     }
     case Verificada::Genero::Data: {
         const QString dia = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]");
@@ -498,19 +773,18 @@ QString Expressao(const CampoTabela& c, Verificada::Genero g) {
     }
     QStringList quando = {QStringLiteral("typeof(%1) IN ('text', 'blob')").arg(n),
                           QStringLiteral("%1 > 1.7976931348623157e308 OR %1 < -1.7976931348623157e308").arg(n)};
-    // The whole digits a NUMERIC column has room for; a value below 10^inteiros less one unit of
-    // its last decimal never rounds up to it.
+    // The whole digits a NUMERIC column has room for.
     std::optional<int> inteiros, decimais;
     if (c.Tipo == TipoCampo::Currency) inteiros = 15, decimais = 4;
     if (c.Tipo == TipoCampo::Numeric && c.Tamanho > 0) decimais = qMax(0, c.Escala), inteiros = c.Tamanho - *decimais;
     if (inteiros) {
-        const double limite = (std::pow(10.0, *inteiros) - std::pow(10.0, -*decimais)) * (1 - 1e-12);
-        if (std::isfinite(limite))
-            quando << QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(n, QString::number(limite, 'g', 17));
+        const QString perto = PertoDoLimite(n, *inteiros, *decimais);
+        if (!perto.isEmpty()) quando << perto;
     }
     // A REAL column holds less than a double.
     if (c.Tipo == TipoCampo::Single)
         quando << QStringLiteral("%1 > 3.4e38 OR %1 < -3.4e38 OR (%1 <> 0 AND %1 > -1e-44 AND %1 < 1e-44)").arg(n);
+    quando << noDestino;
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(quando.join(QStringLiteral(" OR ")), n);
 }
 
@@ -520,7 +794,7 @@ QString Mensagem(const QString& tabela, const QString& colunaChave, const QStrin
     const bool binario = c.Tipo == TipoCampo::LongVarBinary;
     switch (r.motivo) {
     case Motivo::Comprido:
-        return linha + QStringLiteral("um texto de %1 caracteres, que a sede guarda com %2 no máximo.").arg(r.caracteres).arg(LarguraEstagiada(c));
+        return linha + QStringLiteral("um texto de %1 caracteres, que a sede guarda com %2 no máximo.").arg(r.caracteres).arg(r.maximo);
     case Motivo::NaoUtf8:
         return linha + (binario ? QStringLiteral("dados binários que não são um texto em UTF-8") : QStringLiteral("um texto que não está em UTF-8")) +
                QStringLiteral(", que a sede guardaria com outros caracteres.");
@@ -613,35 +887,44 @@ QString MostradoDaLinha(const UmaLinha& linha, const QString& coluna) {
 }
 
 // A row whose values are too long to read together: each column measured first, a long text or
-// binary data read a piece at a time. The first value refused, if any; a text the copy takes
+// binary data read a piece at a time; whether the import may copy the row read with them (the
+// condition copiadas, or every row). The first value refused, if any; a text the copy takes
 // without its leading byte order mark is handed to aviso, and the row read on.
 std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha,
+                                                                    const QString& copiadas,
                                                                     const std::function<void(const Verificada&, const Recusa&)>& aviso) {
-    QStringList tipos;
+    QStringList tipos = {copiadas.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(copiadas)};
     for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
     std::optional<platform::SqliteStatement> classes;
     if (!linha.le(classes, tipos.join(QStringLiteral(", ")))) return std::nullopt;
+    const bool copiada = Verdade(*classes, 0);
     for (size_t i = 0; i < verificadas.size(); ++i) {
         const Verificada& v = verificadas[i];
-        const QString classe = classes->text(static_cast<int>(i));
+        const QString classe = classes->text(static_cast<int>(i) + 1);
         if (classe == QLatin1String("null")) continue;
+        const bool noDestino = NoDestino(v, copiada);
+        // A value read only for the column it goes into is not read in a row the import does not copy.
+        if (!noDestino && SoPeloDestino(v)) continue;
         std::optional<platform::SqliteBlob> blob;
         if (classe == QLatin1String("text") || classe == QLatin1String("blob")) linha.pedacos(blob, v.campo->Nome);
         std::optional<Recusa> r;
         if (!blob || blob->size() <= LeituraInteira) {
             try {
                 std::optional<platform::SqliteStatement> um;
-                if (linha.le(um, v.lido)) r = Julga(v, *um, 0);
+                if (linha.le(um, v.lido)) r = Julga(v, *um, 0, copiada);
             } catch (const platform::SqliteValueTooLong&) {
                 // In a table without row numbers no piece of a value can be read alone.
                 r = Recusa{Motivo::Ilegivel, {}};
             }
-        } else if (v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario) {
-            r = JulgaTextoLongo(*blob, v.genero == Verificada::Genero::Texto ? LarguraEstagiada(*v.campo) : 0);
         } else {
+            if (v.genero == Verificada::Genero::Texto)
+                r = JulgaTextoLongo(*blob, LarguraEstagiada(*v.campo), noDestino ? LarguraNoDestino(v) : 0);
+            else if (v.genero == Verificada::Genero::Binario && v.vai == Destino::Texto) r = JulgaTextoLongo(*blob, 0, LarguraNoDestino(v));
             // No number or day is written in a megabyte.
-            r = Recusa{v.genero == Verificada::Genero::Data ? Motivo::NaoData : Motivo::NaoNumero,
-                       MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
+            const bool texto = v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario;
+            if ((!r || r->motivo == Motivo::ComBom) && (!texto || (noDestino && (v.vai == Destino::Numero || v.vai == Destino::Data))))
+                r = Recusa{v.genero == Verificada::Genero::Data || (noDestino && v.vai == Destino::Data) ? Motivo::NaoData : Motivo::NaoNumero,
+                           MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
         }
         if (r && r->motivo == Motivo::ComBom) {
             aviso(v, *r);
@@ -664,7 +947,8 @@ VerificacaoFicheiro::VerificacaoFicheiro(platform::Connection& ficheiro) : fiche
 
 VerificacaoFicheiro::~VerificacaoFicheiro() = default;
 
-QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString& chave) {
+QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString& chave, const std::vector<CampoTabela>& destino,
+                                           const QString& copiadas, const std::vector<CampoTabela>& carga) {
     if (!f_ || !platform::isPlainIdentifier(tabela)) return {};
     platform::SqliteFile& f = *f_;
     // Only a table of the file is read: a view is a query of the file's own, refused by the copy.
@@ -695,21 +979,47 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
     std::vector<Verificada> verificadas;
     for (const CampoTabela& c : campos) {
         if (!platform::isPlainIdentifier(c.Nome)) continue;
+        // The column the import writes it into, as its insertion does: the first of its name, not
+        // the one the destination numbers itself, of a kind it writes; one the load makes of it
+        // first.
+        const CampoTabela* d = nullptr;
+        Destino vai = Destino::Nenhum;
+        const bool daCarga = std::any_of(carga.cbegin(), carga.cend(),
+                                         [&](const CampoTabela& x) { return x.Nome.compare(c.Nome, Qt::CaseInsensitive) == 0; });
+        for (const CampoTabela& x : daCarga ? carga : destino) {
+            if (x.Nome.compare(c.Nome, Qt::CaseInsensitive) != 0) continue;
+            if (!x.Identidade) {
+                if (interno::eNumero(x.Tipo)) vai = Destino::Numero;
+                else if (x.Tipo == TipoCampo::DBTimeStamp) vai = Destino::Data;
+                else if (x.Tipo == TipoCampo::VarWChar || x.Tipo == TipoCampo::LongVarWChar) vai = Destino::Texto;
+                if (vai != Destino::Nenhum) d = &x;
+            }
+            break;
+        }
         std::optional<Verificada::Genero> g;
         if (c.Tipo == TipoCampo::SmallInt || c.Tipo == TipoCampo::UnsignedTinyInt || c.Tipo == TipoCampo::Integer) g = Verificada::Genero::Inteiro;
         else if (eNumeroReal(c.Tipo)) g = Verificada::Genero::Numero;
         else if (c.Tipo == TipoCampo::DBTimeStamp) g = Verificada::Genero::Data;
-        else if (c.Tipo == TipoCampo::LongVarBinary) g = Verificada::Genero::Binario;
-        else if (eTextoCampo(c.Tipo) && LarguraEstagiada(c) > 0) g = Verificada::Genero::Texto;
-        if (g) verificadas.push_back({&c, *g, Expressao(c, *g)});
+        // Binary data that stays in its work column, which holds any bytes, is not read.
+        else if (c.Tipo == TipoCampo::LongVarBinary && d) g = Verificada::Genero::Binario;
+        else if (eTextoCampo(c.Tipo) && (LarguraEstagiada(c) > 0 || d)) g = Verificada::Genero::Texto;
+        if (!g) continue;
+        Verificada v{&c, *g, {}, d, vai, daCarga};
+        // A number or a date written into a text column is the insertion's own to write.
+        if ((*g == Verificada::Genero::Inteiro || *g == Verificada::Genero::Numero || *g == Verificada::Genero::Data) && vai == Destino::Texto)
+            v.destino = nullptr, v.vai = Destino::Nenhum;
+        v.lido = Expressao(v);
+        verificadas.push_back(v);
     }
     if (verificadas.empty()) return {};
 
-    // The table is read once, in the order of its rows, each value once: the first value refused
-    // is named with its row. A row with a value too long to read whole is read column by column.
+    // The table is read once, in the order of its rows, each value once, and with each row whether
+    // the import may copy it: the first value refused is named with its row. A row with a value
+    // too long to read whole is read column by column.
     const QString nomeTabela = platform::sqlName(tabela);
     const bool comNumero = !numero.isEmpty();
-    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("NULL") : chaveLida};
+    QStringList lista = {comNumero ? numero : QStringLiteral("NULL"), chaveLida.isEmpty() ? QStringLiteral("NULL") : chaveLida,
+                         copiadas.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(copiadas)};
     for (const Verificada& v : verificadas) lista << v.lido;
     const QString leitura = QStringLiteral("SELECT %1 FROM %2").arg(lista.join(QStringLiteral(", ")), nomeTabela) +
                             (comNumero ? QStringLiteral(" WHERE %1 >= ? ORDER BY %1").arg(numero) : QStringLiteral(" NOT INDEXED LIMIT -1 OFFSET ?"));
@@ -724,8 +1034,9 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             while (s.step()) {
                 if (comNumero) ultima = s.value(0).toLongLong();
                 ++lidas;
+                const bool copiada = Verdade(s, 2);
                 for (size_t i = 0; i < verificadas.size(); ++i)
-                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 2)) {
+                    if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 3, copiada)) {
                         const QString m = Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
                                                    *verificadas[i].campo, *r);
                         if (r->motivo != Motivo::ComBom) return m;
@@ -749,7 +1060,7 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             return chaveLida.isEmpty() ? QString::number(linha + 1) : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
         };
         const auto aviso = [&](const Verificada& v, const Recusa& r) { Avisa(Mensagem(tabela, colunaChave, mostrada(), *v.campo, r)); };
-        if (const auto r = JulgaLinhaLonga(verificadas, uma, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
+        if (const auto r = JulgaLinhaLonga(verificadas, uma, copiadas, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
         if (comNumero && linha == std::numeric_limits<qint64>::max()) return {};
         desde = linha + 1;
     }
@@ -768,9 +1079,10 @@ QStringList VerificacaoFicheiro::Avisos() const {
     return a;
 }
 
-QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos) {
+QString ValorSemLugar(platform::Connection& ficheiro, const QString& tabela, const QString& chave, QStringList* avisos,
+                      const std::vector<CampoTabela>& destino, const QString& copiadas, const std::vector<CampoTabela>& carga) {
     VerificacaoFicheiro v(ficheiro);
-    const QString recusa = v.ValorSemLugar(tabela, chave);
+    const QString recusa = v.ValorSemLugar(tabela, chave, destino, copiadas, carga);
     if (avisos) *avisos = v.Avisos();
     return recusa;
 }

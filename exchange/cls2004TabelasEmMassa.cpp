@@ -187,8 +187,11 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
     if (AdoOri->engine() == platform::Engine::SQLite) {
         // The file's rows, read-only, into one COPY on the central database: all or none. A copy
         // whose connection is lost (the server ended it, or it stopped answering) goes again on a
-        // fresh one, once: the first went whole or not at all. Lost again, the copy stops: the
-        // rows would only go slower, a batch at a time, to a server that keeps dropping them.
+        // fresh one, once: the first went whole or not at all, and when the connection was lost
+        // with the answer to its COMMIT, the server says which before the rows go again. Lost
+        // again, the copy stops: the rows would only go slower, a batch at a time, to a server
+        // that keeps dropping them.
+        QByteArray semResposta;  // the first copy's transaction, when its COMMIT had no answer
         for (int vez = 1;; ++vez) {
             std::optional<platform::SqliteStatement> leitura;
             platform::SqliteFile ficheiro;
@@ -201,11 +204,23 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
             }
             platform::CopyConnection proprio;
             platform::CopyConnection* central = nullptr;
+            std::optional<platform::CopyIn> copia;
             // A failure reading the file, told apart from one of the copy.
             QString falhaLeitura;
+            // Whether the first copy committed could not be told.
+            bool incerta = false;
             try {
                 central = &platform::CopyConnection::forRun(*AdoDest, proprio);
-                platform::CopyIn copia(*central, sDestino, nomes);
+                if (!semResposta.isEmpty()) {
+                    incerta = true;
+                    const bool gravada = central->committed(semResposta, sDestino);
+                    incerta = false;
+                    if (gravada) {
+                        AvancarBarra(total, 1);
+                        return ResultadoMassa::Copiadas;
+                    }
+                }
+                copia.emplace(*central, sDestino, nomes);
                 for (;;) {
                     bool linha = false;
                     try {
@@ -219,10 +234,10 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     for (size_t j = 0; j < origem.size(); ++j)
                         valores << exchange::ValorParaCampo(ValorDoFicheiro(*leitura, origem[j], campos[origem[j]].Tipo), tipos[j],
                                                             paraFicheiro);
-                    copia.add(valores);
+                    copia->add(valores);
                     avanca();
                 }
-                copia.finish();
+                copia->finish();
                 break;
             } catch (const std::exception& e) {
                 // The COPY was rolled back whole.
@@ -241,8 +256,18 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     return ResultadoMassa::Recusadas;
                 }
                 const auto* f = dynamic_cast<const platform::Failure*>(&e);
+                if (incerta) {
+                    // The first copy may be there or not: no row goes again.
+                    PerdeuLigacao = true;
+                    MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
+                              QStringLiteral("Perdeu-se a ligação da cópia à base de dados central ao gravar e não se sabe se a cópia "
+                                             "ficou gravada: ") +
+                              Descricao(e);
+                    return ResultadoMassa::Falhou;
+                }
                 if (!central->isLost() && !(f && f->Number == platform::ErrDbConnection)) return ResultadoMassa::Recusadas;
                 if (vez == 1) {
+                    if (copia && copia->commitUnanswered()) semResposta = copia->transaction();
                     platform::registaFalha(QStringLiteral("Cópia de tabelas: perdeu-se a ligação da cópia de %1 (aberta de novo)").arg(sOrigem));
                     continue;
                 }

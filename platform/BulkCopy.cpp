@@ -17,6 +17,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -212,6 +213,15 @@ Wait awaitSocket(PGconn* conn, short events, long long deadlineMs) {
 
 // ---------------------------------------------------------------- CopyConnection
 
+namespace {
+CopyAnswerObserver& answerObserver() {
+    static CopyAnswerObserver observer;
+    return observer;
+}
+}  // namespace
+
+void setCopyAnswerObserver(CopyAnswerObserver observer) { answerObserver() = std::move(observer); }
+
 CopyConnection::~CopyConnection() { close(); }
 
 void CopyConnection::open(const QString& connectString, int connectTimeout, int commandTimeout) {
@@ -299,19 +309,43 @@ void CopyConnection::raise(const QString& context, PGresult* result) {
     throw Failure(lost ? ErrDbConnection : ErrDbStatement, text);
 }
 
-void CopyConnection::execute(const QString& sql) {
+void CopyConnection::execute(const QString& sql) { value(sql); }
+
+QByteArray CopyConnection::value(const QString& sql) {
     if (!conn_) throw Failure(ErrDbNotOpen, QStringLiteral("Operation is not allowed when the object is closed."));
     const libpq::AvisosDaChamada avisos;
     const long long until = deadline();
     statementSent(sql);
     if (!PQsendQuery(conn_, sql.toUtf8().constData())) raise(sql);
     PGresult* failed = nullptr;
+    QByteArray first;
+    bool read = false;
     while (PGresult* r = nextResult(until)) {
         const ExecStatusType s = PQresultStatus(r);
+        if (s == PGRES_TUPLES_OK && !read) {
+            read = true;
+            if (PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) first = QByteArray(PQgetvalue(r, 0, 0));
+        }
         if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && !failed) failed = r;
         else PQclear(r);
     }
     if (failed) raise(sql, failed);
+    if (answerObserver()) answerObserver()(*this, sql);
+    return first;
+}
+
+bool CopyConnection::committed(const QByteArray& transaction, const QString& table) {
+    const bool digits = !transaction.isEmpty() && std::all_of(transaction.cbegin(), transaction.cend(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || !isPlainIdentifier(table))
+        throw Failure(ErrDbStatement, QStringLiteral("Não se sabe se a cópia para %1 ficou gravada.").arg(table));
+    // The copy's transaction holds its lock on the table to its end: once the lock is had, it
+    // has ended, committed or not.
+    const QByteArray state = value(QStringLiteral("BEGIN; LOCK TABLE %1 IN SHARE MODE; SELECT pg_xact_status('%2'); COMMIT")
+                                       .arg(sqlName(table), QString::fromLatin1(transaction)));
+    if (state == "committed") return true;
+    if (state == "aborted") return false;
+    throw Failure(ErrDbStatement, QStringLiteral("Não se sabe se a cópia para %1 ficou gravada (a transacção %2 está %3).")
+                                      .arg(table, QString::fromLatin1(transaction), QString::fromLatin1(state)));
 }
 
 long long CopyConnection::copyOut(const QString& query, const std::function<void(const CopyRow&)>& row) {
@@ -399,7 +433,8 @@ CopyIn::CopyIn(CopyConnection& cn, const QString& table, const QStringList& colu
         names << sqlName(c);
     }
     const libpq::AvisosDaChamada avisos;
-    if (ownTransaction_) cn_.execute(QStringLiteral("BEGIN"));
+    // The transaction's id, should the connection be lost with the COMMIT's answer.
+    if (ownTransaction_) transaction_ = cn_.value(QStringLiteral("BEGIN; SELECT pg_current_xact_id()"));
     const QString sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(sqlName(table), names.join(QStringLiteral(", ")));
     const long long until = cn_.deadline();
     statementSent(sql);
@@ -584,6 +619,8 @@ long long CopyIn::finish() {
     try {
         if (ownTransaction_) cn_.execute(QStringLiteral("COMMIT"));
     } catch (const Failure&) {
+        // A COMMIT the server refused ended in a rollback; on a lost connection it may have gone.
+        commitUnanswered_ = ownTransaction_ && cn_.isLost();
         abandon();
         throw;
     }

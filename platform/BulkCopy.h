@@ -83,6 +83,14 @@ public:
 
     // Runs a statement without a result; raises Failure.
     void execute(const QString& sql);
+    // Runs statements and answers the first value of the first row they read (empty: none).
+    // Raises Failure.
+    QByteArray value(const QString& sql);
+    // Whether the transaction of that id (CopyIn::transaction) committed, asked once it has ended:
+    // one whose connection was lost may still be open on the server, and is waited for, up to the
+    // command time-out, through the lock it holds on table, which it has written. Raises Failure
+    // when that cannot be told.
+    bool committed(const QByteArray& transaction, const QString& table);
 
 private:
     friend class CopyIn;
@@ -138,6 +146,11 @@ public:
     // Ends the COPY and commits: answers the rows the server took. Raises Failure.
     long long finish();
     long long rows() const { return rows_; }
+    // The server's id of the copy's own transaction (empty with the caller's).
+    const QByteArray& transaction() const { return transaction_; }
+    // True when the connection was lost once the COMMIT was sent and before its answer was read:
+    // the rows may be committed or not, which CopyConnection::committed tells on another one.
+    bool commitUnanswered() const { return commitUnanswered_; }
 
 private:
     [[noreturn]] void fail(const QString& description);
@@ -151,7 +164,15 @@ private:
     long long rows_ = 0;
     bool open_ = false;
     bool ownTransaction_ = true;
+    QByteArray transaction_;
+    bool commitUnanswered_ = false;
 };
+
+// For tests: told of each statement a copy connection has run once its answer is read (nullptr:
+// none). One that closes the connection and raises there stands for a connection lost with the
+// server's answer on its way.
+using CopyAnswerObserver = std::function<void(CopyConnection& cn, const QString& sql)>;
+void setCopyAnswerObserver(CopyAnswerObserver observer);
 
 // Inserts rows into a table of the database cn is open on, through COPY on a connection of its
 // own opened like cn, in one transaction of that connection: all the rows or none. cn must have

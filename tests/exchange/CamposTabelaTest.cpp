@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace testsupport;
@@ -86,10 +87,10 @@ TEST(ValorSemLugar, NamesTheFirstValueOutOfItsColumnsKindWithItsRow) {
     }
 }
 
-// A post's file with values no central work column holds as they stand: the first such value in
-// the order of the rows is named with its row's key, whatever the reason, and values the central
-// database takes as they are pass, also next to a text of megabytes, which is measured and read a
-// piece at a time.
+// A post's file with values no central work column holds as they stand, or that the central
+// column they go into would not take as they stand: the first such value in the order of the rows
+// is named with its row's key, whatever the reason, and values the central database takes as they
+// are pass, also next to a text of megabytes, which is measured and read a piece at a time.
 TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
     ScratchDb db(Motor::SQLite);
     platform::Connection cn;
@@ -107,6 +108,16 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         QStringList linhas;
         QString esperado;
         QString maisColunas = {};
+        std::vector<CampoTabela> destino = {};  // the central columns the values go into
+        QString copiadas = {};                  // the rows the import copies into them (empty: every row)
+        std::vector<CampoTabela> carga = {};    // the columns the load makes of the values in every row
+    };
+    const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) {
+        CampoTabela c;
+        c.Nome = QLatin1String(coluna);
+        c.Tipo = tipo;
+        c.Tamanho = tamanho;
+        return c;
     };
     const std::vector<Caso> casos = {
         {"valores que a sede guarda",
@@ -156,13 +167,91 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Notas") + "um texto que não está em UTF-8, que a sede guardaria com outros caracteres."},
         {"um número de 2 MiB", {QStringLiteral("7, %1, 1, 1, NULL, NULL, NULL").arg(letras)},
          linha.arg(7).arg("Total") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número."},
+        // Binary data that goes into a central text, as the text the import makes of it.
         {"dados binários que não são texto", {"1, 1, 1, 1, NULL, NULL, NULL, X'41FF42'"},
-         linha.arg(1).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB"},
+         linha.arg(1).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB",
+         {vai("Dados", TipoCampo::LongVarWChar)}},
         {"dados binários com NUL", {"1, 1, 1, 1, NULL, NULL, NULL, X'610062'"},
-         linha.arg(1).arg("Dados") + "os dados binários a\\0b, com o carácter NUL (código 0), que a sede não pode guardar.", ", Dados BLOB"},
+         linha.arg(1).arg("Dados") + "os dados binários a\\0b, com o carácter NUL (código 0), que a sede não pode guardar.", ", Dados BLOB",
+         {vai("Dados", TipoCampo::LongVarWChar)}},
         {"dados binários de 2 MiB que acabam num byte que não é UTF-8",
          {"1, 1, 1, 1, NULL, NULL, NULL, X'6F6B'", QStringLiteral("2, 1, 1, 1, NULL, NULL, NULL, CAST(%1 AS BLOB) || X'C3'").arg(letras)},
-         linha.arg(2).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB"},
+         linha.arg(2).arg("Dados") + "dados binários que não são um texto em UTF-8, que a sede guardaria com outros caracteres.", ", Dados BLOB",
+         {vai("Dados", TipoCampo::LongVarWChar)}},
+        // Binary data that goes nowhere stays in its work column, which holds any bytes.
+        {"dados binários que não vão para a sede",
+         {"1, 1, 1, 1, NULL, NULL, NULL, X'89504E470D0A1A0AFF00'", "2, 1, 1, 1, NULL, NULL, NULL, X'610062'",
+          QStringLiteral("3, 1, 1, 1, NULL, NULL, NULL, CAST(%1 AS BLOB) || X'C3'").arg(letras)},
+         QString(), ", Dados BLOB"},
+        {"dados binários maiores que o texto para onde vão", {"1, 1, 1, 1, NULL, NULL, NULL, CAST('abcd' AS BLOB)"},
+         linha.arg(1).arg("Dados") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", ", Dados BLOB",
+         {vai("Dados", TipoCampo::VarWChar, 3)}},
+        // A character NUL in a whole number, which the number's reading would stop at.
+        {"um NUL num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || '9'"},
+         linha.arg(1).arg("Armazem") + "o valor 1\\09, que a sede não lê como número.", ", Armazem INTEGER"},
+        {"um NUL num estado", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || 'lixo'"},
+         linha.arg(1).arg("Estado") + "o valor 1\\0lixo, que a sede não lê como número.", ", Estado SMALLINT"},
+        {"bytes com um NUL num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, CAST('1' || char(0) || '9' AS BLOB)"},
+         linha.arg(1).arg("Armazem") + "o valor X'310039', que a sede não lê como número.", ", Armazem INTEGER"},
+        // Blank bytes are no number, as no bytes are not.
+        {"um espaço em bytes num REAL", {"1, 1, 1, X'20', NULL, NULL, NULL"}, linha.arg(1).arg("Fraccao") + "o valor X'20', que a sede não lê como número."},
+        {"uma tabulação em bytes num DOUBLE", {"1, 1, 1, 1, NULL, NULL, NULL, X'09'"},
+         linha.arg(1).arg("Dupla") + "o valor X'09', que a sede não lê como número.", ", Dupla DOUBLE"},
+        {"uma mudança de linha em bytes num DOUBLE", {"1, 1, 1, 1, NULL, NULL, NULL, X'0A'"},
+         linha.arg(1).arg("Dupla") + "o valor X'0A', que a sede não lê como número.", ", Dupla DOUBLE"},
+        // A real beyond the whole numbers in a whole-number column.
+        {"um real para além dos números inteiros", {"1, 1, 1, 1, NULL, NULL, NULL, 1e300"},
+         linha.arg(1).arg("Armazem") + "o valor 1.0e+300, que a sede não lê como número.", ", Armazem INTEGER"},
+        {"um infinito num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, -9e999"},
+         linha.arg(1).arg("Armazem") + "o valor -Inf, que a sede não lê como número.", ", Armazem INTEGER"},
+        // Values judged by the central column they go into, whatever the file declares.
+        {"valores que vão para onde a sede os guarda",
+         {"1, '30.136', 1, 3, '2024-03-01', 'abc', ' 12,5 ', '30.136'", "2, NULL, NULL, NULL, NULL, 'ab', '-.5', X'33302E313336'",
+          "3, 1, 1, 1, NULL, NULL, '1e5', 30", "4, 1, 1, -2, NULL, NULL, '+5.', NULL"},
+         QString(), ", Dados BLOB",
+         {vai("Total", TipoCampo::Currency), vai("Fraccao", TipoCampo::SmallInt), vai("Dia", TipoCampo::DBTimeStamp),
+          vai("Nome", TipoCampo::VarWChar, 3), vai("Notas", TipoCampo::Currency), vai("Dados", TipoCampo::Currency)}},
+        {"uma palavra num texto que vai para um valor", {"1, 1, 1, 1, NULL, NULL, 'doze'"},
+         linha.arg(1).arg("Notas") + "o valor doze, que a sede não lê como número.", {}, {vai("Notas", TipoCampo::Currency)}},
+        {"um texto vazio que vai para um valor", {"1, 1, 1, 1, NULL, NULL, ''"},
+         linha.arg(1).arg("Notas") + "um texto em branco, que a sede não lê como número.", {}, {vai("Notas", TipoCampo::Currency)}},
+        {"uma palavra em dados binários que vão para um valor", {"1, 1, 1, 1, NULL, NULL, NULL, 'doze'"},
+         linha.arg(1).arg("Dados") + "o valor doze, que a sede não lê como número.", ", Dados BLOB", {vai("Dados", TipoCampo::Currency)}},
+        {"dados binários vazios que vão para um valor", {"1, 1, 1, 1, NULL, NULL, NULL, X''"},
+         linha.arg(1).arg("Dados") + "o valor X'', que a sede não lê como número.", ", Dados BLOB", {vai("Dados", TipoCampo::Currency)}},
+        {"NaN que vai para um valor", {"1, 'NaN', 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor NaN, que a sede não pode guardar.", {}, {vai("Total", TipoCampo::Currency)}},
+        {"uma fracção que vai para um número inteiro", {"1, 1, 1, 2.5, NULL, NULL, NULL"},
+         linha.arg(1).arg("Fraccao") + "o valor 2.5, que a sede não lê como número.", {}, {vai("Fraccao", TipoCampo::SmallInt)}},
+        {"um número que vai para um número inteiro mais pequeno", {"1, 70000, 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor 70000, que a sede não pode guardar.", {}, {vai("Total", TipoCampo::SmallInt)}},
+        {"uma palavra que vai para uma data", {"1, 1, 1, 1, NULL, NULL, 'ontem'"},
+         linha.arg(1).arg("Notas") + "o valor ontem, que a sede não lê como data.", {}, {vai("Notas", TipoCampo::DBTimeStamp)}},
+        {"um número que vai para uma data", {"1, 12, 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor 12, que a sede não lê como data.", {}, {vai("Total", TipoCampo::DBTimeStamp)}},
+        {"um texto maior que o texto para onde vai", {"1, 1, 1, 1, NULL, 'ab', NULL", "2, 1, 1, 1, NULL, 'abcd', NULL"},
+         linha.arg(2).arg("Nome") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", {}, {vai("Nome", TipoCampo::VarWChar, 3)}},
+        // Judged by the central column they go into only in the rows the import copies; by their
+        // work column in every row.
+        {"uma palavra que vai para um valor, numa linha que não se copia e noutra que se copia",
+         {"1, 1, 1, 1, NULL, NULL, 'doze'", "2, 1, 1, 1, NULL, NULL, 'doze'"},
+         linha.arg(2).arg("Notas") + "o valor doze, que a sede não lê como número.", {}, {vai("Notas", TipoCampo::Currency)}, "Id > 1"},
+        {"valores que a sede não guardaria nas linhas que não se copiam",
+         {"1, 1, 1, 2.5, '2024-03-01', 'abcd', '', NULL", "2, 1, 1, 1, NULL, NULL, NULL, X'41FF42'",
+          QStringLiteral("3, 1, 1, 1, NULL, NULL, NULL, CAST(%1 AS BLOB) || X'C3'").arg(letras), "4, 1, 1, 1, NULL, 'ab', '12.5', X'6F6B'"},
+         QString(), ", Dados BLOB",
+         {vai("Fraccao", TipoCampo::SmallInt), vai("Nome", TipoCampo::VarWChar, 3), vai("Notas", TipoCampo::Currency),
+          vai("Dados", TipoCampo::LongVarWChar)},
+         "Id > 3"},
+        {"uma palavra num número, numa linha que não se copia", {"1, 'doze', 1, 1, NULL, NULL, NULL"},
+         linha.arg(1).arg("Total") + "o valor doze, que a sede não lê como número.", {}, {vai("Total", TipoCampo::Currency)}, "Id > 1"},
+        {"um número de 2 MiB, numa linha que não se copia", {QStringLiteral("7, %1, 1, 1, NULL, NULL, NULL").arg(letras)},
+         linha.arg(7).arg("Total") + "o valor " + QString(60, QLatin1Char('o')) + "…, que a sede não lê como número.", {},
+         {vai("Total", TipoCampo::Currency)}, "Id <> 7"},
+        // A column the load makes of the value in the file itself, in every row.
+        {"um texto maior que a coluna que a carga faz dele, numa linha que não se copia", {"1, 1, 1, 1, NULL, 'abcd', NULL"},
+         linha.arg(1).arg("Nome") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", {}, {vai("Nome", TipoCampo::VarWChar, 5)},
+         "Id > 1", {vai("Nome", TipoCampo::VarWChar, 3)}},
         {"um dia em bytes que não são um dia", {"1, 1, 1, 1, X'6F6E74656DFF', NULL, NULL"},
          linha.arg(1).arg("Dia") + "o valor X'6F6E74656DFF', que a sede não lê como data."},
         {"uma palavra num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, 'doze'"},
@@ -181,19 +270,23 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         cn.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
         cn.execute(QStringLiteral("CREATE TABLE Doc (%1%2)").arg(colunas, k.maisColunas));
         for (const QString& l : k.linhas) cn.execute(QStringLiteral("INSERT INTO Doc VALUES (%1)").arg(l));
-        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), k.esperado);
+        EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), nullptr, k.destino, k.copiadas, k.carga), k.esperado);
     }
 }
 
-// The check refuses a value exactly when the staging would fail on it or stage it changed: each
-// value of a column of a post's file is checked, then copied alone into a work table of the
-// central database as the load copies it, and the texts staged are compared with the file's (a
-// text's blanks beyond its column's length are dropped there, as the check allows), a day or a
-// date-time written as text with the figures the file writes, and binary data with the text the
-// import makes of it in a central text column. Infinities, which the check refuses also where a
-// work column of floating point would take them, are not among these values; nor are texts the
-// central database reads as a day by rules and lists of its own settings (an order of day and
-// month, a zone's name such as CET), which the check refuses as no day.
+// The check refuses a value exactly when the staging would fail on it or stage it changed, or the
+// import would fail on it or write it changed into the central column it goes into: each value of
+// a column of a post's file is checked, then copied alone into a work table of the central
+// database as the load copies it, and the texts staged are compared with the file's (a text's
+// blanks beyond its column's length are dropped there, as the check allows), a day or a date-time
+// written as text with the figures the file writes. Where the column goes into a central column,
+// the staged row is then inserted into a table of that column as the import inserts it, and the
+// value there is compared with the file's: a number with the number the file writes (rounded to
+// an amount's four decimals; a comma is the program's point), a day with its figures (a blank
+// text is no day), a text or binary data with its text. Infinities, which the check refuses also
+// where a work column of floating point would take them, are not among these values; nor are
+// texts the central database reads as a day by rules and lists of its own settings (an order of
+// day and month, a zone's name such as CET), which the check refuses as no day.
 TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
     ScratchDb db(Motor::PostgreSQL);
     platform::Connection central, ficheiro;
@@ -204,20 +297,23 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
     struct Valor {
         const char* tipo;
         QStringList valores;  // SQL of each value
+        const char* destino = nullptr;  // the central column's type, when the column goes into one
+        int largura = 0;                // the characters that central text column holds
     };
     const Valor casos[] = {
         {"NUMERIC(19,4)",
          {"'doze'", "'12,5'", "''", "'   '", "'12.5'", QStringLiteral("'\u00a012.5'"), "'NaN'", "'  Infinity  '", "'1e'", "'1e 5'",
           "'.'", "'5.'", "'+.5'", "'1.2.3'", "'0x1A'", "'1e-16384'", "1e15", "-1000000000000000", "999999999999999.9",
-          "950000000000000", "9.5e14", "'999999999999999.99994'", "CAST(X'3132' AS BLOB)"}},
+          "950000000000000", "9.5e14", "'999999999999999.99994'", "CAST(X'3132' AS BLOB)", "X'20'", "'1' || char(0) || '9'"}},
         {"NUMERIC(5,2)", {"999.995", "999.994", "'999.99'", "-999.995", "1000", "0.001", "'doze'", "'9.99e2'"}},
         {"NUMERIC", {"1e300", "'doze'", "-5"}},
-        {"REAL", {"1e39", "-1e39", "1e-45", "1e-46", "3.4028235e38", "3.4028236e38", "'12,5'", "'nan'", "'0x1p3'", "2.5"}},
-        {"DOUBLE PRECISION", {"'12,5'", "'doze'", "'0x1p3'", "'nan(1)'", "1e-320", "''"}},
+        {"REAL", {"1e39", "-1e39", "1e-45", "1e-46", "3.4028235e38", "3.4028236e38", "'12,5'", "'nan'", "'0x1p3'", "2.5", "X'20'", "X'09'",
+                  "X''", "'1' || char(0) || '9'", "CAST('1' || char(0) || '9' AS BLOB)"}},
+        {"DOUBLE PRECISION", {"'12,5'", "'doze'", "'0x1p3'", "'nan(1)'", "1e-320", "''", "X'0A'", "X'2009'", "CAST(' 12 ' AS BLOB)"}},
         {"DATE",
          {"45352.5", "20240301", "240301", "2024001", "0", "20230229", "19991231.0", "700101", "-20240301", "'2024-02-29'", "100000101",
           "2942761231", "2942770101", "999999990101", "'ontem'", "'today'", "' 2024-03-01 '", "'20240301'", "'0000-01-01'",
-          "CAST('2024-03-01' AS BLOB)", "X'00FF10'", "X''"}},
+          "CAST('2024-03-01' AS BLOB)", "X'00FF10'", "X''", "'2024-03-01' || char(0) || 'x'"}},
         {"DATETIME",
          {"'2026-02-30 10:00:00'", "'2024-03-01 10:00:00+02:00'", "'2024-03-01T10:00:00Z'", "'2024-03-01 10:00:00.123'",
           "'2024-03-01 10:00'", "'2024-03-01 10:00:00 +02:00'", "'2024-03-01 10:00:00 Z'", "'2024-03-01 10:00:00 -0300'",
@@ -227,32 +323,74 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
         {"TIME", {"'10:30:00'", "'2024-03-01 10:30:00'"}},
         {"SMALLINT",
          {"'doze'", "70000", "-32769", "32767", "-32768", "12.5", "12.0", "'0x10'", "'12,5'", "''", "'1e3'", QStringLiteral("'\u00a012'"),
-          "CAST(X'3132' AS BLOB)", "X''", "1e300"}},
-        {"INTEGER", {"2147483648", "2147483647", "-2147483648", "1099511627776", "12.5", "'doze'", "CAST(' 12 ' AS BLOB)"}},
+          "CAST(X'3132' AS BLOB)", "X''", "1e300", "'1' || char(0) || 'lixo'", "CAST('1' || char(0) || 'lixo' AS BLOB)"}},
+        {"INTEGER", {"2147483648", "2147483647", "-2147483648", "1099511627776", "12.5", "'doze'", "CAST(' 12 ' AS BLOB)", "1e300",
+                     "-1e300", "9e999", "-9e999", "9.3e18", "'1' || char(0) || '9'", "CAST('1' || char(0) || '9' AS BLOB)"}},
         {"TINYINT", {"300", "-5"}},
         {"BIGINT", {"1"}},
         {"BOOLEAN", {"1"}},
         {"BIT", {"0"}},
         {"CHAR(3)", {"'ab'"}},
-        {"MONEY", {"''", "X''", "X'20'", "CAST(X'3132' AS BLOB)", "'12.5'"}},
-        {"BLOB",
-         {"X'00FF10'", "X'41FF42'", "X'414243'", "X''", "'abc'", "12", "1.5", "X'EFBBBF6F6B'", "'a' || char(0)", "X'C3A7'", "X'C3'"}},
+        {"MONEY", {"''", "X''", "X'20'", "CAST(X'3132' AS BLOB)", "'12.5'", "'1' || char(0) || '9'"}},
+        // Binary data that goes nowhere stays in its work column, which holds any bytes.
+        {"BLOB", {"X'00FF10'", "X'41FF42'", "X'89504E470D0A1A0AFF00'", "'a' || char(0)", "X'EFBBBF6F6B'", "X'C3'"}},
         {"VARCHAR(5)",
          {"'ação'", "'a' || char(0) || 'b'", "CAST(X'41FF42C328' AS TEXT)", "CAST(X'EFBBBF6F6B' AS TEXT)", "'abcdef'", "'abcde   '",
           "''", "12345", "123456", "1.5", "'x' || CAST(X'EFBBBF' AS TEXT)", "CAST(X'EFBBBF' AS TEXT) || 'abcde'",
           "CAST(X'EFBBBF' AS TEXT) || 'abcdef'", "CAST(X'EFBBBF' AS TEXT) || 'a' || char(0)"}},
         {"TEXT", {"CAST(X'C3' AS TEXT)", "CAST(X'EDA080' AS TEXT)", "CAST(X'F4908080' AS TEXT)", "CAST(X'EFBFBF' AS TEXT)",
                   "CAST(X'F09F9880' AS TEXT)"}},
+        // Into central columns: binary data as the text the import makes of it.
+        {"BLOB",
+         {"X'00FF10'", "X'41FF42'", "X'414243'", "X''", "'abc'", "12", "1.5", "X'EFBBBF6F6B'", "'a' || char(0)", "X'C3A7'", "X'C3'"},
+         "citext"},
+        {"VARCHAR(5)", {"'abcd'", "'abc'", "'ab   '", "'abc  '", "CAST(X'EFBBBF' AS TEXT) || 'abc'", "CAST(X'EFBBBF' AS TEXT) || 'abcd'"},
+         "citext CHECK (char_length(V) <= 3)", 3},
+        {"BLOB", {"CAST('abc' AS BLOB)", "CAST('abcd' AS BLOB)", "CAST('ab ' AS BLOB)", "CAST('ab  ' AS BLOB)"},
+         "citext CHECK (char_length(V) <= 3)", 3},
+        // A number of the file whatever it declares.
+        {"TEXT",
+         {"'doze'", "''", "'   '", "'30.136'", "' 12,5 '", "'-.5'", "'+5.'", "'1e5'", "' 1E-3 '", "'12abc'", "'1 2'", "'0x1A'",
+          QStringLiteral("'\u00a012.5'"), "char(12) || '12'", "'NaN'", "'inf'", "'1e300'", "'1,2,3'",
+          "'922337203685477.5807'", "'-922337203685477.5807'", "'922337203685477.58075'",
+          "'922337203685477.5808'", "'0.00004'"},
+         "NUMERIC(19,4)"},
+        {"BLOB", {"CAST('30.136' AS BLOB)", "'30.136'", "X''", "CAST('doze' AS BLOB)", "X'20'", "30", "30.5", "X'3330FF'",
+                  "CAST('1' || char(0) || '9' AS BLOB)"},
+         "NUMERIC(19,4)"},
+        {"REAL", {"2.5", "3.0", "1e10", "-7"}, "INTEGER"},
+        {"DOUBLE PRECISION", {"'NaN'", "1e300", "0.1", "922337203685477.0", "1e15"}, "NUMERIC(19,4)"},
+        {"NUMERIC", {"'NaN'", "5", "1e16", "'12.34567'"}, "NUMERIC(19,4)"},
+        {"NUMERIC(19,4)", {"12.5", "12", "99999.5"}, "SMALLINT"},
+        {"INTEGER", {"70000", "-32769", "32767", "-32768"}, "SMALLINT"},
+        {"INTEGER", {"1000", "99"}, "NUMERIC(4,1)"},
+        {"TEXT", {"'12.5'"}, "NUMERIC(4,1)"},
+        {"DATE", {"'2024-03-01'"}, "NUMERIC(19,4)"},
+        // A day of the file whatever it declares.
+        {"TEXT",
+         {"'2024-03-01'", "'2024-03-01 10:00:00+02:00'", "'ontem'", "''", "'  '", "'20240301'", "'2024-02-30'", "' 2024-03-01 10:20 '"},
+         "TIMESTAMP"},
+        {"BLOB", {"CAST('2024-03-01' AS BLOB)", "X'00FF'", "X''"}, "TIMESTAMP"},
+        {"INTEGER", {"20240301"}, "TIMESTAMP"},
     };
-    int recusados = 0, copiados = 0, semMarcas = 0;
+    int recusados = 0, copiados = 0, semMarcas = 0, inseridos = 0;
     for (const Valor& c : casos) {
         for (const QString& v : c.valores) {
-            SCOPED_TRACE((QString::fromLatin1(c.tipo) + QStringLiteral(": ") + v).toStdString());
+            SCOPED_TRACE((QString::fromLatin1(c.tipo) + QStringLiteral(": ") + v + QStringLiteral(" → ") + QLatin1String(c.destino ? c.destino : "-"))
+                             .toStdString());
             ficheiro.execute(QStringLiteral("DROP TABLE IF EXISTS Doc"));
             ficheiro.execute(QStringLiteral("CREATE TABLE Doc (Id INTEGER PRIMARY KEY, V %1)").arg(QLatin1String(c.tipo)));
             ficheiro.execute(QStringLiteral("INSERT INTO Doc VALUES (1, %1)").arg(v));
+            // The central table the column goes into, as the check is told of it.
+            std::vector<CampoTabela> destino;
+            central.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Central"));
+            if (c.destino) {
+                central.execute(QStringLiteral("CREATE TABLE Tmp_Central (Id INTEGER, V %1)").arg(QLatin1String(c.destino)));
+                destino = exchange::CamposTabela(central, QStringLiteral("Tmp_Central"));
+                if (c.largura > 0) destino[1].Tipo = TipoCampo::VarWChar, destino[1].Tamanho = c.largura;
+            }
             QStringList avisos;
-            const QString recusa = exchange::ValorSemLugar(ficheiro, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos);
+            const QString recusa = exchange::ValorSemLugar(ficheiro, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos, destino);
             cls2004Tabelas motor = motorTroca(ficheiro, true, central, false);
             const bool copiado = motor.OperacaoTabela(QStringLiteral("Doc"), QStringLiteral("Tmp_Doc"), 0);
             bool mudado = false;
@@ -268,32 +406,61 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
             // What the copy drops, and says, of a text: the byte order mark at its start.
             const QByteArray marca("\xEF\xBB\xBF");
             bool semMarca = false;
+            // A text staged as the file writes it, but for the blanks beyond its column's length.
+            const auto igual = [](const QByteArray& g, const QByteArray& e) {
+                return g == e || (e.startsWith(g) && e.mid(g.size()).count(' ') == e.size() - g.size());
+            };
             if (copiado && texto && classe != QLatin1String("null")) {
                 const QByteArray g = guardado("Tmp_Doc");
-                const auto igual = [&](const QByteArray& e) {
-                    return g == e || (e.startsWith(g) && e.mid(g.size()).count(' ') == e.size() - g.size());
-                };
-                mudado = !igual(escrito);
-                semMarca = mudado && escrito.startsWith(marca) && igual(escrito.mid(3));
+                mudado = !igual(g, escrito);
+                semMarca = mudado && escrito.startsWith(marca) && igual(g, escrito.mid(3));
             }
-            // A day written as text or bytes is staged with the figures written.
-            if (copiado && (tipo.contains("DATE") || tipo.contains("TIME")) && (classe == QLatin1String("text") || classe == QLatin1String("blob"))) {
+            // A day written as text, or bytes, with its figures; nothing for any other text.
+            const auto figuras = [](const QByteArray& e) {
                 static const QRegularExpression dia(QStringLiteral("^\\s*(\\d{4})-?(\\d\\d)-?(\\d\\d)(?:[ T](\\d\\d):(\\d\\d)(?::(\\d\\d))?)?"));
-                const QRegularExpressionMatch m = dia.match(QString::fromUtf8(escrito));
+                const QRegularExpressionMatch m = dia.match(QString::fromUtf8(e));
                 const auto ou00 = [&](int i) { return m.captured(i).isEmpty() ? QStringLiteral("00") : m.captured(i); };
-                const QString escrita = m.hasMatch() ? QStringLiteral("%1-%2-%3 %4:%5:%6").arg(m.captured(1), m.captured(2), m.captured(3), ou00(4),
-                                                                                          ou00(5), ou00(6))
-                                                     : QString();
-                mudado = central.scalar(QStringLiteral("SELECT to_char(V, 'YYYY-MM-DD HH24:MI:SS') FROM Tmp_Doc")).toString() != escrita;
-            }
-            // Binary data reaches the central tables as the text the import makes of it.
-            if (copiado && tipo == "BLOB" && classe != QLatin1String("null")) {
-                central.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_Texto"));
-                central.execute(QStringLiteral("CREATE TABLE Tmp_Texto (Id INTEGER, V TEXT)"));
+                return m.hasMatch() ? QStringLiteral("%1-%2-%3 %4:%5:%6").arg(m.captured(1), m.captured(2), m.captured(3), ou00(4), ou00(5), ou00(6))
+                                    : QString();
+            };
+            const auto dia = [&](const char* tabela) {
+                return central.scalar(QStringLiteral("SELECT to_char(V, 'YYYY-MM-DD HH24:MI:SS') FROM %1").arg(QLatin1String(tabela))).toString();
+            };
+            if (copiado && (tipo.contains("DATE") || tipo.contains("TIME")) && (classe == QLatin1String("text") || classe == QLatin1String("blob")))
+                mudado = dia("Tmp_Doc") != figuras(escrito);
+            // The staged row inserted into the central column as the import inserts it.
+            if (copiado && (!mudado || semMarca) && c.destino && classe != QLatin1String("null")) {
                 cls2004Tabelas insercao = motorTroca(central, false, central, false);
-                const bool inserido = insercao.OperacaoTabela(QStringLiteral("Tmp_Doc"), QStringLiteral("Tmp_Texto"), 4);
-                mudado = !inserido || guardado("Tmp_Texto") != escrito;
-                semMarca = inserido && mudado && escrito.startsWith(marca) && guardado("Tmp_Texto") == escrito.mid(3);
+                const bool inserido = insercao.OperacaoTabela(QStringLiteral("Tmp_Doc"), QStringLiteral("Tmp_Central"), 4);
+                const TipoCampo vai = destino[1].Tipo;
+                bool mudou = !inserido;
+                if (inserido && (vai == TipoCampo::VarWChar || vai == TipoCampo::LongVarWChar)) {
+                    // Taken without the byte order mark, which the copy or the import's reading of
+                    // binary data drops.
+                    const QByteArray g = guardado("Tmp_Central");
+                    const QByteArray e = escrito.startsWith(marca) ? escrito.mid(3) : escrito;
+                    mudou = texto ? !igual(g, e) : g != e;
+                    if (!mudou && escrito.startsWith(marca)) semMarca = true;
+                } else if (inserido && vai == TipoCampo::DBTimeStamp) {
+                    const bool nenhum = central.scalar(QStringLiteral("SELECT V IS NULL FROM Tmp_Central")).toBool();
+                    mudou = nenhum ? !QString::fromUtf8(escrito).trimmed().isEmpty() : dia("Tmp_Central") != figuras(escrito);
+                } else if (inserido) {
+                    // The number the file writes, the program's comma as the point, against the
+                    // number inserted; bytes with the character NUL write none (and would be bound
+                    // cut at it).
+                    mudou = escrito.contains('\0');
+                    try {
+                        if (!mudou)
+                            mudou = !central
+                                         .scalar(QStringLiteral("SELECT V = ROUND(CAST(replace(?, ',', '.') AS numeric), 4) FROM Tmp_Central"),
+                                                 {QString::fromUtf8(escrito)})
+                                         .toBool();
+                    } catch (const platform::Failure&) {
+                        mudou = true;  // the file writes no number
+                    }
+                }
+                if (mudou) mudado = true, semMarca = false;
+                inseridos += !mudou;
             }
             EXPECT_EQ(!recusa.isEmpty(), !copiado || (mudado && !semMarca)) << qPrintable(recusa) << " / " << qPrintable(motor.MsgErro);
             // A text taken without its byte order mark, and only such a one, is named in a notice.
@@ -315,11 +482,13 @@ TEST(ValorSemLugar, RefusesExactlyWhatTheStagingWouldRefuseOrChange) {
     EXPECT_GT(recusados, 25);
     EXPECT_GT(copiados, 25);
     EXPECT_GT(semMarcas, 1);
+    EXPECT_GT(inseridos, 15);
 }
 
-// A text or binary data beginning with the byte order mark, which the copy drops, refuses
-// nothing: each one is named in a notice, with its table, row and column, a long one (read a
-// piece at a time) too, and the table is read to its end.
+// A text or binary data beginning with the byte order mark, which the copy (or, for binary data
+// that goes into a central text, the import) drops, refuses nothing: each one is named in a
+// notice, with its table, row and column, a long one (read a piece at a time) too, and the table
+// is read to its end.
 TEST(ValorSemLugar, TextsBeginningWithTheByteOrderMarkAreNamedInNoticesNotRefused) {
     ScratchDb db(Motor::SQLite);
     platform::Connection cn;
@@ -328,8 +497,11 @@ TEST(ValorSemLugar, TextsBeginningWithTheByteOrderMarkAreNamedInNoticesNotRefuse
     cn.execute("INSERT INTO Doc VALUES (1, CAST(X'EFBBBF' AS TEXT) || 'abcde', 'ok', NULL)");
     cn.execute("INSERT INTO Doc VALUES (2, 'ab', CAST(X'EFBBBF' AS TEXT) || 'ab' || replace(hex(zeroblob(1048576)), '0', ' '), X'EFBBBF6F6B')");
     cn.execute("INSERT INTO Doc VALUES (3, 'c', 'd', NULL)");
+    CampoTabela texto;
+    texto.Nome = QStringLiteral("Dados");
+    texto.Tipo = TipoCampo::LongVarWChar;
     QStringList avisos;
-    EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos), QString());
+    EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id"), &avisos, {texto}), QString());
     const QString marca = QStringLiteral(" pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.");
     EXPECT_EQ(avisos, QStringList({"A tabela Doc (Id = 1) tem na coluna Nome um texto começado" + marca,
                                    "A tabela Doc (Id = 2) tem na coluna Notas um texto começado" + marca,
@@ -422,6 +594,29 @@ TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {
     EXPECT_EQ(exchange::CamposTabela(cn, "Avulsa").at(0).Nome, "nomemisto");
 }
 
+// The central tables a post's rows go into, as the registry declares them, are the catalogue's:
+// each column of the same name, kind, size, decimals and identity.
+TEST(ModeloColunasCentral, RegisteredColumnsAreTheCataloguesOwn) {
+    ScratchDb db(Motor::PostgreSQL);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    for (const QString tabela : {"Documento", "LinhaDocumento", "Cliente", "Entidade", "MovimentoContaB", "ProdutoLote", "Sessao"}) {
+        SCOPED_TRACE(tabela.toStdString());
+        const std::vector<CampoTabela> registados = exchange::CamposRegistados(tabela), lidos = exchange::CamposTabela(cn, tabela);
+        ASSERT_EQ(registados.size(), lidos.size());
+        ASSERT_GT(lidos.size(), 5u);
+        for (size_t i = 0; i < lidos.size(); ++i) {
+            SCOPED_TRACE(lidos[i].Nome.toStdString());
+            EXPECT_EQ(registados[i].Nome, lidos[i].Nome);
+            EXPECT_EQ(registados[i].Tipo, lidos[i].Tipo);
+            EXPECT_EQ(registados[i].Tamanho, lidos[i].Tamanho);
+            EXPECT_EQ(registados[i].Escala, lidos[i].Escala);
+            EXPECT_EQ(registados[i].Identidade, lidos[i].Identidade);
+        }
+    }
+    EXPECT_TRUE(exchange::CamposRegistados("NaoHa").empty());
+}
+
 struct Conversao {
     const char* nome;
     QVariant valor;
@@ -455,6 +650,15 @@ INSTANTIATE_TEST_SUITE_P(
         Conversao{"WholeFromText", QString(" 12 "), TipoCampo::Integer, false, QVariant(qlonglong(12))},
         Conversao{"WholeFromWholeDouble", 3.0, TipoCampo::SmallInt, false, QVariant(qlonglong(3))},
         Conversao{"WholeNotANumberIsHandedOn", QString("x1"), TipoCampo::Integer, false, QString("x1")},
+        // Digits, the character NUL and more are no whole number: they go on as they are.
+        Conversao{"WholeFromTextWithANulIsHandedOn", QString("1") + QChar(0) + QString("9"), TipoCampo::Integer, false,
+                  QString("1") + QChar(0) + QString("9")},
+        Conversao{"WholeFromBytesWithANulIsHandedOn", QByteArray("1\0lixo", 6), TipoCampo::SmallInt, false, QByteArray("1\0lixo", 6)},
+        // A real beyond the whole numbers is no whole number, and is not made one.
+        Conversao{"WholeFromARealBeyondThemIsHandedOn", 1e300, TipoCampo::Integer, false, 1e300},
+        Conversao{"WholeFromInfinityIsHandedOn", -std::numeric_limits<double>::infinity(), TipoCampo::SmallInt, false,
+                  -std::numeric_limits<double>::infinity()},
+        Conversao{"RealFromBlankBytesIsHandedOn", QByteArray(" \t"), TipoCampo::Double, false, QByteArray(" \t")},
         Conversao{"DateTimeTextIntoFile", QString("2024-03-05T10:20:30"), TipoCampo::DBTimeStamp, true,
                   QString("2024-03-05 10:20:30")},
         Conversao{"DateIntoFile", QDate(2024, 3, 5), TipoCampo::DBTimeStamp, true, QString("2024-03-05 00:00:00")},

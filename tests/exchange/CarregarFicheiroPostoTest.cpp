@@ -458,6 +458,47 @@ TEST_P(CarregarFicheiroPosto, AConnectionLostDuringTheLoadIsSaidSo) {
     EXPECT_TRUE(janela.log.contains("«Perdeu-se a ligação à base de dados da empresa»"));
 }
 
+// The check of the file's values cannot open it (it is away from its place once the load's
+// connection to it is open, and back before the first table is copied): the load is refused, as
+// one whose check did not end is, and no work table is touched.
+TEST_P(CarregarFicheiroPosto, AFileTheCheckCannotOpenIsRefused) {
+    {
+        FicheiroPosto f(dados.FicheiroPosto);
+        preenche(f);
+        f.carimbo("Exportação de 2024-05-01", "PT500100200", "P01");
+    }
+    dados.CarregarFicheiroPosto();
+    ASSERT_EQ(janela.activos, 1) << qPrintable(janela.log.join('\n'));
+    cn.execute("INSERT INTO Tmp_Documento (IdDocumento) VALUES (77)");
+    static QString ficheiro, longe;
+    ficheiro = dados.FicheiroPosto;
+    longe = ficheiro + ".longe";
+    dados.Vista.EscreverLog = [this](const QString& l) {
+        janela.log << l;
+        if (l == "»» Ligação Operacional ««") ASSERT_TRUE(QFile::rename(ficheiro, longe));
+    };
+    platform::setStatementObserver([](const QString& sql) {
+        if (sql.contains("Tmp_Documento", Qt::CaseInsensitive) && QFile::exists(longe)) QFile::rename(longe, ficheiro);
+    });
+    const struct Desliga {
+        ~Desliga() {
+            platform::setStatementObserver(nullptr);
+            if (QFile::exists(longe)) QFile::rename(longe, ficheiro);
+        }
+    } desliga;
+    presenter.entries.clear();
+    dados.CarregarFicheiroPosto();
+    EXPECT_EQ(janela.activos, 0) << qPrintable(janela.log.join('\n'));
+    EXPECT_EQ(janela.ficheiro, "FALHA AO CRIAR TABELAS TEMPORÁRIAS");
+    ASSERT_EQ(presenter.count("info"), 1) << qPrintable(janela.log.join('\n'));
+    const QString texto = presenter.texts("info").first();
+    EXPECT_TRUE(texto.startsWith("FICHEIRO DO POSTO RECUSADO\r" + dados.FicheiroPosto + "\rA verificação dos valores do ficheiro não se fez: "
+                                 "o ficheiro não se abriu para a leitura ("))
+        << qPrintable(texto);
+    // The work tables are the earlier load's.
+    EXPECT_EQ(linhas("Tmp_Documento"), 3);
+}
+
 // The server ends the load's COPY connection as the copy of a table is about to start, a given
 // number of times; what the process sent meanwhile is kept.
 struct FimDaCopia {

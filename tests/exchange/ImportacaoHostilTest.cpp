@@ -27,6 +27,7 @@
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "platform/BulkCopy.h"
 #include "platform/ConnectString.h"
 #include "platform/Passo.h"
 #include "platform/TextFiles.h"
@@ -386,21 +387,21 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
              {"movimento 53 (pagamento do documento FT 3)", "conta 999"})},
         {"NaN em texto num valor do documento",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "NaN"}}); },
-                 {"documento FT 3", "coluna TotDoc", "valor NaN"})},
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor NaN"})},
         {"infinito na quantidade de uma linha",
          segundo([](FicheiroPosto& f) { f.cn.execute("INSERT INTO LinhaDocumento (IdLinhaDoc, IdDocumento, QuantLinhaDoc) VALUES (21, 2, 9e999)"); },
                  {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor Infinity"})},
         {"um valor que não cabe no dinheiro",
-         segundo([](FicheiroPosto& f) { livre(f, 62, 1, 9.5e14); }, {"movimento 62", "coluna DebMovConta"})},
+         segundo([](FicheiroPosto& f) { livre(f, 62, 1, 9.5e14); }, {"tabela MovimentoContaB (IdMovBanco = 62)", "coluna DebMovConta"})},
         {"um nome maior que a coluna da sede",
          segundo([](FicheiroPosto& f) { f.insere("Cliente", {{"CodEntidade", "C7"}, {"NomeEntidade", QString(80, 'n')}}); },
-                 {"cliente C7", "coluna NomeEntidade"}, coluna("Cliente", "NomeEntidade", true))},
+                 {"tabela Cliente (CodEntidade = C7)", "coluna NomeEntidade", "50 no máximo"}, coluna("Cliente", "NomeEntidade", true))},
         {"um número em texto que não cabe na coluna da sede",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdVendedor", "3000000000"}}); },
-                 {"documento FT 3", "coluna IdVendedor", "3000000000"}, coluna("Documento", "IdVendedor", true))},
+                 {"tabela Documento (IdDocumento = 3)", "coluna IdVendedor", "3000000000"}, coluna("Documento", "IdVendedor", true))},
         {"um texto que não é número numa coluna de números",
          segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"IdVendedor", "doze"}}); },
-                 {"documento FT 3", "coluna IdVendedor", "doze"}, coluna("Documento", "IdVendedor", true))},
+                 {"tabela Documento (IdDocumento = 3)", "coluna IdVendedor", "doze"}, coluna("Documento", "IdVendedor", true))},
         {"uma coluna chamada select", segundo([](FicheiroPosto&) {}, {"tabela Documento", "coluna chamada select,"}, coluna("Documento", "select", false))},
         {"uma coluna chamada xmin", segundo([](FicheiroPosto&) {}, {"tabela Cliente", "coluna chamada xmin,"}, coluna("Cliente", "xmin", false))},
         {"uma coluna chamada ctid", segundo([](FicheiroPosto&) {}, {"tabela MovimentoContaB", "coluna chamada ctid,"}, coluna("MovimentoContaB", "ctid", false))},
@@ -428,7 +429,15 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // exist in a date, observations declared binary that are not UTF-8 text, blank bytes in a total, a
 // time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
 // column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
-// number, a text of fixed length) is named with its table.
+// number, a text of fixed length) is named with its table. So does a value the import would write
+// changed into the central column it goes into, whatever the file declares, in a row it copies: a
+// total declared binary data or a text that is no number (a word, a blank text, no bytes), a
+// line's quantity declared a text that is a word, a post's lot's code declared a text longer than
+// the central code, NaN or blank bytes in a total, a character NUL inside a whole number, a real
+// beyond the whole numbers in one; and in any row, a value its work column cannot hold (a word in
+// the total of a document open at the post, in the quantity of its line or of a head office's
+// lot), and a lot's number longer than the lot's code the load makes of it (a head office's lot's
+// too).
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     FicheiroPosto::Opcoes curta;
@@ -440,6 +449,9 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         o.tipos[tabela][coluna] = tipo;
         return o;
     };
+    FicheiroPosto::Opcoes semCodigoDeLote;
+    semCodigoDeLote.semColunas["ProdutoLote"] = QStringList{"CodLote"};
+    semCodigoDeLote.colunasExtra["ProdutoLote"] = QStringList{"NumLote"};
     // FT 3 holding in coluna the value written in SQL, as SQLite keeps it (bytes as bytes).
     const auto comValor = [](const char* coluna, const char* valor) {
         return [=](FicheiroPosto& f) {
@@ -530,6 +542,74 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         {"observações binárias que não são UTF-8",
          segundo(comValor("ObsDoc", "X'41FF42'"), {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
                  declarada("Documento", "ObsDoc", "BLOB"))},
+        // The bytes of a picture, which the post's own column of a signature holds (the file then
+        // imports), in the observations.
+        {"observações binárias de uma imagem",
+         segundo(comValor("ObsDoc", "X'89504E470D0A1A0AFF00'"),
+                 {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "dados binários que não são um texto em UTF-8"},
+                 declarada("Documento", "ObsDoc", "BLOB"))},
+        // A total is a number whatever the file declares: the import would read 0.
+        {"um valor do documento em dados binários que são uma palavra",
+         segundo(comValor("TotDoc", "CAST('doze' AS BLOB)"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'646F7A65',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "BLOB"))},
+        {"um valor do documento num texto que é uma palavra",
+         segundo(comValor("TotDoc", "'doze'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"},
+                 declarada("Documento", "TotDoc", "TEXT"))},
+        {"um valor do documento num texto vazio",
+         segundo(comValor("TotDoc", "''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "um texto em branco", "não lê como número"},
+                 declarada("Documento", "TotDoc", "TEXT"))},
+        {"um valor do documento em dados binários vazios",
+         segundo(comValor("TotDoc", "X''"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "BLOB"))},
+        {"NaN num valor do documento", segundo(comValor("TotDoc", "'NaN'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor NaN,", "não pode guardar"})},
+        {"um valor do documento em bytes em branco num REAL",
+         segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
+                 declarada("Documento", "TotDoc", "REAL"))},
+        // A character NUL inside a whole number, whose reading would stop at it.
+        {"um NUL no armazém de uma linha",
+         segundo(
+             [](FicheiroPosto& f) {
+                 f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}});
+                 f.cn.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = '1' || char(0) || '9' WHERE IdLinhaDoc = 21");
+             },
+             {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna IdArmazemLinhaDoc", "valor 1\\09,", "não lê como número"})},
+        {"um NUL no estado de um documento",
+         segundo(comValor("Facturado", "'1' || char(0) || 'lixo'"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1\\0lixo,", "não lê como número"})},
+        {"um real para além dos números inteiros no estado de um documento",
+         segundo(comValor("Facturado", "1e300"), {"tabela Documento (IdDocumento = 3)", "coluna Facturado", "valor 1.0e+300,", "não lê como número"})},
+        // A quantity is a number whatever the file declares, in a line the import copies; a lot's
+        // code of the post's own lot has the central code's 30 characters.
+        {"uma palavra na quantidade de uma linha declarada texto",
+         segundo([](FicheiroPosto& f) { f.insere("LinhaDocumento", {{"IdLinhaDoc", 21}, {"IdDocumento", 2}, {"QuantLinhaDoc", "doze"}}); },
+                 {"tabela LinhaDocumento (IdLinhaDoc = 21)", "coluna QuantLinhaDoc", "valor doze,", "não lê como número"},
+                 declarada("LinhaDocumento", "QuantLinhaDoc", "TEXT"))},
+        {"um código de um lote do posto maior que o código da sede",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = -2)", "coluna CodLote", "um texto de 40 caracteres", "30 no máximo"},
+                 declarada("ProdutoLote", "CodLote", "TEXT"))},
+        // A value its work column cannot hold, in a row the import does not copy (a document open
+        // at the post, a line of one, a lot of the head office's own): the staging copies every row.
+        {"uma palavra num valor de um documento aberto",
+         segundo([](FicheiroPosto& f) { documento(f, 3, "FT", 3, "C1", {{"TotDoc", "doze"}, {"Facturado", 0}}); },
+                 {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor doze,", "não lê como número"})},
+        {"uma palavra na quantidade de uma linha de um documento aberto",
+         segundo(
+             [](FicheiroPosto& f) {
+                 documento(f, 3, "FT", 3, "C1", {{"Facturado", 0}});
+                 f.insere("LinhaDocumento", {{"IdLinhaDoc", 31}, {"IdDocumento", 3}, {"QuantLinhaDoc", "doze"}});
+             },
+             {"tabela LinhaDocumento (IdLinhaDoc = 31)", "coluna QuantLinhaDoc", "valor doze,", "não lê como número"})},
+        {"uma palavra na quantidade de um lote da sede",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", "L5"}, {"QtInLote", "doze"}}); },
+                 {"tabela ProdutoLote (IdLote = 5)", "coluna QtInLote", "valor doze,", "não lê como número"})},
+        // A lot's number that becomes the lot's code, of 30 characters, in a file without one: the
+        // load makes it so in every lot of the file, the head office's too.
+        {"um número de lote maior que o código que se faz dele",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"NumLote", QString(101, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = -2)", "coluna NumLote", "um texto de 101 caracteres", "30 no máximo"}, semCodigoDeLote)},
+        {"um número de um lote da sede maior que o código que se faz dele",
+         segundo([](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"NumLote", QString(101, QLatin1Char('L'))}}); },
+                 {"tabela ProdutoLote (IdLote = 5)", "coluna NumLote", "um texto de 101 caracteres", "30 no máximo"}, semCodigoDeLote)},
         {"um valor do documento em bytes em branco",
          segundo(comValor("TotDoc", "X'20'"), {"tabela Documento (IdDocumento = 3)", "coluna TotDoc", "valor X'20',", "não lê como número"},
                  declarada("Documento", "TotDoc", "MONEY"))},
@@ -570,23 +650,87 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
     }
 }
 
+// Rows the import does not copy into the central tables (a document open at the post, its line
+// and its payment, a lot of the head office's own) are judged by their work columns alone: a file
+// whose value only the central column would refuse stands in such a row (a word in a total, a
+// quantity or an amount declared a text; observations declared binary that are not UTF-8; a lot's
+// code declared a text longer than the central code) loads
+// and imports, its own invoice posted, and none of those rows reaches the central tables. The same
+// values in rows the import copies refuse the file (above).
+TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkColumnsAlone) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    // FT 90, open at the post, with its line 900 and its payment 90.
+    const auto aberto = [](FicheiroPosto& f, const char* sql) {
+        documento(f, 90, "FT", 90, "C1", {{"Facturado", 0}});
+        f.pagamento(90, 90, "10");
+        f.cn.execute(QLatin1String(sql));
+    };
+    struct NaoCopiada {
+        const char* nome;
+        const char* tabela;
+        const char* coluna;
+        const char* tipo;  // as the file declares the column
+        std::function<void(FicheiroPosto&)> escreve;
+    };
+    const NaoCopiada casos[] = {
+        {"um valor de um documento aberto num texto que é uma palavra", "Documento", "TotDoc", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE Documento SET TotDoc = 'doze' WHERE IdDocumento = 90"); }},
+        {"observações binárias que não são UTF-8 de um documento aberto", "Documento", "ObsDoc", "BLOB",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE Documento SET ObsDoc = X'41FF42' WHERE IdDocumento = 90"); }},
+        {"a quantidade da linha de um documento aberto num texto que é uma palavra", "LinhaDocumento", "QuantLinhaDoc", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE LinhaDocumento SET QuantLinhaDoc = 'doze' WHERE IdLinhaDoc = 900"); }},
+        {"o valor do pagamento de um documento aberto num texto que é uma palavra", "MovimentoContaB", "DebMovConta", "TEXT",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE MovimentoContaB SET DebMovConta = 'doze' WHERE IdMovBanco = 90"); }},
+        {"o código de um lote da sede maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
+         [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
+    };
+    // Each file with an invoice of its own posted with its payment.
+    std::vector<Passo> passos;
+    for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+        const NaoCopiada& k = casos[i];
+        FicheiroPosto::Opcoes o;
+        o.tipos[k.tabela][k.coluna] = k.tipo;
+        const auto escreve = k.escreve;
+        passos.push_back(segundo(
+            [escreve, i](FicheiroPosto& f) {
+                documento(f, 3 + i, "FT", 3 + i, "C1");
+                f.pagamento(53 + i, 3 + i, "5");
+                escreve(f);
+            },
+            {}, o));
+    }
+    const long long n = static_cast<long long>(std::size(casos));
+    const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
+    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()},
+           [&](platform::Connection& cn) {
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento = 'FT 90'").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdLinhaDocOld = 900").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote").toInt(), 0);
+           }});
+}
+
 // A file for each declared kind of a column that the staging carries, holding a value the central
 // database takes as it stands: each loads and imports, and the value arrives as the file writes it
-// (observations declared binary as their text, a total declared money, a date-time written with
-// blanks and its zone, a state declared a byte, a day written in digits: the central column keeps
-// the day).
+// (observations declared binary as their text, a total declared money, binary data or a text, a
+// date-time written with blanks and its zone, a state declared a byte, a day written in digits:
+// the central column keeps the day); a column of the post's own that no central table has holds
+// any bytes.
 TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
     struct Tipo {
         const char* coluna;
         const char* tipo;
-        const char* valor;  // SQL of the value
+        const char* valor;          // SQL of the value
+        const char* total = "10";   // the document's total, which the posting credits the account
     };
     const Tipo tipos[] = {{"ObsDoc", "BLOB", "CAST('ação' AS BLOB)"},
                           {"TotDoc", "MONEY", "'10'"},
                           {"DataEmiDocumento", "TIMESTAMP", "' 2026-03-02 10:15:00 +00:00 '"},
                           {"Facturado", "TINYINT", "1"},
-                          {"DataEmiDocumento", "DATE", "20260302"}};
+                          {"DataEmiDocumento", "DATE", "20260302"},
+                          {"TotDoc", "BLOB", "CAST('30.136' AS BLOB)", "30.136"},
+                          {"TotDoc", "TEXT", "'30.136'", "30.136"},
+                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"}};
     std::vector<Passo> passos;
     for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
         const Tipo t = tipos[i];
@@ -602,7 +746,9 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
     }
     // FT 2 with its payment and free movement 61, then an invoice of each file posted with its payment.
     const long long n = static_cast<long long>(std::size(tipos));
-    const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
+    platform::Money creditos;
+    for (const Tipo& t : tipos) creditos = creditos + platform::Money::parse(QLatin1String(t.total));
+    const QByteArray conta1 = (platform::Money::parse(QStringLiteral("-13")) - creditos).toText(4).toLatin1();
     corre({"um ficheiro de cada tipo", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()}, [&](platform::Connection& cn) {
                const auto valor = [&](const char* coluna, int numero) {
                    return cn.scalar(QStringLiteral("SELECT CAST(%1 AS text) FROM Documento WHERE TxtNumDocumento = 'FT %2' AND Facturado = 1")
@@ -614,6 +760,15 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
                EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
                EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
+               // A total in binary data or a text is the number it writes, and so is its customer's debt.
+               for (int numero : {8, 9}) {
+                   EXPECT_EQ(valor("TotDoc", numero), QStringLiteral("30.1360"));
+                   EXPECT_EQ(cn.scalar(QStringLiteral("SELECT CAST(C.ValorDebCC - C.ValorCreCC AS text) FROM CCorrente AS C INNER JOIN Documento AS D "
+                                                      "ON D.IdDocumento = C.IdDocumento WHERE D.TxtNumDocumento = 'FT %1'")
+                                         .arg(numero))
+                                 .toString(),
+                             QStringLiteral("30.1360"));
+               }
            }});
 }
 
@@ -635,6 +790,71 @@ TEST_P(ImportacaoHostil, ATextBeginningWithTheByteOrderMarkLoadsWithoutItNamedIn
                                                    "pela marca de ordem dos bytes (U+FEFF), que a sede guarda sem ela.«\r\n"))
                    << qPrintable(dados.TextoLog);
            }});
+}
+
+// The staging's COPY of each table loses its connection with its COMMIT: in the first file once
+// the server has committed the rows, before its answer arrives; in the second as the COMMIT goes
+// out, before the server has it. Either way each work table holds the file's rows once, the copy
+// asks the server whether the first went whole and copies the rows again only when it did not,
+// and the files import as they do with nothing lost.
+TEST_P(ImportacaoHostil, AStagingCopyLostWithItsCommitStagesItsRowsOnce) {
+    struct Corte {
+        platform::Connection* cn = nullptr;
+        bool depois = true;  // once the server has committed; else before it has the COMMIT
+        QString copia;       // the table of the COPY under way, until its COMMIT
+        QString commit;      // the table of the COPY whose COMMIT went last, if the last went for one
+        QStringList cortadas, enviadas;
+        bool aTerminar = false;
+    };
+    static Corte corte;
+    corte = Corte{&cn};
+    platform::setStatementObserver([](const QString& sql) {
+        if (corte.aTerminar) return;
+        corte.enviadas << sql;
+        static const QRegularExpression copia(QStringLiteral("^COPY (\\w+) .* FROM STDIN$"));
+        if (const QRegularExpressionMatch m = copia.match(sql); m.hasMatch()) corte.copia = m.captured(1);
+        if (sql != QLatin1String("COMMIT")) return;
+        corte.commit = corte.copia;
+        corte.copia.clear();
+        if (corte.depois || corte.commit.isEmpty() || corte.cortadas.contains(corte.commit)) return;
+        corte.cortadas << corte.commit;
+        corte.aTerminar = true;
+        corte.cn->scalar("SELECT COUNT(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity "
+                         "WHERE datname = current_database() AND application_name = 'velmora-copia'");
+        corte.aTerminar = false;
+    });
+    platform::setCopyAnswerObserver([](platform::CopyConnection& c, const QString& sql) {
+        if (!corte.depois || sql != QLatin1String("COMMIT") || corte.commit.isEmpty() || corte.cortadas.contains(corte.commit)) return;
+        corte.cortadas << corte.commit;
+        c.close();
+        throw platform::Failure(platform::ErrDbConnection, QStringLiteral("A ligação caiu antes da resposta ao COMMIT."));
+    });
+    const struct Desliga {
+        ~Desliga() {
+            platform::setStatementObserver(nullptr);
+            platform::setCopyAnswerObserver(nullptr);
+        }
+    } desliga;
+    // Each work table of a file with rows: its rows once; its COPY made once when the first went
+    // whole, twice when it did not.
+    const auto confere = [&](const std::map<QString, long long>& linhas, int copias) {
+        for (const auto& [tabela, n] : linhas) {
+            SCOPED_TRACE(tabela.toStdString());
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM " + tabela), n);
+            EXPECT_TRUE(corte.cortadas.contains(tabela)) << qPrintable(corte.cortadas.join(' '));
+            EXPECT_EQ(corte.enviadas.filter(QRegularExpression("^COPY " + tabela + " .* FROM STDIN$")).size(), copias);
+        }
+        EXPECT_EQ(incoerencias(cn), QString());
+    };
+    corre({"as respostas perdidas depois de gravadas", {{"P01", base, {}}}, SoBase});
+    confere({{"Tmp_Documento", 1}, {"Tmp_LinhaDocumento", 1}, {"Tmp_Cliente", 1}, {"Tmp_MovimentoContaB", 2}, {"Tmp_Sessao", 1},
+             {"TMP_INFOEXPORT", 1}},
+            1);
+    corte = Corte{&cn, false};
+    corre({"os COMMIT perdidos antes de chegarem", {segundo([](FicheiroPosto&) {}, {})}, {2, 0, 2, 0, 4, "-13"}});
+    confere({{"Tmp_Documento", 1}, {"Tmp_LinhaDocumento", 1}, {"Tmp_Cliente", 1}, {"Tmp_MovimentoContaB", 2}, {"Tmp_Sessao", 1},
+             {"TMP_INFOEXPORT", 1}},
+            2);
 }
 
 // An invoice to a customer code that neither the head office nor the file has is not posted: it

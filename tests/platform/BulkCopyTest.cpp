@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <optional>
+
 using namespace testsupport;
 using platform::CopyConnection;
 using platform::CopyIn;
@@ -245,6 +247,79 @@ TEST_P(Copia, ARunsCopiesShareOneConnectionWhileItsCacheLives) {
     t.start();
     while (conta("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {partilhado}) > 0 && t.elapsed() < 5000) QThread::msleep(20);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {partilhado}), 0);
+}
+
+// A copy whose connection is lost with its COMMIT sent and no answer read may be committed or
+// not: the server, asked on another connection once the copy's transaction has ended, says which.
+// A copy lost before its COMMIT went out is not in doubt: none of its rows is there.
+TEST_P(Copia, ACopyLostWithItsCommitIsToldCommittedOrNot) {
+    struct Corte {
+        platform::Connection* cn = nullptr;
+        long long pid = 0;
+        bool aTerminar = false;
+    };
+    static Corte corte;
+    enum class Quando { DepoisDeGravada, AntesDeChegar, AntesDoCommit };
+    const struct Caso {
+        const char* nome;
+        Quando quando;
+        bool emDuvida, gravada;
+    } casos[] = {{"the answer lost once the server committed", Quando::DepoisDeGravada, true, true},
+                 {"the connection ended as the COMMIT went out", Quando::AntesDeChegar, true, false},
+                 {"the connection ended before the COMMIT", Quando::AntesDoCommit, false, false}};
+    const struct Desliga {
+        ~Desliga() {
+            platform::setStatementObserver(nullptr);
+            platform::setCopyAnswerObserver(nullptr);
+        }
+    } desliga;
+    const QVariantList boa = {1, QStringLiteral("ok"), QVariant(), QStringLiteral("1"), 1, QVariant(), QVariant(), QVariant()};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        CopyConnection c;
+        c.open(cn);
+        corte = Corte{&cn, c.value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()};
+        // The server ends the copy's connection, from the test's own.
+        static const auto termina = [] {
+            corte.aTerminar = true;
+            corte.cn->scalar("SELECT pg_terminate_backend(?, 5000)", {corte.pid});
+            corte.aTerminar = false;
+        };
+        std::optional<CopyIn> in;
+        in.emplace(c, "EmBruto", Colunas);
+        for (int i = 0; i < 3; ++i) in->add(boa);
+        if (k.quando == Quando::DepoisDeGravada)
+            platform::setCopyAnswerObserver([](CopyConnection& cc, const QString& sql) {
+                if (sql != QLatin1String("COMMIT")) return;
+                cc.close();
+                throw Failure(platform::ErrDbConnection, QStringLiteral("A ligação caiu antes da resposta."));
+            });
+        if (k.quando == Quando::AntesDeChegar)
+            platform::setStatementObserver([](const QString& sql) {
+                if (!corte.aTerminar && sql == QLatin1String("COMMIT")) termina();
+            });
+        if (k.quando == Quando::AntesDoCommit) termina();
+        EXPECT_THROW(in->finish(), Failure);
+        platform::setStatementObserver(nullptr);
+        platform::setCopyAnswerObserver(nullptr);
+        EXPECT_TRUE(c.isLost());
+        EXPECT_EQ(in->commitUnanswered(), k.emDuvida);
+        EXPECT_FALSE(in->transaction().isEmpty());
+        CopyConnection outra;
+        outra.open(cn);
+        if (k.emDuvida) EXPECT_EQ(outra.committed(in->transaction(), "EmBruto"), k.gravada);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM EmBruto"), k.gravada ? 3 : 0);
+        cn.execute("DELETE FROM EmBruto");
+    }
+    // A copy that went well is committed; its id is told as it is.
+    CopyConnection c;
+    c.open(cn);
+    CopyIn in(c, "EmBruto", Colunas);
+    in.add(boa);
+    EXPECT_EQ(in.finish(), 1);
+    EXPECT_FALSE(in.commitUnanswered());
+    EXPECT_TRUE(c.committed(in.transaction(), "EmBruto"));
+    EXPECT_THROW(c.committed("1; DROP TABLE EmBruto", "EmBruto"), Failure);
 }
 
 TEST_P(Copia, NamesAndOpenTransactionsAreRefused) {
