@@ -16,6 +16,7 @@
 
 namespace exchange {
 
+using interno::eNumeroInteiro;
 using interno::eNumero;
 using interno::MaximoMoeda;
 
@@ -34,23 +35,9 @@ const CampoTabela* Coluna(const std::vector<CampoTabela>& campos, const QString&
 }
 
 
-bool eInteiro(TipoCampo t) {
-    return t == TipoCampo::SmallInt || t == TipoCampo::Integer || t == TipoCampo::UnsignedTinyInt || t == TipoCampo::BigInt;
-}
-
 bool eTexto(TipoCampo t) {
     return t == TipoCampo::VarChar || t == TipoCampo::LongVarChar || t == TipoCampo::VarWChar ||
            t == TipoCampo::LongVarWChar || t == TipoCampo::Char;
-}
-
-// The whole numbers a central column of kind t holds.
-std::pair<QString, QString> Limites(TipoCampo t) {
-    switch (t) {
-    case TipoCampo::SmallInt: return {QStringLiteral("-32768"), QStringLiteral("32767")};
-    case TipoCampo::UnsignedTinyInt: return {QStringLiteral("0"), QStringLiteral("255")};
-    case TipoCampo::Integer: return {QStringLiteral("-2147483648"), QStringLiteral("2147483647")};
-    default: return {QStringLiteral("-9223372036854775808"), QStringLiteral("9223372036854775807")};
-    }
 }
 
 // A number written in a text as the copy reads it: optional sign, digits, one point or comma.
@@ -79,10 +66,10 @@ QString NaoCabe(const CampoTabela& o, const CampoTabela& d) {
         }
         // Every number but a whole one is read through the money type: NaN and infinity too
         // compare above its largest value.
-        if (!eInteiro(o.Tipo)) fora << QStringLiteral("ABS(%1) > %2").arg(valor, MaximoMoeda);
-        if (eInteiro(d.Tipo)) {
-            const auto [min, max] = Limites(d.Tipo);
-            fora << QStringLiteral("ROUND(%1) NOT BETWEEN %2 AND %3").arg(valor, min, max);
+        if (!eNumeroInteiro(o.Tipo)) fora << QStringLiteral("ABS(%1) > %2").arg(valor, MaximoMoeda);
+        if (eNumeroInteiro(d.Tipo)) {
+            const auto [min, max] = interno::LimitesInteiros(d.Tipo);
+            fora << QStringLiteral("ROUND(%1) NOT BETWEEN %2 AND %3").arg(valor).arg(min).arg(max);
         } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0 && d.Tamanho - d.Escala < 16) {
             fora << QStringLiteral("ABS(%1) >= 1e%2").arg(valor).arg(d.Tamanho - d.Escala);
         }

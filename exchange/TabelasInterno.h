@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class SqliteStatement;
@@ -52,6 +54,21 @@ shell::ErrorInfo InfoErro(const std::exception& e);
 // The largest amount the money type holds: a number beyond it fails the row, in the copy and
 // in the load's checks of a post's file alike.
 inline const QString MaximoMoeda = QStringLiteral("922337203685477.5807");
+
+// A field kind of a whole-number column.
+inline bool eNumeroInteiro(TipoCampo t) {
+    return t == TipoCampo::SmallInt || t == TipoCampo::UnsignedTinyInt || t == TipoCampo::Integer || t == TipoCampo::BigInt;
+}
+
+// The whole numbers a central column of that kind holds.
+inline std::pair<qint64, qint64> LimitesInteiros(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::SmallInt: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case TipoCampo::UnsignedTinyInt: return {0, 255};
+    case TipoCampo::Integer: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    }
+}
 
 // A field kind that holds a number (whole or not).
 inline bool eNumero(TipoCampo t) {

@@ -528,7 +528,7 @@ std::optional<Recusa> JulgaData(const platform::SqliteStatement& s, int i) {
 
 // The largest amount the insertion carries, in ten-thousandths: every number it writes is read
 // through the money type first.
-const QByteArray MaximoMoedaDecimas = QByteArrayLiteral("9223372036854775807");
+const QByteArray MaximoMoedaDecimas = interno::MaximoMoeda.toLatin1().replace(".", "");
 
 // The number rounded to four decimals (halves away from zero), in ten-thousandths and without its
 // sign; nothing when it is beyond the amounts' range.
@@ -552,20 +552,6 @@ std::optional<qint64> EmDecimas(const Decimal& n) {
     return kept.toLongLong();
 }
 
-// The whole numbers a central column of that kind holds.
-std::pair<qint64, qint64> LimitesCentrais(TipoCampo t) {
-    switch (t) {
-    case TipoCampo::SmallInt: return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
-    case TipoCampo::UnsignedTinyInt: return {0, 255};
-    case TipoCampo::Integer: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    default: return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
-    }
-}
-
-bool eInteiroCentral(TipoCampo t) {
-    return t == TipoCampo::SmallInt || t == TipoCampo::UnsignedTinyInt || t == TipoCampo::Integer || t == TipoCampo::BigInt;
-}
-
 // A number (its text as the central database reads it) written into the central number column
 // d: the insertion reads it as an amount, four decimals, and a whole-number column takes it only
 // whole. NaN and the infinities are no amount.
@@ -575,10 +561,10 @@ Leitura LeituraNoDestino(const QByteArray& texto, const CampoTabela& d) {
     if (n.forma != Decimal::Forma::Numero) return Leitura::ForaDoAlcance;
     const std::optional<qint64> decimas = EmDecimas(n);
     if (!decimas) return Leitura::ForaDoAlcance;
-    if (eInteiroCentral(d.Tipo)) {
+    if (interno::eNumeroInteiro(d.Tipo)) {
         if (*decimas % 10000 != 0) return Leitura::NaoNumero;
         const qint64 inteiro = (n.negativo ? -1 : 1) * (*decimas / 10000);
-        const auto [minimo, maximo] = LimitesCentrais(d.Tipo);
+        const auto [minimo, maximo] = interno::LimitesInteiros(d.Tipo);
         if (inteiro < minimo || inteiro > maximo) return Leitura::ForaDoAlcance;
     } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0 && !CabeNaPrecisao(n, d.Tamanho, d.Escala)) {
         return Leitura::ForaDoAlcance;
@@ -726,9 +712,9 @@ QString PertoDoLimite(const QString& n, int inteiros, int decimais) {
 // of its work column, when it has them) is no amount's concern, nor of a column that holds them.
 QStringList ForaDoDestino(const QString& n, const CampoTabela& d, std::optional<std::pair<qint64, qint64>> inteiro) {
     QStringList quando;
-    if (!inteiro) quando << QStringLiteral("%1 > %2 OR %1 < -%2").arg(n, QString::number(922337203685477.5807 * (1 - 1e-12), 'g', 17));
-    if (eInteiroCentral(d.Tipo)) {
-        const auto [minimo, maximo] = LimitesCentrais(d.Tipo);
+    if (!inteiro) quando << QStringLiteral("%1 > %2 OR %1 < -%2").arg(n, QString::number(interno::MaximoMoeda.toDouble() * (1 - 1e-12), 'g', 17));
+    if (interno::eNumeroInteiro(d.Tipo)) {
+        const auto [minimo, maximo] = interno::LimitesInteiros(d.Tipo);
         if (!inteiro || minimo > inteiro->first || maximo < inteiro->second)
             quando << QStringLiteral("typeof(%1) <> 'integer' OR %1 NOT BETWEEN %2 AND %3").arg(n).arg(minimo).arg(maximo);
     } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0) {
