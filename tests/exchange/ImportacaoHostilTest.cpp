@@ -1806,7 +1806,10 @@ const Falta Faltas[] = {
          [](platform::Connection& cn) {
              cn.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Cliente 99', 1)");
              cn.execute("INSERT INTO Entidade (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Loja 99', 1)");
-         }},
+         },
+     // Held, it left nothing behind: posted later, every central row is as a company that received
+     // the corrected file alone has it.
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
     // A sale's line of a lot naming no warehouse: posted, it moves the product's card and the lot,
     // whose ledger row and warehouse row are of warehouse 0, and the log says so.
     {.nome = "uma linha de um lote sem armazém",
