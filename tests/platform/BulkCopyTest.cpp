@@ -3,6 +3,7 @@
 #include "common/ServidorMudo.h"
 #include "common/TestDb.h"
 #include "platform/BulkCopy.h"
+#include "platform/StatementWatch.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -336,8 +337,12 @@ TEST_P(Copia, NamesAndOpenTransactionsAreRefused) {
 }
 
 TEST_P(Copia, TheCommandTimeOutBoundsAReadAndAFrozenServer) {
+    // A command time-out of one second: the server ends a slow read at it; the watch ends a frozen
+    // server's call once it and the watch's margin pass, a wait bounded by three times that.
+    constexpr int tempo = 1;
+    const qint64 vigiadoMs = 3 * 1000LL * (tempo + platform::callMarginSeconds(tempo));
     CopyConnection c;
-    c.open(db->connectString(), 2, 1);
+    c.open(db->connectString(), 2, tempo);
     QElapsedTimer t;
     t.start();
     const QString lenta = descricao([&] { c.copyOut("SELECT pg_sleep(10)", [](const platform::CopyRow&) {}); });
@@ -347,14 +352,14 @@ TEST_P(Copia, TheCommandTimeOutBoundsAReadAndAFrozenServer) {
 
     // A server that stops answering loses the connection within the bound.
     CopyConnection parada;
-    parada.open(db->connectString(), 2, 1);
+    parada.open(db->connectString(), 2, tempo);
     long long pid = 0;
     parada.copyOut("SELECT pg_backend_pid()", [&](const platform::CopyRow& r) { pid = r.value(0).toLongLong(); });
     ASSERT_GT(pid, 0);
     ProcessoParado congelado(pid);
     t.restart();
     const QString muda = descricao([&] { parada.copyOut("SELECT 1", [](const platform::CopyRow&) {}); });
-    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_LT(t.elapsed(), vigiadoMs);
     EXPECT_TRUE(muda.contains(QStringLiteral("não respondeu"))) << muda.toStdString();
     EXPECT_FALSE(parada.isOpen());
 }
