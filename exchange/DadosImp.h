@@ -407,10 +407,20 @@ public:
     // load marked any); else false with the reason in TextoFase. Raises platform::Failure.
     bool VerificarCarga();
 
+    // The condition that central document central is this post's copy of staged document
+    // estagiado: the same post id, post code, type code and number. A file without a stamp copies
+    // its documents under an empty code, and finds them by it. Every statement that looks for the
+    // central copy of a staged document asks it through this condition.
+    QString CopiaDoPosto(const QString& central, const QString& estagiado) const;
     // Removes this post's unfinished documents (negative state) that the loaded file brings again
-    // (same post id, type and number, closed or annulled at the post, of a listed type), so that
-    // this run imports and posts them afresh; logs what it did and how many unfinished documents
-    // of other files stay. Answers how many went. Raises platform::Failure.
+    // (its copies of the file's documents closed or annulled at the post, of a listed type), so
+    // that this run imports and posts them afresh. Only what the copy brings again goes: one whose
+    // type and number another central document has stays, open, naming that document; and one
+    // that something of the head office names which a fresh copy would not bring back (a payment
+    // kept aside for it, a line of another document made from it, but a finished line of the same
+    // post) is open again, as the import that held it left it, for this run's retry to take it
+    // (RetomarDocumentosAbertos). Logs what it did and how many unfinished documents of other files
+    // stay. Answers how many went. Raises platform::Failure.
     long long RecuperarImportacaoAnterior();
     // Takes, once, the documents whose ids the query quais gives that are still in the state the
     // condition estado (on D.Facturado) says, each locked until the caller's transaction ends, into
@@ -418,6 +428,17 @@ public:
     // state another session changed meanwhile is left out, whatever the deletion that follows
     // does. Answers how many. Raises platform::Failure.
     long long TomarDocumentos(const QString& quais, const QString& estado);
+    // Leaves out of Tmp_ListaApagar the documents the query consulta gives (their IdDocumento first,
+    // with TxtNumDocumento and the reason Motivo), each logged as "Documento <number> <texto><reason>";
+    // one unfinished (negative state) is open again (state 0), as a run leaves a document it holds
+    // back. Answers how many. Raises platform::Failure.
+    long long DeixarDocumentos(const QString& consulta, const QString& texto);
+    // The query, for DeixarDocumentos, of the documents of Tmp_ListaApagar that something of the
+    // head office names which a fresh copy of the post's document would not bring back: a payment
+    // kept aside for it (SacoTes), a line of another document made from it or from one of its
+    // lines (but a finished line of the same post, which the deletion gives back the post's ids of
+    // its source), each with the reason the log gives.
+    static QString NomeadosPorOutros();
     // Deletes the documents of Tmp_ListaApagar (TomarDocumentos), with their lines, on AdoImp in
     // the caller's transaction; a finished line of the same post made from one of those lines gets
     // the post's ids of its source back (FlagLinhaDoc 1). passo, when set, is told 1 before the
@@ -425,25 +446,33 @@ public:
     long long ApagarDocumentosPorAcabar(const std::function<void(int)>& passo = {});
     // The documents of this post that an earlier run left open (their posting failed or was held
     // back, so nothing of them moved) and that the loaded file brings again closed or annulled, of
-    // a listed type, with no other central document of their type and number: taken once and
-    // locked (one that another session posted meanwhile stays as it is, and the file's copy of it
-    // counts as imported), then deleted with their lines inside the run's transaction, so that this
-    // run copies, remaps and posts them as the file now has them, as a first import would. A line
-    // of another document made from one of their lines must name the new copy's line: a document
-    // whose line the file no longer brings is not taken again while such a line names it, and the
-    // log says which line holds it. The treasury data kept aside for them stays, for the new copy
-    // (LigarDocumentosRetomados), but that of one the file brings annulled, which posts nothing.
-    // Run after the sessions' step, which reads their central sessions. Answers how many. Raises
-    // platform::Failure.
+    // a listed type: taken once and locked (one that another session posted meanwhile stays as it
+    // is, and the file's copy of it counts as imported), then deleted with their lines inside the
+    // run's transaction, so that this run copies, remaps and posts them as the file now has them,
+    // as a first import would. One whose type and number another central document has is not taken
+    // again (the file's copy would be found already imported, and not copied), and the log names
+    // that document. A line of another document made from one of their lines must name the new
+    // copy's line: a document whose line the file no longer brings is not taken again while such a
+    // line names it, and the log says which line holds it (a finished line of the same post takes
+    // back the post's ids of its source instead, and waits for it). The treasury data kept aside
+    // for them stays, for the new copy (LigarDocumentosRetomados), but that of one the file brings
+    // annulled, which posts nothing. Run after the sessions' step, which reads their central
+    // sessions. Answers how many. Raises platform::Failure.
     long long RetomarDocumentosAbertos();
     // After the lines' copy, inside the run's transaction: what named a document RetomarDocumentos
     // Abertos took again names its new copy. The treasury data kept aside for it, and the lines of
     // other documents made from its lines (each then the new copy's line of the same post line)
-    // or from it. Raises platform::Failure.
+    // or from it, with what their postings consumed of the old lines (RecontarConsumos). Raises
+    // platform::Failure.
     void LigarDocumentosRetomados();
+    // The lines the query linhas gives, just pointed at a new central source line: what the posted
+    // ones consumed of the source they had, recorded in Processa under a line that is gone, is
+    // recorded under the new one, whose consumed quantity and processing state (and its document's)
+    // become what all the records naming it say. Raises platform::Failure.
+    void RecontarConsumos(const QString& linhas);
     // The condition that central document central is this post's copy, left open by an earlier
     // import, of staged document estagiado, which the file brings closed or annulled, of a listed
-    // type (the same post id, type code and number).
+    // type (CopiaDoPosto).
     QString DocumentoAberto(const QString& central, const QString& estagiado) const;
     // Pairs of type codes (case-folded) of the loaded file: documents of the first are made from
     // documents of the second. Read by the run before anything changes the work tables, so the
@@ -485,7 +514,10 @@ public:
     // document whose import did not finish (negative state) with its lines, in one transaction,
     // and says how many went. A finished line of the same post made from one of those lines gets
     // the post's ids of its source back (FlagLinhaDoc 1), for the next import of the post to
-    // point it at the new central line.
+    // point it at the new central line. One that something of the head office names which the
+    // next copy of the post's document would not bring back (a payment kept aside for it, a line
+    // of another document made from it) is not deleted: it is open again, as the import that held
+    // it left it, for the next import of its post to take it again; the message says how many.
     void LimparDocumentosErros();
     // ---- end of the run and the clean-up
 

@@ -241,11 +241,11 @@ QString LinhasSemLugar(bool temArmazens) {
 // The documents the posting takes, central row D with its staged header DT and its type T: those
 // this run copied (still unfinished), among them those an earlier run of the post left open,
 // which this run copied again as the file has them.
-QString DocumentosActualizar(const QString& posto) {
-    return QStringLiteral("FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON D.IdDocumentoOld = DT.IdDocumento "
+QString DocumentosActualizar(const DadosImp& imp) {
+    return QStringLiteral("FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON %1 "
                           "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
-                          "WHERE D.CodPosto = %1 AND DT.PodeImportar = 1 AND D.Facturado < 0")
-        .arg(posto);
+                          "WHERE DT.PodeImportar = 1 AND D.Facturado < 0")
+        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT")));
 }
 
 // The documents whose staged payment movements are read together, ahead of their posting.
@@ -281,7 +281,7 @@ QStringList DadosImp::OrdemActualizacao() {
     // Pairs of types (document, source) among the documents to post: a line made from a line of
     // another document to post, pointed at its central source by the copy of the lines.
     const QString docs = QStringLiteral("SELECT D.IdDocumento, CAST(T.CodTipoDoc AS citext) AS Tipo ") +
-                         DocumentosActualizar(KV2004RotinasBase::TextoSQL(CodigoPosto));
+                         DocumentosActualizar(*this);
     std::vector<std::pair<QString, QString>> pares = TiposOrigem;
     for (const platform::Record& r :
          AdoImp.select(QStringLiteral("SELECT DISTINCT PA.Tipo, PB.Tipo AS Origem FROM (%1) AS PA "
@@ -555,7 +555,7 @@ private:
                QStringLiteral("CAST((COALESCE(T.MovStockDoc, 0) = 1 AND COALESCE(D.TipoDestDocumento, 0) <> COALESCE(T.DestTipoDoc, 0) "
                               "AND NOT %1) AS INTEGER) AS OutroTipo ")
                    .arg(interno::TipoDestinoDoCabecalho(QStringLiteral("COALESCE(D.TipoDestDocumento, 0)"))) +
-               DocumentosActualizar(KV2004RotinasBase::TextoSQL(imp_.CodigoPosto)) +
+               DocumentosActualizar(imp_) +
                QStringLiteral(" AND %1 = CAST(%2 AS citext)")
                    .arg(interno::CodigoGuardado(QStringLiteral("DT.CodTipoDoc")), KV2004RotinasBase::TextoSQL(codigo_)));
         sql_ = QStringLiteral("SELECT COUNT(*) FROM ") + ListaActualizar;

@@ -34,12 +34,11 @@ void Preparar(cls2004Tabelas& motor, platform::Connection& cn, platform::Progres
 // header still unfinished (negative state) is this run's: a finished one with the same post id
 // is an older document of the post, which the clean-up of unfinished imports never leaves
 // behind negative. Should two qualify, the newest is this run's.
-QString CabecalhosInseridos(const QString& posto) {
+QString CabecalhosInseridos(const DadosImp& imp) {
     return QStringLiteral("SELECT DT.IdDocumento AS DocPosto, MAX(D.IdDocumento) AS DocCentral "
-                          "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON D.IdDocumentoOld = DT.IdDocumento "
-                          "AND D.CodPosto = %1 AND D.Facturado < 0 "
+                          "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON %1 AND D.Facturado < 0 "
                           "WHERE DT.PodeImportar = 1 AND DT.ImportDoc = 1 GROUP BY DT.IdDocumento")
-        .arg(posto);
+        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT")));
 }
 
 }  // namespace
@@ -111,7 +110,7 @@ bool DadosImp::AjustarIdLinhas() {
         // already imported) would keep the post's header id and land under an unrelated central
         // header: it is not copied at all.
         MostrarEstado(2, QStringLiteral("VIEW(3)"));
-        const QString cabecalhos = CabecalhosInseridos(posto);
+        const QString cabecalhos = CabecalhosInseridos(*this);
         AdoImp.execute(QStringLiteral("DELETE FROM Tmp_LinhaDocumento AS LT WHERE NOT EXISTS "
                                       "(SELECT 1 FROM (%1) AS C WHERE C.DocPosto = LT.IdDocumento)")
                            .arg(cabecalhos));
@@ -174,6 +173,9 @@ bool DadosImp::ImportarLinhasDocumentos() {
         MostrarEstado(3, QStringLiteral("UPDATE(3)"));
         AdoImp.execute(QStringLiteral("UPDATE LinhaDocumento AS L SET IdLinOrigem = Z.LinOrigem, IdDocOrigem = Z.DocOrigem, "
                                       "FlagLinhaDoc = 0 FROM z_tmp_copia AS Z WHERE Z.IdLinha = L.IdLinhaDoc"));
+        // A finished line among them (its source's earlier copy went while it waited) consumed
+        // that copy when it posted: the new copy of its source takes it.
+        RecontarConsumos(QStringLiteral("SELECT IdLinha FROM z_tmp_copia"));
 
         MostrarEstado(3, QStringLiteral("VIEW(5)"));
         AdoImp.execute(apagar);

@@ -98,20 +98,25 @@ void DadosImp::AjustarTiposDestino() {
     // document naming both. Customers and internal entities are numbered apart, so one code often
     // names one of each: a header of either kind whose code names a row of its own kind is that
     // row's document, and the code is looked up there (an invoice the post issued to its internal
-    // entity is not charged to the customer of the same code).
+    // entity is not charged to the customer of the same code). So is a supplier's header whose code
+    // names a supplier, whichever customer or entity shares the code: it keeps its kind, as a
+    // supplier's header whose code nobody else has does.
     const QString codigo = Codigo(QStringLiteral("D.CodEntidade"));
     const QString cliente = QStringLiteral("EXISTS (SELECT 1 FROM Cliente AS C WHERE C.CodEntidade = %1)").arg(codigo);
     const QString entidade = QStringLiteral("EXISTS (SELECT 1 FROM Entidade AS E WHERE E.CodEntidade = %1)").arg(codigo);
+    const QString fornecedor = QStringLiteral("(D.TipoDestDocumento = 2 AND EXISTS (SELECT 1 FROM Fornecedor AS F "
+                                              "WHERE F.CodEntidade = %1))")
+                                   .arg(codigo);
     AdoImp.execute(QStringLiteral(
                        "UPDATE Tmp_Documento AS D SET TipoDestDocumento = COALESCE(T.DestTipoDoc, 0) FROM TipoDocumento AS T "
                        "WHERE T.IdTipoDoc = D.IdTipoDoc AND D.TipoDestDocumento IS DISTINCT FROM COALESCE(T.DestTipoDoc, 0) "
                        "AND ((NOT %1 AND (D.TipoDestDocumento IS NULL OR COALESCE(TRIM(CAST(D.CodEntidade AS text)), '') = '' "
                        "OR (D.TipoDestDocumento = 0 AND COALESCE(T.DestTipoDoc, 0) = 3 AND COALESCE(T.MovStockDoc, 0) = 1 "
                        "AND COALESCE(T.TipoMovDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) = 4))) "
-                       "OR (COALESCE(T.DestTipoDoc, 0) = 1 AND %2 AND NOT (D.TipoDestDocumento = 0 AND %3)) "
+                       "OR (COALESCE(T.DestTipoDoc, 0) = 1 AND %2 AND NOT (D.TipoDestDocumento = 0 AND %3) AND NOT %4) "
                        "OR (COALESCE(T.DestTipoDoc, 0) = 0 AND COALESCE(T.TipoStockDoc, 0) <> 4 "
-                       "AND %3 AND NOT (D.TipoDestDocumento = 1 AND %2)))")
-                       .arg(interno::TipoDestinoDoCabecalho(QStringLiteral("D.TipoDestDocumento")), cliente, entidade));
+                       "AND %3 AND NOT (D.TipoDestDocumento = 1 AND %2) AND NOT %4))")
+                       .arg(interno::TipoDestinoDoCabecalho(QStringLiteral("D.TipoDestDocumento")), cliente, entidade, fornecedor));
 }
 
 void DadosImp::AjustarClientesDocumentos() {

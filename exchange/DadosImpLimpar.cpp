@@ -37,6 +37,12 @@ void DadosImp::LimparDocumentosErros() {
         platform::Transaction t(AdoImp);
         MostrarBarra(Barra, 2);
         TomarDocumentos(QStringLiteral("SELECT IdDocumento FROM Documento WHERE Facturado < 0"), QStringLiteral("D.Facturado < 0"));
+        // A document of a post held back by an earlier import and taken again by a run that then
+        // stopped can be named by what its next copy would not bring back (the payment kept aside
+        // for it, a line the head office made from it): deleted, that would be lost or name
+        // nothing. It is left open, held as it was, for the next import of its post.
+        const long long abertos =
+            DeixarDocumentos(NomeadosPorOutros(), QStringLiteral("por acabar fica em aberto, "));
         const long long n = ApagarDocumentosPorAcabar([&](int passo) {
             comando = passo;
             ValorBarra(Barra, comando);
@@ -45,7 +51,12 @@ void DadosImp::LimparDocumentosErros() {
         bloqueio.release();
         MostrarEstado(1, QString());
         EsconderBarra(Barra);
-        KV2004RotinasBase::MostraInfo(QStringLiteral("REMOÇÃO DE %1 DOCUMENTO(S) CONCLUÍDA").arg(n), QStringLiteral("Velmora"), 1);
+        QString texto = QStringLiteral("REMOÇÃO DE %1 DOCUMENTO(S) CONCLUÍDA").arg(n);
+        if (abertos > 0)
+            texto += CR + QStringLiteral("%1 documento(s) ficam em aberto, por lançar: têm um pagamento guardado ou linhas de outros "
+                                         "documentos feitas deles; a próxima importação do seu posto tenta lançá-los.")
+                              .arg(abertos);
+        KV2004RotinasBase::MostraInfo(texto, QStringLiteral("Velmora"), 1);
     } catch (const std::exception& e) {
         bloqueio.release();
         MostrarEstado(1, QString());

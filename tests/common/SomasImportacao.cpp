@@ -42,9 +42,10 @@ QString incoerencias(platform::Connection& c) {
     junta(d, c, "linha sem cabeçalho",
           QStringLiteral("SELECT IdLinhaDoc FROM LinhaDocumento L WHERE NOT EXISTS "
                          "(SELECT 1 FROM Documento D WHERE D.IdDocumento = L.IdDocumento)"));
+    // A post's line still waiting for its source (FlagLinhaDoc 1) holds the post's ids of it.
     junta(d, c, "origem perdida",
           QStringLiteral("SELECT IdLinhaDoc, IdLinOrigem FROM LinhaDocumento L WHERE L.IdLinOrigem > 0 "
-                         "AND L.LinProcOrigem = 1 AND NOT EXISTS "
+                         "AND L.LinProcOrigem = 1 AND COALESCE(L.FlagLinhaDoc, 0) = 0 AND NOT EXISTS "
                          "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)"));
     junta(d, c, "documento repetido",
           QStringLiteral("SELECT IdTipoDoc, NumDocumento FROM Documento GROUP BY IdTipoDoc, NumDocumento HAVING COUNT(*) > 1"));
@@ -302,6 +303,11 @@ QString chaveEntidade(const QString& tipo, const QString& id) {
                           "ELSE CAST(%2 AS text) END)")
         .arg(tipo, id);
 }
+// A line's source: by its natural key (chave), or, while a post's line still waits for its
+// source (FlagLinhaDoc 1), the post's id it holds (id), which names no central row.
+QString origemDaLinha(const QString& chave, const QString& id) {
+    return QStringLiteral("(CASE WHEN COALESCE(X.FlagLinhaDoc, 0) = 1 THEN 'no posto ' || CAST(%2 AS text) ELSE %1 END)").arg(chave, id);
+}
 QString chaveMovimento(const QString& id) {
     return QStringLiteral("(SELECT COALESCE(MK.CodPosto, '') || '#' || CAST(MK.IdMovOld AS text) FROM MovimentoContaB AS MK "
                           "WHERE MK.IdMovBanco = %1)")
@@ -324,7 +330,8 @@ std::map<QString, QStringList> retratoImportacao(platform::Connection& cn) {
                         "X.ProcLinhaDoc, X.LiquidoLinhaDoc, %2 AS Lote, X.LinProcOrigem, %3 AS Origem, %4 AS DocOrigem, "
                         "X.FlagLinhaDoc FROM LinhaDocumento AS X")
              .arg(chaveLinha(QStringLiteral("X.IdLinhaDoc")), chaveLote(QStringLiteral("X.IdLote")),
-                  chaveLinha(QStringLiteral("X.IdLinOrigem")), chaveDocumento(QStringLiteral("X.IdDocOrigem")))},
+                  origemDaLinha(chaveLinha(QStringLiteral("X.IdLinOrigem")), QStringLiteral("X.IdLinOrigem")),
+                  origemDaLinha(chaveDocumento(QStringLiteral("X.IdDocOrigem")), QStringLiteral("X.IdDocOrigem")))},
         {"Movimento",
          QStringLiteral("SELECT %1 AS Documento, %2 AS Linha, X.IdProduto, X.IdArmazemMov, X.TipoEntMov, %3 AS Entidade, "
                         "X.TipoOpMov, X.QtInMov, X.QtOutMov, X.PvpMov, %4 AS Lote FROM Movimento AS X")

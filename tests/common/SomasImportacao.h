@@ -15,7 +15,8 @@
 
 namespace testsupport {
 
-// Unfinished headers, lines without a header or pointing at a line that is gone, a code, lot,
+// Unfinished headers, lines without a header or pointing at a line that is gone (but a post's
+// line still waiting for its source, which holds the post's ids of it), a code, lot,
 // session, post's movement or document twice, warehouse cards, warehouse 0's included, that are
 // not the sum of their ledger rows (a card missing where the ledger moved stock in a warehouse
 // included), products that are not the sum of their warehouses and of their ledger rows of no
@@ -81,7 +82,8 @@ QString chaveDocumento(const QString& id);
 // table, each row as text, every central id replaced by its natural key (a document by its type
 // and number, a line by its document and the post's line id, a session by its register, sequence
 // and start, a lot by its code and product, a customer or entity by its code, a movement by its
-// post and the post's id), and only what a posting's order does not change (quantities, totals,
+// post and the post's id; a post's line still waiting for its source shows the post's ids it
+// holds), and only what a posting's order does not change (quantities, totals,
 // states, links; not the cards' last prices and average costs). Compare two with
 // diferencasRetrato. Raises platform::Failure.
 std::map<QString, QStringList> retratoImportacao(platform::Connection& cn);

@@ -27,6 +27,8 @@
 #include "common/Prazo.h"
 #include "common/RetratoStock.h"
 #include "common/SomasImportacao.h"
+#include "accounts/clsDadTesouraria.h"
+#include "documents/clsDocumento.h"
 #include "platform/BulkCopy.h"
 #include "platform/ConnectString.h"
 #include "platform/Passo.h"
@@ -637,9 +639,11 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
              },
              {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "um valor de mais de 1048576 bytes"})},
     };
-    const Prazo prazo(120, QStringLiteral("A carga de ficheiros com valores que a sede não guarda"));
     for (const auto& [nome, passo] : casos) {
         SCOPED_TRACE(nome);
+        // Each case loads two small files and imports the good one, a few seconds under the
+        // sanitizers on a busy machine: bounded by ten times that.
+        const Prazo prazo(60, QStringLiteral("A carga de um ficheiro com um valor que a sede não guarda (%1)").arg(QString::fromUtf8(nome)));
         const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
         corre({nome, {passo}, SoBase});
         // Refused before any row moved: the work tables are the good file's.
@@ -1101,6 +1105,24 @@ protected:
         guardaSessoesDoFicheiro(cn, "P01");
         ASSERT_TRUE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
         EXPECT_EQ(presenter.count("erro"), 0) << qPrintable(presenter.texts("erro").join('\n'));
+        registos += dados.TextoLog;
+    }
+
+    // Loads and imports the file with the run's own session ended by the server when the run's log
+    // writes the line: the run stops there, saying the connection was lost.
+    void importaCortada(const QString& linha) {
+        presenter.entries.clear();
+        dados.CarregarFicheiroPosto();
+        ASSERT_EQ(dados.CodigoPosto, "P01") << qPrintable(dados.TextoLog);
+        bool cortada = false;
+        dados.Vista.EscreverLog = [&](const QString& l) {
+            if (l != linha || cortada) return;
+            cortada = true;
+            cn.execute("SELECT pg_terminate_backend(?)", {dados.AdoImp.scalar("SELECT pg_backend_pid()")});
+        };
+        EXPECT_FALSE(dados.ImportarDados()) << qPrintable(dados.TextoLog);
+        dados.Vista.EscreverLog = nullptr;
+        ASSERT_TRUE(cortada) << qPrintable(dados.TextoLog);
         registos += dados.TextoLog;
     }
 
@@ -1836,6 +1858,78 @@ const Falta Faltas[] = {
          },
      .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ não indica o armazém: move a ficha do produto e o lote [^\r\n]+ "
                                "no armazém 0«")},
+    // One code that names both a supplier and a customer: an invoice whose header says supplier is
+    // the supplier's, and cannot be charged to the customer: it waits until the post's next file
+    // says it is the customer's, and then leaves every row as a company that received that file.
+    {.nome = "uma factura com o código de um fornecedor que um cliente também tem e o tipo de fornecedor no cabeçalho",
+     .estraga = [](platform::Connection& f) { return std::vector<int>{cabecalho(f, "FT", 2, "C00099")}; },
+     .motivo = "DOCUMENTO DE FORNECEDOR C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES",
+     .repara =
+         [](platform::Connection& cn, platform::Connection& f) {
+             // Held, nothing of it went to the customer.
+             EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 0);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM CCorrente C INNER JOIN Cliente X ON X.IdEntidade = C.IdEntidade "
+                                 "WHERE X.CodEntidade = 'C00099'")
+                           .toInt(),
+                       0);
+             f.execute("UPDATE Documento SET TipoDestDocumento = 1 WHERE CodTipoDoc = 'FT' AND CodEntidade = 'C00099'");
+         },
+     .confere = [](platform::Connection& cn) { EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 1); },
+     .registo = QStringLiteral("«Falha ao actualizar:DOCUMENTO DE FORNECEDOR C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES»"),
+     .empresa =
+         [](platform::Connection& cn) {
+             cn.execute("INSERT INTO Cliente (CodEntidade, NomeEntidade, ExportEntidade) VALUES ('C00099', 'Cliente 99', 1)");
+             cn.execute("INSERT INTO Fornecedor (CodEntidade, NomeEntidade) VALUES ('C00099', 'Fornecedor 99')");
+         },
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
+    // A delivery note held for a line whose product the head office lacks, and an invoice the post
+    // made from that line and annulled: the post's next file no longer has the line. The note is
+    // taken again as that file has it and posted; the annulled invoice's line takes back the post's
+    // ids of its source and waits for it, as in a company that received that file alone.
+    {.nome = "uma guia retida cuja linha, de que o posto fez uma factura que anulou, o ficheiro seguinte já não traz",
+     .estraga =
+         [](platform::Connection& f) {
+             const auto r = f.selectOne(
+                 "SELECT L.IdDocumento, L.IdLinOrigem, L.IdDocOrigem FROM LinhaDocumento L INNER JOIN Documento D "
+                 "ON D.IdDocumento = L.IdDocumento INNER JOIN Documento G ON G.IdDocumento = L.IdDocOrigem WHERE D.CodTipoDoc = 'FT' "
+                 "AND D.Facturado = 1 AND L.LinProcOrigem = 1 AND G.CodTipoDoc = 'GT' AND G.Facturado = 1 "
+                 "AND (SELECT COUNT(*) FROM LinhaDocumento X WHERE X.IdLinOrigem = L.IdLinOrigem) = 1 "
+                 "ORDER BY L.IdDocumento DESC LIMIT 1");
+             if (!r) return std::vector<int>{0};
+             const QVariant ft = r->value(0), linha = r->value(1);
+             // A note of one line keeps another, that nothing is made from, once that one is gone.
+             f.execute("CREATE TABLE OutraLinha AS SELECT * FROM LinhaDocumento WHERE IdLinhaDoc = ? AND (SELECT COUNT(*) FROM "
+                       "LinhaDocumento Y WHERE Y.IdDocumento = ? AND Y.IdProduto > 0) = 1",
+                       {linha, r->value(2)});
+             f.execute("UPDATE OutraLinha SET IdLinhaDoc = (SELECT MAX(IdLinhaDoc) + 1 FROM LinhaDocumento), NumLinhaDoc = 2");
+             f.execute("INSERT INTO LinhaDocumento SELECT * FROM OutraLinha");
+             f.execute("DROP TABLE OutraLinha");
+             f.execute("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = ?", {ft});
+             f.execute("DELETE FROM MovimentoContaB WHERE IdMovCC = ?", {ft});
+             f.execute("UPDATE LinhaDocumento SET IdProduto = 998 WHERE IdLinhaDoc = ?", {linha});
+             f.execute("CREATE TABLE LinhaRetirada AS SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = ?", {linha});
+             return std::vector<int>{r->value(2).toInt()};
+         },
+     .motivo = "indica o produto 998, que não existe na sede",
+     .repara = [](platform::Connection&,
+                  platform::Connection& f) { f.execute("DELETE FROM LinhaDocumento WHERE IdLinhaDoc IN (SELECT IdLinhaDoc FROM LinhaRetirada)"); },
+     .confere =
+         [](platform::Connection& cn) {
+             // The annulled invoice's line waits for its source, holding the post's ids; no line
+             // pointed at a central source names one that is gone.
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
+                                 "WHERE D.Facturado = 2 AND D.CodPosto = 'P01' AND L.FlagLinhaDoc = 1 AND L.LinProcOrigem = 1 "
+                                 "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDocOld = L.IdLinOrigem "
+                                 "AND O.CodPosto = 'P01')")
+                           .toInt(),
+                       1);
+             EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento L WHERE COALESCE(L.FlagLinhaDoc, 0) = 0 AND L.IdLinOrigem > 0 "
+                                 "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)")
+                           .toInt(),
+                       0);
+         },
+     .registo = QStringLiteral("»» 1 Documento\\(s\\) em aberto de importações anteriores: nova tentativa de actualização ««"),
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
 };
 
 // What the import of a shop's week holds for a lot made at the post, a cash session or a source
@@ -2090,6 +2184,8 @@ TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind
 TEST_P(FicheiroComFalta, ANoteAndAnInvoiceNamingOnlyACustomerByCodeAreTheCustomersWhateverTheirHeadersKind) { corre(Faltas[22]); }
 TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument) { corre(Faltas[23]); }
 TEST_P(FicheiroComFalta, ALotLineWithoutAWarehouseMovesTheProductCardAndTheLotInWarehouseZero) { corre(Faltas[24]); }
+TEST_P(FicheiroComFalta, AnInvoiceWhoseHeaderNamesASupplierACustomerSharesTheCodeOfIsTheSuppliers) { corre(Faltas[25]); }
+TEST_P(FicheiroComFalta, AHeldNoteIsTakenAgainWhenTheLineAnAnnulledInvoiceOfItsPostWasMadeFromIsGone) { corre(Faltas[26]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's
 // receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
@@ -2258,15 +2354,157 @@ TEST_P(FicheiroComFalta, AHeldDocumentWhoseNumberAnotherCentralDocumentHasStays)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?", {d.IdTipoDoc, d.NumDocumento}), 2);
     EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {sede}), 0);
     EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {ft}), 3);
+    // The log and the list name the document that holds its number.
+    const QString daSede = cn.scalar("SELECT TRIM(TxtNumDocumento) FROM Documento WHERE IdDocumento = ?", {sede}).toString();
+    EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("»Documento %1 em aberto: não é retomado, o documento %2 da sede tem o mesmo "
+                                                       "tipo e número«")
+                                            .arg(cn.scalar("SELECT TRIM(TxtNumDocumento) FROM Documento WHERE IdDocumento = ?", {central})
+                                                     .toString(),
+                                                 daSede)))
+        << qPrintable(dados.TextoLog);
+    EXPECT_EQ(cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {ft}).toString(),
+              QStringLiteral("POR LANÇAR: DOCUMENTO EM ABERTO, O DOCUMENTO %1 DA SEDE TEM O MESMO TIPO E NÚMERO").arg(daSede.toUpper()));
 }
+
+// An invoice left unfinished by a run that stopped as the invoices' posting began; the head
+// office then writes a document of the same type and number. The same file again: the invoice's
+// copy is not deleted, since the file's copy of it would be found already imported and not
+// copied: it stays, open, with its lines, and the log and the list name the document that holds
+// its number. The rest of the file posts.
+TEST_P(FicheiroComFalta, AnUnfinishedDocumentWhoseNumberTheHeadOfficeTookStaysNamingIt) {
+    int ft = 0;
+    {
+        platform::Connection f;
+        ficheiro(f);
+        ft = documentoDoFicheiro(f, "FT");
+    }
+    ASSERT_NE(ft, 0);
+    importaCortada(QStringLiteral(">Inicio da actualização: FT"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto copia = cn.selectOne("SELECT IdDocumento, IdTipoDoc, NumDocumento, TRIM(TxtNumDocumento) FROM Documento "
+                                    "WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado = -2",
+                                    {ft});
+    ASSERT_TRUE(copia.has_value()) << qPrintable(dados.TextoLog);
+    const int central = copia->value(0).toInt();
+    const long long linhas = conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central});
+    ASSERT_GT(linhas, 0);
+    DocumentoTeste d;
+    d.IdTipoDoc = copia->value(1).toInt();
+    d.NumDocumento = copia->value(2).toInt();
+    d.IdEntidade = cn.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
+    const int sede = gravaDocumento(cn, d);
+    const QString daSede = cn.scalar("SELECT TRIM(TxtNumDocumento) FROM Documento WHERE IdDocumento = ?", {sede}).toString();
+
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {central}), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {central}), linhas);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?", {d.IdTipoDoc, d.NumDocumento}), 2);
+    EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {sede}), 0);
+    EXPECT_EQ(conta("SELECT ImportDoc FROM Tmp_Documento WHERE IdDocumento = ?", {ft}), 3);
+    EXPECT_TRUE(dados.TextoLog.contains(QStringLiteral("»Documento %1 por acabar de uma importação anterior: fica em aberto, o "
+                                                       "documento %2 da sede tem o mesmo tipo e número«")
+                                            .arg(copia->value(3).toString(), daSede)))
+        << qPrintable(dados.TextoLog);
+    EXPECT_EQ(cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {ft}).toString(),
+              QStringLiteral("POR LANÇAR: DOCUMENTO EM ABERTO, O DOCUMENTO %1 DA SEDE TEM O MESMO TIPO E NÚMERO").arg(daSede.toUpper()));
+    // The rest of the week went in, nothing left unfinished.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento AS DT WHERE DT.Facturado IN (1, 2) AND DT.IdDocumento <> ? "
+                    "AND NOT EXISTS (SELECT 1 FROM Documento AS D WHERE D.IdDocumentoOld = DT.IdDocumento AND D.CodPosto = 'P01' "
+                    "AND D.Facturado = DT.Facturado)",
+                    {ft}),
+              0);
+    EXPECT_GT(conta("SELECT COUNT(*) FROM Documento WHERE Facturado = 1 AND CodPosto = 'P01'"), 20);
+}
+
+// A cash sale held for a line in a warehouse the head office lacks, its payment kept aside; the
+// warehouse made, the post's next file brings the sale without that payment. The run that takes
+// the sale again stops as the sales' posting begins, its connection lost: the sale's new copy is
+// in, unfinished, with the payment kept for it. A plain rerun, or "Limpar Documentos c/ Erros"
+// (which leaves that copy open, held as it was) and then a rerun, posts it with the payment kept
+// for it, as a company that received the first file with the warehouse has it.
+class PagamentoGuardado : public FicheiroComFalta {
+protected:
+    void corre(bool limpar) {
+        int vd = 0;
+        {
+            platform::Connection f;
+            ficheiro(f);
+            vd = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'VD' AND D.Facturado = 1 "
+                          "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento "
+                          "AND L.IdProduto > 0 AND COALESCE(L.IdLote, 0) = 0) "
+                          "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento AND M.DebMovConta > 0)")
+                     .toInt();
+            f.execute("UPDATE LinhaDocumento SET IdArmazemLinhaDoc = 999 WHERE IdLinhaDoc = (SELECT MIN(IdLinhaDoc) "
+                      "FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0 AND COALESCE(IdLote, 0) = 0)",
+                      {vd});
+        }
+        ASSERT_NE(vd, 0);
+        const QString primeiro = db->folder() + QStringLiteral("/Primeiro.mdb");
+        ASSERT_TRUE(QFile::copy(dados.FicheiroPosto, primeiro));
+        importa();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE TotalMov > 0"), 1);
+        criaArmazem999(cn);
+        {
+            platform::Connection f;
+            ficheiro(f);
+            f.execute("DELETE FROM MovimentoContaB WHERE IdMovCC = ?", {vd});
+        }
+
+        importaCortada(QStringLiteral(">Inicio da actualização: VD"));
+        ASSERT_FALSE(HasFatalFailure());
+        const int copia = cn.scalar("SELECT IdDocumento FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01'", {vd}).toInt();
+        ASSERT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {copia}), -2);
+        ASSERT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {copia}), 1);
+        if (limpar) {
+            presenter.entries.clear();
+            dados.LimparDocumentosErros();
+            EXPECT_EQ(presenter.count("erro"), 0);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE Facturado < 0"), 0);
+            EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {copia}), 0);
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes WHERE IdDocumento = ?", {copia}), 1);
+            EXPECT_TRUE(presenter.texts("info").last().contains(QStringLiteral("\r1 documento(s) ficam em aberto, por lançar")))
+                << qPrintable(presenter.texts("info").join('\n'));
+        }
+
+        importa();
+        ASSERT_FALSE(HasFatalFailure());
+        // Posted with the cash of the payment kept aside, in its session; nothing stays kept.
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM Documento WHERE IdDocumentoOld = ? AND CodPosto = 'P01' AND Facturado = 1", {vd}), 1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                        "INNER JOIN Documento D ON D.IdDocumento = C.IdDocumento WHERE D.IdDocumentoOld = ? AND D.CodPosto = 'P01' "
+                        "AND D.Facturado = 1 AND M.DebMovConta > 0 AND M.IdSessao IS NOT DISTINCT FROM D.IdSessao",
+                        {vd}),
+                  1);
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM SacoTes"), 0);
+        EXPECT_EQ(presenter.texts("msgbox").last(), QStringLiteral("FIM DE IMPORTAÇÃO DE DOCUMENTOS")) << qPrintable(dados.TextoLog);
+        confereFicheiro({}, false);
+        confereComoLimpa({.nome = "uma venda retida",
+                          .estraga = {},
+                          .motivo = {},
+                          .limpa = Falta::Limpa::SoOPrimeiroFicheiro,
+                          .sedeLimpa = criaArmazem999,
+                          .tabelasLimpa = {"Documento", "LinhaDocumento", "CCorrente", "Cliente", "Sessao", "Contabanco", "ArmProd",
+                                           "Produto", "Movimento"}},
+                         primeiro);
+    }
+};
+VELMORA_PG_TEST(PagamentoGuardado);
+
+TEST_P(PagamentoGuardado, ARerunPostsTheSaleWithThePaymentKeptForIt) { corre(false); }
+TEST_P(PagamentoGuardado, CleaningUpLeavesTheSaleHeldAndARerunPostsItWithThePaymentKeptForIt) { corre(true); }
 
 // A delivery note held for a product the head office lacks, and an invoice the head office made
 // from its first line. The post's next file sets that line right: the note is taken again and the
-// invoice's line names the new copy's line. Or the next file no longer has that line: the note is
-// not taken again, the invoice's line names it as before, and the log says which line holds it.
+// invoice's line names the new copy's line; when the head office had posted the invoice, the new
+// line holds what it consumed, and undoing the invoice gives it back there. Or the next file no
+// longer has that line: the note is not taken again, the invoice's line names it as before, and
+// the log says which line holds it.
 class OrigemNaSede : public FicheiroComFalta {
 protected:
-    void corre(bool linhaNoFicheiro) {
+    void corre(bool linhaNoFicheiro, bool lancada = false) {
         int gt = 0, linha = 0;
         {
             platform::Connection f;
@@ -2292,9 +2530,13 @@ protected:
         ASSERT_NE(origem, 0);
         const long long linhas = conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {retida});
 
-        // The head office's invoice, open, made from that line.
+        // The head office's invoice, open, made from that line. One it posts is of a type that
+        // closes the lines it is made from without completing their stock (a line made from a
+        // line of a document that moved no stock yet has no ledger row to value).
         DocumentoTeste d;
-        d.IdTipoDoc = cn.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        if (lancada)
+            LinhaTipoDocumento(20, "FS").com("DestTipoDoc", 1).com("MovStockDoc", 1).com("TipoMovDoc", 1).com("TipoStockDoc", 1).grava(cn);
+        d.IdTipoDoc = cn.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = ?", {lancada ? "FS" : "FT"}).toInt();
         d.NumDocumento = 9000001;
         d.TxtNumDocumento = QStringLiteral("FT 9000001");
         d.IdEntidade = cn.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
@@ -2305,9 +2547,33 @@ protected:
         l.IdDocOrigem = retida;
         l.IdLinOrigem = origem;
         l.LinProcOrigem = 1;
+        l.QtProcOrigem = Money::fromInt(1);
         d.linhas = {l};
+        // Written after the note, as the head office writes it.
+        d.Data = cn.scalar("SELECT DataEmiDocumento FROM Documento WHERE IdDocumento = ?", {retida}).toDate().addDays(1);
         const int sede = gravaDocumento(cn, d);
         const int daSede = linhasDoDocumento(cn, sede).front();
+        clsDocumento documento;
+        documento.AdoDoc = &cn;
+        if (lancada) {
+            platform::Transaction t(cn);
+            std::unique_ptr<clsDadTesouraria> tesouraria;
+            ASSERT_TRUE(documento.ActualizarDoc(sede, tesouraria, false, false)) << qPrintable(documento.DescErro);
+            ASSERT_TRUE(documento.MudarEstado(sede, 0, 1, false)) << qPrintable(documento.DescErro);
+            t.commit();
+            // Its posting consumed the note's line.
+            ASSERT_EQ(conta("SELECT CAST(QuantGastaLinhaDoc AS INTEGER) FROM LinhaDocumento WHERE IdLinhaDoc = ?", {origem}), 1);
+            ASSERT_EQ(conta("SELECT COUNT(*) FROM Processa WHERE IdLinDestino = ? AND IdLinOrigem = ?", {daSede, origem}), 1);
+        }
+        // A line's consumed quantity, its processing state and its document's.
+        const auto consumo = [&](int documento, int linhaCentral) {
+            return cn.scalar("SELECT CAST(QuantGastaLinhaDoc AS text) || '/' || CAST(ProcLinhaDoc AS text) || '/' || "
+                             "CAST((SELECT JaProcDoc FROM Documento WHERE IdDocumento = ?) AS text) FROM LinhaDocumento "
+                             "WHERE IdLinhaDoc = ?",
+                             {documento, linhaCentral})
+                .toString();
+        };
+        const QString consumido = consumo(retida, origem);
 
         {
             platform::Connection f;
@@ -2332,20 +2598,38 @@ protected:
             const int novaLinha =
                 cn.scalar("SELECT IdLinhaDoc FROM LinhaDocumento WHERE IdDocumento = ? AND IdLinhaDocOld = ?", {nova, linha}).toInt();
             EXPECT_EQ(origemDaSede(), std::make_pair(nova, novaLinha));
+            // What the posted invoice consumed of the old line is the new line's, as its posting
+            // left the old one, and its record names the new line; undone, the invoice gives it
+            // back there.
+            EXPECT_EQ(consumo(nova, novaLinha), consumido);
+            if (lancada) {
+                EXPECT_EQ(conta("SELECT COUNT(*) FROM Processa WHERE IdLinDestino = ? AND IdLinOrigem = ? AND IdDocOrigem = ?",
+                                {daSede, novaLinha, nova}),
+                          1);
+                platform::Transaction t(cn);
+                ASSERT_TRUE(documento.Anular(sede, false, true, false)) << qPrintable(documento.DescErro);
+                ASSERT_TRUE(documento.MudarEstado(sede, 1, 2, false)) << qPrintable(documento.DescErro);
+                t.commit();
+                EXPECT_EQ(consumo(nova, novaLinha), QStringLiteral("0.0000/0/0"));
+            }
+            EXPECT_EQ(conta("SELECT COUNT(*) FROM Processa P WHERE NOT EXISTS (SELECT 1 FROM LinhaDocumento O "
+                            "WHERE O.IdLinhaDoc = P.IdLinOrigem)"),
+                      0);
         } else {
             EXPECT_EQ(conta("SELECT Facturado FROM Documento WHERE IdDocumento = ?", {retida}), 0);
             EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?", {retida}), linhas);
             EXPECT_EQ(origemDaSede(), std::make_pair(retida, origem));
+            // Each line named as the operator finds it: the head office's by its number in its
+            // document, the post's by its id in the post's file.
             EXPECT_TRUE(dados.TextoLog.contains(
-                QStringLiteral("em aberto: não é retomado, a linha %1 do documento FT 9000001 é feita da sua linha %2, "
+                QStringLiteral("em aberto: não é retomado, a linha 1 do documento FT 9000001 da sede é feita da sua linha %1, "
                                "que o ficheiro já não traz«")
-                    .arg(daSede)
-                    .arg(origem)))
+                    .arg(linha)))
                 << qPrintable(dados.TextoLog);
             EXPECT_TRUE(cn.scalar("SELECT DescErro FROM Tmp_Erros WHERE ID = ?", {gt}).toString().contains("DOCUMENTO EM ABERTO"));
         }
         // No line names a line or a document that is not there.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento L WHERE L.FlagLinhaDoc = 0 AND ((L.IdLinOrigem > 0 AND NOT EXISTS "
+        EXPECT_EQ(conta("SELECT COUNT(*) FROM LinhaDocumento L WHERE COALESCE(L.FlagLinhaDoc, 0) = 0 AND ((L.IdLinOrigem > 0 AND NOT EXISTS "
                         "(SELECT 1 FROM LinhaDocumento O WHERE O.IdLinhaDoc = L.IdLinOrigem)) OR (L.IdDocOrigem > 0 AND NOT EXISTS "
                         "(SELECT 1 FROM Documento O WHERE O.IdDocumento = L.IdDocOrigem)))"),
                   0);
@@ -2355,6 +2639,7 @@ VELMORA_PG_TEST(OrigemNaSede);
 
 TEST_P(OrigemNaSede, TheLineMadeFromAHeldNotesLineNamesItsNewCopysLine) { corre(true); }
 TEST_P(OrigemNaSede, AHeldNoteWhoseLineTheFileNoLongerHasStaysWhileALineIsMadeFromIt) { corre(false); }
+TEST_P(OrigemNaSede, TheNewLineOfAHeldNoteHoldsWhatAPostedInvoiceMadeFromItsLineConsumed) { corre(true, true); }
 
 // A company whose operators import under a role of their own, given every right on the tables
 // but not their ownership: the server gathers no statistics for it and would answer each request
