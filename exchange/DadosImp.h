@@ -240,8 +240,9 @@ public:
     // a code unknown centrally leaves IdTipoDoc 0 and PodeImportar -1.
     void AjustarTiposDocumentos();
     // Each staged document of a central type takes the type's destination kind where its header's
-    // code names an entity of that kind, and wherever else the entity its header names can be of
-    // it unless its header's kind is one it keeps under its type (the first step of
+    // code names an entity of that kind (but not a header whose code names a row of its own kind:
+    // a customer, an internal entity or a supplier), and wherever else the entity its header names
+    // can be of it unless its header's kind is one it keeps under its type (the first step of
     // AjustarClientesDocumentos).
     void AjustarTiposDestino();
     // Customer documents (by the kind AjustarTiposDestino left): the central customer of the
@@ -408,10 +409,14 @@ public:
     bool VerificarCarga();
 
     // The condition that central document central is this post's copy of staged document
-    // estagiado: the same post id, post code, type code and number. A file without a stamp copies
-    // its documents under an empty code, and finds them by it. Every statement that looks for the
-    // central copy of a staged document asks it through this condition.
-    QString CopiaDoPosto(const QString& central, const QString& estagiado) const;
+    // estagiado: the same post id under the post's code, and (Copia::Documento) the same type code
+    // and number. A file without a stamp copies its documents under an empty code, and finds them
+    // by it. Every statement that looks for the central copy of a staged document asks it through
+    // this condition. Copia::DestaExecucao, for the copies this run made from the staged rows (still
+    // unfinished), whose type and number are the staged row's: without them the server plans the
+    // pairing by the post's id alone, which it can count.
+    enum class Copia { Documento, DestaExecucao };
+    QString CopiaDoPosto(const QString& central, const QString& estagiado, Copia copia = Copia::Documento) const;
     // Removes this post's unfinished documents (negative state) that the loaded file brings again
     // (its copies of the file's documents closed or annulled at the post, of a listed type), so
     // that this run imports and posts them afresh. Only what the copy brings again goes: one whose

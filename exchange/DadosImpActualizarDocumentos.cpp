@@ -245,7 +245,7 @@ QString DocumentosActualizar(const DadosImp& imp) {
     return QStringLiteral("FROM Documento AS D INNER JOIN Tmp_Documento AS DT ON %1 "
                           "INNER JOIN TipoDocumento AS T ON T.IdTipoDoc = D.IdTipoDoc "
                           "WHERE DT.PodeImportar = 1 AND D.Facturado < 0")
-        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT")));
+        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT"), DadosImp::Copia::DestaExecucao));
 }
 
 // The documents whose staged payment movements are read together, ahead of their posting.

@@ -38,7 +38,7 @@ QString CabecalhosInseridos(const DadosImp& imp) {
     return QStringLiteral("SELECT DT.IdDocumento AS DocPosto, MAX(D.IdDocumento) AS DocCentral "
                           "FROM Tmp_Documento AS DT INNER JOIN Documento AS D ON %1 AND D.Facturado < 0 "
                           "WHERE DT.PodeImportar = 1 AND DT.ImportDoc = 1 GROUP BY DT.IdDocumento")
-        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT")));
+        .arg(imp.CopiaDoPosto(QStringLiteral("D"), QStringLiteral("DT"), DadosImp::Copia::DestaExecucao));
 }
 
 }  // namespace

@@ -181,16 +181,18 @@ QString DadosImp::TiposImportarSQL() const {
     return l.isEmpty() ? QStringLiteral("NULL") : l.join(QStringLiteral(", "));
 }
 
-QString DadosImp::CopiaDoPosto(const QString& central, const QString& estagiado) const {
-    // The post's id with its code, type and number: a post's ids repeat across posts, and a post
-    // whose data was set up anew gives its ids again. A file without a stamp copies its documents
-    // under an empty code, which is all a run has to find them by: the same id, type and number
-    // under an empty code are taken for its own.
-    return QStringLiteral("%1.IdDocumentoOld = %2.IdDocumento AND %1.CodPosto = %3 AND %1.NumDocumento = %2.NumDocumento "
-                          "AND EXISTS (SELECT 1 FROM TipoDocumento AS TipoDaCopia WHERE TipoDaCopia.IdTipoDoc = %1.IdTipoDoc "
-                          "AND TipoDaCopia.CodTipoDoc = %4)")
-        .arg(central, estagiado, KV2004RotinasBase::TextoSQL(CodigoPosto),
-             interno::CodigoGuardado(estagiado + QStringLiteral(".CodTipoDoc")));
+QString DadosImp::CopiaDoPosto(const QString& central, const QString& estagiado, Copia copia) const {
+    // The post's id with its code: a post's ids repeat across posts. A file without a stamp copies
+    // its documents under an empty code, which is all a run has to find them by. An earlier copy
+    // is the same document only with the same type and number: a post whose data was set up anew
+    // gives its ids again.
+    QString condicao = QStringLiteral("%1.IdDocumentoOld = %2.IdDocumento AND %1.CodPosto = %3")
+                           .arg(central, estagiado, KV2004RotinasBase::TextoSQL(CodigoPosto));
+    if (copia == Copia::Documento)
+        condicao += QStringLiteral(" AND %1.NumDocumento = %2.NumDocumento AND EXISTS (SELECT 1 FROM TipoDocumento AS TipoDaCopia "
+                                   "WHERE TipoDaCopia.IdTipoDoc = %1.IdTipoDoc AND TipoDaCopia.CodTipoDoc = %3)")
+                        .arg(central, estagiado, interno::CodigoGuardado(estagiado + QStringLiteral(".CodTipoDoc")));
+    return condicao;
 }
 
 long long DadosImp::TomarDocumentos(const QString& quais, const QString& estado) {
