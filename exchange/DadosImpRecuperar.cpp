@@ -92,6 +92,35 @@ QString DescricaoDocumento(const QString& d) {
 // to have the same id.
 QString LigadaNaSede(const QString& l) { return QStringLiteral("COALESCE(%1.FlagLinhaDoc, 0) = 0").arg(l); }
 
+// The lines L (of document LD) of other documents made from a line O of a document taken (A,
+// Tmp_ListaApagar, its central row OD) that its deletion would leave naming a line that is gone:
+// a line whose source ids are central, but a finished line of the same post, which the deletion
+// gives back the post's ids of its source.
+QString LinhasFeitasDasTomadas() {
+    return QStringLiteral("FROM %1 AS A INNER JOIN Documento AS OD ON OD.IdDocumento = A.IdDocumento "
+                          "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
+                          "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc "
+                          "INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento "
+                          "WHERE L.IdDocumento NOT IN (SELECT IdDocumento FROM %1) AND %2 AND NOT COALESCE(%3, FALSE)")
+        .arg(ListaApagar, LigadaNaSede(QStringLiteral("L")), MesmoPostoDaOrigem);
+}
+
+// The lines L (of document LD) of other documents that name a document taken (A) as their
+// source document but none of its lines.
+QString LinhasFeitasDasTomadasSemLinha() {
+    return QStringLiteral("FROM %1 AS A INNER JOIN LinhaDocumento AS L ON L.IdDocOrigem = A.IdDocumento "
+                          "INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento "
+                          "WHERE L.IdDocumento NOT IN (SELECT IdDocumento FROM %1) AND %2 AND NOT EXISTS (SELECT 1 FROM "
+                          "LinhaDocumento AS O WHERE O.IdLinhaDoc = L.IdLinOrigem AND O.IdDocumento = A.IdDocumento)")
+        .arg(ListaApagar, LigadaNaSede(QStringLiteral("L")));
+}
+
+// Such a line L made from line O, as the log names them.
+QString LinhaFeitaDaSua() {
+    return QStringLiteral("'a linha ' || %1 || ' do documento ' || %2 || ' é feita da sua linha ' || %3")
+        .arg(NumeroLinha(QStringLiteral("L")), DescricaoDocumento(QStringLiteral("LD")), NumeroLinha(QStringLiteral("O")));
+}
+
 // The documents taken (Tmp_ListaApagar) whose type and number another central document has, each
 // with the reason the log gives (Motivo), for DeixarDocumentos.
 QString ComNumeroDeOutro() {
@@ -224,23 +253,14 @@ long long DadosImp::DeixarDocumentos(const QString& consulta, const QString& tex
 }
 
 QString DadosImp::NomeadosPorOutros() {
-    const QString tomados = QStringLiteral("SELECT IdDocumento FROM ") + ListaApagar;
-    return QStringLiteral(
-               "SELECT DISTINCT ON (N.IdDocumento) N.IdDocumento, N.TxtNumDocumento, N.Motivo FROM ("
-               "SELECT A.IdDocumento, A.TxtNumDocumento, 0 AS Ordem, 'tem um pagamento guardado' AS Motivo FROM %1 AS A "
-               "WHERE EXISTS (SELECT 1 FROM SacoTes AS S WHERE S.IdDocumento = A.IdDocumento) "
-               "UNION ALL SELECT A.IdDocumento, A.TxtNumDocumento, L.IdLinhaDoc, 'a linha ' || %3 || ' do documento ' || %4 || "
-               "' é feita da sua linha ' || %5 FROM %1 AS A INNER JOIN Documento AS OD ON OD.IdDocumento = A.IdDocumento "
-               "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
-               "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento "
-               "WHERE L.IdDocumento NOT IN (%2) AND %6 AND NOT COALESCE(%7, FALSE) "
-               "UNION ALL SELECT A.IdDocumento, A.TxtNumDocumento, L.IdLinhaDoc, 'a linha ' || %3 || ' do documento ' || %4 || "
-               "' é feita dele' FROM %1 AS A INNER JOIN LinhaDocumento AS L ON L.IdDocOrigem = A.IdDocumento "
-               "INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento WHERE L.IdDocumento NOT IN (%2) AND %6 "
-               "AND NOT EXISTS (SELECT 1 FROM LinhaDocumento AS O WHERE O.IdLinhaDoc = L.IdLinOrigem AND O.IdDocumento = A.IdDocumento)"
-               ") AS N ORDER BY N.IdDocumento, N.Ordem")
-        .arg(ListaApagar, tomados, NumeroLinha(QStringLiteral("L")), DescricaoDocumento(QStringLiteral("LD")),
-             NumeroLinha(QStringLiteral("O")), LigadaNaSede(QStringLiteral("L")), MesmoPostoDaOrigem);
+    return QStringLiteral("SELECT DISTINCT ON (N.IdDocumento) N.IdDocumento, N.TxtNumDocumento, N.Motivo FROM ("
+                          "SELECT A.IdDocumento, A.TxtNumDocumento, 0 AS Ordem, 'tem um pagamento guardado' AS Motivo FROM %1 AS A "
+                          "WHERE EXISTS (SELECT 1 FROM SacoTes AS S WHERE S.IdDocumento = A.IdDocumento) "
+                          "UNION ALL SELECT A.IdDocumento, A.TxtNumDocumento, L.IdLinhaDoc, %2 %3 "
+                          "UNION ALL SELECT A.IdDocumento, A.TxtNumDocumento, L.IdLinhaDoc, 'a linha ' || %4 || ' do documento ' "
+                          "|| %5 || ' é feita dele' %6) AS N ORDER BY N.IdDocumento, N.Ordem")
+        .arg(ListaApagar, LinhaFeitaDaSua(), LinhasFeitasDasTomadas(), NumeroLinha(QStringLiteral("L")),
+             DescricaoDocumento(QStringLiteral("LD")), LinhasFeitasDasTomadasSemLinha());
 }
 
 long long DadosImp::ApagarDocumentosPorAcabar(const std::function<void(int)>& passo) {
@@ -334,37 +354,20 @@ long long DadosImp::RetomarDocumentosAbertos() {
     // line the file no longer brings is not taken again. A finished line of the same post gives
     // back the post's ids of its source instead, and waits for it (ApagarDocumentosPorAcabar).
     // Leaving one out may leave another's line made from it, so until none is left out.
-    const QString tomados = QStringLiteral("SELECT IdDocumento FROM ") + ListaApagar;
     const QString linhaQueFalta =
-        QStringLiteral("SELECT DISTINCT ON (A.IdDocumento) A.IdDocumento, A.TxtNumDocumento, 'a linha ' || %3 || ' do documento ' "
-                       "|| %4 || ' é feita da sua linha ' || %5 || ', que o ficheiro já não traz' AS Motivo FROM %1 AS A "
-                       "INNER JOIN Documento AS OD ON OD.IdDocumento = A.IdDocumento "
-                       "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
-                       "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc "
-                       "INNER JOIN Documento AS LD ON LD.IdDocumento = L.IdDocumento "
-                       "WHERE L.IdDocumento NOT IN (%2) AND %6 AND NOT COALESCE(%7, FALSE) AND NOT EXISTS (SELECT 1 FROM "
-                       "Tmp_LinhaDocumento AS TL WHERE TL.IdLinhaDoc = O.IdLinhaDocOld AND TL.IdDocumento = A.IdDocumentoOld) "
-                       "ORDER BY A.IdDocumento, L.IdLinhaDoc")
-            .arg(ListaApagar, tomados, NumeroLinha(QStringLiteral("L")), DescricaoDocumento(QStringLiteral("LD")),
-                 NumeroLinha(QStringLiteral("O")), LigadaNaSede(QStringLiteral("L")), MesmoPostoDaOrigem);
+        QStringLiteral("SELECT DISTINCT ON (A.IdDocumento) A.IdDocumento, A.TxtNumDocumento, %1 || ', que o ficheiro já não traz' "
+                       "AS Motivo %2 AND NOT EXISTS (SELECT 1 FROM Tmp_LinhaDocumento AS TL WHERE TL.IdLinhaDoc = O.IdLinhaDocOld "
+                       "AND TL.IdDocumento = A.IdDocumentoOld) ORDER BY A.IdDocumento, L.IdLinhaDoc")
+            .arg(LinhaFeitaDaSua(), LinhasFeitasDasTomadas());
     while (DeixarDocumentos(linhaQueFalta, naoRetomado) > 0) {
     }
     if (AdoImp.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + ListaApagar).toLongLong() == 0) return 0;
 
     // The lines made from them or their lines that the deletion does not give back the post's ids
     // of their sources, each with the post's id of its source line, for LigarDocumentosRetomados.
-    AdoImp.execute(QStringLiteral("INSERT INTO %1 (IdLinha, IdDocumento, LinhaPosto) "
-                                  "SELECT L.IdLinhaDoc, A.IdDocumento, O.IdLinhaDocOld FROM %2 AS A "
-                                  "INNER JOIN Documento AS OD ON OD.IdDocumento = A.IdDocumento "
-                                  "INNER JOIN LinhaDocumento AS O ON O.IdDocumento = A.IdDocumento "
-                                  "INNER JOIN LinhaDocumento AS L ON L.IdLinOrigem = O.IdLinhaDoc "
-                                  "WHERE L.IdDocumento NOT IN (%3) AND %5 AND NOT COALESCE(%4, FALSE) "
-                                  "UNION SELECT L.IdLinhaDoc, A.IdDocumento, NULL FROM %2 AS A "
-                                  "INNER JOIN LinhaDocumento AS L ON L.IdDocOrigem = A.IdDocumento WHERE L.IdDocumento NOT IN (%3) "
-                                  "AND %5 AND NOT EXISTS (SELECT 1 FROM LinhaDocumento AS O WHERE O.IdLinhaDoc = L.IdLinOrigem "
-                                  "AND O.IdDocumento = A.IdDocumento)")
-                       .arg(OrigensRetomadas, ListaApagar, tomados, QLatin1Char('(') + MesmoPostoDaOrigem + QLatin1Char(')'),
-                            LigadaNaSede(QStringLiteral("L"))));
+    AdoImp.execute(QStringLiteral("INSERT INTO %1 (IdLinha, IdDocumento, LinhaPosto) SELECT L.IdLinhaDoc, A.IdDocumento, "
+                                  "O.IdLinhaDocOld %2 UNION SELECT L.IdLinhaDoc, A.IdDocumento, NULL %3")
+                       .arg(OrigensRetomadas, LinhasFeitasDasTomadas(), LinhasFeitasDasTomadasSemLinha()));
     // What was kept aside for the payment of one the file brings annulled goes, as annulling it
     // would take it: it posts nothing.
     AdoImp.execute(QStringLiteral("DELETE FROM SacoTes WHERE IdDocumento IN (SELECT A.IdDocumento FROM %1 AS A "
