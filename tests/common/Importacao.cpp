@@ -132,6 +132,21 @@ int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codL
         .toInt();
 }
 
+void criaProdutoComId(platform::Connection& cn, int id, const QString& ref) {
+    cn.execute(QStringLiteral("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) "
+                              "VALUES (?, ?, 0, 1, 1)"),
+               {id, ref});
+}
+
+void criaArmazemComId(platform::Connection& cn, int id, const QString& codigo) {
+    cn.execute(QStringLiteral("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (?, ?, ?)"),
+               {id, codigo, QStringLiteral("Armazém ") + codigo});
+}
+
+void criaMoedaComId(platform::Connection& cn, int id) {
+    cn.execute(QStringLiteral("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (?, 'EUR', 200.482, 1)"), {id});
+}
+
 void guiasFacturadas(platform::Connection& cn) {
     cn.execute("UPDATE TipoDocumento SET MovStockDoc = 1, TipoMovDoc = 1, ActQuantDoc = 1 WHERE CodTipoDoc IN ('FT', 'GT')");
     cn.execute("UPDATE TipoDocumento SET ActValorDoc = 0 WHERE CodTipoDoc = 'GT'");

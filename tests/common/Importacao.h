@@ -77,6 +77,17 @@ int criaSessaoNatural(platform::Connection& cn, int caixa, int nSeq, const QDate
 // A lot of product idProduto with code codLote.
 int criaLoteCentral(platform::Connection& cn, int idProduto, const QString& codLote);
 
+// ---- Rows a post's file names by their central id that the head office may lack until it
+// makes them, each made with that id.
+
+// A product of reference ref, its stock controlled and allowed below zero, as the posts' products
+// of the synthetic company are.
+void criaProdutoComId(platform::Connection& cn, int id, const QString& ref);
+// A warehouse of code codigo.
+void criaArmazemComId(platform::Connection& cn, int id, const QString& codigo);
+// A currency: the euro under another id.
+void criaMoedaComId(platform::Connection& cn, int id);
+
 // The delivery notes (GT) and invoices (FT) of a company that invoices its delivery notes: both
 // move stock, the notes the quantity only and the invoices its value, so an invoice line made
 // from a note's line values the ledger row of the note's line.
