@@ -246,7 +246,7 @@ public:
     // AjustarClientesDocumentos).
     void AjustarTiposDestino();
     // Customer documents (by the kind AjustarTiposDestino left): the central customer of the
-    // code, or NULL.
+    // code, or NULL; supplier documents whose code names a central supplier: that supplier.
     void AjustarClientesDocumentos();
     // Entity documents of a central type whose stock kind is not 4: the central entity of the
     // code, or NULL; the others keep the post's identifier.

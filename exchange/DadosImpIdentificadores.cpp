@@ -129,6 +129,12 @@ void DadosImp::AjustarClientesDocumentos() {
                                   "(SELECT MIN(C.IdEntidade) FROM Cliente AS C WHERE C.CodEntidade = %1) "
                                   "WHERE D.TipoDestDocumento = 1")
                        .arg(Codigo(QStringLiteral("D.CodEntidade"))));
+    // A supplier's header whose code names a supplier is that supplier's document (the post's id
+    // of it names another row here); one whose code names none keeps the id it carries.
+    AdoImp.execute(QStringLiteral("UPDATE Tmp_Documento AS D SET IdEntidade = F.IdEntidade FROM (SELECT CodEntidade, "
+                                  "MIN(IdEntidade) AS IdEntidade FROM Fornecedor GROUP BY CodEntidade) AS F "
+                                  "WHERE D.TipoDestDocumento = 2 AND F.CodEntidade = %1")
+                       .arg(Codigo(QStringLiteral("D.CodEntidade"))));
     Avancar(Barra);
 }
 

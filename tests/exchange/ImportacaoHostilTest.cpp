@@ -1346,17 +1346,11 @@ int confereTipoDestino(platform::Connection& cn, const char* tipos) {
     return cn.scalar(QStringLiteral("SELECT COUNT(*) ") + deles).toInt();
 }
 
-void criaProduto999(platform::Connection& cn) {
-    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (999, 'R00999', 0, 1, 1)");
-}
+void criaProduto999(platform::Connection& cn) { criaProdutoComId(cn, 999, QStringLiteral("R00999")); }
 
-void criaArmazem999(platform::Connection& cn) {
-    cn.execute("INSERT INTO Armazem (IdArmazem, CodArmazem, DescArmazem) VALUES (999, 'A999', 'Armazém 999')");
-}
+void criaArmazem999(platform::Connection& cn) { criaArmazemComId(cn, 999, QStringLiteral("A999")); }
 
-void criaMoeda999(platform::Connection& cn) {
-    cn.execute("INSERT INTO Moeda (IdMoeda, CodMoeda, TxConvEsc, TxConvEuro) VALUES (999, 'EUR', 200.482, 1)");
-}
+void criaMoeda999(platform::Connection& cn) { criaMoedaComId(cn, 999); }
 
 // A lot made at the post (LP01-9) of the product the last invoice's first line sells, received
 // with what its two lines take: that line, and before it the first line of the last breakage
@@ -1409,11 +1403,13 @@ long long aberturasComAsLinhas(platform::Connection& cn) {
 }
 
 // The posted documents of the post of the type whose file header names the code, of the
-// destination kind (0 internal entity, 1 customer) and of the row of that kind with that code:
+// destination kind (0 internal entity, 1 customer, 2 supplier) and of the row of that kind with that code:
 // their stock went out to that row and, for a type that posts to current accounts, their entry is
 // that row's.
 int postadosPara(platform::Connection& cn, const char* tipo, const char* codigo, int tipoDestino) {
-    const QString tabela = tipoDestino == 1 ? QStringLiteral("Cliente") : QStringLiteral("Entidade");
+    const QString tabela = tipoDestino == 1   ? QStringLiteral("Cliente")
+                           : tipoDestino == 2 ? QStringLiteral("Fornecedor")
+                                              : QStringLiteral("Entidade");
     return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
                                     "INNER JOIN Tmp_Documento F ON F.IdDocumento = D.IdDocumentoOld AND F.CodTipoDoc = T.CodTipoDoc "
                                     "INNER JOIN %1 X ON X.IdEntidade = D.IdEntidade AND X.CodEntidade = F.CodEntidade "
@@ -1858,11 +1854,16 @@ const Falta Faltas[] = {
          },
      .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ não indica o armazém: move a ficha do produto e o lote [^\r\n]+ "
                                "no armazém 0«")},
-    // One code that names both a supplier and a customer: an invoice whose header says supplier is
-    // the supplier's, and cannot be charged to the customer: it waits until the post's next file
-    // says it is the customer's, and then leaves every row as a company that received that file.
-    {.nome = "uma factura com o código de um fornecedor que um cliente também tem e o tipo de fornecedor no cabeçalho",
-     .estraga = [](platform::Connection& f) { return std::vector<int>{cabecalho(f, "FT", 2, "C00099")}; },
+    // One code that names both a supplier and a customer: a header that says supplier is the
+    // supplier's document. A delivery note's goods go out to the supplier; an invoice cannot be
+    // charged to the customer: it waits until the post's next file says it is the customer's, and
+    // then every row is as a company that received that file has it.
+    {.nome = "uma guia e uma factura com o código de um fornecedor que um cliente também tem e o tipo de fornecedor no cabeçalho",
+     .estraga =
+         [](platform::Connection& f) {
+             cabecalho(f, "GT", 2, "C00099");
+             return std::vector<int>{cabecalho(f, "FT", 2, "C00099")};
+         },
      .motivo = "DOCUMENTO DE FORNECEDOR C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES",
      .repara =
          [](platform::Connection& cn, platform::Connection& f) {
@@ -1874,7 +1875,11 @@ const Falta Faltas[] = {
                        0);
              f.execute("UPDATE Documento SET TipoDestDocumento = 1 WHERE CodTipoDoc = 'FT' AND CodEntidade = 'C00099'");
          },
-     .confere = [](platform::Connection& cn) { EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 1); },
+     .confere =
+         [](platform::Connection& cn) {
+             EXPECT_EQ(postadosPara(cn, "GT", "C00099", 2), 1);
+             EXPECT_EQ(postadosPara(cn, "FT", "C00099", 1), 1);
+         },
      .registo = QStringLiteral("«Falha ao actualizar:DOCUMENTO DE FORNECEDOR C00099: O TIPO FT LANÇA EM CONTA CORRENTE DE CLIENTES»"),
      .empresa =
          [](platform::Connection& cn) {
@@ -2184,7 +2189,7 @@ TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind
 TEST_P(FicheiroComFalta, ANoteAndAnInvoiceNamingOnlyACustomerByCodeAreTheCustomersWhateverTheirHeadersKind) { corre(Faltas[22]); }
 TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument) { corre(Faltas[23]); }
 TEST_P(FicheiroComFalta, ALotLineWithoutAWarehouseMovesTheProductCardAndTheLotInWarehouseZero) { corre(Faltas[24]); }
-TEST_P(FicheiroComFalta, AnInvoiceWhoseHeaderNamesASupplierACustomerSharesTheCodeOfIsTheSuppliers) { corre(Faltas[25]); }
+TEST_P(FicheiroComFalta, ANoteAndAnInvoiceWhoseHeadersNameASupplierACustomerSharesTheCodeOfAreTheSuppliers) { corre(Faltas[25]); }
 TEST_P(FicheiroComFalta, AHeldNoteIsTakenAgainWhenTheLineAnAnnulledInvoiceOfItsPostWasMadeFromIsGone) { corre(Faltas[26]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's

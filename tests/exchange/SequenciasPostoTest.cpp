@@ -15,6 +15,7 @@
 #include "common/Documentos.h"
 #include "common/Importacao.h"
 #include "common/ImportacaoFixture.h"
+#include "common/LinhasTipoDocumento.h"
 #include "common/Lotes.h"
 #include "common/ProcessoFilho.h"
 #include "common/PostoSintetico.h"
@@ -47,22 +48,25 @@ namespace {
 using platform::Money;
 
 // The seeds of the run in the suite, each the sequence of a fault these rules found in the import
-// (what its first failing step breaks, on the code that had the fault), and two that exercise the
-// clean-up and the kills in the treasury phase:
-//   143  an invoice whose header says supplier with a code a supplier and a customer share is
+// (what its first failing step breaks, on the code that had the fault), and some that exercise the
+// clean-up and the kills in every phase:
+//    13  an invoice whose header says supplier with a code a supplier and a customer share is
 //        posted to the customer;
 //    25  a held invoice's parked payment names the copy the recovery deleted: the run killed in an
 //        invoice's posting, after the copy was committed, then run again plainly;
 //     1  the same through "Limpar Documentos c/ Erros" before the run again;
-//    65  a document a killed run left unfinished, whose type and number the head office then gave
+//     6  a held delivery note taken again after the head office posted an invoice of its lines
+//        made from one of them: the new line shows nothing consumed, and the record of what was
+//        consumed names the line that is gone;
+//     4  a document a killed run left unfinished, whose type and number the head office then gave
 //        a document of its own, is gone after the run again;
-//   147  a held delivery note is never taken again once the post's annulled invoice made from its
+//    17  a held delivery note is never taken again once the post's annulled invoice made from its
 //        line names a line the next file dropped: the end is not a clean import's;
-//   216  a head-office invoice's line made from a held note's line names the copy the recovery
+//    46  a head-office invoice's line made from a held note's line names the copy the recovery
 //        deleted after a run killed as its posting began;
-//    18, 14, 20, 23  clean-ups, kills at every phase, rows the head office makes and the post's
-//        file brings, between the post's files.
-const unsigned SementesPorOmissao[] = {143, 25, 1, 65, 147, 216, 18, 14, 20, 23};
+//    18, 14  clean-ups, kills at every phase, rows the head office makes and the post's file
+//        brings, between the post's files.
+const unsigned SementesPorOmissao[] = {13, 25, 1, 6, 4, 17, 46, 18, 14};
 
 const char* const ListaTipos = "DOC=GT\r\nDOC=FT\r\nDOC=VD\r\nDOC=NC\r\nDOC=RC\r\nDOC=TR\r\nDOC=QB\r\n";
 const QString Posto = QStringLiteral("P01");
@@ -233,6 +237,9 @@ void sedeDaSequencia(platform::Connection& cn, EmpresaSintetica& empresa) {
     criaEntidadeCodigo(cn, QStringLiteral("Entidade"), QStringLiteral("C00097"));
     criaEntidadeCodigo(cn, QStringLiteral("Cliente"), QStringLiteral("C00098"));
     criaEntidadeCodigo(cn, QStringLiteral("Fornecedor"), QStringLiteral("C00098"));
+    // The head office's invoice of delivery notes: it closes the lines it is made from without
+    // moving stock (the notes' goods left with them), so it posts also from a note that did not.
+    LinhaTipoDocumento(20, QStringLiteral("FG")).com("DestTipoDoc", 1).com("MovStockDoc", 1).com("TipoMovDoc", 1).com("TipoStockDoc", 1).grava(cn);
     const int cliente = cn.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
     const int gt = cn.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'GT'").toInt();
     const int ft = cn.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
@@ -672,10 +679,13 @@ private:
 
     // A fault that still holds its document back, as far as the post knows: not set right, the row
     // it named not brought, the document neither annulled nor dropped. Once it is not, the head
-    // office may have posted the document: the post changes it no more.
+    // office may have posted the document: the post changes it no more. A delivery note whose
+    // header names a supplier (whose code a customer shares) is that supplier's, and posts: no
+    // fault holds it back.
     bool retem(const Falta& f) const {
         return f.activa && !f.trazida && f.motivo != Motivo::Sessao && !edicoes_.anulados.count(f.doc) &&
-               !edicoes_.docsLargados.count(f.doc);
+               !edicoes_.docsLargados.count(f.doc) &&
+               !(f.motivo == Motivo::Fornecedor && semana_.docs.at(f.doc).tipo == QLatin1String("GT"));
     }
 
     bool temFeitos(int doc) const {
@@ -897,8 +907,8 @@ private:
         else passo(QStringLiteral("a sede tenta lançar à mão %1, recusado: %2").arg(nome, motivo));
     }
 
-    // The head office makes an invoice of its own from a line of a delivery note of the post that
-    // waits, and posts it.
+    // The head office makes an invoice of delivery notes of its own from a line of a note of the
+    // post that waits, and posts it (the note's line is consumed) or keeps it open.
     void facturaDaGuia() {
         std::vector<int> podem;
         for (const platform::Record& r : cn_.select(
@@ -911,15 +921,17 @@ private:
                      .arg(TextoSQL(Posto))))
             podem.push_back(r.value(0).toInt());
         const std::optional<int> linha = dado_.escolhe(podem);
+        // Posted, or kept open for a while, as the head office does with an invoice it drafts.
+        const bool lanca = dado_.em(60);
         if (!linha) return passo(QStringLiteral("a sede não tem guia retida de que facturar uma linha"));
         const platform::Record l = *cn_.selectOne("SELECT L.IdDocumento, L.IdProduto, L.IdArmazemLinhaDoc, D.TipoDestDocumento, D.IdEntidade "
                                                   "FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
                                                   "WHERE L.IdLinhaDoc = ?",
                                                   {*linha});
         DocumentoTeste d;
-        d.IdTipoDoc = cn_.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FT'").toInt();
+        d.IdTipoDoc = cn_.scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FG'").toInt();
         d.NumDocumento = 9100001 + facturasSede_++;
-        d.TxtNumDocumento = QStringLiteral("FT %1").arg(d.NumDocumento);
+        d.TxtNumDocumento = QStringLiteral("FG %1").arg(d.NumDocumento);
         d.IdEntidade = l.value(3).toInt() == 1 && l.value(4).toInt() > 0 ? l.value(4).toInt()
                                                                            : cn_.scalar("SELECT MIN(IdEntidade) FROM Cliente").toInt();
         d.Data = QDate(2026, 2, 2);
@@ -944,7 +956,9 @@ private:
         pagamento->ValorEntregue = d.TotDoc;
         pagamento->DataLancamento = pagamento->DataValor = pagamento->DataVencimento = d.Data;
         pagamento->DescMovInterno = QStringLiteral("Pagamento");
-        if (lancaNaSede(cn_, id, motivo, std::move(pagamento))) {
+        if (!lanca) {
+            passo(QStringLiteral("a sede faz a factura %1 da linha %2 de %3 e deixa-a em aberto").arg(d.TxtNumDocumento).arg(*linha).arg(guia));
+        } else if (lancaNaSede(cn_, id, motivo, std::move(pagamento))) {
             facturasLancadas_.push_back(id);
             passo(QStringLiteral("a sede faz a factura %1 da linha %2 de %3 e lança-a").arg(d.TxtNumDocumento).arg(*linha).arg(guia));
         } else {
