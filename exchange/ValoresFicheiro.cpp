@@ -664,7 +664,9 @@ std::optional<Recusa> JulgaNoDestino(const Verificada& v, const platform::Sqlite
 
 // What a message shows of the value in column i of the row read.
 QString MostradoDe(const platform::SqliteStatement& s, int i) {
-    return MostradoBytes(s.bytes(i), s.value(i).typeId() == QMetaType::QByteArray);
+    // The class first, in a statement of its own: the bytes read after it.
+    const bool binario = s.value(i).typeId() == QMetaType::QByteArray;
+    return MostradoBytes(s.bytes(i), binario);
 }
 
 // Whether the condition read in column i of a row holds (SQLite's truth: neither NULL nor 0).
