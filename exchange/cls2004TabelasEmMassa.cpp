@@ -247,6 +247,30 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + falhaLeitura;
                     return ResultadoMassa::Falhou;
                 }
+                if (!central && !semResposta.isEmpty()) {
+                    // The first copy lost the answer to its COMMIT and the copy's connection does not
+                    // open again: while its fate is unknown no row goes again, by any path. The
+                    // program's connection asks the server; unanswered, the copy stops saying the
+                    // connection was lost.
+                    platform::registaFalha(QStringLiteral("Cópia de tabelas: a ligação da cópia de %1 não abriu de novo (a cópia "
+                                                          "perdida é procurada pela ligação do programa)")
+                                               .arg(sOrigem));
+                    try {
+                        if (platform::copyCommitted(*AdoDest, semResposta, sDestino)) {
+                            AvancarBarra(total, 1);
+                            return ResultadoMassa::Copiadas;
+                        }
+                    } catch (const std::exception& pergunta) {
+                        PerdeuLigacao = true;
+                        MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
+                                  QStringLiteral("Perdeu-se a ligação da cópia à base de dados central ao gravar, não abriu de novo, e "
+                                                 "não se sabe se a cópia ficou gravada: ") +
+                                  Descricao(pergunta);
+                        return ResultadoMassa::Falhou;
+                    }
+                    // The first copy did not commit: the rows go through the program's connection.
+                    return ResultadoMassa::Recusadas;
+                }
                 if (!central) {
                     // A copy connection that does not open (the server takes no more, or its settings
                     // do not reach it) was never lost: the rows go through the program's connection.
