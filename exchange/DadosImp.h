@@ -222,6 +222,10 @@ public:
     // file without a stamp, no post and the same post id, account, type, amounts and dates.
     // Raises platform::Failure.
     QString MovimentoJaImportado(const QString& central, const QString& estagiado);
+    // The condition that the treasury phase copies the staged movement (alias a): one of no
+    // document that no earlier import of the post brought. The one rule of that copy and of the
+    // load's checks of the rows it writes. Raises platform::Failure.
+    QString MovimentoLivreCopiado(const QString& a);
     // ---- end of the treasury phase
 
     // ---- The insertions before the documents: new customers and entities, the central
@@ -322,7 +326,7 @@ public:
 
     // Fills r from the post's first staged movement (by the post's movement id) that pays the
     // document of post id idPosto: account, movement type, texts trimmed, dates read as dates
-    // (missing: today), categories, pending state, situation, amounts, the central session,
+    // (missing: none, an invalid date), categories, pending state, situation, amounts, the central session,
     // and ImportadoID = the post's movement id, so the movement the posting writes carries it.
     // False, r untouched, when the post has none. Raises platform::Failure.
     bool CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r);

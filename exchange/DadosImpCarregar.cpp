@@ -226,6 +226,7 @@ void DadosImp::CarregarFicheiroPosto() {
         EscreverLog(QStringLiteral("»» Executado ««"));
         EscreverLog(QStringLiteral("> Preparar Tabelas temporárias..."));
         if (!PrepararTabelasTemp()) {
+            CodigoPosto.clear();
             EscreverLog(QStringLiteral("«Falha ao criar tabelas temporárias»"));
             ActivarImportacao(false);
             MostrarEstadoFicheiro(QStringLiteral("FALHA AO CRIAR TABELAS TEMPORÁRIAS"));
@@ -574,6 +575,12 @@ bool DadosImp::CopiarDadosPosto() {
 
         if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
         EscreverLog(QStringLiteral("«InfoExport OK»"));
+        // The post the staged rows come from, by which the checks below know the central rows an
+        // earlier import of it brought (the load reads the stamp again once they have passed).
+        // A stamp without the post's code is the load's to refuse, once it reads the stamp.
+        if (const std::optional<platform::Record> carimbo = AdoImp.selectOne(QStringLiteral("SELECT * FROM TMP_INFOEXPORT"));
+            carimbo && carimbo->contains(QStringLiteral("Posto")))
+            CodigoPosto = carimbo->text(QStringLiteral("Posto")).trimmed();
 
         AcertarCodigosEstagiados(AdoImp);
         IndexarTabelasEstagiadas();

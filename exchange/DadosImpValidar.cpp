@@ -225,6 +225,18 @@ QString DadosImp::LinhasRecusadas() {
                  r->value(1).toString());
     }
 
+    // 2b. A movement of no document the run copies carries its day: written without one, it
+    // would be a movement of no date in its account.
+    {
+        const bool temData = Coluna(campos(QStringLiteral("MovimentoContaB")), QStringLiteral("DtMovConta"));
+        if (const auto r = AdoImp.selectOne(QStringLiteral("SELECT T.IdMovBanco FROM Tmp_MovimentoContaB AS T WHERE (%1) AND %2 "
+                                                           "ORDER BY T.IdMovBanco LIMIT 1")
+                                                .arg(MovimentoLivreCopiado(QStringLiteral("T")),
+                                                     temData ? QStringLiteral("COALESCE(TRIM(CAST(T.DtMovConta AS text)), '') = ''")
+                                                             : QStringLiteral("TRUE"))))
+            return QStringLiteral("O movimento %1, de nenhum documento, não tem data (coluna DtMovConta).").arg(r->value(0).toString());
+    }
+
     // 3. Values a central column cannot hold, in the rows the run copies.
     struct Copia {
         const char* tabela;
@@ -244,8 +256,8 @@ QString DadosImp::LinhasRecusadas() {
          QStringLiteral("'O documento ' || %1 || ' (linha ' || CAST(T.IdLinhaDoc AS text) || ')'").arg(nomeDocumento(QStringLiteral("D"))),
          docDaLinha},
         {"MovimentoContaB", "MovimentoContaB",
-         QStringLiteral("(T.IdMovCC = 0 OR EXISTS (SELECT 1 FROM Tmp_Documento AS D WHERE D.IdDocumento = T.IdMovCC AND %1))")
-             .arg(postado(QStringLiteral("D"))),
+         QStringLiteral("((%1) OR EXISTS (SELECT 1 FROM Tmp_Documento AS D WHERE D.IdDocumento = T.IdMovCC AND %2))")
+             .arg(MovimentoLivreCopiado(QStringLiteral("T")), postado(QStringLiteral("D"))),
          QStringLiteral("'O movimento ' || CAST(T.IdMovBanco AS text)"), {}},
         {"Sessao", "Sessao", QStringLiteral("TRUE"), QStringLiteral("'A sessão ' || CAST(T.IdSessao AS text)"), {}},
         {"ProdutoLote", "ProdutoLote", QStringLiteral("T.IdLote < 0"), QStringLiteral("'O lote ' || CAST(T.CodLote AS text)"), {}},

@@ -378,6 +378,13 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
     const std::pair<const char*, Passo> casos[] = {
         {"um movimento livre numa conta que não existe",
          segundo([](FicheiroPosto& f) { livre(f, 62, 999, "2"); }, {"movimento 62", "conta 999"})},
+        {"um movimento livre sem data",
+         segundo(
+             [](FicheiroPosto& f) {
+                 livre(f, 62, 1, "2");
+                 f.cn.execute("UPDATE MovimentoContaB SET DtMovConta = NULL WHERE IdMovBanco = 62");
+             },
+             {"O movimento 62, de nenhum documento, não tem data (coluna DtMovConta)."})},
         {"um pagamento numa conta que não existe",
          segundo(
              [](FicheiroPosto& f) {
@@ -1836,6 +1843,42 @@ const Falta Faltas[] = {
          },
      .registo = QStringLiteral("»Documento [^\r\n]+: A linha \\d+ não indica o armazém: move a ficha do produto e o lote [^\r\n]+ "
                                "no armazém 0«")},
+    // A cash sale whose payment movement has no date: it waits naming its payment's row and
+    // column, its movement never dated by the day of the import; the file that dates it posts it.
+    {.nome = "um pagamento sem data",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'VD' AND D.Facturado = 1 "
+                                    "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) "
+                                    "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento)")
+                              .toInt();
+             f.execute("UPDATE MovimentoContaB SET DtMovConta = NULL WHERE IdMovCC = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = QStringLiteral("O pagamento do documento não tem data de lançamento (movimento "),
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE MovimentoContaB SET DtMovConta = (SELECT D.DataEmiDocumento FROM Documento D WHERE D.IdDocumento = "
+                       "MovimentoContaB.IdMovCC) WHERE DtMovConta IS NULL");
+         },
+     .registo = QStringLiteral("«Falha ao actualizar:O pagamento do documento não tem data de lançamento \\(movimento \\d+ do posto, "
+                               "coluna DtMovConta\\)\\.»"),
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
+    // An invoice without an emission day: it waits, saying so (a fault of the file, not of the
+    // tables), and nothing of it is posted; the file that dates it posts it.
+    {.nome = "uma factura sem data de emissão",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, "FT");
+             f.execute("UPDATE Documento SET DataEmiDocumento = NULL WHERE IdDocumento = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = QStringLiteral("O documento não tem data de emissão (DataEmiDocumento)."),
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE Documento SET DataEmiDocumento = '2026-03-04 00:00:00' WHERE DataEmiDocumento IS NULL");
+         },
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
 };
 
 // What the import of a shop's week holds for a lot made at the post, a cash session or a source
@@ -2090,6 +2133,8 @@ TEST_P(FicheiroComFalta, ADocumentOfATypeMovingNoStockIsNotHeldForItsHeadersKind
 TEST_P(FicheiroComFalta, ANoteAndAnInvoiceNamingOnlyACustomerByCodeAreTheCustomersWhateverTheirHeadersKind) { corre(Faltas[22]); }
 TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument) { corre(Faltas[23]); }
 TEST_P(FicheiroComFalta, ALotLineWithoutAWarehouseMovesTheProductCardAndTheLotInWarehouseZero) { corre(Faltas[24]); }
+TEST_P(FicheiroComFalta, ASaleWhosePaymentHasNoDateWaitsNamingItsPaymentNeverDatedToday) { corre(Faltas[25]); }
+TEST_P(FicheiroComFalta, AnInvoiceWithoutAnEmissionDayWaitsSayingSo) { corre(Faltas[26]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's
 // receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
