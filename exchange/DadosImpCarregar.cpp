@@ -162,6 +162,33 @@ DestinoPosto DestinoTabelaPosto(platform::Connection& posto, const QString& tabe
     return destino;
 }
 
+// The shared work tables a load and its run drop and make again, whatever role made them before.
+const char* const TabelasSubstituidas[] = {"Tmp_Carga",           "Tmp_Erros",     "Tmp_Documento", "Tmp_LinhaDocumento",
+                                           "Tmp_Entidade",        "Tmp_Cliente",   "Tmp_MovimentoContaB", "Tmp_ProdutoLote",
+                                           "Tmp_Sessao",          "TMP_INFOEXPORT", "z_tmp_copia"};
+
+// The first of those tables the role of the import's connection may not drop (the server lets
+// only the owner of a table, a member of its owner's role or the owner of its schema drop it),
+// with its owner; said in the program's words. Empty when it may drop them all.
+QString TabelaQueNaoSubstitui(platform::Connection& cn) {
+    QStringList nomes;
+    for (const char* t : TabelasSubstituidas) nomes << KV2004RotinasBase::TextoSQL(QString::fromLatin1(t).toLower());
+    const std::optional<platform::Record> r = cn.selectOne(
+        QStringLiteral("SELECT C.relname, pg_get_userbyid(C.relowner), current_user FROM pg_class AS C "
+                       "INNER JOIN pg_namespace AS N ON N.oid = C.relnamespace WHERE N.nspname = current_schema() "
+                       "AND C.relname IN (%1) AND NOT pg_has_role(C.relowner, 'USAGE') AND NOT pg_has_role(N.nspowner, 'USAGE') "
+                       "ORDER BY 1 LIMIT 1")
+            .arg(nomes.join(QStringLiteral(", "))));
+    if (!r) return {};
+    const QString tabela = r->value(0).toString(), dono = r->value(1).toString(), papel = r->value(2).toString();
+    return QStringLiteral("AS TABELAS DE TRABALHO DA IMPORTAÇÃO NÃO PODEM SER SUBSTITUÍDAS") + CR +
+           QStringLiteral("A tabela de trabalho %1 foi feita pelo utilizador %2 da base de dados da empresa, e o utilizador "
+                          "desta ligação, %3, não a pode apagar para a fazer de novo: só o dono de uma tabela, ou um membro do "
+                          "papel do dono, a pode apagar. Carregue o ficheiro com o utilizador %2, ou dê ao utilizador %3 o "
+                          "papel %2 (GRANT %2 TO %3).")
+               .arg(tabela, dono, papel);
+}
+
 }  // namespace
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
@@ -212,6 +239,15 @@ void DadosImp::CarregarFicheiroPosto() {
             KV2004RotinasBase::MostraInfo(recusa, Titulo, 1);
             ActivarImportacao(false);
             MostrarEstadoFicheiro(QStringLiteral("IMPORTAÇÃO EM CURSO: FICHEIRO NÃO CARREGADO"));
+            return;
+        }
+        // The work tables another role made, which this one may not drop and make again: the
+        // right it lacks is said, before anything is touched.
+        if (const QString alheia = TabelaQueNaoSubstitui(AdoImp); !alheia.isEmpty()) {
+            EscreverLog(QStringLiteral("«") + alheia.section(CR, 1) + QStringLiteral("»"));
+            KV2004RotinasBase::MostraInfo(alheia, Titulo, 1);
+            ActivarImportacao(false);
+            MostrarEstadoFicheiro(QStringLiteral("SEM PERMISSÃO PARA SUBSTITUIR AS TABELAS DE TRABALHO"));
             return;
         }
         EsquecerCarga();

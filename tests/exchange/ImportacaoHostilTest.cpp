@@ -2401,39 +2401,47 @@ VELMORA_PG_TEST(OrigemNaSede);
 TEST_P(OrigemNaSede, TheLineMadeFromAHeldNotesLineNamesItsNewCopysLine) { corre(true); }
 TEST_P(OrigemNaSede, AHeldNoteWhoseLineTheFileNoLongerHasStaysWhileALineIsMadeFromIt) { corre(false); }
 
+// The company's connection under a role of the operators' own, given every right on the tables
+// but not their ownership, while it lives; the role goes with it.
+struct PapelImportador {
+    PapelImportador(platform::Connection& cn, exchange::DadosImp& dados)
+        : cn(cn), dados(dados), papel(QStringLiteral("importador_") + cn.scalar("SELECT current_database()").toString().toLower()) {
+        cn.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(papel));
+        for (const char* g : {"GRANT USAGE, CREATE ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
+                              "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
+            cn.execute(QString::fromLatin1(g).arg(papel));
+        platform::ConnectString outra(Globais::LigacaoEmpresa);
+        outra.set(QStringLiteral("UID"), papel);
+        Globais::LigacaoEmpresa = outra.toString();
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+    }
+    ~PapelImportador() {
+        Globais::LigacaoEmpresa = ligacao;
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        try {
+            cn.execute(QStringLiteral("DROP OWNED BY %1").arg(papel));
+            cn.execute(QStringLiteral("DROP ROLE %1").arg(papel));
+        } catch (const std::exception&) {
+            // The test server goes with the run; a role left behind names this database only.
+            platform::registaFalha(QStringLiteral("Teste: largar o papel do importador"));
+        }
+    }
+    PapelImportador(const PapelImportador&) = delete;
+    PapelImportador& operator=(const PapelImportador&) = delete;
+    platform::Connection& cn;
+    exchange::DadosImp& dados;
+    QString papel;
+    QString ligacao = Globais::LigacaoEmpresa;
+};
+
 // A company whose operators import under a role of their own, given every right on the tables
 // but not their ownership: the server gathers no statistics for it and would answer each request
 // with a warning. The import asks for none, so the error log holds none, and the import is the
 // same.
 TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningOfStatistics) {
-    const QString papel = QStringLiteral("importador_") + cn.scalar("SELECT current_database()").toString().toLower();
-    cn.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(papel));
-    struct Largar {
-        platform::Connection& cn;
-        exchange::DadosImp& dados;
-        QString papel;
-        QString ligacao = Globais::LigacaoEmpresa;
-        ~Largar() {
-            Globais::LigacaoEmpresa = ligacao;
-            if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-            try {
-                cn.execute(QStringLiteral("DROP OWNED BY %1").arg(papel));
-                cn.execute(QStringLiteral("DROP ROLE %1").arg(papel));
-            } catch (const std::exception&) {
-                // The test server goes with the run; a role left behind names this database only.
-                platform::registaFalha(QStringLiteral("Teste: largar o papel do importador"));
-            }
-        }
-    } largar{cn, dados, papel};
-    for (const char* g : {"GRANT USAGE, CREATE ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
-                          "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
-        cn.execute(QString::fromLatin1(g).arg(papel));
-    platform::ConnectString ligacao(Globais::LigacaoEmpresa);
-    ligacao.set(QStringLiteral("UID"), papel);
-    Globais::LigacaoEmpresa = ligacao.toString();
-    if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+    const PapelImportador papel(cn, dados);
     dados.AbrirLigacao();
-    ASSERT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel);
+    ASSERT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel.papel);
 
     const QString logErros = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
     QFile::remove(logErros);
@@ -2447,6 +2455,36 @@ TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningO
     QFile f(logErros);
     const QString erros = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     EXPECT_FALSE(erros.contains(QStringLiteral("analyze"), Qt::CaseInsensitive)) << qPrintable(erros);
+}
+
+// The work tables made by an import under the company's owner, then a load under a role with
+// every right on them but their ownership: the load is refused naming the table, its owner, the
+// role and the right it lacks (never the file), and touches nothing; once the role is given the
+// owner's, it loads and imports the file.
+TEST_P(FicheiroComFalta, ALoadUnderARoleThatMayNotReplaceTheWorkTablesSaysWhichRightItLacks) {
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString dono = cn.scalar("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'tmp_carga'").toString();
+    ASSERT_FALSE(dono.isEmpty());
+    const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
+    const PapelImportador papel(cn, dados);
+    presenter.entries.clear();
+    dados.CarregarFicheiroPosto();
+    ASSERT_EQ(presenter.count("info"), 1) << qPrintable(dados.TextoLog);
+    const QString dialogo = presenter.texts("info").first();
+    EXPECT_TRUE(dialogo.startsWith(QStringLiteral("AS TABELAS DE TRABALHO DA IMPORTAÇÃO NÃO PODEM SER SUBSTITUÍDAS\r"))) << qPrintable(dialogo);
+    for (const QString& t : {QStringLiteral("foi feita pelo utilizador %1").arg(dono), QStringLiteral("desta ligação, %1,").arg(papel.papel),
+                             QStringLiteral("GRANT %1 TO %2").arg(dono, papel.papel)})
+        EXPECT_TRUE(dialogo.contains(t)) << qPrintable(dialogo) << " / " << qPrintable(t);
+    EXPECT_FALSE(dialogo.contains(QStringLiteral("FICHEIRO"))) << qPrintable(dialogo);
+    EXPECT_EQ(presenter.count("erro"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
+    EXPECT_TRUE(cn.tableExists("Tmp_Carga"));
+    // Given the owner's role, the same role loads and imports the file.
+    cn.execute(QStringLiteral("GRANT %1 TO %2").arg(dono, papel.papel));
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel.papel);
 }
 
 // Held documents the post's next file no longer brings are named at the end of the run and
