@@ -133,6 +133,7 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
         campo.Nome = c.name;
         if (const schema::Column* r = registada ? registada->column(c.name) : nullptr) {
             campo.Nome = r->name;
+            campo.DiaEmTexto = r->dayText;
             // A case-insensitive text keeps its length in a check the catalogue does not
             // report as a size: the registry has it.
             if (c.size == 0 && (r->type == schema::Type::Text || r->type == schema::Type::Varchar)) c.size = r->size;
@@ -159,6 +160,7 @@ std::vector<CampoTabela> CamposRegistados(const QString& tabela) {
         CampoTabela campo;
         campo.Nome = c.name;
         campo.Nulo = c.nullable;
+        campo.DiaEmTexto = c.dayText;
         switch (c.type) {
         case schema::Type::Identity: campo.Tipo = TipoCampo::Integer, campo.Identidade = true, campo.Nulo = false; break;
         case schema::Type::Integer: campo.Tipo = TipoCampo::Integer; break;

@@ -46,6 +46,9 @@ struct CampoTabela {
     int Escala = 0;   // decimals of a numeric
     bool Nulo = true;
     bool Identidade = false;
+    // A central day kept as its 'yyyy-MM-dd' text, as the schema registry declares it: a date-time
+    // is written into it as its day.
+    bool DiaEmTexto = false;
 };
 
 // The kind of a catalogue column, by its type name on either engine (PostgreSQL's udt names,

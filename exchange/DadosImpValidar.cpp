@@ -76,7 +76,8 @@ QString NaoCabe(const CampoTabela& o, const CampoTabela& d) {
         return QStringLiteral("(%1 IS NOT NULL AND (%2))").arg(x, fora.join(QStringLiteral(" OR ")));
     }
     if (d.Tipo == TipoCampo::VarWChar || d.Tipo == TipoCampo::LongVarWChar) {
-        if (d.Tamanho <= 0) return {};
+        // A date-time is written into a day kept as text as its day, which fits.
+        if (d.Tamanho <= 0 || (d.DiaEmTexto && o.Tipo == TipoCampo::DBTimeStamp)) return {};
         // A text source is cut to its own size first; the apostrophe's replacement keeps the length.
         QString texto = QStringLiteral("CAST(%1 AS text)").arg(x);
         if (eTexto(o.Tipo) && o.Tamanho > 0) texto = QStringLiteral("LEFT(%1, %2)").arg(texto).arg(o.Tamanho);

@@ -86,6 +86,7 @@ private:
         exchange::CampoTabela CampoOrigem;
         exchange::TipoCampo TipoDestino = exchange::TipoCampo::Outro;
         TipoValor Valor = TipoValor::Texto;
+        bool DiaEmTexto = false;  // the destination keeps a day as its 'yyyy-MM-dd' text
     };
     // The columns operation 4 writes, in the source's order; rebuilt by each call.
     std::vector<CampoInserir> CamposInserir;

@@ -729,6 +729,7 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
         const char* tipo;
         const char* valor;          // SQL of the value
         const char* total = "10";   // the document's total, which the posting credits the account
+        const char* tabela = "Documento";  // of the document's header, or of its line
     };
     const Tipo tipos[] = {{"ObsDoc", "BLOB", "CAST('ação' AS BLOB)"},
                           {"TotDoc", "MONEY", "'10'"},
@@ -737,17 +738,21 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                           {"DataEmiDocumento", "DATE", "20260302"},
                           {"TotDoc", "BLOB", "CAST('30.136' AS BLOB)", "30.136"},
                           {"TotDoc", "TEXT", "'30.136'", "30.136"},
-                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"}};
+                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"},
+                          // A single's total is the work column's number rounded once: 1234.5677.
+                          {"TotDoc", "REAL", "1234.5678", "1234.5677"},
+                          // A day declared a date-time goes into the line's day kept as text in its form.
+                          {"DtLimiteEncLinhaDoc", "DATETIME", "'2026-03-10 00:00:00'", "10", "LinhaDocumento"}};
     std::vector<Passo> passos;
     for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
         const Tipo t = tipos[i];
         FicheiroPosto::Opcoes o;
-        o.tipos["Documento"][t.coluna] = t.tipo;
+        o.tipos[QLatin1String(t.tabela)][t.coluna] = t.tipo;
         passos.push_back(segundo(
             [t, i](FicheiroPosto& f) {
-                documento(f, 3 + i, "FT", 3 + i, "C1");
-                f.pagamento(53 + i, 3 + i, "5");
-                f.cn.execute(QStringLiteral("UPDATE Documento SET %1 = %2 WHERE IdDocumento = %3").arg(t.coluna, t.valor).arg(3 + i));
+                documento(f, 3 + i, "FT", 3 + i, "C1", {{"TotDoc", QLatin1String(t.total)}});
+                f.pagamento(153 + i, 3 + i, "5");
+                f.cn.execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE IdDocumento = %4").arg(t.tabela, t.coluna, t.valor).arg(3 + i));
             },
             {}, o));
     }
@@ -767,6 +772,11 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
                EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
                EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
+               EXPECT_EQ(valor("TotDoc", 11), QStringLiteral("1234.5677"));
+               EXPECT_EQ(cn.scalar("SELECT CAST(L.DtLimiteEncLinhaDoc AS text) FROM LinhaDocumento L INNER JOIN Documento D "
+                                   "ON D.IdDocumento = L.IdDocumento WHERE D.TxtNumDocumento = 'FT 12'")
+                             .toString(),
+                         QStringLiteral("2026-03-10"));
                // A total in binary data or a text is the number it writes, and so is its customer's debt.
                for (int numero : {8, 9}) {
                    EXPECT_EQ(valor("TotDoc", numero), QStringLiteral("30.1360"));
