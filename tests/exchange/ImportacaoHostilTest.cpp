@@ -38,6 +38,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -432,12 +433,14 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // commas in number columns, a number past its column's digits, a date kept as a number, a day of
 // the year 0000, a text with the character NUL or whose bytes are not UTF-8 (named without them),
 // texts of some MiB, whose reading must not hold the load (bounded here: it took minutes), a word,
-// a fraction or a number past the column in whole-number columns, a word or a day that does not
+// a fraction or a number past the column in whole-number columns (one the import compares as a
+// number whatever the file declares), a word or a day that does not
 // exist in a date, observations declared binary that are not UTF-8 text, blank bytes in a total, a
 // time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
 // column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
-// number, a text of fixed length) is named with its table. So does a value the import would write
-// changed into the central column it goes into, whatever the file declares, in a row it copies: a
+// number, a text of fixed length) is named with its table. So does, right after the staging, once
+// the staged rows tell the run writes its row, a value the import would write changed into the
+// central column it goes into, whatever the file declares, in a row it copies: a
 // total declared binary data or a text that is no number (a word, a blank text, no bytes), a
 // line's quantity declared a text that is a word, a post's lot's code declared a text longer than
 // the central code, NaN or blank bytes in a total, a character NUL inside a whole number, a real
@@ -447,6 +450,8 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // too).
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    // The product of the post's lots below, which the head office has.
+    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (3, 'R00003', 0, 1, 1)");
     FicheiroPosto::Opcoes curta;
     curta.tipos["Documento"]["ObsDoc"] = "VARCHAR(60)";
     FicheiroPosto::Opcoes semTipo;
@@ -644,13 +649,24 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
              },
              {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "um valor de mais de 1048576 bytes"})},
     };
+    // The values only the central column refuses: whether the run writes their row is told once
+    // the rows are staged, and the file is refused right after the staging.
+    const QSet<QString> depoisDaCopia = {
+        "observações binárias com NUL", "observações binárias que não são UTF-8", "observações binárias de uma imagem",
+        "um valor do documento em dados binários que são uma palavra", "um valor do documento num texto que é uma palavra",
+        "um valor do documento num texto vazio", "um valor do documento em dados binários vazios", "NaN num valor do documento",
+        "um NUL no armazém de uma linha", "um NUL no estado de um documento", "uma palavra na quantidade de uma linha declarada texto",
+        "um código de um lote do posto maior que o código da sede"};
     const Prazo prazo(120, QStringLiteral("A carga de ficheiros com valores que a sede não guarda"));
     for (const auto& [nome, passo] : casos) {
         SCOPED_TRACE(nome);
         const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
         corre({nome, {passo}, SoBase});
-        // Refused before any row moved: the work tables are the good file's.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
+        // Refused before anything central moved (corre compares every central table): a value its
+        // work column cannot hold before any row is staged, the work tables the good file's.
+        const bool depois = depoisDaCopia.contains(QString::fromUtf8(nome));
+        EXPECT_EQ(dados.TextoLog.contains(QStringLiteral("«Documento OK»")), depois);
+        if (!depois) EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
         EXPECT_TRUE(dados.TextoLog.contains("«Ficheiro do posto recusado: A tabela ")) << qPrintable(dados.TextoLog.right(2000));
         // The message shows no byte it could not read.
         EXPECT_FALSE(presenter.texts("info").join(' ').contains(QChar(QChar::ReplacementCharacter)));
@@ -666,6 +682,7 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
 // values in rows the import copies refuse the file (above).
 TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkColumnsAlone) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    criaEntidadeCodigo(cn, "Entidade", "E1");
     // FT 90, open at the post, with its line 900 and its payment 90.
     const auto aberto = [](FicheiroPosto& f, const char* sql) {
         documento(f, 90, "FT", 90, "C1", {{"Facturado", 0}});
@@ -690,6 +707,25 @@ TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkCol
          [=](FicheiroPosto& f) { aberto(f, "UPDATE MovimentoContaB SET DebMovConta = 'doze' WHERE IdMovBanco = 90"); }},
         {"o código de um lote da sede maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
          [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
+        // A customer or an entity the head office has: the import writes nothing of it.
+        {"o nome de um cliente que a sede tem, maior que o nome da sede", "Cliente", "NomeEntidade", "VARCHAR(100)",
+         [](FicheiroPosto& f) { f.insere("Cliente", {{"CodEntidade", "C1"}, {"NomeEntidade", QString(60, QLatin1Char('n'))}}); }},
+        {"o nome de uma entidade que a sede tem, maior que o nome da sede", "Entidade", "NomeEntidade", "VARCHAR(100)",
+         [](FicheiroPosto& f) { f.insere("Entidade", {{"CodEntidade", "E1"}, {"NomeEntidade", QString(60, QLatin1Char('n'))}}); }},
+        // A closed document of a type the list does not import, and one the head office has already.
+        {"uma palavra num valor de um documento fechado de um tipo que não se importa", "Documento", "TotDoc", "TEXT",
+         [](FicheiroPosto& f) { documento(f, 91, "XX", 91, "C1", {{"TotDoc", "doze"}}); }},
+        {"uma palavra num valor de um documento já importado", "Documento", "TotDoc", "TEXT",
+         [](FicheiroPosto& f) { documento(f, 1, "FT", 1, "C1", {{"TotDoc", "doze"}}); }},
+        // A character NUL inside a whole number of a line of a document open at the post.
+        {"um NUL no armazém da linha de um documento aberto", "LinhaDocumento", "IdArmazemLinhaDoc", "INTEGER",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE LinhaDocumento SET IdArmazemLinhaDoc = '1' || char(0) || '9' WHERE IdLinhaDoc = 900"); }},
+        // A movement of no document an earlier file of the post brought.
+        {"uma palavra no valor de um movimento livre já importado", "MovimentoContaB", "DebMovConta", "TEXT",
+         [](FicheiroPosto& f) { livre(f, 60, 1, "doze"); }},
+        // A lot made at the post of a product the head office lacks, which the import does not bring.
+        {"o código de um lote do posto de um produto que a sede não tem, maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
+         [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 77}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
     };
     // Each file with an invoice of its own posted with its payment.
     std::vector<Passo> passos;
@@ -701,18 +737,57 @@ TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkCol
         passos.push_back(segundo(
             [escreve, i](FicheiroPosto& f) {
                 documento(f, 3 + i, "FT", 3 + i, "C1");
-                f.pagamento(53 + i, 3 + i, "5");
+                f.pagamento(153 + i, 3 + i, "5");
                 escreve(f);
             },
             {}, o));
     }
     const long long n = static_cast<long long>(std::size(casos));
     const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
-    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()},
+    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 1, 2 + n, 0, 4 + n, conta1.constData()},
            [&](platform::Connection& cn) {
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento = 'FT 90'").toInt(), 0);
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdLinhaDocOld = 900").toInt(), 0);
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento IN ('XX 91', 'FT 1')").toInt(), 1);
+               EXPECT_EQ(cn.scalar("SELECT MAX(LENGTH(CAST(NomeEntidade AS text))) FROM Cliente").toInt() <= 50, true);
+               EXPECT_EQ(cn.scalar("SELECT CAST(TotDoc AS text) FROM Documento WHERE TxtNumDocumento = 'FT 1'").toString(), "10.0000");
+           }});
+}
+
+// What the run does not write of the rows it writes is judged by its work column alone: a
+// payment's debit and credit (the posting writes the movement from the document and the payment's
+// other columns), a document's second payment (the posting reads the first), a post's lot's
+// quantity out (the insertion of the post's lots starts it at 0) and a column the run sets itself
+// (a document's post code). The same file with a word in the payment's amount handed over, which
+// the posting writes, is refused naming it.
+TEST_P(ImportacaoHostil, ValuesOfRowsTheImportWritesThatItDoesNotWriteAreJudgedByTheirWorkColumnsAlone) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (3, 'R00003', 0, 1, 1)");
+    FicheiroPosto::Opcoes texto;
+    for (const char* c : {"DebMovConta", "CreMovConta", "TotalMov"}) texto.tipos["MovimentoContaB"][c] = "TEXT";
+    texto.tipos["ProdutoLote"]["QtOutLote"] = "TEXT";
+    texto.tipos["Documento"]["CodPosto"] = "VARCHAR(100)";
+    const auto ficheiro = [&](const char* entregue) {
+        return segundo(
+            [entregue](FicheiroPosto& f) {
+                documento(f, 3, "FT", 3, "C1", {{"CodPosto", QString(80, QLatin1Char('p'))}});
+                f.pagamento(53, 3, "10");
+                f.pagamento(54, 3, "10");
+                f.cn.execute("UPDATE MovimentoContaB SET DebMovConta = 'doze', CreMovConta = 'treze' WHERE IdMovBanco = 53");
+                f.cn.execute("UPDATE MovimentoContaB SET DebMovConta = 'doze', TotalMov = 'doze' WHERE IdMovBanco = 54");
+                f.cn.execute(QStringLiteral("UPDATE MovimentoContaB SET TotalMov = '%1' WHERE IdMovBanco = 53").arg(QLatin1String(entregue)));
+                f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"CodLote", "L2"}, {"QtOutLote", "doze"}});
+            },
+            {}, texto);
+    };
+    Passo recusado = ficheiro("doze");
+    recusado.recusa = {"tabela MovimentoContaB (IdMovBanco = 53)", "coluna TotalMov", "valor doze,", "não lê como número"};
+    corre({"um valor entregue que não é número", {recusado}, SoBase});
+    corre({"valores que o pagamento e o lote não escrevem", {ficheiro("10")}, {2, 0, 3, 0, 5, "-23"}, [](platform::Connection& cn) {
+               // The lot went in, with nothing out; the document's post code is the run's.
+               EXPECT_EQ(cn.scalar("SELECT CAST(QtOutLote AS text) FROM ProdutoLote WHERE CodLote = 'L2'").toString(), "0.0000");
+               EXPECT_EQ(cn.scalar("SELECT CodPosto FROM Documento WHERE TxtNumDocumento = 'FT 3'").toString(), "P01");
            }});
 }
 
@@ -742,7 +817,20 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                           // A single's total is the work column's number rounded once: 1234.5677.
                           {"TotDoc", "REAL", "1234.5678", "1234.5677"},
                           // A day declared a date-time goes into the line's day kept as text in its form.
-                          {"DtLimiteEncLinhaDoc", "DATETIME", "'2026-03-10 00:00:00'", "10", "LinhaDocumento"}};
+                          {"DtLimiteEncLinhaDoc", "DATETIME", "'2026-03-10 00:00:00'", "10", "LinhaDocumento"},
+                          // A column the import compares, joins or computes as a number is staged as
+                          // that number whatever the file declares.
+                          {"IdArmazemLinhaDoc", "TEXT", "'1'", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "TEXT", "' 1 '", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "TEXT", "'1.0'", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "BLOB", "CAST('1' AS BLOB)", "10", "LinhaDocumento"},
+                          {"IdDocumento", "BLOB", "CAST(IdDocumento AS BLOB)", "10", "LinhaDocumento"},
+                          {"IdDocumento", "BLOB", "CAST(IdDocumento AS BLOB)"},
+                          {"NumDocumento", "TEXT", "CAST(NumDocumento AS TEXT)"},
+                          {"Facturado", "TEXT", "'1'"},
+                          {"Facturado", "TEXT", "'1e0'"},
+                          // A total in exponent form is the number it writes.
+                          {"TotDoc", "TEXT", "'3.0136e1'", "30.136"}};
     std::vector<Passo> passos;
     for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
         const Tipo t = tipos[i];
