@@ -21,6 +21,15 @@ using exchange::TipoCampo;
 
 namespace {
 
+// A column of a kind and length, as the check is told of a central one.
+CampoTabela campo(const char* nome, TipoCampo tipo, int tamanho = 0) {
+    CampoTabela c;
+    c.Nome = QLatin1String(nome);
+    c.Tipo = tipo;
+    c.Tamanho = tamanho;
+    return c;
+}
+
 class ModeloColunas : public DbTest {};
 
 TEST_P(ModeloColunas, KindSizeAndIdentityOfASmallTable) {
@@ -112,13 +121,7 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         QString copiadas = {};                  // the rows the import copies into them (empty: every row)
         std::vector<CampoTabela> carga = {};    // the columns the load makes of the values in every row
     };
-    const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) {
-        CampoTabela c;
-        c.Nome = QLatin1String(coluna);
-        c.Tipo = tipo;
-        c.Tamanho = tamanho;
-        return c;
-    };
+    const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) { return campo(coluna, tipo, tamanho); };
     const std::vector<Caso> casos = {
         {"valores que a sede guarda",
          {"1, 12.5, '999.99', 1.5, '2024-02-29', 'ação ', 'çã €'", "2, NULL, NULL, NULL, NULL, NULL, NULL",
@@ -533,13 +536,7 @@ TEST(ValorSemLugar, WhatTheCentralColumnAloneRefusesIsKeptAsideWithItsRow) {
     cn.execute(QStringLiteral("INSERT INTO Documento VALUES (' 1 ', '1', CAST('doze' AS BLOB), X'41FF42', 'L1'), "
                               "('2.0', '1', CAST('3' AS BLOB), NULL, 'L2'), ('3', '1', %1, NULL, 'L3'), ('4', '1', CAST('4' AS BLOB), NULL, 'L4')")
                    .arg(letras));
-    const auto coluna = [](const char* nome, TipoCampo tipo, int tamanho = 0) {
-        CampoTabela c;
-        c.Nome = QLatin1String(nome);
-        c.Tipo = tipo;
-        c.Tamanho = tamanho;
-        return c;
-    };
+    const auto coluna = [](const char* nome, TipoCampo tipo, int tamanho = 0) { return campo(nome, tipo, tamanho); };
     const std::vector<CampoTabela> central = {coluna("IdDocumento", TipoCampo::Integer), coluna("Facturado", TipoCampo::SmallInt),
                                               coluna("TotDoc", TipoCampo::Currency), coluna("ObsDoc", TipoCampo::LongVarWChar)};
     const std::vector<CampoTabela> carga = {coluna("NumLote", TipoCampo::VarWChar, 2)};
