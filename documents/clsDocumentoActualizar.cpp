@@ -16,6 +16,8 @@
 #include "shell/KV2004RotinasBase.h"
 #include "stock/clsMoveStock.h"
 
+#include <optional>
+
 using doctypes::LeitorRegisto;
 using KV2004RotinasBase::NumeroSQL;
 
@@ -25,14 +27,18 @@ const QString TabelasBloqueadas = QStringLiteral("(ACTDOC) - TABELAS BLOQUEADAS"
 
 // The emission date the stock is dated with: the column's 'yyyy-MM-dd' text, or the day-first
 // form a post may have left. Anything else (an empty date among them) would date the stock
-// wrongly, so it fails the posting.
-QDate DataEmissao(const QString& texto) {
+// wrongly: none, and the posting is refused saying so.
+std::optional<QDate> DataEmissao(const QString& texto) {
     QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) d = QDate::fromString(texto, QStringLiteral("dd-MM-yyyy"));
-    if (!d.isValid())
-        throw platform::Failure(platform::ErrTypeMismatch,
-                                QStringLiteral("Data de emissão inválida: '%1'").arg(texto));
+    if (!d.isValid()) return std::nullopt;
     return d;
+}
+
+// Why a document's emission date cannot date its stock.
+QString SemDataEmissao(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return QStringLiteral("O documento não tem data de emissão (DataEmiDocumento).");
+    return QStringLiteral("A data de emissão do documento, '%1', não se lê como data (DataEmiDocumento).").arg(texto);
 }
 
 // The entry's observation: external and internal reference joined by "-" when both are given.
@@ -120,6 +126,26 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
             DescErro = QStringLiteral("Documento em Encerrado ou Anulado não pode ser Actualizado.");
             return false;
         }
+        // The stock is dated by the emission date: a document without one is refused before
+        // anything of it is posted.
+        std::optional<QDate> dataStock;
+        if (tipo.ProcessaStock()) {
+            dataStock = DataEmissao(textoEmi);
+            if (!dataStock) {
+                DescErro = SemDataEmissao(textoEmi);
+                return false;
+            }
+        }
+        // A payment the caller brings, on an account, dates its treasury movement: one without a
+        // date is refused before anything is posted, never dated by the day of the posting.
+        if (DadosTesouraria && LancaTes && tipo.FazMovTesouraria && DadosTesouraria->MovConta > 0 &&
+            !DadosTesouraria->DataLancamento.isValid()) {
+            DescErro = QStringLiteral("O pagamento do documento não tem data de lançamento%1.")
+                           .arg(DadosTesouraria->ImportadoID > 0
+                                    ? QStringLiteral(" (movimento %1 do posto, coluna DtMovConta)").arg(DadosTesouraria->ImportadoID)
+                                    : QString());
+            return false;
+        }
 
         // Given no treasury data, the posting takes what an earlier failed posting of the
         // document left in the holding table, dated by the document.
@@ -163,8 +189,7 @@ bool clsDocumento::ActualizarDoc(int mIdDocumento, std::unique_ptr<clsDadTesoura
             clsProcessa processa;
             stock.setDocProcessados(&processa);
             stock.SemControlo = SemControlo;
-            const QDate data = DataEmissao(textoEmi);
-            if (!stock.ActualizarStockDoc(mIdDocumento, tipo, processa, tipoDest, data, ficha.mIdVendedor, 0)) {
+            if (!stock.ActualizarStockDoc(mIdDocumento, tipo, processa, tipoDest, *dataStock, ficha.mIdVendedor, 0)) {
                 // The stock posting refuses a document without product lines and says nothing.
                 DescErro = !stock.MsgErro().isEmpty()
                                ? stock.MsgErro()

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <optional>
+
 namespace exchange {
 
 namespace {
@@ -53,14 +55,6 @@ bool TextoDeQuantia(const QString& t) {
         if (t.at(k) != QLatin1Char('0')) zero = false;
     }
     return !(menos && zero);
-}
-
-// A text or bytes holding the character NUL: Qt's reading of a number stops there and takes the
-// digits before it for the whole value ('1' NUL '9' would be 1).
-bool ComNul(const QVariant& v) {
-    if (v.typeId() == QMetaType::QString) return v.toString().contains(QChar(0));
-    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().contains('\0');
-    return false;
 }
 
 QVariant Nulo(TipoCampo tipo) {
@@ -133,6 +127,7 @@ std::vector<CampoTabela> CamposTabela(platform::Connection& cn, const QString& t
         campo.Nome = c.name;
         if (const schema::Column* r = registada ? registada->column(c.name) : nullptr) {
             campo.Nome = r->name;
+            campo.DiaEmTexto = r->dayText;
             // A case-insensitive text keeps its length in a check the catalogue does not
             // report as a size: the registry has it.
             if (c.size == 0 && (r->type == schema::Type::Text || r->type == schema::Type::Varchar)) c.size = r->size;
@@ -159,6 +154,7 @@ std::vector<CampoTabela> CamposRegistados(const QString& tabela) {
         CampoTabela campo;
         campo.Nome = c.name;
         campo.Nulo = c.nullable;
+        campo.DiaEmTexto = c.dayText;
         switch (c.type) {
         case schema::Type::Identity: campo.Tipo = TipoCampo::Integer, campo.Identidade = true, campo.Nulo = false; break;
         case schema::Type::Integer: campo.Tipo = TipoCampo::Integer; break;
@@ -178,6 +174,98 @@ std::vector<CampoTabela> CamposRegistados(const QString& tabela) {
         campos.push_back(campo);
     }
     return campos;
+}
+
+namespace {
+
+// How the import's statements on the staged rows use a column of a post's table.
+enum class Uso {
+    Comparado,  // compared, joined or computed as a number, or set into a central number as it stands
+    Atribuido,  // a number the import only sets (a text takes it; binary data does not)
+    DiaLido,    // a day read through a cast from a text
+    DiaPosto,   // a day set into a central day as it stands
+};
+
+struct ColunaUsada {
+    const char* tabela;
+    const char* coluna;
+    Uso uso;
+};
+
+constexpr ColunaUsada ColunasUsadas[] = {
+    {"Documento", "IdDocumento", Uso::Comparado},       {"Documento", "Facturado", Uso::Comparado},
+    {"Documento", "NumDocumento", Uso::Comparado},      {"Documento", "IdTipoDoc", Uso::Comparado},
+    {"Documento", "TipoDestDocumento", Uso::Comparado}, {"Documento", "IdSessao", Uso::Comparado},
+    {"Documento", "ImportDoc", Uso::Comparado},         {"Documento", "IdEntidade", Uso::Atribuido},
+    {"Documento", "IdDocumentoOld", Uso::Atribuido},    {"Documento", "JaProcDoc", Uso::Atribuido},
+    {"Documento", "ProcDoc", Uso::Atribuido},
+    {"LinhaDocumento", "IdLinhaDoc", Uso::Comparado},   {"LinhaDocumento", "IdDocumento", Uso::Comparado},
+    {"LinhaDocumento", "IdArmazemLinhaDoc", Uso::Comparado}, {"LinhaDocumento", "IdLote", Uso::Comparado},
+    {"LinhaDocumento", "IdDocOrigem", Uso::Comparado},  {"LinhaDocumento", "LinProcOrigem", Uso::Comparado},
+    {"LinhaDocumento", "IdLinhaDocOld", Uso::Atribuido}, {"LinhaDocumento", "QuantGastaLinhaDoc", Uso::Atribuido},
+    {"LinhaDocumento", "ProcLinhaDoc", Uso::Atribuido}, {"LinhaDocumento", "FlagLinhaDoc", Uso::Atribuido},
+    {"MovimentoContaB", "IdMovBanco", Uso::Comparado},  {"MovimentoContaB", "IdMovCC", Uso::Comparado},
+    {"MovimentoContaB", "IdMovConta", Uso::Comparado},  {"MovimentoContaB", "IdSessao", Uso::Comparado},
+    {"MovimentoContaB", "VerificadoMov", Uso::Comparado}, {"MovimentoContaB", "IdMovAss", Uso::Comparado},
+    {"MovimentoContaB", "IdMovRef", Uso::Comparado},    {"MovimentoContaB", "NDiasAdiadoMov", Uso::Comparado},
+    {"MovimentoContaB", "FlagImpMov", Uso::Atribuido},  {"MovimentoContaB", "IdMovOld", Uso::Atribuido},
+    {"MovimentoContaB", "ImportMov", Uso::Atribuido},   {"MovimentoContaB", "DtBaseMov", Uso::DiaPosto},
+    {"Sessao", "IdSessao", Uso::Comparado},             {"Sessao", "IdCaixaSessao", Uso::Comparado},
+    {"Sessao", "NSeqSessao", Uso::Comparado},           {"Sessao", "StatusSessao", Uso::Comparado},
+    {"Sessao", "IdFechoSessao", Uso::Comparado},        {"Sessao", "DtIniSessao", Uso::DiaLido},
+    {"ProdutoLote", "IdLote", Uso::Comparado},          {"ProdutoLote", "IdProduto", Uso::Comparado},
+    {"ProdutoLote", "QtInLote", Uso::Comparado},        {"ProdutoLote", "IdEntidade", Uso::Comparado},
+    {"ProdutoLote", "DtLote", Uso::DiaLido},            {"ProdutoLote", "DtValLote", Uso::DiaLido},
+    {"ProdutoLote", "Registo", Uso::DiaLido},           {"ProdutoLote", "ControloData", Uso::DiaLido},
+};
+
+bool eNumeroCampo(TipoCampo t) {
+    switch (t) {
+    case TipoCampo::SmallInt:
+    case TipoCampo::Integer:
+    case TipoCampo::UnsignedTinyInt:
+    case TipoCampo::Single:
+    case TipoCampo::Double:
+    case TipoCampo::Currency:
+    case TipoCampo::Numeric: return true;
+    default: return false;
+    }
+}
+
+// Whether a column declared of kind `declarado` is staged of its central kind for its use.
+bool Forcada(Uso uso, TipoCampo declarado) {
+    const bool texto = eTexto(declarado) && declarado != TipoCampo::Char;
+    const bool binario = declarado == TipoCampo::LongVarBinary;
+    switch (uso) {
+    case Uso::Comparado: return texto || binario || declarado == TipoCampo::DBTimeStamp;
+    case Uso::Atribuido: return binario;
+    case Uso::DiaLido: return binario || eNumeroCampo(declarado);
+    case Uso::DiaPosto: return texto || binario || eNumeroCampo(declarado);
+    }
+    return false;
+}
+
+}  // namespace
+
+void ColunasEstagiadas(const QString& tabela, std::vector<CampoTabela>& campos) {
+    std::vector<CampoTabela> centrais;
+    for (CampoTabela& c : campos) {
+        for (const ColunaUsada& u : ColunasUsadas) {
+            if (tabela.compare(QLatin1String(u.tabela), Qt::CaseInsensitive) != 0 ||
+                c.Nome.compare(QLatin1String(u.coluna), Qt::CaseInsensitive) != 0)
+                continue;
+            if (!Forcada(u.uso, c.Tipo)) break;
+            if (centrais.empty()) centrais = CamposRegistados(tabela);
+            for (const CampoTabela& central : centrais) {
+                if (central.Nome.compare(c.Nome, Qt::CaseInsensitive) != 0) continue;
+                c.Tipo = central.Tipo;
+                c.Tamanho = central.Tamanho;
+                c.Escala = central.Escala;
+                break;
+            }
+            break;
+        }
+    }
 }
 
 QString ColunaLida(const platform::Connection& cn, const CampoTabela& campo) {
@@ -235,9 +323,19 @@ QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFiche
             const qlonglong n = static_cast<qlonglong>(d);
             return static_cast<double>(n) == d ? QVariant(n) : valor;
         }
-        if (ComNul(valor)) return valor;
-        const qlonglong n = valor.typeId() == QMetaType::QString ? valor.toString().trimmed().toLongLong(&ok)
-                                                                 : valor.toLongLong(&ok);
+        // A text, or bytes as their text: digits, or a whole number as the load's check reads one
+        // ("2.0", "2,0", "2e0"). The reading of digits stops at the character NUL ('1' NUL '9' is
+        // 1), as the staging has always taken them; the check refuses such a value where the
+        // import writes it.
+        if (valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray) {
+            const QString texto =
+                valor.typeId() == QMetaType::QString ? valor.toString() : QString::fromUtf8(valor.toByteArray());
+            const qlonglong n = texto.trimmed().toLongLong(&ok);
+            if (ok) return n;
+            if (const std::optional<qlonglong> escrito = InteiroEscrito(texto)) return *escrito;
+            return valor;
+        }
+        const qlonglong n = valor.toLongLong(&ok);
         return ok ? QVariant(n) : valor;
     }
     case TipoCampo::Single:

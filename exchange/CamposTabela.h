@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -46,6 +48,9 @@ struct CampoTabela {
     int Escala = 0;   // decimals of a numeric
     bool Nulo = true;
     bool Identidade = false;
+    // A central day kept as its 'yyyy-MM-dd' text, as the schema registry declares it: a date-time
+    // is written into it as its day.
+    bool DiaEmTexto = false;
 };
 
 // The kind of a catalogue column, by its type name on either engine (PostgreSQL's udt names,
@@ -98,6 +103,21 @@ bool TipoCopiado(TipoCampo tipo, bool doFicheiro, bool paraFicheiro);
 QVariant ValorParaCampo(const QVariant& valor, TipoCampo tipo, bool destinoFicheiro);
 
 // ---- check of a post's file
+// The whole number a text writes as the load's check reads one where a whole number goes: digits
+// in the program's form (blanks around, a sign, a point or a comma with decimals that round to
+// none at four decimals) or in exponent form; nothing for any other text (a word, a fraction, a
+// blank text, the character NUL).
+std::optional<qlonglong> InteiroEscrito(const QString& texto);
+
+// The kinds a post's table's columns are staged as: a column the import compares, joins or
+// computes as a number or reads as a day in its statements on the staged rows takes the kind of
+// the central column of its name (CamposRegistados) where the kind the file declares could not
+// be read so by those statements: a number declared a text, binary data or a date; a number the
+// import only sets, declared binary data; a day declared binary data or a number, or, where the
+// import sets a central day with it as it stands, a text. The copy makes its work column so and
+// the load's check judges its values so, in every row; other columns keep their kinds.
+void ColunasEstagiadas(const QString& tabela, std::vector<CampoTabela>& campos);
+
 // The characters a long text of a post's file holds once staged in a central work table.
 inline constexpr int LarguraTextoLongoEstagiado = 2500;
 // The characters a text column of a post's file holds once the staging copies it into a central
@@ -159,8 +179,22 @@ public:
     QStringList Avisos() const;
     static constexpr int AvisosMaximos = 100;
 
+    // A value its work column takes that the central column it goes into would refuse, kept aside
+    // until the staged rows and the head office's tell whether the import writes its row.
+    struct RecusaAdiada {
+        QString tabela;    // of the file
+        QString coluna;    // the column refused
+        QVariant chave;    // the row's key column as the staging stages it (NULL: none, or no key column)
+        QString mensagem;  // the refusal, naming its row, as ValorSemLugar would answer it
+    };
+    // From here on, a value refused by the central column alone (not by its work column, nor by a
+    // column the load makes of it) in a row ValorSemLugar judges by it is not answered: it goes to
+    // destino, in the order read, and the table is read on.
+    void Adiar(std::function<void(const RecusaAdiada&)> destino) { adiar_ = std::move(destino); }
+
 private:
     void Avisa(const QString& aviso);
+    std::function<void(const RecusaAdiada&)> adiar_;
     platform::Connection& ficheiro_;
     std::unique_ptr<platform::SqliteFile> f_;
     QStringList avisos_;

@@ -180,6 +180,32 @@ public:
     // The condition that a staged customer or entity (table alias origem) is new to the central
     // table destino: it has a code, and the central table lacks that code in its stored form.
     static QString FiltroEntidadesNovas(const QString& origem, const QString& destino);
+    // ---- The rows the run writes into the central tables, as its steps choose them: the one rule
+    // the load's checks read (each step's own condition where a step has one: FiltroEntidadesNovas,
+    // MovimentoLivreCopiado, SessaoNova).
+    // The condition that the run copies the staged document of alias a: closed or annulled, of a
+    // listed type the head office knows, not already imported (a central document of its type and
+    // number that is not this post's copy of it left unfinished or held back, which the run takes
+    // again).
+    QString DocumentoCopiado(const QString& a) const;
+    // The condition that the run writes, from the staged row of alias a of the post's table
+    // tabela, the value of the column the SQL text coluna names (empty: some value of the row):
+    // a new customer's or entity's, a copied document's or its line's, a copied movement's or the
+    // payment its document's posting reads (its columns the posting writes), a new session's, a
+    // new lot's (the columns the lots' insertion writes); never a column the run sets itself.
+    // Raises platform::Failure.
+    QString ValorEscrito(const QString& tabela, const QString& a, const QString& coluna);
+    // The start of a staged session (a column's text) as the run compares it: a date-time to the
+    // second, none for a blank.
+    static QString InicioSessao(const QString& coluna);
+    // The condition that the staged session of alias a is new: no central session has its
+    // register, sequence and start.
+    static QString SessaoNova(const QString& a);
+    // The column that names a row of a post's table in the load's refusals (empty: none).
+    static QString ChaveTabelaPosto(const QString& tabela);
+    // The values the load's check of the file kept aside, in Tmp_RecusasAdiadas, for
+    // LinhasRecusadas to judge by the rows the run writes.
+    long long RecusasAdiadas = 0;
     // Adds CodLote to the post's ProdutoLote, filled from NumLote, in one transaction.
     bool ConverterLotes(platform::Connection& posto);
     // Re-creates Tmp_Erros empty; a failure is ignored.
@@ -222,6 +248,10 @@ public:
     // file without a stamp, no post and the same post id, account, type, amounts and dates.
     // Raises platform::Failure.
     QString MovimentoJaImportado(const QString& central, const QString& estagiado);
+    // The condition that the treasury phase copies the staged movement (alias a): one of no
+    // document that no earlier import of the post brought. The one rule of that copy and of the
+    // load's checks of the rows it writes. Raises platform::Failure.
+    QString MovimentoLivreCopiado(const QString& a);
     // ---- end of the treasury phase
 
     // ---- The insertions before the documents: new customers and entities, the central
@@ -323,7 +353,7 @@ public:
 
     // Fills r from the post's first staged movement (by the post's movement id) that pays the
     // document of post id idPosto: account, movement type, texts trimmed, dates read as dates
-    // (missing: today), categories, pending state, situation, amounts, the central session,
+    // (missing: none, an invalid date), categories, pending state, situation, amounts, the central session,
     // and ImportadoID = the post's movement id, so the movement the posting writes carries it.
     // False, r untouched, when the post has none. Raises platform::Failure.
     bool CarregarInfoTesouraria(int idPosto, clsDadTesouraria& r);

@@ -6,7 +6,6 @@
 #include "accounts/clsDadTesouraria.h"
 #include "doctypes/LeitorRegisto.h"
 #include "exchange/CamposTabela.h"
-#include "platform/Today.h"
 #include "shell/Schema.h"
 #include "shell/KV2004RotinasBase.h"
 #include "shell/cls2004MotorSQL.h"
@@ -21,10 +20,12 @@ namespace {
 int TamanhoDescErro() { return schema::workTable(QStringLiteral("Tmp_Erros")).column(QStringLiteral("DescErro"))->size; }
 
 // A date column of the post read as the date it holds, whatever the file made of it (a date, a
-// date and time, or their text); a missing one is today, as a date left blank reads.
+// date and time, or their text); a missing one is none (an invalid date), never the day of the
+// import: a payment without its date refuses its document's posting, and a movement written
+// without a value or due date keeps none, as the copy of a movement writes a blank date.
 QDate Data(const platform::Record& r, const QString& campo) {
     const QVariant v = r.value(campo);
-    if (v.isNull() || v.toString().trimmed().isEmpty()) return platform::today();
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return QDate();
     const QVariant d = ValorParaCampo(v, TipoCampo::DBTimeStamp, false);
     if (d.typeId() == QMetaType::QDateTime) return d.toDateTime().date();
     return KV2004RotinasBase::TextoParaData(v.toString().trimmed());

@@ -85,84 +85,83 @@ void AcertarCodigosEstagiados(platform::Connection& cn) {
     }
 }
 
-// The column that names a row of each of the post's tables in a refusal; SQLite's own row
-// number for a table without one.
-QString ChaveTabelaPosto(const QString& tabela) {
-    static const QMap<QString, QString> chaves = {
-        {QStringLiteral("documento"), QStringLiteral("IdDocumento")},   {QStringLiteral("linhadocumento"), QStringLiteral("IdLinhaDoc")},
-        {QStringLiteral("cliente"), QStringLiteral("CodEntidade")},     {QStringLiteral("entidade"), QStringLiteral("CodEntidade")},
-        {QStringLiteral("movimentocontab"), QStringLiteral("IdMovBanco")}, {QStringLiteral("produtolote"), QStringLiteral("IdLote")},
-        {QStringLiteral("sessao"), QStringLiteral("IdSessao")}};
-    return chaves.value(tabela.toLower(), QStringLiteral("rowid"));
-}
 
 // Where the values of a table of the post's file are written beyond their work columns.
 struct DestinoPosto {
     // The columns of the central table of its name, which the import fills from the staged rows
     // (the stamp goes into none), as the registry declares them (the company's database is at
-    // the program's version).
+    // the program's version). Whether the import writes a row is told once the rows are staged
+    // (DadosImp::ValorEscrito): the check keeps aside what they alone would refuse.
     std::vector<CampoTabela> central;
-    // The rows the import may copy into it, as far as the file tells: an SQLite condition on a row
-    // of the file's table (empty: every row).
-    QString copiadas;
-    // The columns the load itself makes in the file of every row's value: a lot's number, which
-    // becomes the lot's code in a file without one.
+    // The columns the load or the run makes of every row's value: a lot's number, which becomes
+    // the lot's code in a file without one; a session's start, which the run compares in every
+    // staged session.
     std::vector<CampoTabela> carga;
 };
-
-// The condition that a whole number of the file's column c, as it is staged, meets comparacao
-// (such as "> 0"); a value the file does not keep as a number may be staged as any, and meets it.
-QString NumeroQue(const QString& c, const QString& comparacao) {
-    return QStringLiteral("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 %2 ELSE %1 IS NOT NULL END").arg(c, comparacao);
-}
 
 DestinoPosto DestinoTabelaPosto(platform::Connection& posto, const QString& tabela) {
     DestinoPosto destino;
     if (tabela.compare(QStringLiteral("INFOEXPORT"), Qt::CaseInsensitive) == 0) return destino;
     destino.central = CamposRegistados(tabela);
-    // Whether a table of the file has every column named: a table the conditions may read.
-    const auto tem = [&](const QString& t, const QStringList& colunas) {
-        if (!posto.tableExists(t) || !TabelaDoFicheiro(posto, t)) return false;
-        const std::vector<CampoTabela> campos = CamposTabela(posto, t);
-        return std::all_of(colunas.cbegin(), colunas.cend(), [&](const QString& n) {
-            return std::any_of(campos.cbegin(), campos.cend(), [&](const CampoTabela& c) { return c.Nome.compare(n, Qt::CaseInsensitive) == 0; });
-        });
-    };
-    // The staged rows the import copies, as it chooses them (and LinhasRecusadas checks them), but
-    // for what only the head office's tables tell: a document's type listed and known there; a
-    // customer, entity or session it lacks (every row of those tables may be a new one). A table
-    // without the columns a choice reads has every row judged.
     const QString t = tabela.toLower();
-    const auto documentos = [&] { return tem(QStringLiteral("Documento"), {QStringLiteral("IdDocumento"), QStringLiteral("Facturado")}); };
-    // The ids of the file's documents in a state: a list SQLite makes once for the whole read.
-    const auto documentosQue = [](const QString& estado) {
-        return QStringLiteral("(SELECT D.IdDocumento FROM Documento AS D WHERE %1)").arg(NumeroQue(QStringLiteral("D.Facturado"), estado));
+    const auto tem = [&](const QString& coluna) {
+        if (!posto.tableExists(tabela) || !TabelaDoFicheiro(posto, tabela)) return false;
+        const std::vector<CampoTabela> campos = CamposTabela(posto, tabela);
+        return std::any_of(campos.cbegin(), campos.cend(), [&](const CampoTabela& c) { return c.Nome.compare(coluna, Qt::CaseInsensitive) == 0; });
     };
-    if (t == QLatin1String("documento") && documentos()) {
-        destino.copiadas = NumeroQue(QStringLiteral("Facturado"), QStringLiteral("> 0"));
-    } else if (t == QLatin1String("linhadocumento") && tem(tabela, {QStringLiteral("IdDocumento")}) && documentos()) {
-        destino.copiadas = QStringLiteral("IdDocumento IN ") + documentosQue(QStringLiteral("> 0"));
-    } else if (t == QLatin1String("movimentocontab") && tem(tabela, {QStringLiteral("IdMovCC")}) && documentos()) {
-        destino.copiadas =
-            NumeroQue(QStringLiteral("IdMovCC"), QStringLiteral("= 0")) + QStringLiteral(" OR IdMovCC IN ") + documentosQue(QStringLiteral("= 1"));
-    } else if ((t == QLatin1String("cliente") || t == QLatin1String("entidade")) && tem(tabela, {QStringLiteral("CodEntidade")})) {
-        destino.copiadas = QStringLiteral("CodEntidade IS NOT NULL");
-    } else if (t == QLatin1String("produtolote") && tem(tabela, {QStringLiteral("IdLote")})) {
-        // A lot of the head office's own, which the post names by its id, is not copied.
-        destino.copiadas = NumeroQue(QStringLiteral("IdLote"), QStringLiteral("< 0"));
-        if (!tem(tabela, {QStringLiteral("CodLote")})) {
-            const schema::Column* codigo = schema::workTable(QStringLiteral("ProdutoLote")).column(QStringLiteral("CodLote"));
-            CampoTabela numero;
-            numero.Nome = QStringLiteral("NumLote");
-            numero.Tipo = TipoCampo::VarWChar;
-            numero.Tamanho = codigo ? codigo->size : 0;
-            destino.carga.push_back(numero);
-        }
+    if (t == QLatin1String("produtolote") && tem(QStringLiteral("IdLote")) && !tem(QStringLiteral("CodLote"))) {
+        const schema::Column* codigo = schema::workTable(QStringLiteral("ProdutoLote")).column(QStringLiteral("CodLote"));
+        CampoTabela numero;
+        numero.Nome = QStringLiteral("NumLote");
+        numero.Tipo = TipoCampo::VarWChar;
+        numero.Tamanho = codigo ? codigo->size : 0;
+        destino.carga.push_back(numero);
+    } else if (t == QLatin1String("sessao")) {
+        CampoTabela inicio;
+        inicio.Nome = QStringLiteral("DtIniSessao");
+        inicio.Tipo = TipoCampo::DBTimeStamp;
+        destino.carga.push_back(inicio);
     }
     return destino;
 }
 
+// The shared work tables a load and its run drop and make again, whatever role made them before.
+const char* const TabelasSubstituidas[] = {"Tmp_Carga",           "Tmp_Erros",     "Tmp_Documento", "Tmp_LinhaDocumento",
+                                           "Tmp_Entidade",        "Tmp_Cliente",   "Tmp_MovimentoContaB", "Tmp_ProdutoLote",
+                                           "Tmp_Sessao",          "TMP_INFOEXPORT", "z_tmp_copia"};
+
+// The first of those tables the role of the import's connection may not drop (the server lets
+// only the owner of a table, a member of its owner's role or the owner of its schema drop it),
+// with its owner; said in the program's words. Empty when it may drop them all.
+QString TabelaQueNaoSubstitui(platform::Connection& cn) {
+    QStringList nomes;
+    for (const char* t : TabelasSubstituidas) nomes << KV2004RotinasBase::TextoSQL(QString::fromLatin1(t).toLower());
+    const std::optional<platform::Record> r = cn.selectOne(
+        QStringLiteral("SELECT C.relname, pg_get_userbyid(C.relowner), current_user FROM pg_class AS C "
+                       "INNER JOIN pg_namespace AS N ON N.oid = C.relnamespace WHERE N.nspname = current_schema() "
+                       "AND C.relname IN (%1) AND NOT pg_has_role(C.relowner, 'USAGE') AND NOT pg_has_role(N.nspowner, 'USAGE') "
+                       "ORDER BY 1 LIMIT 1")
+            .arg(nomes.join(QStringLiteral(", "))));
+    if (!r) return {};
+    const QString tabela = r->value(0).toString(), dono = r->value(1).toString(), papel = r->value(2).toString();
+    return QStringLiteral("AS TABELAS DE TRABALHO DA IMPORTAÇÃO NÃO PODEM SER SUBSTITUÍDAS") + CR +
+           QStringLiteral("A tabela de trabalho %1 foi feita pelo utilizador %2 da base de dados da empresa, e o utilizador "
+                          "desta ligação, %3, não a pode apagar para a fazer de novo: só o dono de uma tabela, ou um membro do "
+                          "papel do dono, a pode apagar. Carregue o ficheiro com o utilizador %2, ou dê ao utilizador %3 o "
+                          "papel %2 (GRANT %2 TO %3).")
+               .arg(tabela, dono, papel);
+}
+
 }  // namespace
+
+QString DadosImp::ChaveTabelaPosto(const QString& tabela) {
+    static const QMap<QString, QString> chaves = {
+        {QStringLiteral("documento"), QStringLiteral("IdDocumento")},   {QStringLiteral("linhadocumento"), QStringLiteral("IdLinhaDoc")},
+        {QStringLiteral("cliente"), QStringLiteral("CodEntidade")},     {QStringLiteral("entidade"), QStringLiteral("CodEntidade")},
+        {QStringLiteral("movimentocontab"), QStringLiteral("IdMovBanco")}, {QStringLiteral("produtolote"), QStringLiteral("IdLote")},
+        {QStringLiteral("sessao"), QStringLiteral("IdSessao")}};
+    return chaves.value(tabela.toLower());
+}
 
 QString DadosImp::CodigoTipoImportar(const QString& linha) { return linha.mid(4); }
 
@@ -214,6 +213,15 @@ void DadosImp::CarregarFicheiroPosto() {
             MostrarEstadoFicheiro(QStringLiteral("IMPORTAÇÃO EM CURSO: FICHEIRO NÃO CARREGADO"));
             return;
         }
+        // The work tables another role made, which this one may not drop and make again: the
+        // right it lacks is said, before anything is touched.
+        if (const QString alheia = TabelaQueNaoSubstitui(AdoImp); !alheia.isEmpty()) {
+            EscreverLog(QStringLiteral("«") + alheia.section(CR, 1) + QStringLiteral("»"));
+            KV2004RotinasBase::MostraInfo(alheia, Titulo, 1);
+            ActivarImportacao(false);
+            MostrarEstadoFicheiro(QStringLiteral("SEM PERMISSÃO PARA SUBSTITUIR AS TABELAS DE TRABALHO"));
+            return;
+        }
         EsquecerCarga();
 
         EscreverLog(QStringLiteral("> Carregar Lista de Documentos a Importar..."));
@@ -226,6 +234,7 @@ void DadosImp::CarregarFicheiroPosto() {
         EscreverLog(QStringLiteral("»» Executado ««"));
         EscreverLog(QStringLiteral("> Preparar Tabelas temporárias..."));
         if (!PrepararTabelasTemp()) {
+            CodigoPosto.clear();
             EscreverLog(QStringLiteral("«Falha ao criar tabelas temporárias»"));
             ActivarImportacao(false);
             MostrarEstadoFicheiro(QStringLiteral("FALHA AO CRIAR TABELAS TEMPORÁRIAS"));
@@ -323,6 +332,7 @@ bool DadosImp::CopiarDadosPosto() {
     std::function<bool(const QString&)> ligacaoPerdida;
     // The table being copied, for the refusals.
     QString tabelaEmCopia;
+    RecusasAdiadas = 0;
     try {
         QString baseDados = p;
         if (ComZip) {
@@ -449,6 +459,9 @@ bool DadosImp::CopiarDadosPosto() {
         motor.ObjBarra = Barra;
         motor.TipoBDOri = cls2004Tabelas::BDFicheiro;
         motor.TipoBDDest = cls2004Tabelas::BDCentral;
+        // The columns the run compares or computes as numbers or days are staged of that kind,
+        // as the check below judges them.
+        motor.AcertarTiposOrigem = ColunasEstagiadas;
         EscreverLog(QStringLiteral(">Passagem de Dados..."));
         // A fault of the file refuses it with what is wrong, before (names) or right after (rows)
         // the staging, so the run never starts on it.
@@ -492,11 +505,30 @@ bool DadosImp::CopiarDadosPosto() {
                                              "leitura (") +
                               InfoErro(e).Description + QStringLiteral(")."));
             }
+            // A value the central column alone refuses waits in a table of the session for the
+            // staged rows to tell whether the run writes its row (LinhasRecusadas), a table's at a
+            // time.
+            std::vector<QVariantList> adiadas;
+            verificacao->Adiar([&](const VerificacaoFicheiro::RecusaAdiada& r) {
+                QVariant chave = r.chave;
+                if (!chave.isNull()) chave = chave.typeId() == QMetaType::Double ? QString::number(chave.toDouble(), 'g', 17) : chave.toString();
+                adiadas.push_back({RecusasAdiadas + static_cast<long long>(adiadas.size()) + 1, r.tabela, r.coluna, chave, r.mensagem});
+            });
+            const auto guardarAdiadas = [&] {
+                if (adiadas.empty()) return;
+                if (RecusasAdiadas == 0) {
+                    AdoImp.execute(QStringLiteral("DROP TABLE IF EXISTS Tmp_RecusasAdiadas"));
+                    AdoImp.execute(schema::createTemporaryWorkTableSql(QStringLiteral("Tmp_RecusasAdiadas"), MotorSQL(AdoImp)));
+                }
+                AdoImp.insertRows(QStringLiteral("Tmp_RecusasAdiadas"), {"Ordem", "Tabela", "Coluna", "Chave", "Mensagem"}, adiadas);
+                RecusasAdiadas += static_cast<long long>(adiadas.size());
+                adiadas.clear();
+            };
             for (const QString& tabela : tabelasPosto) {
                 QString semLugar;
                 try {
                     const DestinoPosto destino = DestinoTabelaPosto(posto, tabela);
-                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), destino.central, destino.copiadas, destino.carga);
+                    semLugar = verificacao->ValorSemLugar(tabela, ChaveTabelaPosto(tabela), destino.central, {}, destino.carga);
                 } catch (const platform::SqliteInterrupted& e) {
                     KV2004RotinasBase::GravarLogErros(QStringLiteral("FICHEIRO DO POSTO RECUSADO (") + baseDados.trimmed() + QLatin1Char(')'),
                                                       InfoErro(e));
@@ -507,6 +539,7 @@ bool DadosImp::CopiarDadosPosto() {
                     platform::registaFalha(QStringLiteral("Importação: procurar os valores sem lugar na sede da tabela ") + tabela);
                 }
                 if (!semLugar.isEmpty()) return recusa(semLugar);
+                guardarAdiadas();
             }
             // A text the copy takes without its leading byte order mark is loaded so, and said.
             for (const QString& aviso : verificacao->Avisos()) EscreverLog(QStringLiteral("»") + aviso + QStringLiteral("«"));
@@ -574,6 +607,12 @@ bool DadosImp::CopiarDadosPosto() {
 
         if (!copia(QStringLiteral("INFOEXPORT"), QStringLiteral("TMP_INFOEXPORT"))) return falhaCopia();
         EscreverLog(QStringLiteral("«InfoExport OK»"));
+        // The post the staged rows come from, by which the checks below know the central rows an
+        // earlier import of it brought (the load reads the stamp again once they have passed).
+        // A stamp without the post's code is the load's to refuse, once it reads the stamp.
+        if (const std::optional<platform::Record> carimbo = AdoImp.selectOne(QStringLiteral("SELECT * FROM TMP_INFOEXPORT"));
+            carimbo && carimbo->contains(QStringLiteral("Posto")))
+            CodigoPosto = carimbo->text(QStringLiteral("Posto")).trimmed();
 
         AcertarCodigosEstagiados(AdoImp);
         IndexarTabelasEstagiadas();

@@ -199,9 +199,8 @@ bool DadosImp::ImportarSessoes() {
         // given the time by the schema's upgrade 4). The post's start, whether its file gave a
         // date-time, a date or a text, becomes a timestamp to the second in the staged table,
         // which the closings of the treasury phase compare too.
-        AdoImp.execute(schema::changeWorkColumnTypeSql(
-            QStringLiteral("Tmp_Sessao"), QStringLiteral("DtIniSessao"),
-            QStringLiteral("DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(DtIniSessao AS TEXT)), '') AS TIMESTAMP))"), MotorSQL(AdoImp)));
+        AdoImp.execute(schema::changeWorkColumnTypeSql(QStringLiteral("Tmp_Sessao"), QStringLiteral("DtIniSessao"),
+                                                       InicioSessao(QStringLiteral("DtIniSessao")), MotorSQL(AdoImp)));
         const QString casar = QStringLiteral("UPDATE Tmp_Sessao AS D SET CTR = "
                                              "(SELECT MIN(O.IdSessao) FROM Sessao AS O WHERE %1) "
                                              "WHERE EXISTS (SELECT 1 FROM Sessao AS O WHERE %1)")

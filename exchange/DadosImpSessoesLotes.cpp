@@ -28,6 +28,16 @@ const char* const TabelasComSessao[] = {"Tmp_Documento", "Tmp_MovimentoContaB"};
 
 }  // namespace
 
+QString DadosImp::InicioSessao(const QString& coluna) {
+    return QStringLiteral("DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(%1 AS TEXT)), '') AS TIMESTAMP))").arg(coluna);
+}
+
+QString DadosImp::SessaoNova(const QString& a) {
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM Sessao AS O WHERE O.IdCaixaSessao = %1.IdCaixaSessao AND O.NSeqSessao = %1.NSeqSessao "
+                          "AND O.DtIniSessao = %2)")
+        .arg(a, InicioSessao(a + QStringLiteral(".DtIniSessao")));
+}
+
 void DadosImp::LigarSessoesEstagiadas() {
     // The central session of a post's session id is the one the file's own session row pairs
     // with by its natural key (register, sequence, start), whether this file or an earlier one

@@ -100,6 +100,11 @@ QString DadosImp::MovimentoJaImportado(const QString& central, const QString& es
         .arg(mesmoId, central, KV2004RotinasBase::TextoSQL(semCarimbo), condicao.join(QStringLiteral(" AND ")));
 }
 
+QString DadosImp::MovimentoLivreCopiado(const QString& a) {
+    return QStringLiteral("%1.IdMovCC = 0 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB AS C WHERE %2)")
+        .arg(a, MovimentoJaImportado(QStringLiteral("C"), a));
+}
+
 void DadosImp::LimparMarcasTesouraria() {
     // A run of the same post that stopped before its treasury phase (or during it) leaves marks
     // on the movements it brought: the movements of the documents it posted and the movements of
@@ -160,8 +165,7 @@ bool DadosImp::ImportarTesouraria() {
     motor.ObjBarra = DBar;
     QString filtro;
     try {
-        filtro = QStringLiteral(" IdMovCC = 0 AND NOT EXISTS (SELECT 1 FROM MovimentoContaB C WHERE %1) ")
-                     .arg(MovimentoJaImportado(QStringLiteral("C"), QStringLiteral("Tmp_MovimentoContaB")));
+        filtro = MovimentoLivreCopiado(QStringLiteral("Tmp_MovimentoContaB"));
     } catch (const std::exception& e) {
         TextoFase = QStringLiteral("FALHA A IMPORTAR TESOURARIA") + CR + QStringLiteral("( ") + Descricao(e) +
                     QStringLiteral(" ) ");

@@ -99,6 +99,13 @@ void registaTabelasTrabalho() {
         // A header whose kind could not take its type's (flag).
         .nulas({"OutroTipo"}, Type::SmallInt);
     schema::registerWorkTable({QStringLiteral("Tmp_ListaActualizar"), lista.lista()});
+    // The values of a post's file the load's check kept aside, a table of the session: a value its
+    // work column takes and only the central column refuses, in the order read, with its table,
+    // column, the row's staged key (as text; NULL for none) and the refusal, to be judged once the
+    // staged rows tell whether the run writes it.
+    schema::registerWorkTable({QStringLiteral("Tmp_RecusasAdiadas"),
+                               {coluna("Ordem", Type::Integer), coluna("Tabela", Type::Text), coluna("Coluna", Type::Text),
+                                coluna("Chave", Type::Text), coluna("Mensagem", Type::Text)}});
     // The documents a run or the clean-up deletes, taken once and locked: each central document
     // with its post's id, type and number, by which its new copy is found.
     schema::registerWorkTable({QStringLiteral("Tmp_ListaApagar"),

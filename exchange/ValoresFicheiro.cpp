@@ -131,6 +131,7 @@ struct Recusa {
     QString valor;          // what the message shows of the value
     qint64 caracteres = 0;  // a long text's characters
     int maximo = 0;         // the characters the column that refuses a long text holds
+    bool central = false;   // made by the central column alone: the work column would take the value
 };
 
 // What the import makes of a column's value beyond its work column: the kind of the central
@@ -212,7 +213,7 @@ public:
         if (nul_) return Recusa{Motivo::ComNul, QString::fromUtf8(inicio())};
         if (contar_ && largura > 0 && uteis_ > largura) return Recusa{Motivo::Comprido, {}, caracteres_, largura};
         if (contar_ && destino > 0 && (largura > 0 ? qMin<qint64>(caracteres_, largura) : caracteres_) > destino)
-            return Recusa{Motivo::Comprido, {}, caracteres_, destino};
+            return Recusa{Motivo::Comprido, {}, caracteres_, destino, true};
         if (bom_) return Recusa{Motivo::ComBom, {}};
         return std::nullopt;
     }
@@ -584,7 +585,9 @@ std::optional<QByteArray> NumeroEscrito(const QString& t) {
     if (t.contains(QChar(0))) return std::nullopt;
     bool ok = false;
     const double d = t.trimmed().toDouble(&ok);
-    if (ok && (t.contains(QLatin1Char('e'), Qt::CaseInsensitive) || !std::isfinite(d))) return TextoDaCopia(d);
+    if (ok && !std::isfinite(d)) return TextoDaCopia(d);
+    // The decimal an exponent form writes, read exactly, as the insertion reads it.
+    if (ok && t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return t.trimmed().toLatin1();
     qsizetype a = 0, b = t.size();
     while (a < b && BrancoDoPrograma(t.at(a))) ++a;
     while (b > a && BrancoDoPrograma(t.at(b - 1))) --b;
@@ -607,6 +610,20 @@ std::optional<QByteArray> NumeroEscrito(const QString& t) {
     if (!algarismo) return std::nullopt;
     return n;
 }
+
+}  // namespace
+
+std::optional<qlonglong> InteiroEscrito(const QString& texto) {
+    const std::optional<QByteArray> numero = NumeroEscrito(texto);
+    if (!numero) return std::nullopt;
+    const Decimal n = LeDecimal(*numero);
+    if (n.forma != Decimal::Forma::Numero) return std::nullopt;
+    const std::optional<qint64> decimas = EmDecimas(n);
+    if (!decimas || *decimas % 10000 != 0) return std::nullopt;
+    return (n.negativo ? -1 : 1) * (*decimas / 10000);
+}
+
+namespace {
 
 // The value the copy stages from column c of a text or binary kind, as the insertion reads it:
 // a text, binary data as the text of its bytes.
@@ -637,6 +654,12 @@ std::optional<Recusa> JulgaNoDestino(const Verificada& v, const platform::Sqlite
     const CampoTabela& c = *v.campo;
     const bool texto = v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario;
     if (v.vai == Destino::Numero) {
+        // A text or bytes holding the character NUL writes no number, whatever the staging's
+        // reading of its digits before it.
+        const QVariant bruto = s.value(i);
+        if ((bruto.typeId() == QMetaType::QString && bruto.toString().contains(QChar(0))) ||
+            (bruto.typeId() == QMetaType::QByteArray && bruto.toByteArray().contains('\0')))
+            return Recusa{Motivo::NaoNumero, {}};
         std::optional<QByteArray> numero;
         if (texto) numero = NumeroEscrito(TextoEstagiado(c, s, i));
         else if (v.genero == Verificada::Genero::Inteiro || v.genero == Verificada::Genero::Numero) numero = NumeroEstagiado(c, s, i);
@@ -664,7 +687,9 @@ std::optional<Recusa> JulgaNoDestino(const Verificada& v, const platform::Sqlite
 
 // What a message shows of the value in column i of the row read.
 QString MostradoDe(const platform::SqliteStatement& s, int i) {
-    return MostradoBytes(s.bytes(i), s.value(i).typeId() == QMetaType::QByteArray);
+    // The class first, in a statement of its own: the bytes read after it.
+    const bool binario = s.value(i).typeId() == QMetaType::QByteArray;
+    return MostradoBytes(s.bytes(i), binario);
 }
 
 // Whether the condition read in column i of a row holds (SQLite's truth: neither NULL nor 0).
@@ -683,13 +708,19 @@ std::optional<Recusa> Julga(const Verificada& v, const platform::SqliteStatement
     // as a text where a text goes.
     case Verificada::Genero::Binario:
         if (v.vai == Destino::Texto) r = JulgaTexto(s.bytes(i), 0, LarguraNoDestino(v));
+        if (r) r->central = true;
         break;
     case Verificada::Genero::Inteiro: r = JulgaInteiro(*v.campo, s.value(i)); break;
     case Verificada::Genero::Numero: r = JulgaNumero(*v.campo, s.value(i)); break;
     case Verificada::Genero::Data: r = JulgaData(s, i); break;
     }
     if ((!r || r->motivo == Motivo::ComBom) && noDestino)
-        if (std::optional<Recusa> centro = JulgaNoDestino(v, s, i)) r = centro;
+        if (std::optional<Recusa> centro = JulgaNoDestino(v, s, i)) {
+            r = centro;
+            r->central = true;
+        }
+    // The column the load makes of the value is made in every row: not the central column's alone.
+    if (r && v.emTodas) r->central = false;
     // A number or a day refused is shown as the file holds it.
     if (r && r->valor.isEmpty() && (r->motivo == Motivo::NaoNumero || r->motivo == Motivo::NaoData || r->motivo == Motivo::ForaDoAlcance ||
                                     r->motivo == Motivo::Infinito))
@@ -875,10 +906,12 @@ QString MostradoDaLinha(const UmaLinha& linha, const QString& coluna) {
 // A row whose values are too long to read together: each column measured first, a long text or
 // binary data read a piece at a time; whether the import may copy the row read with them (the
 // condition copiadas, or every row). The first value refused, if any; a text the copy takes
-// without its leading byte order mark is handed to aviso, and the row read on.
+// without its leading byte order mark is handed to aviso, and a refusal of the central column
+// alone to adiar when there is one, and the row read on.
 std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::vector<Verificada>& verificadas, const UmaLinha& linha,
                                                                     const QString& copiadas,
-                                                                    const std::function<void(const Verificada&, const Recusa&)>& aviso) {
+                                                                    const std::function<void(const Verificada&, const Recusa&)>& aviso,
+                                                                    const std::function<void(const Verificada&, const Recusa&)>& adiar) {
     QStringList tipos = {copiadas.isEmpty() ? QStringLiteral("1") : QStringLiteral("(%1)").arg(copiadas)};
     for (const Verificada& v : verificadas) tipos << QStringLiteral("typeof(%1)").arg(platform::sqlName(v.campo->Nome));
     std::optional<platform::SqliteStatement> classes;
@@ -910,10 +943,18 @@ std::optional<std::pair<const Verificada*, Recusa>> JulgaLinhaLonga(const std::v
             const bool texto = v.genero == Verificada::Genero::Texto || v.genero == Verificada::Genero::Binario;
             if ((!r || r->motivo == Motivo::ComBom) && (!texto || (noDestino && (v.vai == Destino::Numero || v.vai == Destino::Data))))
                 r = Recusa{v.genero == Verificada::Genero::Data || (noDestino && v.vai == Destino::Data) ? Motivo::NaoData : Motivo::NaoNumero,
-                           MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob"))};
+                           MostradoBytes(blob->read(0, InicioMostrado), classe == QLatin1String("blob")), 0, 0, texto};
+            // Binary data goes nowhere but where the import writes it; a number or a day of the
+            // load's own column, in every row.
+            if (r && v.genero == Verificada::Genero::Binario) r->central = true;
+            if (r && v.emTodas) r->central = false;
         }
         if (r && r->motivo == Motivo::ComBom) {
             aviso(v, *r);
+            continue;
+        }
+        if (r && r->central && adiar) {
+            adiar(v, *r);
             continue;
         }
         if (r) return std::make_pair(&v, *r);
@@ -939,7 +980,9 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
     platform::SqliteFile& f = *f_;
     // Only a table of the file is read: a view is a query of the file's own, refused by the copy.
     if (!f.isTable(tabela)) return {};
-    const std::vector<CampoTabela> campos = CamposTabela(ficheiro_, tabela);
+    // The kinds the staging makes the work columns of, which the values are judged by.
+    std::vector<CampoTabela> campos = CamposTabela(ficheiro_, tabela);
+    ColunasEstagiadas(tabela, campos);
 
     // A column of a kind the copy does not carry into a work table: the work table cannot be
     // made, whatever the column holds. A name the copy refuses is reported by the copy.
@@ -958,9 +1001,19 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
     const QString numero = SemNumerosDeLinha(f, tabela) ? QString() : NomeNumeroLinha(campos);
     // A row is named by its key column, else by its number, else by its place in the table.
     QString colunaChave = numero.isEmpty() ? QStringLiteral("linha") : QStringLiteral("rowid"), chaveLida = numero;
+    const CampoTabela* campoChave = nullptr;
     for (const CampoTabela& c : campos)
         if (c.Nome.compare(chave, Qt::CaseInsensitive) == 0 && platform::isPlainIdentifier(c.Nome))
-            colunaChave = c.Nome, chaveLida = platform::sqlName(c.Nome);
+            colunaChave = c.Nome, chaveLida = platform::sqlName(c.Nome), campoChave = &c;
+    // The row's key as the staging stages it, read in column i of a statement: the row a refusal
+    // kept aside names among the staged rows.
+    const auto chaveEstagiada = [&](const platform::SqliteStatement& s, int i) -> QVariant {
+        if (!campoChave) return {};
+        return ValorParaCampo(interno::ValorDoFicheiro(s, i, campoChave->Tipo), campoChave->Tipo, false);
+    };
+    const auto adia = [&](const Verificada& v, const QVariant& chaveDaLinha, const QString& mensagem) {
+        adiar_(RecusaAdiada{tabela, v.campo->Nome, chaveDaLinha, mensagem});
+    };
 
     std::vector<Verificada> verificadas;
     for (const CampoTabela& c : campos) {
@@ -1025,8 +1078,9 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
                     if (const std::optional<Recusa> r = Julga(verificadas[i], s, static_cast<int>(i) + 3, copiada)) {
                         const QString m = Mensagem(tabela, colunaChave, chaveLida.isEmpty() ? QString::number(desde + lidas) : MostradoDe(s, 1),
                                                    *verificadas[i].campo, *r);
-                        if (r->motivo != Motivo::ComBom) return m;
-                        Avisa(m);
+                        if (r->motivo == Motivo::ComBom) Avisa(m);
+                        else if (r->central && adiar_) adia(verificadas[i], chaveEstagiada(s, 1), m);
+                        else return m;
                     }
             }
             return {};
@@ -1046,7 +1100,21 @@ QString VerificacaoFicheiro::ValorSemLugar(const QString& tabela, const QString&
             return chaveLida.isEmpty() ? QString::number(linha + 1) : MostradoDaLinha(uma, colunaChave == QLatin1String("rowid") ? numero : colunaChave);
         };
         const auto aviso = [&](const Verificada& v, const Recusa& r) { Avisa(Mensagem(tabela, colunaChave, mostrada(), *v.campo, r)); };
-        if (const auto r = JulgaLinhaLonga(verificadas, uma, copiadas, aviso)) return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
+        std::function<void(const Verificada&, const Recusa&)> adiaLonga;
+        if (adiar_)
+            adiaLonga = [&](const Verificada& v, const Recusa& r) {
+                QVariant chaveDaLinha;
+                try {
+                    std::optional<platform::SqliteStatement> k;
+                    if (campoChave && uma.le(k, platform::sqlName(campoChave->Nome))) chaveDaLinha = chaveEstagiada(*k, 0);
+                } catch (const platform::SqliteValueTooLong&) {
+                    // A key of more than a megabyte names no staged row: the refusal stands for any.
+                    chaveDaLinha = {};
+                }
+                adia(v, chaveDaLinha, Mensagem(tabela, colunaChave, mostrada(), *v.campo, r));
+            };
+        if (const auto r = JulgaLinhaLonga(verificadas, uma, copiadas, aviso, adiaLonga))
+            return Mensagem(tabela, colunaChave, mostrada(), *r->first->campo, r->second);
         if (comNumero && linha == std::numeric_limits<qint64>::max()) return {};
         desde = linha + 1;
     }

@@ -52,6 +52,10 @@ public:
     // The caller's connections: the engine never opens or closes them.
     platform::Connection* AdoDest = nullptr;
     platform::Connection* AdoOri = nullptr;
+    // Given a source table's name and columns as its catalogue has them, changes the kinds the
+    // copies 0 and 2 read and make them of (the staging of a post's file: ColunasEstagiadas);
+    // unset, the catalogue's kinds.
+    std::function<void(const QString& tabela, std::vector<exchange::CampoTabela>& campos)> AcertarTiposOrigem;
 
     // ---- re-creation without rows, appends, statements with exclusions (operations 1 to 3)
     // The columns operation 3 leaves out of its statements, rebuilt by each call.
@@ -86,6 +90,7 @@ private:
         exchange::CampoTabela CampoOrigem;
         exchange::TipoCampo TipoDestino = exchange::TipoCampo::Outro;
         TipoValor Valor = TipoValor::Texto;
+        bool DiaEmTexto = false;  // the destination keeps a day as its 'yyyy-MM-dd' text
     };
     // The columns operation 4 writes, in the source's order; rebuilt by each call.
     std::vector<CampoInserir> CamposInserir;

@@ -99,6 +99,7 @@ bool cls2004Tabelas::AbrirOrigem(const QString& sOrigem, const QString& sFiltroO
                     ? ContarNoFicheiro(sOrigem, onde)
                     : AdoOri->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + platform::sqlName(sOrigem) + onde).toLongLong();
         campos = exchange::CamposTabela(*AdoOri, sOrigem);
+        if (AcertarTiposOrigem) AcertarTiposOrigem(sOrigem, campos);
         if (!comLinhas) {
             if (!campos.empty()) return true;
             MsgErro = falha + QStringLiteral("As colunas da tabela não se encontram no catálogo da base de dados.");

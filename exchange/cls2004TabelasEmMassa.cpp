@@ -192,6 +192,13 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
         // again, the copy stops: the rows would only go slower, a batch at a time, to a server
         // that keeps dropping them.
         QByteArray semResposta;  // the first copy's transaction, when its COMMIT had no answer
+        // The copy stops saying its connection to the central database was lost, how, and why.
+        const auto perdida = [&](const QString& como, const std::exception& e) {
+            PerdeuLigacao = true;
+            MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
+                      QStringLiteral("Perdeu-se a ligação da cópia à base de dados central ") + como + QStringLiteral(": ") + Descricao(e);
+            return ResultadoMassa::Falhou;
+        };
         for (int vez = 1;; ++vez) {
             std::optional<platform::SqliteStatement> leitura;
             platform::SqliteFile ficheiro;
@@ -247,6 +254,25 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     MsgErro = QStringLiteral("FALHA PESQUISA TABELA ") + sOrigem + CR + falhaLeitura;
                     return ResultadoMassa::Falhou;
                 }
+                if (!central && !semResposta.isEmpty()) {
+                    // The first copy lost the answer to its COMMIT and the copy's connection does not
+                    // open again: while its fate is unknown no row goes again, by any path. The
+                    // program's connection asks the server; unanswered, the copy stops saying the
+                    // connection was lost.
+                    platform::registaFalha(QStringLiteral("Cópia de tabelas: a ligação da cópia de %1 não abriu de novo (a cópia "
+                                                          "perdida é procurada pela ligação do programa)")
+                                               .arg(sOrigem));
+                    try {
+                        if (platform::copyCommitted(*AdoDest, semResposta, sDestino)) {
+                            AvancarBarra(total, 1);
+                            return ResultadoMassa::Copiadas;
+                        }
+                    } catch (const std::exception& pergunta) {
+                        return perdida(QStringLiteral("ao gravar, não abriu de novo, e não se sabe se a cópia ficou gravada"), pergunta);
+                    }
+                    // The first copy did not commit: the rows go through the program's connection.
+                    return ResultadoMassa::Recusadas;
+                }
                 if (!central) {
                     // A copy connection that does not open (the server takes no more, or its settings
                     // do not reach it) was never lost: the rows go through the program's connection.
@@ -256,26 +282,15 @@ cls2004Tabelas::ResultadoMassa cls2004Tabelas::EnviarEmMassa(const QString& sOri
                     return ResultadoMassa::Recusadas;
                 }
                 const auto* f = dynamic_cast<const platform::Failure*>(&e);
-                if (incerta) {
-                    // The first copy may be there or not: no row goes again.
-                    PerdeuLigacao = true;
-                    MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
-                              QStringLiteral("Perdeu-se a ligação da cópia à base de dados central ao gravar e não se sabe se a cópia "
-                                             "ficou gravada: ") +
-                              Descricao(e);
-                    return ResultadoMassa::Falhou;
-                }
+                // The first copy may be there or not: no row goes again.
+                if (incerta) return perdida(QStringLiteral("ao gravar e não se sabe se a cópia ficou gravada"), e);
                 if (!central->isLost() && !(f && f->Number == platform::ErrDbConnection)) return ResultadoMassa::Recusadas;
                 if (vez == 1) {
                     if (copia && copia->commitUnanswered()) semResposta = copia->transaction();
                     platform::registaFalha(QStringLiteral("Cópia de tabelas: perdeu-se a ligação da cópia de %1 (aberta de novo)").arg(sOrigem));
                     continue;
                 }
-                PerdeuLigacao = true;
-                MsgErro = QStringLiteral("FALHA COPIAR DADOS DE ") + sOrigem + QStringLiteral(" PARA ") + sDestino + CR +
-                          QStringLiteral("Perdeu-se a ligação da cópia à base de dados central e, aberta de novo, perdeu-se outra vez: ") +
-                          Descricao(e);
-                return ResultadoMassa::Falhou;
+                return perdida(QStringLiteral("e, aberta de novo, perdeu-se outra vez"), e);
             }
         }
     } else {

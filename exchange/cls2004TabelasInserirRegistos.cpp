@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using exchange::CampoTabela;
 using exchange::TipoCampo;
@@ -27,12 +28,9 @@ bool eTexto(TipoCampo t) {
            t == TipoCampo::LongVarWChar || t == TipoCampo::Char;
 }
 
-// A number of the source that may carry more than four decimals: rounded as the money type
-// reads it.
-bool ArredondaDecimais(const CampoTabela& c) {
-    if (c.Tipo == TipoCampo::Single || c.Tipo == TipoCampo::Double) return true;
-    return c.Tipo == TipoCampo::Numeric && !(c.Tamanho > 0 && c.Escala <= 4);
-}
+// A decimal number of the source that may carry more than four decimals: rounded as the money
+// type reads it.
+bool ArredondaDecimais(const CampoTabela& c) { return c.Tipo == TipoCampo::Numeric && !(c.Tamanho > 0 && c.Escala <= 4); }
 
 }  // namespace
 
@@ -41,11 +39,15 @@ platform::Money exchange::interno::ValorNumerico(const QVariant& valor) {
         return platform::Money::fromDouble(valor.toDouble());
     const QString texto = valor.isNull() ? QString() : valor.toString();
     // A floating column's text may come in exponent form ("1e+16", "1e-05"), or be infinite:
-    // its leading number alone would be another number.
+    // its leading number alone would be another number. The decimal it writes is read exactly,
+    // rounded once to four decimals, as a text without an exponent is.
     bool ok = false;
     const double d = texto.trimmed().toDouble(&ok);
-    if (ok && (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive) || !std::isfinite(d)))
+    if (ok && !std::isfinite(d)) return platform::Money::fromDouble(d);
+    if (ok && texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        if (const std::optional<platform::Money> m = platform::Money::tryParse(texto)) return *m;
         return platform::Money::fromDouble(d);
+    }
     return KV2004RotinasBase::TextoParaValor(texto);
 }
 
@@ -97,6 +99,7 @@ bool cls2004Tabelas::InserirRegistos(const QString& sOrigem, const QString& sDes
         campo.Origem = static_cast<int>(i);
         campo.CampoOrigem = o;
         campo.TipoDestino = d->Tipo;
+        campo.DiaEmTexto = d->DiaEmTexto;
         // The central schema writes every text as citext, which the catalogue reports as a
         // text without a length: both kinds of text are carried.
         if (eNumero(d->Tipo))
@@ -143,8 +146,10 @@ std::optional<long long> cls2004Tabelas::InserirRegistosNaBase(const QString& sO
         QString valor;
         switch (c.Valor) {
         case TipoValor::Numero:
-            // A text into a number is read by the program's own rules, row by row.
-            if (!eNumero(tipo)) return std::nullopt;
+            // A text into a number is read by the program's own rules, row by row; so is a floating
+            // number, whose value as the work column holds it the server's cast to NUMERIC would
+            // cut to 6 or 15 significant digits before the one rounding to four decimals.
+            if (!eNumero(tipo) || tipo == TipoCampo::Single || tipo == TipoCampo::Double) return std::nullopt;
             if (!eInteiro(tipo)) foraDaMoeda << QStringLiteral("ABS(%1) > %2").arg(x, MaximoMoeda);
             if (ArredondaDecimais(c.CampoOrigem)) {
                 // Four decimals, a half going to the even neighbour, as the money type reads a number.
@@ -154,6 +159,11 @@ std::optional<long long> cls2004Tabelas::InserirRegistosNaBase(const QString& sO
             }
             break;
         case TipoValor::Texto: {
+            // A date-time into a day kept as text is written as its day, the column's own form.
+            if (tipo == TipoCampo::DBTimeStamp && c.DiaEmTexto) {
+                valor = QStringLiteral("COALESCE(to_char(%1, 'YYYY-MM-DD'), '')").arg(x);
+                break;
+            }
             if (!eTexto(tipo)) return std::nullopt;
             // A text source is cut to its own size; apostrophes are written as the program writes them.
             QString texto = x + QStringLiteral("::text");
@@ -204,9 +214,14 @@ bool cls2004Tabelas::InserirRegistosLinhas(const QString& sOrigem, const QString
                 break;
             }
             case TipoValor::Texto: {
-                // Only a text source is cut to its size: an integer's digits stay whole.
+                // Only a text source is cut to its size: an integer's digits stay whole. A date-time
+                // into a day kept as text is written as its day, the column's own form.
                 const bool corta = eTexto(c.CampoOrigem.Tipo) && c.CampoOrigem.Tamanho > 0;
                 QString t = corta ? texto.left(c.CampoOrigem.Tamanho) : texto;
+                if (c.DiaEmTexto && c.CampoOrigem.Tipo == TipoCampo::DBTimeStamp && !bruto.isNull()) {
+                    const QVariant d = exchange::ValorParaCampo(bruto, TipoCampo::DBTimeStamp, false);
+                    if (d.typeId() == QMetaType::QDateTime) t = d.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+                }
                 t.replace(QLatin1Char('\''), QStringLiteral("´"));
                 v << exchange::ValorParaCampo(t, TipoCampo::VarWChar, false);
                 break;

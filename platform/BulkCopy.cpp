@@ -9,6 +9,7 @@
 #include "platform/StatementSent.h"
 #include "platform/StatementWatch.h"
 #include "platform/Timeouts.h"
+#include "platform/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -334,18 +335,50 @@ QByteArray CopyConnection::value(const QString& sql) {
     return first;
 }
 
-bool CopyConnection::committed(const QByteArray& transaction, const QString& table) {
+namespace {
+
+// The statements that ask whether the copy's transaction committed, once it has ended: its lock
+// on the table it wrote is had first (the transaction holds it to its end), waited for at most
+// `segundos`. Raises Failure for a transaction or a table that cannot be written into them.
+QStringList PerguntaCopia(const QByteArray& transaction, const QString& table, int segundos) {
     const bool digits = !transaction.isEmpty() && std::all_of(transaction.cbegin(), transaction.cend(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || !isPlainIdentifier(table))
         throw Failure(ErrDbStatement, QStringLiteral("Não se sabe se a cópia para %1 ficou gravada.").arg(table));
-    // The copy's transaction holds its lock on the table to its end: once the lock is had, it
-    // has ended, committed or not.
-    const QByteArray state = value(QStringLiteral("BEGIN; LOCK TABLE %1 IN SHARE MODE; SELECT pg_xact_status('%2'); COMMIT")
-                                       .arg(sqlName(table), QString::fromLatin1(transaction)));
+    return {QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(segundos),
+            QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(sqlName(table)),
+            QStringLiteral("SELECT pg_xact_status('%1')").arg(QString::fromLatin1(transaction))};
+}
+
+// The server's answer, pg_xact_status's text (empty: NULL): true committed, false aborted; any
+// other raises Failure saying in words why it cannot be told.
+bool CopiaGravada(const QByteArray& state, const QByteArray& transaction, const QString& table) {
     if (state == "committed") return true;
     if (state == "aborted") return false;
-    throw Failure(ErrDbStatement, QStringLiteral("Não se sabe se a cópia para %1 ficou gravada (a transacção %2 está %3).")
-                                      .arg(table, QString::fromLatin1(transaction), QString::fromLatin1(state)));
+    const QString porque = state.isEmpty() ? QStringLiteral("o servidor já não guarda o estado da transacção %1").arg(QString::fromLatin1(transaction))
+                           : state == "in progress" ? QStringLiteral("a transacção %1 ainda está em curso").arg(QString::fromLatin1(transaction))
+                                                    : QStringLiteral("a transacção %1 está «%2»").arg(QString::fromLatin1(transaction), QString::fromUtf8(state));
+    throw Failure(ErrDbStatement, QStringLiteral("Não se sabe se a cópia para %1 ficou gravada (%2).").arg(table, porque));
+}
+
+// The longest the question waits for the copy's transaction to end: the command time-out, or,
+// when there is none, EsperaCopiaIncerta.
+int EsperaDaPergunta(int commandTimeout) { return commandTimeout > 0 ? commandTimeout : EsperaCopiaIncerta; }
+
+}  // namespace
+
+bool CopyConnection::committed(const QByteArray& transaction, const QString& table) {
+    const QStringList pergunta = PerguntaCopia(transaction, table, EsperaDaPergunta(commandTimeout_));
+    return CopiaGravada(value(QStringLiteral("BEGIN; ") + pergunta.join(QStringLiteral("; ")) + QStringLiteral("; COMMIT")), transaction, table);
+}
+
+bool copyCommitted(Connection& cn, const QByteArray& transaction, const QString& table) {
+    const QStringList partes = PerguntaCopia(transaction, table, EsperaDaPergunta(cn.commandTimeout()));
+    Transaction t(cn);
+    cn.execute(partes[0]);
+    cn.execute(partes[1]);
+    const QVariant estado = cn.scalar(partes[2]);
+    t.commit();
+    return CopiaGravada(estado.isNull() ? QByteArray() : estado.toString().toUtf8(), transaction, table);
 }
 
 long long CopyConnection::copyOut(const QString& query, const std::function<void(const CopyRow&)>& row) {

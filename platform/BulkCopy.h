@@ -88,8 +88,8 @@ public:
     QByteArray value(const QString& sql);
     // Whether the transaction of that id (CopyIn::transaction) committed, asked once it has ended:
     // one whose connection was lost may still be open on the server, and is waited for, up to the
-    // command time-out, through the lock it holds on table, which it has written. Raises Failure
-    // when that cannot be told.
+    // command time-out (EsperaCopiaIncerta without one), through the lock it holds on table, which
+    // it has written. Raises Failure when that cannot be told, saying why.
     bool committed(const QByteArray& transaction, const QString& table);
 
 private:
@@ -167,6 +167,16 @@ private:
     QByteArray transaction_;
     bool commitUnanswered_ = false;
 };
+
+// The longest, in seconds, the question whether a copy committed waits for its transaction to end
+// when no command time-out bounds it: a server ends the transaction of a connection it has lost
+// as soon as it sees it gone; one that does not within this time cannot be told.
+inline constexpr int EsperaCopiaIncerta = 10;
+
+// CopyConnection::committed asked on the program's connection cn, in a transaction of its own
+// (cn must have none open): for a copy whose own connection cannot be opened again. Raises
+// Failure when it cannot be told.
+bool copyCommitted(Connection& cn, const QByteArray& transaction, const QString& table);
 
 // For tests: told of each statement a copy connection has run once its answer is read (nullptr:
 // none). One that closes the connection and raises there stands for a connection lost with the

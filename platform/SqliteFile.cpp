@@ -195,15 +195,21 @@ QVariant SqliteStatement::value(int i) const {
 }
 
 QString SqliteStatement::text(int i) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    if (!p) return QString();
-    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+    const QByteArrayView b = bytes(i);
+    if (b.data() == nullptr) return QString();
+    return QString::fromUtf8(b);
 }
 
 QByteArrayView SqliteStatement::bytes(int i) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    if (!p) return {};
-    return QByteArrayView(p, sqlite3_column_bytes(stmt_, i));
+    // A blob is read as a blob: SQLite's reading of it as text would leave its class a text's for
+    // every later read of the row's value (sqlite3_column_type is undefined after a conversion),
+    // so the class is read first, in a call of its own. A number read as text keeps its class.
+    const bool blob = sqlite3_column_type(stmt_, i) == SQLITE_BLOB;
+    const auto* p = static_cast<const char*>(blob ? sqlite3_column_blob(stmt_, i) : sqlite3_column_text(stmt_, i));
+    const int n = sqlite3_column_bytes(stmt_, i);
+    // An empty blob has no pointer: its bytes are an empty text's, not a NULL's.
+    if (!p) return blob ? QByteArrayView("", 0) : QByteArrayView();
+    return QByteArrayView(p, n);
 }
 
 bool SqliteStatement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }

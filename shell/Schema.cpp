@@ -76,7 +76,11 @@ Colunas& Colunas::textos(std::initializer_list<const char*> nomes) {
 Colunas& Colunas::texto(const char* nome, int tamanho) { return mais(coluna(QString::fromLatin1(nome), Type::Text, tamanho)); }
 
 Colunas& Colunas::textosData(std::initializer_list<const char*> nomes) {
-    for (const char* n : nomes) mais(coluna(QString::fromLatin1(n), Type::Varchar, 10));
+    for (const char* n : nomes) {
+        Column c = coluna(QString::fromLatin1(n), Type::Varchar, 10);
+        c.dayText = true;
+        mais(c);
+    }
     return *this;
 }
 

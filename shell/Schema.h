@@ -44,6 +44,8 @@ struct Column {
     bool primaryKey = false;
     // The column's DEFAULT as an SQL literal valid on both engines ("0", "''"); empty for none.
     QString defaultValue = {};
+    // A day kept as its 'yyyy-MM-dd' text (textosData): a date-time written into it is its day.
+    bool dayText = false;
 };
 
 struct Index {

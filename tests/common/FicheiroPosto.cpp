@@ -16,7 +16,10 @@ FicheiroPosto::FicheiroPosto(const QString& caminho, const Opcoes& opcoes) : cam
     demo::criaTabelasPosto(cn, opcoes);
 }
 
-void FicheiroPosto::insere(const QString& tabela, const QVariantMap& valores) {
+void FicheiroPosto::insere(const QString& tabela, const QVariantMap& dados) {
+    QVariantMap valores = dados;
+    if (tabela.compare(QStringLiteral("MovimentoContaB"), Qt::CaseInsensitive) == 0 && !valores.contains(QStringLiteral("DtMovConta")))
+        valores.insert(QStringLiteral("DtMovConta"), QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
     QStringList nomes, marcas;
     QVariantList binds;
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {

@@ -26,7 +26,9 @@ public:
     // Creates the file (replacing one there) with every table, open on cn.
     explicit FicheiroPosto(const QString& caminho, const Opcoes& opcoes = {});
 
-    // One row with the given columns; the others take their defaults.
+    // One row with the given columns; the others take their defaults. A movement of MovimentoContaB
+    // is of 2 March 2026, as a post's movement carries its day, unless it gives DtMovConta (a null
+    // value for none).
     void insere(const QString& tabela, const QVariantMap& valores);
     // A document header of type `tipo` numbered `numero` (text "<tipo> <numero>") in state
     // `facturado`, issued on 2 March 2026 to destination 1 under the post's type id 90; `extra`

@@ -518,6 +518,53 @@ TEST_P(ActualizarDoc, AStockDocumentWithoutProductLinesIsRefusedNamingIt) {
     EXPECT_EQ(presenter.entries.size(), 0);
 }
 
+// A document whose emission date cannot date its stock, or whose treasury record has no date, is
+// refused saying what is wrong (no failure of the tables, no window) before anything of it is
+// posted: no entry, no movement, no stock.
+TEST_P(ActualizarDoc, ADocumentWithoutADateToPostByIsRefusedSayingWhichBeforeAnythingMoves) {
+    struct Caso {
+        const char* nome;
+        int tipo;
+        QVariant emissao;  // the emission date as the document holds it
+        bool pagamentoSemData;
+        const char* mensagem;
+    } casos[] = {
+        {"a stock-moving document without an emission date", TipoVendaSemCC, QVariant(), false,
+         "O documento não tem data de emissão (DataEmiDocumento)."},
+        {"a sale whose payment has no date", TipoVenda, QStringLiteral("2024-03-15"), true,
+         "O pagamento do documento não tem data de lançamento (movimento 57 do posto, coluna DtMovConta)."},
+    };
+    platform::Transaction tr(cn);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        presenter.entries.clear();
+        DocumentoTeste doc = documento(c.tipo);
+        doc.linhas = {linhaProduto("2")};
+        const int id = grava(doc);
+        cn.execute(QStringLiteral("UPDATE Documento SET DataEmiDocumento = ? WHERE IdDocumento = ?"), {c.emissao, id});
+        dados = std::make_unique<clsDadTesouraria>();
+        dados->MovConta = 2;
+        dados->MovInterno = 3;
+        dados->ImportadoID = 57;
+        if (!c.pagamentoSemData) dados->DataLancamento = QDate(2024, 3, 15);
+        const Money antes = stockDoProduto();
+        EXPECT_FALSE(actualiza(id));
+        EXPECT_EQ(d.DescErro, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(entradas(), 0);
+        EXPECT_EQ(movimentos(), 0);
+        EXPECT_EQ(movimentosStock(id), 0);
+        EXPECT_EQ(stockDoProduto(), antes);
+        EXPECT_EQ(presenter.entries.size(), 0);
+        // Dated, the same document posts: its stock moves.
+        cn.execute(QStringLiteral("UPDATE Documento SET DataEmiDocumento = '2024-03-15' WHERE IdDocumento = ?"), {id});
+        dados->DataLancamento = QDate(2024, 3, 15);
+        EXPECT_TRUE(actualiza(id)) << qPrintable(d.DescErro);
+        EXPECT_EQ(stockDoProduto(), antes - M("2"));
+        cn.execute(QStringLiteral("DELETE FROM MovimentoContaB"));
+        cn.execute(QStringLiteral("DELETE FROM CCorrente"));
+    }
+}
+
 TEST_P(ActualizarDoc, AnUnexpectedFailureIsNamedInDescErroAndShown) {
     struct Caso {
         const char* nome;
@@ -531,13 +578,6 @@ TEST_P(ActualizarDoc, AnUnexpectedFailureIsNamedInDescErroAndShown) {
              return 1;
          },
          platform::ErrObjectNotSet, "Ligação não estabelecida."},
-        {"a stock-moving document without an emission date",
-         [this] {
-             const int id = grava(documento(TipoSaida));
-             cn.execute(QStringLiteral("UPDATE Documento SET DataEmiDocumento = NULL WHERE IdDocumento = %1").arg(id));
-             return id;
-         },
-         platform::ErrTypeMismatch, "Data de emissão inválida"},
     };
     platform::Transaction tr(cn);
     for (const Caso& c : casos) {

@@ -67,8 +67,8 @@ TEST_P(ActualizarDocumentos, FirstPaymentMovementOfTheDocumentBuildsTheTreasuryR
     EXPECT_EQ(r.Banco, "BCP");
     EXPECT_EQ(r.Balcao, "Sé");
     EXPECT_EQ(r.DataLancamento, QDate(2026, 3, 2));
-    // No due date at the post: today.
-    EXPECT_EQ(r.DataVencimento, QDate::currentDate());
+    // No due date at the post: none, never the day of the import.
+    EXPECT_FALSE(r.DataVencimento.isValid());
     EXPECT_EQ(r.DataValor, QDate(2026, 3, 5));
     EXPECT_EQ(r.Categoria, 8);
     EXPECT_EQ(r.CentroCusto, 6);

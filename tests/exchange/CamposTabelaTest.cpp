@@ -21,6 +21,15 @@ using exchange::TipoCampo;
 
 namespace {
 
+// A column of a kind and length, as the check is told of a central one.
+CampoTabela campo(const char* nome, TipoCampo tipo, int tamanho = 0) {
+    CampoTabela c;
+    c.Nome = QLatin1String(nome);
+    c.Tipo = tipo;
+    c.Tamanho = tamanho;
+    return c;
+}
+
 class ModeloColunas : public DbTest {};
 
 TEST_P(ModeloColunas, KindSizeAndIdentityOfASmallTable) {
@@ -112,13 +121,7 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
         QString copiadas = {};                  // the rows the import copies into them (empty: every row)
         std::vector<CampoTabela> carga = {};    // the columns the load makes of the values in every row
     };
-    const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) {
-        CampoTabela c;
-        c.Nome = QLatin1String(coluna);
-        c.Tipo = tipo;
-        c.Tamanho = tamanho;
-        return c;
-    };
+    const auto vai = [](const char* coluna, TipoCampo tipo, int tamanho = 0) { return campo(coluna, tipo, tamanho); };
     const std::vector<Caso> casos = {
         {"valores que a sede guarda",
          {"1, 12.5, '999.99', 1.5, '2024-02-29', 'ação ', 'çã €'", "2, NULL, NULL, NULL, NULL, NULL, NULL",
@@ -187,12 +190,18 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Dados") + "um texto de 4 caracteres, que a sede guarda com 3 no máximo.", ", Dados BLOB",
          {vai("Dados", TipoCampo::VarWChar, 3)}},
         // A character NUL in a whole number, which the number's reading would stop at.
+        // A character NUL inside a whole number: the staging takes the digits before it, as it
+        // always has; the central column it goes into reads no number there.
         {"um NUL num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || '9'"},
-         linha.arg(1).arg("Armazem") + "o valor 1\\09, que a sede não lê como número.", ", Armazem INTEGER"},
+         linha.arg(1).arg("Armazem") + "o valor 1\\09, que a sede não lê como número.", ", Armazem INTEGER", {vai("Armazem", TipoCampo::Integer)}},
         {"um NUL num estado", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || 'lixo'"},
-         linha.arg(1).arg("Estado") + "o valor 1\\0lixo, que a sede não lê como número.", ", Estado SMALLINT"},
+         linha.arg(1).arg("Estado") + "o valor 1\\0lixo, que a sede não lê como número.", ", Estado SMALLINT", {vai("Estado", TipoCampo::SmallInt)}},
         {"bytes com um NUL num número inteiro", {"1, 1, 1, 1, NULL, NULL, NULL, CAST('1' || char(0) || '9' AS BLOB)"},
-         linha.arg(1).arg("Armazem") + "o valor X'310039', que a sede não lê como número.", ", Armazem INTEGER"},
+         linha.arg(1).arg("Armazem") + "o valor X'310039', que a sede não lê como número.", ", Armazem INTEGER", {vai("Armazem", TipoCampo::Integer)}},
+        {"um NUL num número inteiro que só a coluna de trabalho guarda", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || '9'"}, QString(),
+         ", Armazem INTEGER"},
+        {"um NUL num número inteiro numa linha que não vai para a sede", {"1, 1, 1, 1, NULL, NULL, NULL, '1' || char(0) || '9'"}, QString(),
+         ", Armazem INTEGER", {vai("Armazem", TipoCampo::Integer)}, "Id > 1"},
         // Blank bytes are no number, as no bytes are not.
         {"um espaço em bytes num REAL", {"1, 1, 1, X'20', NULL, NULL, NULL"}, linha.arg(1).arg("Fraccao") + "o valor X'20', que a sede não lê como número."},
         {"uma tabulação em bytes num DOUBLE", {"1, 1, 1, 1, NULL, NULL, NULL, X'09'"},
@@ -512,6 +521,54 @@ TEST(ValorSemLugar, TextsBeginningWithTheByteOrderMarkAreNamedInNoticesNotRefuse
               "A tabela Doc (Id = 4) tem na coluna Nome um texto de 6 caracteres, que a sede guarda com 5 no máximo.");
 }
 
+// A check that keeps aside what the central column alone refuses: each such value is handed over,
+// in the order read, with its table, column, the row's key as the staging stages it and the
+// refusal naming the row (a long text's too, read a piece at a time), and the table is read on; a
+// value its work column cannot hold, or that a column the load makes of it in every row cannot,
+// is still refused at once. A column the import compares as a number is judged, and its key
+// staged, as that number whatever the file declares.
+TEST(ValorSemLugar, WhatTheCentralColumnAloneRefusesIsKeptAsideWithItsRow) {
+    ScratchDb db(Motor::SQLite, true);
+    platform::Connection cn;
+    cn.open(db.connectString());
+    cn.execute("CREATE TABLE Documento (IdDocumento TEXT, Facturado TEXT, TotDoc BLOB, ObsDoc BLOB, NumLote TEXT)");
+    const QString letras = QStringLiteral("CAST(replace(hex(zeroblob(1048576)), '0', 'o') AS BLOB)");
+    cn.execute(QStringLiteral("INSERT INTO Documento VALUES (' 1 ', '1', CAST('doze' AS BLOB), X'41FF42', 'L1'), "
+                              "('2.0', '1', CAST('3' AS BLOB), NULL, 'L2'), ('3', '1', %1, NULL, 'L3'), ('4', '1', CAST('4' AS BLOB), NULL, 'L4')")
+                   .arg(letras));
+    const auto coluna = [](const char* nome, TipoCampo tipo, int tamanho = 0) { return campo(nome, tipo, tamanho); };
+    const std::vector<CampoTabela> central = {coluna("IdDocumento", TipoCampo::Integer), coluna("Facturado", TipoCampo::SmallInt),
+                                              coluna("TotDoc", TipoCampo::Currency), coluna("ObsDoc", TipoCampo::LongVarWChar)};
+    const std::vector<CampoTabela> carga = {coluna("NumLote", TipoCampo::VarWChar, 2)};
+    exchange::VerificacaoFicheiro v(cn);
+    std::vector<exchange::VerificacaoFicheiro::RecusaAdiada> adiadas;
+    v.Adiar([&](const exchange::VerificacaoFicheiro::RecusaAdiada& r) { adiadas.push_back(r); });
+    EXPECT_EQ(v.ValorSemLugar(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), central, {}, carga), QString());
+    const QString linha = QStringLiteral("A tabela Documento (IdDocumento = %1) tem na coluna %2 ");
+    ASSERT_EQ(adiadas.size(), 3u);
+    EXPECT_EQ(adiadas[0].tabela, QStringLiteral("Documento"));
+    EXPECT_EQ(adiadas[0].coluna, QStringLiteral("TotDoc"));
+    EXPECT_EQ(adiadas[0].chave, QVariant(qlonglong(1)));
+    EXPECT_EQ(adiadas[0].mensagem, linha.arg(" 1 ", "TotDoc") + "o valor X'646F7A65', que a sede não lê como número.");
+    EXPECT_EQ(adiadas[1].coluna, QStringLiteral("ObsDoc"));
+    EXPECT_EQ(adiadas[1].chave, QVariant(qlonglong(1)));
+    EXPECT_EQ(adiadas[2].coluna, QStringLiteral("TotDoc"));
+    EXPECT_EQ(adiadas[2].chave, QVariant(qlonglong(3)));
+    EXPECT_EQ(adiadas[2].mensagem, linha.arg("3", "TotDoc") + "o valor X'" + QString("6F").repeated(28) + "'…, que a sede não lê como número.");
+    // A word where the import compares a number, whatever the row; a lot's number longer than the
+    // code the load makes of it: refused at once.
+    for (const auto& [sql, recusa] : std::vector<std::pair<QString, QString>>{
+             {"INSERT INTO Documento VALUES ('5', 'um', CAST('5' AS BLOB), NULL, 'L5')",
+              linha.arg("5", "Facturado") + "o valor um, que a sede não lê como número."},
+             {"UPDATE Documento SET Facturado = '1', NumLote = 'L55' WHERE IdDocumento = '5'",
+              linha.arg("5", "NumLote") + "um texto de 3 caracteres, que a sede guarda com 2 no máximo."}}) {
+        cn.execute(sql);
+        adiadas.clear();
+        EXPECT_EQ(v.ValorSemLugar(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), central, {}, carga), recusa);
+        EXPECT_EQ(adiadas.size(), 3u);
+    }
+}
+
 // A table without row numbers (WITHOUT ROWID, or a table whose columns take every name of the
 // number) is checked whole, in its own order: a value too long to read whole there, which no
 // piece of can be read alone, refuses the file naming its row, unread, and the rows after it are
@@ -650,10 +707,18 @@ INSTANTIATE_TEST_SUITE_P(
         Conversao{"WholeFromText", QString(" 12 "), TipoCampo::Integer, false, QVariant(qlonglong(12))},
         Conversao{"WholeFromWholeDouble", 3.0, TipoCampo::SmallInt, false, QVariant(qlonglong(3))},
         Conversao{"WholeNotANumberIsHandedOn", QString("x1"), TipoCampo::Integer, false, QString("x1")},
-        // Digits, the character NUL and more are no whole number: they go on as they are.
-        Conversao{"WholeFromTextWithANulIsHandedOn", QString("1") + QChar(0) + QString("9"), TipoCampo::Integer, false,
-                  QString("1") + QChar(0) + QString("9")},
-        Conversao{"WholeFromBytesWithANulIsHandedOn", QByteArray("1\0lixo", 6), TipoCampo::SmallInt, false, QByteArray("1\0lixo", 6)},
+        // Digits, the character NUL and more: the reading of the digits stops at the NUL, as the
+        // staging has always taken them (the load's check refuses them where the import writes them).
+        Conversao{"WholeFromTextWithANulIsItsDigitsBefore", QString("1") + QChar(0) + QString("9"), TipoCampo::Integer, false,
+                  QVariant(qlonglong(1))},
+        Conversao{"WholeFromBytesWithANulIsItsDigitsBefore", QByteArray("1\0lixo", 6), TipoCampo::SmallInt, false, QVariant(qlonglong(1))},
+        // A whole number as the load's check reads one: with decimals that are none, with a comma,
+        // in exponent form, in bytes; a fraction or a word is no whole number.
+        Conversao{"WholeFromTextWithZeroDecimals", QString(" 2.0 "), TipoCampo::Integer, false, QVariant(qlonglong(2))},
+        Conversao{"WholeFromTextWithAComma", QString("2,00"), TipoCampo::Integer, false, QVariant(qlonglong(2))},
+        Conversao{"WholeFromTextInExponentForm", QString("-3.5e1"), TipoCampo::Integer, false, QVariant(qlonglong(-35))},
+        Conversao{"WholeFromBytes", QByteArray(" 2 "), TipoCampo::Integer, false, QVariant(qlonglong(2))},
+        Conversao{"WholeFromAFractionIsHandedOn", QString("2.5"), TipoCampo::Integer, false, QString("2.5")},
         // A real beyond the whole numbers is no whole number, and is not made one.
         Conversao{"WholeFromARealBeyondThemIsHandedOn", 1e300, TipoCampo::Integer, false, 1e300},
         Conversao{"WholeFromInfinityIsHandedOn", -std::numeric_limits<double>::infinity(), TipoCampo::SmallInt, false,

@@ -4,6 +4,7 @@
 #include "SentidosTroca.h"
 #include "common/FicheiroExportacao.h"
 #include "common/TestDb.h"
+#include "platform/BulkCopy.h"
 #include "platform/Money.h"
 #include "platform/SqliteFile.h"
 #include "platform/Transaction.h"
@@ -148,6 +149,46 @@ TEST_F(CopiaEmMassa, ADateTimeTheLocalClockSkipsTravelsAsItStands) {
     for (const platform::Record& r : central.select(QStringLiteral("SELECT to_char(Dia, 'YYYY-MM-DD HH24:MI:SS') FROM Tmp_Horas ORDER BY IdCliente")))
         centrais << r.value(0).toString();
     EXPECT_EQ(centrais, horas);
+}
+
+// A COPY whose connection is lost once the server has committed it, before its answer arrives,
+// when the copy's connection then does not open again (the server takes no new connection): no
+// row goes a second time by the program's connection. The program's connection asks the server,
+// which says the first went whole, and the table holds each row once.
+TEST_F(CopiaEmMassa, ACopyLostWithItsCommitWhoseConnectionDoesNotOpenAgainStagesItsRowsOnce) {
+    constexpr int n = 3;
+    criaCliente(ficheiro, n);
+    // The server's setting of the company's database, changed from a connection to another one.
+    const QString base = central.scalar(QStringLiteral("SELECT current_database()")).toString();
+    db->createSibling(QStringLiteral("outra"));
+    Connection outra;
+    outra.open(db->siblingConnectString(QStringLiteral("outra")));
+    struct Repor {
+        Connection& cn;
+        QString base;
+        ~Repor() {
+            platform::setCopyAnswerObserver(nullptr);
+            cn.execute(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS true").arg(base));
+        }
+    } repor{outra, base};
+    bool cortada = false;
+    platform::setCopyAnswerObserver([&](platform::CopyConnection& c, const QString& sql) {
+        if (cortada || sql != QLatin1String("COMMIT")) return;
+        cortada = true;
+        // From here on the server takes no new connection to the company's database.
+        outra.execute(QStringLiteral("ALTER DATABASE %1 WITH ALLOW_CONNECTIONS false").arg(base));
+        c.close();
+        throw platform::Failure(platform::ErrDbConnection, QStringLiteral("A ligação caiu antes da resposta ao COMMIT."));
+    });
+    cls2004Tabelas t = motorTroca(ficheiro, true, central, false);
+    ASSERT_TRUE(t.OperacaoTabela("Cliente", "Tmp_Cliente", 0, "")) << qPrintable(t.MsgErro);
+    EXPECT_TRUE(cortada);
+    EXPECT_FALSE(t.PerdeuLigacao);
+    EXPECT_EQ(central.scalar("SELECT COUNT(*) FROM Tmp_Cliente").toInt(), n);
+    EXPECT_EQ(conteudo(central, QStringLiteral("Tmp_Cliente")), conteudo(ficheiro, QStringLiteral("Cliente")));
+    // A new connection is refused indeed.
+    platform::CopyConnection nova;
+    EXPECT_THROW(nova.open(central), platform::Failure);
 }
 
 TEST_F(CopiaEmMassa, InsideTheCallersTransactionTheRowsJoinIt) {

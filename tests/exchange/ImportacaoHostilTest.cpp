@@ -40,6 +40,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -380,6 +381,13 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
     const std::pair<const char*, Passo> casos[] = {
         {"um movimento livre numa conta que não existe",
          segundo([](FicheiroPosto& f) { livre(f, 62, 999, "2"); }, {"movimento 62", "conta 999"})},
+        {"um movimento livre sem data",
+         segundo(
+             [](FicheiroPosto& f) {
+                 livre(f, 62, 1, "2");
+                 f.cn.execute("UPDATE MovimentoContaB SET DtMovConta = NULL WHERE IdMovBanco = 62");
+             },
+             {"O movimento 62, de nenhum documento, não tem data (coluna DtMovConta)."})},
         {"um pagamento numa conta que não existe",
          segundo(
              [](FicheiroPosto& f) {
@@ -427,12 +435,14 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // commas in number columns, a number past its column's digits, a date kept as a number, a day of
 // the year 0000, a text with the character NUL or whose bytes are not UTF-8 (named without them),
 // texts of some MiB, whose reading must not hold the load (bounded here: it took minutes), a word,
-// a fraction or a number past the column in whole-number columns, a word or a day that does not
+// a fraction or a number past the column in whole-number columns (one the import compares as a
+// number whatever the file declares), a word or a day that does not
 // exist in a date, observations declared binary that are not UTF-8 text, blank bytes in a total, a
 // time alone in a date column, and a long text in a table without row numbers (WITHOUT ROWID); a
 // column of no declared type or of a kind the staging does not carry (a boolean, a bit, a 64-bit
-// number, a text of fixed length) is named with its table. So does a value the import would write
-// changed into the central column it goes into, whatever the file declares, in a row it copies: a
+// number, a text of fixed length) is named with its table. So does, right after the staging, once
+// the staged rows tell the run writes its row, a value the import would write changed into the
+// central column it goes into, whatever the file declares, in a row it copies: a
 // total declared binary data or a text that is no number (a word, a blank text, no bytes), a
 // line's quantity declared a text that is a word, a post's lot's code declared a text longer than
 // the central code, NaN or blank bytes in a total, a character NUL inside a whole number, a real
@@ -442,6 +452,8 @@ TEST_P(ImportacaoHostil, BadRowsAndColumnNamesOfAFileThatOtherwiseLoadsRefuseIt)
 // too).
 TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRow) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    // The product of the post's lots below, which the head office has.
+    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (3, 'R00003', 0, 1, 1)");
     FicheiroPosto::Opcoes curta;
     curta.tipos["Documento"]["ObsDoc"] = "VARCHAR(60)";
     FicheiroPosto::Opcoes semTipo;
@@ -639,6 +651,14 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
              },
              {"tabela Documento (IdDocumento = 3)", "coluna ObsDoc", "um valor de mais de 1048576 bytes"})},
     };
+    // The values only the central column refuses: whether the run writes their row is told once
+    // the rows are staged, and the file is refused right after the staging.
+    const QSet<QString> depoisDaCopia = {
+        "observações binárias com NUL", "observações binárias que não são UTF-8", "observações binárias de uma imagem",
+        "um valor do documento em dados binários que são uma palavra", "um valor do documento num texto que é uma palavra",
+        "um valor do documento num texto vazio", "um valor do documento em dados binários vazios", "NaN num valor do documento",
+        "um NUL no armazém de uma linha", "um NUL no estado de um documento", "uma palavra na quantidade de uma linha declarada texto",
+        "um código de um lote do posto maior que o código da sede"};
     for (const auto& [nome, passo] : casos) {
         SCOPED_TRACE(nome);
         // Each case loads two small files and imports the good one, a few seconds under the
@@ -646,8 +666,11 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
         const Prazo prazo(60, QStringLiteral("A carga de um ficheiro com um valor que a sede não guarda (%1)").arg(QString::fromUtf8(nome)));
         const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
         corre({nome, {passo}, SoBase});
-        // Refused before any row moved: the work tables are the good file's.
-        EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
+        // Refused before anything central moved (corre compares every central table): a value its
+        // work column cannot hold before any row is staged, the work tables the good file's.
+        const bool depois = depoisDaCopia.contains(QString::fromUtf8(nome));
+        EXPECT_EQ(dados.TextoLog.contains(QStringLiteral("«Documento OK»")), depois);
+        if (!depois) EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
         EXPECT_TRUE(dados.TextoLog.contains("«Ficheiro do posto recusado: A tabela ")) << qPrintable(dados.TextoLog.right(2000));
         // The message shows no byte it could not read.
         EXPECT_FALSE(presenter.texts("info").join(' ').contains(QChar(QChar::ReplacementCharacter)));
@@ -663,6 +686,7 @@ TEST_P(ImportacaoHostil, ValuesTheHeadOfficeCannotHoldRefuseTheFileNamingTheirRo
 // values in rows the import copies refuse the file (above).
 TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkColumnsAlone) {
     corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    criaEntidadeCodigo(cn, "Entidade", "E1");
     // FT 90, open at the post, with its line 900 and its payment 90.
     const auto aberto = [](FicheiroPosto& f, const char* sql) {
         documento(f, 90, "FT", 90, "C1", {{"Facturado", 0}});
@@ -687,6 +711,25 @@ TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkCol
          [=](FicheiroPosto& f) { aberto(f, "UPDATE MovimentoContaB SET DebMovConta = 'doze' WHERE IdMovBanco = 90"); }},
         {"o código de um lote da sede maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
          [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", 5}, {"IdProduto", 3}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
+        // A customer or an entity the head office has: the import writes nothing of it.
+        {"o nome de um cliente que a sede tem, maior que o nome da sede", "Cliente", "NomeEntidade", "VARCHAR(100)",
+         [](FicheiroPosto& f) { f.insere("Cliente", {{"CodEntidade", "C1"}, {"NomeEntidade", QString(60, QLatin1Char('n'))}}); }},
+        {"o nome de uma entidade que a sede tem, maior que o nome da sede", "Entidade", "NomeEntidade", "VARCHAR(100)",
+         [](FicheiroPosto& f) { f.insere("Entidade", {{"CodEntidade", "E1"}, {"NomeEntidade", QString(60, QLatin1Char('n'))}}); }},
+        // A closed document of a type the list does not import, and one the head office has already.
+        {"uma palavra num valor de um documento fechado de um tipo que não se importa", "Documento", "TotDoc", "TEXT",
+         [](FicheiroPosto& f) { documento(f, 91, "XX", 91, "C1", {{"TotDoc", "doze"}}); }},
+        {"uma palavra num valor de um documento já importado", "Documento", "TotDoc", "TEXT",
+         [](FicheiroPosto& f) { documento(f, 1, "FT", 1, "C1", {{"TotDoc", "doze"}}); }},
+        // A character NUL inside a whole number of a line of a document open at the post.
+        {"um NUL no armazém da linha de um documento aberto", "LinhaDocumento", "IdArmazemLinhaDoc", "INTEGER",
+         [=](FicheiroPosto& f) { aberto(f, "UPDATE LinhaDocumento SET IdArmazemLinhaDoc = '1' || char(0) || '9' WHERE IdLinhaDoc = 900"); }},
+        // A movement of no document an earlier file of the post brought.
+        {"uma palavra no valor de um movimento livre já importado", "MovimentoContaB", "DebMovConta", "TEXT",
+         [](FicheiroPosto& f) { livre(f, 60, 1, "doze"); }},
+        // A lot made at the post of a product the head office lacks, which the import does not bring.
+        {"o código de um lote do posto de um produto que a sede não tem, maior que o código da sede", "ProdutoLote", "CodLote", "TEXT",
+         [](FicheiroPosto& f) { f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 77}, {"CodLote", QString(40, QLatin1Char('L'))}}); }},
     };
     // Each file with an invoice of its own posted with its payment.
     std::vector<Passo> passos;
@@ -698,18 +741,57 @@ TEST_P(ImportacaoHostil, ValuesInRowsTheImportDoesNotCopyAreJudgedByTheirWorkCol
         passos.push_back(segundo(
             [escreve, i](FicheiroPosto& f) {
                 documento(f, 3 + i, "FT", 3 + i, "C1");
-                f.pagamento(53 + i, 3 + i, "5");
+                f.pagamento(153 + i, 3 + i, "5");
                 escreve(f);
             },
             {}, o));
     }
     const long long n = static_cast<long long>(std::size(casos));
     const QByteArray conta1 = QByteArray::number(-13 - 10 * n);
-    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 0, 2 + n, 0, 4 + n, conta1.constData()},
+    corre({"valores que só a sede recusaria em linhas que não se copiam", passos, {2, 1, 2 + n, 0, 4 + n, conta1.constData()},
            [&](platform::Connection& cn) {
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento = 'FT 90'").toInt(), 0);
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM LinhaDocumento WHERE IdLinhaDocOld = 900").toInt(), 0);
                EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM ProdutoLote").toInt(), 0);
+               EXPECT_EQ(cn.scalar("SELECT COUNT(*) FROM Documento WHERE TxtNumDocumento IN ('XX 91', 'FT 1')").toInt(), 1);
+               EXPECT_EQ(cn.scalar("SELECT MAX(LENGTH(CAST(NomeEntidade AS text))) FROM Cliente").toInt() <= 50, true);
+               EXPECT_EQ(cn.scalar("SELECT CAST(TotDoc AS text) FROM Documento WHERE TxtNumDocumento = 'FT 1'").toString(), "10.0000");
+           }});
+}
+
+// What the run does not write of the rows it writes is judged by its work column alone: a
+// payment's debit and credit (the posting writes the movement from the document and the payment's
+// other columns), a document's second payment (the posting reads the first), a post's lot's
+// quantity out (the insertion of the post's lots starts it at 0) and a column the run sets itself
+// (a document's post code). The same file with a word in the payment's amount handed over, which
+// the posting writes, is refused naming it.
+TEST_P(ImportacaoHostil, ValuesOfRowsTheImportWritesThatItDoesNotWriteAreJudgedByTheirWorkColumnsAlone) {
+    corre({"primeiro ficheiro", {{"P01", base, {}}}, SoBase});
+    cn.execute("INSERT INTO Produto (IdProduto, RefProduto, ExportProduto, ControlaStock, StockNegativo) VALUES (3, 'R00003', 0, 1, 1)");
+    FicheiroPosto::Opcoes texto;
+    for (const char* c : {"DebMovConta", "CreMovConta", "TotalMov"}) texto.tipos["MovimentoContaB"][c] = "TEXT";
+    texto.tipos["ProdutoLote"]["QtOutLote"] = "TEXT";
+    texto.tipos["Documento"]["CodPosto"] = "VARCHAR(100)";
+    const auto ficheiro = [&](const char* entregue) {
+        return segundo(
+            [entregue](FicheiroPosto& f) {
+                documento(f, 3, "FT", 3, "C1", {{"CodPosto", QString(80, QLatin1Char('p'))}});
+                f.pagamento(53, 3, "10");
+                f.pagamento(54, 3, "10");
+                f.cn.execute("UPDATE MovimentoContaB SET DebMovConta = 'doze', CreMovConta = 'treze' WHERE IdMovBanco = 53");
+                f.cn.execute("UPDATE MovimentoContaB SET DebMovConta = 'doze', TotalMov = 'doze' WHERE IdMovBanco = 54");
+                f.cn.execute(QStringLiteral("UPDATE MovimentoContaB SET TotalMov = '%1' WHERE IdMovBanco = 53").arg(QLatin1String(entregue)));
+                f.insere("ProdutoLote", {{"IdLote", -2}, {"IdProduto", 3}, {"CodLote", "L2"}, {"QtOutLote", "doze"}});
+            },
+            {}, texto);
+    };
+    Passo recusado = ficheiro("doze");
+    recusado.recusa = {"tabela MovimentoContaB (IdMovBanco = 53)", "coluna TotalMov", "valor doze,", "não lê como número"};
+    corre({"um valor entregue que não é número", {recusado}, SoBase});
+    corre({"valores que o pagamento e o lote não escrevem", {ficheiro("10")}, {2, 0, 3, 0, 5, "-23"}, [](platform::Connection& cn) {
+               // The lot went in, with nothing out; the document's post code is the run's.
+               EXPECT_EQ(cn.scalar("SELECT CAST(QtOutLote AS text) FROM ProdutoLote WHERE CodLote = 'L2'").toString(), "0.0000");
+               EXPECT_EQ(cn.scalar("SELECT CodPosto FROM Documento WHERE TxtNumDocumento = 'FT 3'").toString(), "P01");
            }});
 }
 
@@ -726,6 +808,7 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
         const char* tipo;
         const char* valor;          // SQL of the value
         const char* total = "10";   // the document's total, which the posting credits the account
+        const char* tabela = "Documento";  // of the document's header, or of its line
     };
     const Tipo tipos[] = {{"ObsDoc", "BLOB", "CAST('ação' AS BLOB)"},
                           {"TotDoc", "MONEY", "'10'"},
@@ -734,17 +817,34 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                           {"DataEmiDocumento", "DATE", "20260302"},
                           {"TotDoc", "BLOB", "CAST('30.136' AS BLOB)", "30.136"},
                           {"TotDoc", "TEXT", "'30.136'", "30.136"},
-                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"}};
+                          {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"},
+                          // A single's total is the work column's number rounded once: 1234.5677.
+                          {"TotDoc", "REAL", "1234.5678", "1234.5677"},
+                          // A day declared a date-time goes into the line's day kept as text in its form.
+                          {"DtLimiteEncLinhaDoc", "DATETIME", "'2026-03-10 00:00:00'", "10", "LinhaDocumento"},
+                          // A column the import compares, joins or computes as a number is staged as
+                          // that number whatever the file declares.
+                          {"IdArmazemLinhaDoc", "TEXT", "'1'", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "TEXT", "' 1 '", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "TEXT", "'1.0'", "10", "LinhaDocumento"},
+                          {"IdArmazemLinhaDoc", "BLOB", "CAST('1' AS BLOB)", "10", "LinhaDocumento"},
+                          {"IdDocumento", "BLOB", "CAST(IdDocumento AS BLOB)", "10", "LinhaDocumento"},
+                          {"IdDocumento", "BLOB", "CAST(IdDocumento AS BLOB)"},
+                          {"NumDocumento", "TEXT", "CAST(NumDocumento AS TEXT)"},
+                          {"Facturado", "TEXT", "'1'"},
+                          {"Facturado", "TEXT", "'1e0'"},
+                          // A total in exponent form is the number it writes.
+                          {"TotDoc", "TEXT", "'3.0136e1'", "30.136"}};
     std::vector<Passo> passos;
     for (int i = 0; i < static_cast<int>(std::size(tipos)); ++i) {
         const Tipo t = tipos[i];
         FicheiroPosto::Opcoes o;
-        o.tipos["Documento"][t.coluna] = t.tipo;
+        o.tipos[QLatin1String(t.tabela)][t.coluna] = t.tipo;
         passos.push_back(segundo(
             [t, i](FicheiroPosto& f) {
-                documento(f, 3 + i, "FT", 3 + i, "C1");
-                f.pagamento(53 + i, 3 + i, "5");
-                f.cn.execute(QStringLiteral("UPDATE Documento SET %1 = %2 WHERE IdDocumento = %3").arg(t.coluna, t.valor).arg(3 + i));
+                documento(f, 3 + i, "FT", 3 + i, "C1", {{"TotDoc", QLatin1String(t.total)}});
+                f.pagamento(153 + i, 3 + i, "5");
+                f.cn.execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE IdDocumento = %4").arg(t.tabela, t.coluna, t.valor).arg(3 + i));
             },
             {}, o));
     }
@@ -764,6 +864,11 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
                EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
                EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
+               EXPECT_EQ(valor("TotDoc", 11), QStringLiteral("1234.5677"));
+               EXPECT_EQ(cn.scalar("SELECT CAST(L.DtLimiteEncLinhaDoc AS text) FROM LinhaDocumento L INNER JOIN Documento D "
+                                   "ON D.IdDocumento = L.IdDocumento WHERE D.TxtNumDocumento = 'FT 12'")
+                             .toString(),
+                         QStringLiteral("2026-03-10"));
                // A total in binary data or a text is the number it writes, and so is its customer's debt.
                for (int numero : {8, 9}) {
                    EXPECT_EQ(valor("TotDoc", numero), QStringLiteral("30.1360"));
@@ -1934,6 +2039,41 @@ const Falta Faltas[] = {
                        0);
          },
      .registo = QStringLiteral("»» 1 Documento\\(s\\) em aberto de importações anteriores: nova tentativa de actualização ««"),
+    // A cash sale whose payment movement has no date: it waits naming its payment's row and
+    // column, its movement never dated by the day of the import; the file that dates it posts it.
+    {.nome = "um pagamento sem data",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = f.scalar("SELECT MAX(D.IdDocumento) FROM Documento D WHERE D.CodTipoDoc = 'VD' AND D.Facturado = 1 "
+                                    "AND EXISTS (SELECT 1 FROM LinhaDocumento L WHERE L.IdDocumento = D.IdDocumento) "
+                                    "AND EXISTS (SELECT 1 FROM MovimentoContaB M WHERE M.IdMovCC = D.IdDocumento)")
+                              .toInt();
+             f.execute("UPDATE MovimentoContaB SET DtMovConta = NULL WHERE IdMovCC = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = QStringLiteral("O pagamento do documento não tem data de lançamento (movimento "),
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE MovimentoContaB SET DtMovConta = (SELECT D.DataEmiDocumento FROM Documento D WHERE D.IdDocumento = "
+                       "MovimentoContaB.IdMovCC) WHERE DtMovConta IS NULL");
+         },
+     .registo = QStringLiteral("«Falha ao actualizar:O pagamento do documento não tem data de lançamento \\(movimento \\d+ do posto, "
+                               "coluna DtMovConta\\)\\.»"),
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
+    // An invoice without an emission day: it waits, saying so (a fault of the file, not of the
+    // tables), and nothing of it is posted; the file that dates it posts it.
+    {.nome = "uma factura sem data de emissão",
+     .estraga =
+         [](platform::Connection& f) {
+             const int d = documentoDoFicheiro(f, "FT");
+             f.execute("UPDATE Documento SET DataEmiDocumento = NULL WHERE IdDocumento = ?", {d});
+             return std::vector<int>{d};
+         },
+     .motivo = QStringLiteral("O documento não tem data de emissão (DataEmiDocumento)."),
+     .repara =
+         [](platform::Connection&, platform::Connection& f) {
+             f.execute("UPDATE Documento SET DataEmiDocumento = '2026-03-04 00:00:00' WHERE DataEmiDocumento IS NULL");
+         },
      .limpa = Falta::Limpa::SoOUltimoFicheiro},
 };
 
@@ -2191,6 +2331,8 @@ TEST_P(FicheiroComFalta, AHeaderWhoseCodeNamesARowOfItsOwnKindIsThatRowsDocument
 TEST_P(FicheiroComFalta, ALotLineWithoutAWarehouseMovesTheProductCardAndTheLotInWarehouseZero) { corre(Faltas[24]); }
 TEST_P(FicheiroComFalta, ANoteAndAnInvoiceWhoseHeadersNameASupplierACustomerSharesTheCodeOfAreTheSuppliers) { corre(Faltas[25]); }
 TEST_P(FicheiroComFalta, AHeldNoteIsTakenAgainWhenTheLineAnAnnulledInvoiceOfItsPostWasMadeFromIsGone) { corre(Faltas[26]); }
+TEST_P(FicheiroComFalta, ASaleWhosePaymentHasNoDateWaitsNamingItsPaymentNeverDatedToday) { corre(Faltas[27]); }
+TEST_P(FicheiroComFalta, AnInvoiceWithoutAnEmissionDayWaitsSayingSo) { corre(Faltas[28]); }
 
 // Two shops record the same supplier's batch as a lot of the same code and product: each one's
 // receipt is its own opening, where its lines are; the lot's card holds both and is its ledger and
@@ -2646,39 +2788,47 @@ TEST_P(OrigemNaSede, TheLineMadeFromAHeldNotesLineNamesItsNewCopysLine) { corre(
 TEST_P(OrigemNaSede, AHeldNoteWhoseLineTheFileNoLongerHasStaysWhileALineIsMadeFromIt) { corre(false); }
 TEST_P(OrigemNaSede, TheNewLineOfAHeldNoteHoldsWhatAPostedInvoiceMadeFromItsLineConsumed) { corre(true, true); }
 
+// The company's connection under a role of the operators' own, given every right on the tables
+// but not their ownership, while it lives; the role goes with it.
+struct PapelImportador {
+    PapelImportador(platform::Connection& cn, exchange::DadosImp& dados)
+        : cn(cn), dados(dados), papel(QStringLiteral("importador_") + cn.scalar("SELECT current_database()").toString().toLower()) {
+        cn.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(papel));
+        for (const char* g : {"GRANT USAGE, CREATE ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
+                              "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
+            cn.execute(QString::fromLatin1(g).arg(papel));
+        platform::ConnectString outra(Globais::LigacaoEmpresa);
+        outra.set(QStringLiteral("UID"), papel);
+        Globais::LigacaoEmpresa = outra.toString();
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+    }
+    ~PapelImportador() {
+        Globais::LigacaoEmpresa = ligacao;
+        if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+        try {
+            cn.execute(QStringLiteral("DROP OWNED BY %1").arg(papel));
+            cn.execute(QStringLiteral("DROP ROLE %1").arg(papel));
+        } catch (const std::exception&) {
+            // The test server goes with the run; a role left behind names this database only.
+            platform::registaFalha(QStringLiteral("Teste: largar o papel do importador"));
+        }
+    }
+    PapelImportador(const PapelImportador&) = delete;
+    PapelImportador& operator=(const PapelImportador&) = delete;
+    platform::Connection& cn;
+    exchange::DadosImp& dados;
+    QString papel;
+    QString ligacao = Globais::LigacaoEmpresa;
+};
+
 // A company whose operators import under a role of their own, given every right on the tables
 // but not their ownership: the server gathers no statistics for it and would answer each request
 // with a warning. The import asks for none, so the error log holds none, and the import is the
 // same.
 TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningOfStatistics) {
-    const QString papel = QStringLiteral("importador_") + cn.scalar("SELECT current_database()").toString().toLower();
-    cn.execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(papel));
-    struct Largar {
-        platform::Connection& cn;
-        exchange::DadosImp& dados;
-        QString papel;
-        QString ligacao = Globais::LigacaoEmpresa;
-        ~Largar() {
-            Globais::LigacaoEmpresa = ligacao;
-            if (dados.AdoImp.isOpen()) dados.AdoImp.close();
-            try {
-                cn.execute(QStringLiteral("DROP OWNED BY %1").arg(papel));
-                cn.execute(QStringLiteral("DROP ROLE %1").arg(papel));
-            } catch (const std::exception&) {
-                // The test server goes with the run; a role left behind names this database only.
-                platform::registaFalha(QStringLiteral("Teste: largar o papel do importador"));
-            }
-        }
-    } largar{cn, dados, papel};
-    for (const char* g : {"GRANT USAGE, CREATE ON SCHEMA public TO %1", "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1",
-                          "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1"})
-        cn.execute(QString::fromLatin1(g).arg(papel));
-    platform::ConnectString ligacao(Globais::LigacaoEmpresa);
-    ligacao.set(QStringLiteral("UID"), papel);
-    Globais::LigacaoEmpresa = ligacao.toString();
-    if (dados.AdoImp.isOpen()) dados.AdoImp.close();
+    const PapelImportador papel(cn, dados);
     dados.AbrirLigacao();
-    ASSERT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel);
+    ASSERT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel.papel);
 
     const QString logErros = platform::inProgramFolder(KV2004RotinasBase::FicheiroLogErros);
     QFile::remove(logErros);
@@ -2692,6 +2842,36 @@ TEST_P(FicheiroComFalta, AnImportUnderARoleThatDoesNotOwnTheTablesLogsNoWarningO
     QFile f(logErros);
     const QString erros = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     EXPECT_FALSE(erros.contains(QStringLiteral("analyze"), Qt::CaseInsensitive)) << qPrintable(erros);
+}
+
+// The work tables made by an import under the company's owner, then a load under a role with
+// every right on them but their ownership: the load is refused naming the table, its owner, the
+// role and the right it lacks (never the file), and touches nothing; once the role is given the
+// owner's, it loads and imports the file.
+TEST_P(FicheiroComFalta, ALoadUnderARoleThatMayNotReplaceTheWorkTablesSaysWhichRightItLacks) {
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString dono = cn.scalar("SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'tmp_carga'").toString();
+    ASSERT_FALSE(dono.isEmpty());
+    const long long estagiados = conta("SELECT COUNT(*) FROM Tmp_Documento");
+    const PapelImportador papel(cn, dados);
+    presenter.entries.clear();
+    dados.CarregarFicheiroPosto();
+    ASSERT_EQ(presenter.count("info"), 1) << qPrintable(dados.TextoLog);
+    const QString dialogo = presenter.texts("info").first();
+    EXPECT_TRUE(dialogo.startsWith(QStringLiteral("AS TABELAS DE TRABALHO DA IMPORTAÇÃO NÃO PODEM SER SUBSTITUÍDAS\r"))) << qPrintable(dialogo);
+    for (const QString& t : {QStringLiteral("foi feita pelo utilizador %1").arg(dono), QStringLiteral("desta ligação, %1,").arg(papel.papel),
+                             QStringLiteral("GRANT %1 TO %2").arg(dono, papel.papel)})
+        EXPECT_TRUE(dialogo.contains(t)) << qPrintable(dialogo) << " / " << qPrintable(t);
+    EXPECT_FALSE(dialogo.contains(QStringLiteral("FICHEIRO"))) << qPrintable(dialogo);
+    EXPECT_EQ(presenter.count("erro"), 0);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM Tmp_Documento"), estagiados);
+    EXPECT_TRUE(cn.tableExists("Tmp_Carga"));
+    // Given the owner's role, the same role loads and imports the file.
+    cn.execute(QStringLiteral("GRANT %1 TO %2").arg(dono, papel.papel));
+    importa();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(dados.AdoImp.scalar("SELECT current_user").toString(), papel.papel);
 }
 
 // Held documents the post's next file no longer brings are named at the end of the run and

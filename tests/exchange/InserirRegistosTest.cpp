@@ -64,6 +64,12 @@ TEST_P(InserirValor, EachKindIsWrittenByTheProgramsRulesOnBothPaths) {
         {"MeioParaOPar", "NUMERIC(19,6)", QStringLiteral("2.00005"), "NUMERIC(19,6)", "2.0000"},
         {"MeioParaOParNoTexto", "VARCHAR(10)", QStringLiteral("2,00015"), "NUMERIC(19,6)", "2.0002"},
         {"Duplo", "DOUBLE PRECISION", 1.23456, "NUMERIC(19,6)", "1.2346"},
+        // A floating number as its work column holds it (a REAL keeps a single's digits), rounded
+        // once to four decimals: never first cut to the 6 or 15 digits of the server's cast.
+        {"Real", "REAL", 1234.5678, "NUMERIC(19,4)", "1234.5677"},
+        {"RealGrande", "REAL", 57603871.68, "NUMERIC(19,4)", "57603872"},
+        {"DuploLongo", "DOUBLE PRECISION", 123456789012.34567, "NUMERIC(19,4)", "123456789012.3457"},
+        {"DuploEmTextoComExpoente", "VARCHAR(20)", QStringLiteral("3.0136e1"), "NUMERIC(19,4)", "30.136"},
         {"Apostrofo", "VARCHAR(20)", QStringLiteral("O'Neil"), "citext", "'O´Neil'"},
         {"InteiroEmTextoNaoCortado", "INTEGER", 123456, "VARCHAR(10)", "'123456'"},
         {"Bandeira", "SMALLINT", 1, "SMALLINT", "1"},

@@ -1,9 +1,11 @@
 // Bulk rows through COPY: each value arrives as a bound value would, a batch goes whole or not at
 // all, the row that failed is named, and rows read back by COPY TO hold what was written.
+#include "common/Prazo.h"
 #include "common/ServidorMudo.h"
 #include "common/TestDb.h"
 #include "platform/BulkCopy.h"
 #include "platform/StatementWatch.h"
+#include "platform/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -321,6 +323,37 @@ TEST_P(Copia, ACopyLostWithItsCommitIsToldCommittedOrNot) {
     EXPECT_FALSE(in.commitUnanswered());
     EXPECT_TRUE(c.committed(in.transaction(), "EmBruto"));
     EXPECT_THROW(c.committed("1; DROP TABLE EmBruto", "EmBruto"), Failure);
+}
+
+// The question whether a lost copy committed, on a copy connection without a command time-out and
+// on the program's connection: a transaction whose state the server no longer keeps is said so in
+// words; one still holding its lock on the table is waited for EsperaCopiaIncerta seconds at most,
+// then said not to be told.
+TEST_P(Copia, TheQuestionOfALostCopyIsBoundedAndAnsweredInWords) {
+    CopyConnection c;
+    c.open(db->connectString(), 5, 0);
+    platform::Connection programa;
+    programa.open(db->connectString(), 5, 0);
+    for (const QString& velha : {descricao([&] { c.committed("3", QStringLiteral("EmBruto")); }),
+                                 descricao([&] { platform::copyCommitted(programa, "3", QStringLiteral("EmBruto")); })})
+        EXPECT_TRUE(velha.contains(QStringLiteral("(o servidor já não guarda o estado da transacção 3)"))) << velha.toStdString();
+    // A transaction of another session that still holds its lock on the table.
+    platform::Connection outra;
+    outra.open(db->connectString());
+    QByteArray id;
+    {
+        platform::Transaction aberta(outra);
+        outra.execute(QStringLiteral("LOCK TABLE EmBruto IN EXCLUSIVE MODE"));
+        id = outra.scalar(QStringLiteral("SELECT CAST(pg_current_xact_id() AS text)")).toString().toLatin1();
+        const Prazo prazo(3 * platform::EsperaCopiaIncerta, QStringLiteral("A pergunta por uma cópia cuja transacção não acaba"));
+        QElapsedTimer t;
+        t.start();
+        const QString espera = descricao([&] { c.committed(id, QStringLiteral("EmBruto")); });
+        EXPECT_GE(t.elapsed(), 1000 * platform::EsperaCopiaIncerta - 500);
+        EXPECT_TRUE(espera.contains(QStringLiteral("lock timeout"))) << espera.toStdString();
+    }
+    // Asked once that transaction has ended: it did not commit.
+    EXPECT_FALSE(platform::copyCommitted(programa, id, QStringLiteral("EmBruto")));
 }
 
 TEST_P(Copia, NamesAndOpenTransactionsAreRefused) {

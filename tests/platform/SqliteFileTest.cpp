@@ -261,6 +261,33 @@ TEST(FicheiroSqlite, AValueBeyondTheLengthLimitIsReadOnlyAPieceAtATime) {
     EXPECT_TRUE(bytes.bytes(1).isEmpty());
 }
 
+// A value's stored class reads the same after its bytes or its text were read: a blob stays a
+// blob, whatever a reader asks first (SQLite's own reading of a blob as text would turn its class
+// into a text's).
+TEST(FicheiroSqlite, AValuesClassReadsTheSameAfterItsBytesOrText) {
+    QTemporaryDir dir;
+    SqliteFile f;
+    f.open(ficheiro(dir), SqliteFile::Mode::ReadWrite, 5);
+    SqliteStatement s(f, QStringLiteral("SELECT X'310039', X'20', 12, 1.5, 'texto', NULL"));
+    ASSERT_TRUE(s.step());
+    const QMetaType::Type classes[] = {QMetaType::QByteArray, QMetaType::QByteArray, QMetaType::LongLong, QMetaType::Double,
+                                       QMetaType::QString};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QByteArray antes = s.bytes(i).toByteArray();
+        EXPECT_EQ(s.value(i).typeId(), classes[i]);
+        EXPECT_EQ(s.bytes(i), antes);
+        (void)s.text(i);
+        EXPECT_EQ(s.value(i).typeId(), classes[i]);
+        EXPECT_FALSE(s.isNull(i));
+    }
+    EXPECT_EQ(s.bytes(0), QByteArrayView("1\0" "9", 3));
+    EXPECT_EQ(s.value(0).toByteArray(), QByteArray("1\0" "9", 3));
+    EXPECT_EQ(s.text(1), QStringLiteral(" "));
+    EXPECT_TRUE(s.bytes(5).isEmpty());
+    EXPECT_TRUE(s.isNull(5));
+}
+
 TEST(FicheiroSqlite, OpensTheFileAConnectionStringNames) {
     QTemporaryDir dir;
     const QString caminho = ficheiro(dir);
