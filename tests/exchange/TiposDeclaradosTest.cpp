@@ -15,7 +15,8 @@
 //
 // VELMORA_TIPOS_SEMENTE=n replays seed n alone, printing its file; VELMORA_TIPOS_FICHEIROS=n runs
 // seeds 1 to n in place of the default ones (VELMORA_TIPOS_PRIMEIRA=m starts them at m);
-// VELMORA_TIPOS_SO_PLANOS prints each file and its expectation without loading it.
+// VELMORA_TIPOS_SO_PLANOS prints each file and its expectation without loading it;
+// VELMORA_TIPOS_RESUMO prints a line per seed (its columns, what is expected, what happened).
 #include "common/Catalogo.h"
 #include "common/ContasTeste.h"
 #include "common/Documentos.h"
@@ -1472,10 +1473,12 @@ protected:
                 compara(l, "DtLimiteEncLinhaDoc", *r, "DtLimiteEncLinhaDoc");
             } else if (l.tabela == QLatin1String("Cliente") || l.tabela == QLatin1String("Entidade")) {
                 if (!escrita) {
-                    const long long n =
-                        c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CodEntidade = '%2' AND NomeEntidade IS NULL").arg(l.tabela, l.codigo))
-                            .toLongLong();
-                    if (n != 1) falta(QStringLiteral("%1 %2 mudou na sede, e a importação não o escreve").arg(l.tabela, l.codigo));
+                    // The head office's own row, once and as it was.
+                    const auto r = c.selectOne(QStringLiteral("SELECT COUNT(*), COUNT(*) FILTER (WHERE NomeEntidade IS NULL) FROM %1 WHERE CodEntidade = '%2'")
+                                                   .arg(l.tabela, l.codigo));
+                    if (r->value(0).toLongLong() != 1 || r->value(1).toLongLong() != 1)
+                        falta(QStringLiteral("%1 %2: %3 linhas centrais com o código, e a importação não o escreve")
+                                  .arg(l.tabela, l.codigo, r->value(0).toString()));
                     continue;
                 }
                 const auto r = uma(QStringLiteral("SELECT CAST(CodEntidade AS text) AS CodEntidade, CAST(NomeEntidade AS text) AS NomeEntidade "
