@@ -2039,6 +2039,7 @@ const Falta Faltas[] = {
                        0);
          },
      .registo = QStringLiteral("»» 1 Documento\\(s\\) em aberto de importações anteriores: nova tentativa de actualização ««"),
+     .limpa = Falta::Limpa::SoOUltimoFicheiro},
     // A cash sale whose payment movement has no date: it waits naming its payment's row and
     // column, its movement never dated by the day of the import; the file that dates it posts it.
     {.nome = "um pagamento sem data",
