@@ -1,6 +1,7 @@
 // The copy engine's column model and the values it writes.
 #include "exchange/CamposTabela.h"
 
+#include "exchange/TabelasInterno.h"
 #include "platform/Money.h"
 
 #include <QByteArray>
@@ -184,6 +185,7 @@ enum class Uso {
     Atribuido,  // a number the import only sets (a text takes it; binary data does not)
     DiaLido,    // a day read through a cast from a text
     DiaPosto,   // a day set into a central day as it stands
+    Codigo,     // a code the import trims and compares with the head office's codes, as a text
 };
 
 struct ColunaUsada {
@@ -217,6 +219,9 @@ constexpr ColunaUsada ColunasUsadas[] = {
     {"ProdutoLote", "QtInLote", Uso::Comparado},        {"ProdutoLote", "IdEntidade", Uso::Comparado},
     {"ProdutoLote", "DtLote", Uso::DiaLido},            {"ProdutoLote", "DtValLote", Uso::DiaLido},
     {"ProdutoLote", "Registo", Uso::DiaLido},           {"ProdutoLote", "ControloData", Uso::DiaLido},
+    {"Documento", "CodTipoDoc", Uso::Codigo},           {"Documento", "CodEntidade", Uso::Codigo},
+    {"Cliente", "CodEntidade", Uso::Codigo},            {"Entidade", "CodEntidade", Uso::Codigo},
+    {"ProdutoLote", "CodLote", Uso::Codigo},
 };
 
 bool eNumeroCampo(TipoCampo t) {
@@ -232,12 +237,18 @@ bool eNumeroCampo(TipoCampo t) {
     }
 }
 
-// Whether a column declared of kind `declarado` is staged of its central kind for its use.
-bool Forcada(Uso uso, TipoCampo declarado) {
+// Whether a column declared of kind `declarado` is staged of its central kind `central` for its
+// use.
+bool Forcada(Uso uso, TipoCampo declarado, TipoCampo central) {
     const bool texto = eTexto(declarado) && declarado != TipoCampo::Char;
     const bool binario = declarado == TipoCampo::LongVarBinary;
     switch (uso) {
-    case Uso::Comparado: return texto || binario || declarado == TipoCampo::DBTimeStamp;
+    // A whole number declared a fraction (REAL, NUMERIC(19,4)) would be compared and read back as
+    // one ("1.0000"), and a fraction or a number past its range would reach the server's integer.
+    case Uso::Comparado:
+        return texto || binario || declarado == TipoCampo::DBTimeStamp ||
+               (eNumeroCampo(declarado) && !interno::eNumeroInteiro(declarado) && interno::eNumeroInteiro(central));
+    case Uso::Codigo: return binario;
     case Uso::Atribuido: return binario;
     case Uso::DiaLido: return binario || eNumeroCampo(declarado);
     case Uso::DiaPosto: return texto || binario || eNumeroCampo(declarado);
@@ -254,10 +265,21 @@ void ColunasEstagiadas(const QString& tabela, std::vector<CampoTabela>& campos) 
             if (tabela.compare(QLatin1String(u.tabela), Qt::CaseInsensitive) != 0 ||
                 c.Nome.compare(QLatin1String(u.coluna), Qt::CaseInsensitive) != 0)
                 continue;
-            if (!Forcada(u.uso, c.Tipo)) break;
+            // A code is staged as a file's long text is, whatever the length of a central column
+            // of its name (a document's type code has none): a row the import never writes may
+            // hold a longer one.
+            if (u.uso == Uso::Codigo) {
+                if (Forcada(u.uso, c.Tipo, TipoCampo::LongVarWChar)) {
+                    c.Tipo = TipoCampo::LongVarWChar;
+                    c.Tamanho = 0;
+                    c.Escala = 0;
+                }
+                break;
+            }
             if (centrais.empty()) centrais = CamposRegistados(tabela);
             for (const CampoTabela& central : centrais) {
                 if (central.Nome.compare(c.Nome, Qt::CaseInsensitive) != 0) continue;
+                if (!Forcada(u.uso, c.Tipo, central.Tipo)) break;
                 c.Tipo = central.Tipo;
                 c.Tamanho = central.Tamanho;
                 c.Escala = central.Escala;

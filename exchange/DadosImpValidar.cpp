@@ -76,11 +76,16 @@ QString NaoCabe(const CampoTabela& o, const CampoTabela& d) {
         } else if (d.Tipo == TipoCampo::Numeric && d.Tamanho > 0 && d.Tamanho - d.Escala < 16) {
             fora << QStringLiteral("ABS(%1) >= 1e%2").arg(valor).arg(d.Tamanho - d.Escala);
         }
+        // A whole number its work column holds fits any amount.
+        if (fora.isEmpty()) return {};
         return QStringLiteral("(%1 IS NOT NULL AND (%2))").arg(x, fora.join(QStringLiteral(" OR ")));
     }
     if (d.Tipo == TipoCampo::VarWChar || d.Tipo == TipoCampo::LongVarWChar) {
         // A date-time is written into a day kept as text as its day, which fits.
         if (d.Tamanho <= 0 || (d.DiaEmTexto && o.Tipo == TipoCampo::DBTimeStamp)) return {};
+        // Binary data is written as the text its bytes are, which the check of the file measured
+        // before the staging; its staged form would be counted in hexadecimal digits.
+        if (o.Tipo == TipoCampo::LongVarBinary) return {};
         // A text source is cut to its own size first; the apostrophe's replacement keeps the length.
         QString texto = QStringLiteral("CAST(%1 AS text)").arg(x);
         if (eTexto(o.Tipo) && o.Tamanho > 0) texto = QStringLiteral("LEFT(%1, %2)").arg(texto).arg(o.Tamanho);

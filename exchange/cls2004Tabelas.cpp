@@ -124,7 +124,8 @@ QString cls2004Tabelas::TextoTipo(const CampoTabela& campo) const {
     case TipoCampo::SmallInt:
     case TipoCampo::UnsignedTinyInt: return tipo(m.TypeInteger);
     case TipoCampo::Integer: return tipo(m.TypeLong);
-    case TipoCampo::Single: return tipo(paraFicheiro ? m.TypeFloat : m.TypeReal);
+    // A file's REAL is SQLite's eight-byte float: staged whole, its digits are those the post wrote.
+    case TipoCampo::Single: return tipo(paraFicheiro || doFicheiro ? m.TypeFloat : m.TypeReal);
     case TipoCampo::Double: return tipo(m.TypeFloat);
     case TipoCampo::Currency: return tipo(m.TypeDouble);
     case TipoCampo::Numeric:
