@@ -290,11 +290,12 @@ std::optional<QByteArray> TextoDaCopia(const QVariant& v) {
     }
 }
 
-// The central database's reading of a number for a REAL (simples) or DOUBLE PRECISION column:
-// blanks around a number as the C library reads one (decimal or hexadecimal, NaN, an infinity).
-// Out of range: a number whose nearest value of the type is infinite, or zero when it is not.
+// The central database's reading of a number for a DOUBLE PRECISION column, which a file's REAL
+// and DOUBLE are staged in: blanks around a number as the C library reads one (decimal or
+// hexadecimal, NaN, an infinity). Out of range: a number whose nearest double is infinite, or
+// zero when it is not.
 // The number read goes to `valor`, when asked.
-Leitura LeituraReal(const QByteArray& texto, bool simples, double* valor = nullptr) {
+Leitura LeituraReal(const QByteArray& texto, double* valor = nullptr) {
     if (texto.contains('\0')) return Leitura::NaoNumero;
     // Read in the C library's own "C" locale, whatever the program's; without it the copy says
     // what is wrong.
@@ -305,7 +306,7 @@ Leitura LeituraReal(const QByteArray& texto, bool simples, double* valor = nullp
     if (!*p) return Leitura::NaoNumero;
     char* fim = nullptr;
     errno = 0;
-    const double d = simples ? static_cast<double>(strtof_l(p, &fim, c)) : strtod_l(p, &fim, c);
+    const double d = strtod_l(p, &fim, c);
     const bool fora = errno == ERANGE;
     if (fim == p) return Leitura::NaoNumero;
     while (*fim && Branco(*fim)) ++fim;
@@ -441,7 +442,7 @@ std::optional<Recusa> JulgaNumero(const CampoTabela& c, const QVariant& lido) {
     const std::optional<QByteArray> texto = TextoDaCopia(ValorParaCampo(lido, c.Tipo, false));
     Leitura l = Leitura::NaoNumero;
     if (texto) {
-        if (c.Tipo == TipoCampo::Single || c.Tipo == TipoCampo::Double) l = LeituraReal(*texto, c.Tipo == TipoCampo::Single);
+        if (c.Tipo == TipoCampo::Single || c.Tipo == TipoCampo::Double) l = LeituraReal(*texto);
         else if (c.Tipo == TipoCampo::Currency) l = LeituraNumerica(*texto, 19, 4);
         else l = LeituraNumerica(*texto, c.Tamanho, c.Escala);
     }
@@ -637,13 +638,12 @@ QString TextoEstagiado(const CampoTabela& c, const platform::SqliteStatement& s,
 std::optional<QByteArray> NumeroEstagiado(const CampoTabela& c, const platform::SqliteStatement& s, int i) {
     const QVariant v = ValorParaCampo(interno::ValorDoFicheiro(s, i, c.Tipo), c.Tipo, false);
     if (c.Tipo != TipoCampo::Single && c.Tipo != TipoCampo::Double) return TextoDaCopia(v);
-    // A floating work column holds the number the central database reads from the copy's text,
-    // to the precision of its type.
+    // A floating work column (a file's REAL too is staged as a double) holds the number the
+    // central database reads from the copy's text.
     double d = 0;
     if (v.typeId() == QMetaType::Double) d = v.toDouble();
-    else if (const std::optional<QByteArray> t = TextoDaCopia(v); !t || LeituraReal(*t, c.Tipo == TipoCampo::Single, &d) != Leitura::Aceite)
+    else if (const std::optional<QByteArray> t = TextoDaCopia(v); !t || LeituraReal(*t, &d) != Leitura::Aceite)
         return std::nullopt;
-    if (c.Tipo == TipoCampo::Single) d = static_cast<double>(static_cast<float>(d));
     return TextoDaCopia(d);
 }
 
@@ -798,9 +798,6 @@ QString Expressao(const Verificada& v) {
         const QString perto = PertoDoLimite(n, *inteiros, *decimais);
         if (!perto.isEmpty()) quando << perto;
     }
-    // A REAL column holds less than a double.
-    if (c.Tipo == TipoCampo::Single)
-        quando << QStringLiteral("%1 > 3.4e38 OR %1 < -3.4e38 OR (%1 <> 0 AND %1 > -1e-44 AND %1 < 1e-44)").arg(n);
     quando << noDestino;
     return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(quando.join(QStringLiteral(" OR ")), n);
 }

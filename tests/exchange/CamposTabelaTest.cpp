@@ -139,7 +139,8 @@ TEST(ValorSemLugar, NamesTheFirstValueTheHeadOfficeCannotHoldWithItsRow) {
          linha.arg(1).arg("Total") + "o valor -1000000000000000, que a sede não pode guardar."},
         {"arredondado para além da precisão", {"1, 1, 999.995, 1, NULL, NULL, NULL"},
          linha.arg(1).arg("Taxa") + "o valor 999.995, que a sede não pode guardar."},
-        {"um REAL que não cabe", {"1, 1, 1, 1e39, NULL, NULL, NULL"}, linha.arg(1).arg("Fraccao") + "o valor 1.0e+39, que a sede não pode guardar."},
+        // A file's REAL is SQLite's eight-byte float, staged whole.
+        {"um REAL para além de quatro bytes", {"1, 1, 1, 1e39, NULL, NULL, NULL", "2, 1, 1, 1e-46, NULL, NULL, NULL"}, QString()},
         {"uma data guardada como número", {"1, 1, 1, 1, 45352.5, NULL, NULL"}, linha.arg(1).arg("Dia") + "o valor 45352.5, que a sede não lê como data."},
         {"o ano 0000", {"1, 1, 1, 1, '0000-01-01', NULL, NULL"}, linha.arg(1).arg("Dia") + "o valor 0000-01-01, que a sede não pode guardar."},
         {"um texto com NUL", {"1, 1, 1, 1, NULL, 'a' || char(0) || 'b', NULL"},

@@ -818,8 +818,8 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                           {"TotDoc", "BLOB", "CAST('30.136' AS BLOB)", "30.136"},
                           {"TotDoc", "TEXT", "'30.136'", "30.136"},
                           {"AssinaturaPosto", "BLOB", "X'89504E470D0A1A0AFF00'"},
-                          // A single's total is the work column's number rounded once: 1234.5677.
-                          {"TotDoc", "REAL", "1234.5678", "1234.5677"},
+                          // A REAL's total is the number the post wrote, rounded once.
+                          {"TotDoc", "REAL", "1234.5678", "1234.5678"},
                           // A day declared a date-time goes into the line's day kept as text in its form.
                           {"DtLimiteEncLinhaDoc", "DATETIME", "'2026-03-10 00:00:00'", "10", "LinhaDocumento"},
                           // A column the import compares, joins or computes as a number is staged as
@@ -864,7 +864,7 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                EXPECT_EQ(valor("TotDoc", 4), QStringLiteral("10.0000"));
                EXPECT_EQ(valor("DataEmiDocumento", 5), QStringLiteral("2026-03-02"));
                EXPECT_EQ(valor("DataEmiDocumento", 7), QStringLiteral("2026-03-02"));
-               EXPECT_EQ(valor("TotDoc", 11), QStringLiteral("1234.5677"));
+               EXPECT_EQ(valor("TotDoc", 11), QStringLiteral("1234.5678"));
                EXPECT_EQ(cn.scalar("SELECT CAST(L.DtLimiteEncLinhaDoc AS text) FROM LinhaDocumento L INNER JOIN Documento D "
                                    "ON D.IdDocumento = L.IdDocumento WHERE D.TxtNumDocumento = 'FT 12'")
                              .toString(),

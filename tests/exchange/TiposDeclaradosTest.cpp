@@ -503,7 +503,6 @@ QString SemLugarNoTrabalho(const Declarado& d, const Guardado& g) {
             return QStringLiteral("não é um número");
         }
         if (!std::isfinite(valor)) return QStringLiteral("infinito");
-        if (d.trabalho == Trabalho::Simples && std::fabs(valor) > 3.4028234663852886e38) return QStringLiteral("fora do alcance de um REAL");
         if (d.trabalho == Trabalho::Moeda) {
             char b[400];
             std::snprintf(b, sizeof b, "%.4f", std::fabs(valor));
