@@ -244,10 +244,15 @@ bool Forcada(Uso uso, TipoCampo declarado, TipoCampo central) {
     const bool binario = declarado == TipoCampo::LongVarBinary;
     switch (uso) {
     // A whole number declared a fraction (REAL, NUMERIC(19,4)) would be compared and read back as
-    // one ("1.0000"), and a fraction or a number past its range would reach the server's integer.
-    case Uso::Comparado:
-        return texto || binario || declarado == TipoCampo::DBTimeStamp ||
-               (eNumeroCampo(declarado) && !interno::eNumeroInteiro(declarado) && interno::eNumeroInteiro(central));
+    // one ("1.0000"), and a fraction or a number past its range would reach the server's integer;
+    // a float added to an amount would make the sum a float, cut to 15 digits when stored.
+    case Uso::Comparado: {
+        if (texto || binario || declarado == TipoCampo::DBTimeStamp) return true;
+        if (!eNumeroCampo(declarado)) return false;
+        const bool flutuante = declarado == TipoCampo::Single || declarado == TipoCampo::Double;
+        return interno::eNumeroInteiro(central) ? !interno::eNumeroInteiro(declarado)
+                                                : flutuante && eNumeroCampo(central) && central != TipoCampo::Single && central != TipoCampo::Double;
+    }
     case Uso::Codigo: return binario;
     case Uso::Atribuido: return binario;
     case Uso::DiaLido: return binario || eNumeroCampo(declarado);

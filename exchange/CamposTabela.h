@@ -112,13 +112,13 @@ std::optional<qlonglong> InteiroEscrito(const QString& texto);
 // The kinds a post's table's columns are staged as: a column the import compares, joins or
 // computes as a number or reads as a day in its statements on the staged rows takes the kind of
 // the central column of its name (CamposRegistados) where the kind the file declares could not
-// be read so by those statements: a number declared a text, binary data or a date, and a whole
-// number it compares declared a fraction; a number the import only sets, declared binary data; a
-// day declared binary data or a number, or, where the import sets a central day with it as it
-// stands, a text. A code the import compares with the head office's (a type's, a customer's, an
-// entity's, a lot's) declared binary data is staged as a long text. The copy makes its work
-// column so and the load's check judges its values so, in every row; other columns keep their
-// kinds.
+// be read so by those statements: a number declared a text, binary data or a date, a whole
+// number declared a fraction, an amount declared a float; a number the import only sets,
+// declared binary data; a day declared binary data or a number, or, where the import sets a
+// central day with it as it stands, a text. A code the import compares with the head office's (a
+// type's, a customer's, an entity's, a lot's) declared binary data is staged as a long text. The
+// copy makes its work column so and the load's check judges its values so, in every row; other
+// columns keep their kinds.
 void ColunasEstagiadas(const QString& tabela, std::vector<CampoTabela>& campos);
 
 // The characters a long text of a post's file holds once staged in a central work table.

@@ -833,6 +833,10 @@ TEST_P(ImportacaoHostil, ColumnsOfEveryKindTheStagingCarriesImportTheirValues) {
                           {"NumDocumento", "TEXT", "CAST(NumDocumento AS TEXT)"},
                           {"Facturado", "TEXT", "'1'"},
                           {"Facturado", "TEXT", "'1e0'"},
+                          // A whole number it compares declared a fraction, and a type's code declared
+                          // binary data, are staged as the number and the text they write.
+                          {"IdDocumento", "NUMERIC(19,4)", "CAST(IdDocumento AS REAL)"},
+                          {"CodTipoDoc", "BLOB", "CAST('FT ' AS BLOB)"},
                           // A total in exponent form is the number it writes.
                           {"TotDoc", "TEXT", "'3.0136e1'", "30.136"}};
     std::vector<Passo> passos;

@@ -131,22 +131,36 @@ const std::vector<Sonda>& Sondas() {
         {"Sessao", "DtIniSessao", Sentido::Dia, 0, "TIMESTAMP", true, false, true},
         {"ProdutoLote", "CodLote", Sentido::Codigo, 30, "TEXT", true, true},
         {"ProdutoLote", "QtInLote", Sentido::Quantia, 0, "NUMERIC(19,4)", true},
-        {"ProdutoLote", "DtValLote", Sentido::Dia, 0, "DATE"},
+        {"ProdutoLote", "DtValLote", Sentido::Dia, 0, "DATE", true},
     };
     return s;
 }
 
 // The work column a column of the probe declared so makes, as the rules say it must: a column
-// the import uses on the server, declared a text or binary data, is staged as its natural kind
-// (a code, as a text).
+// the import uses on the server is staged as its natural kind whatever the file declares, where
+// the declared kind could not be read so (a code, as a text): a number declared a text, binary
+// data or a day; a whole number declared a fraction; an amount declared a float; a day declared
+// binary data or a number.
 Declarado TrabalhoDe(const Sonda& s, const Declarado& d) {
-    if (!s.usada || !DeTexto(d)) return d;
+    if (!s.usada) return d;
+    const bool numero = d.trabalho == Trabalho::Inteiro16 || d.trabalho == Trabalho::Inteiro32 || d.trabalho == Trabalho::Simples ||
+                        d.trabalho == Trabalho::Duplo || d.trabalho == Trabalho::Numerico || d.trabalho == Trabalho::Moeda;
+    const bool flutuante = d.trabalho == Trabalho::Simples || d.trabalho == Trabalho::Duplo;
+    bool natural = DeTexto(d);
+    switch (s.sentido) {
     // A code, and a day the import reads from a text itself, is a text: only binary data is staged
     // as one.
-    if (s.sentido == Sentido::Codigo || s.sentido == Sentido::Dia) {
-        if (d.trabalho != Trabalho::Bytes) return d;
-        if (s.sentido == Sentido::Codigo) return {"TEXT", Trabalho::Texto, 2500};
+    case Sentido::Codigo:
+        if (d.trabalho == Trabalho::Bytes) return {"TEXT", Trabalho::Texto, 2500};
+        return d;
+    case Sentido::Dia: natural = d.trabalho == Trabalho::Bytes || numero; break;
+    case Sentido::Inteiro:
+        natural = natural || d.trabalho == Trabalho::Data || flutuante || d.trabalho == Trabalho::Numerico || d.trabalho == Trabalho::Moeda;
+        break;
+    case Sentido::Quantia: natural = natural || d.trabalho == Trabalho::Data || flutuante; break;
+    default: break;
     }
+    if (!natural) return d;
     Declarado n = DeclaradoDe(QLatin1String(s.natural));
     n.deTexto = true;
     return n;
@@ -920,7 +934,10 @@ Expectativa Espera(const Plano& p) {
     for (const Celula& c : p.celulas) {
         const Declarado t = TrabalhoDaCelula(c);
         QString porque = SemLugarNoTrabalho(t, c.guardado);
-        if (porque.isEmpty() && x.escrita[c.linha]) porque = SemLugarNaSede(*c.coluna->sonda, t, c.guardado);
+        // A payment's debit is not written: the posting writes the movement from its document.
+        const bool escrita = x.escrita[c.linha] && !(c.linha->tabela == QLatin1String("MovimentoContaB") && c.linha->documento != 0 &&
+                                                     QLatin1String(c.coluna->sonda->coluna) == QLatin1String("DebMovConta"));
+        if (porque.isEmpty() && escrita) porque = SemLugarNaSede(*c.coluna->sonda, t, c.guardado);
         if (!porque.isEmpty()) {
             x.recusas.push_back({&c, c.coluna, porque});
             continue;
@@ -1173,7 +1190,10 @@ bool MostraGuardado(const QString& mostrada, const Guardado& g) {
     case Valor::Forma::Bytes:
         if (k.startsWith(QLatin1String("X'"))) {
             k = k.mid(2);
-            if (k.endsWith(QLatin1Char('\''))) k.chop(1);
+            // Shown whole (X'...'), or its beginning.
+            const bool inteiro = k.endsWith(QLatin1Char('\''));
+            if (inteiro) k.chop(1);
+            if (inteiro && k.isEmpty()) return g.bytes.isEmpty();
             return !k.isEmpty() && QString::fromLatin1(g.bytes.toHex()).startsWith(k.toLower());
         }
         return QString::fromUtf8(g.bytes).trimmed().startsWith(k);
