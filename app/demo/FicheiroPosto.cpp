@@ -73,7 +73,8 @@ void criaTabelasPosto(platform::Connection& cn, const OpcoesFicheiroPosto& opcoe
         for (const Column& c : ColunasDoPosto(nome)) {
             const bool tem = std::any_of(colunas.cbegin(), colunas.cend(),
                                          [&](const Column& x) { return x.name.compare(c.name, Qt::CaseInsensitive) == 0; });
-            if (!tem && !sem.contains(c.name, Qt::CaseInsensitive)) colunas << c;
+            // A column declared anew goes at the end, in its declared type.
+            if (!tem && !sem.contains(c.name, Qt::CaseInsensitive) && !tipos.contains(c.name)) colunas << c;
         }
         t.columns = colunas;
         QString sql = schema::createTableSql(t, m).trimmed();
