@@ -26,11 +26,13 @@ bool TemColuna(platform::Connection& cn, const QString& tabela, const QString& c
 // The staged tables whose rows name a cash session: the documents and the movements.
 const char* const TabelasComSessao[] = {"Tmp_Documento", "Tmp_MovimentoContaB"};
 
+// A staged day as the import writes it (a column's text): none for a blank text, which a post's
+// file declaring the column a text may hold.
+QString DiaEstagiado(const QString& coluna) { return QStringLiteral("CAST(NULLIF(TRIM(CAST(%1 AS TEXT)), '') AS TIMESTAMP)").arg(coluna); }
+
 }  // namespace
 
-QString DadosImp::InicioSessao(const QString& coluna) {
-    return QStringLiteral("DATE_TRUNC('second', CAST(NULLIF(TRIM(CAST(%1 AS TEXT)), '') AS TIMESTAMP))").arg(coluna);
-}
+QString DadosImp::InicioSessao(const QString& coluna) { return QStringLiteral("DATE_TRUNC('second', %1)").arg(DiaEstagiado(coluna)); }
 
 QString DadosImp::SessaoNova(const QString& a) {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM Sessao AS O WHERE O.IdCaixaSessao = %1.IdCaixaSessao AND O.NSeqSessao = %1.NSeqSessao "
@@ -127,14 +129,13 @@ void DadosImp::InserirLotesPosto(const QString& chave, const QString& codigo) {
         QStringLiteral(
             "INSERT INTO ProdutoLote (IdProduto, CodLote, DtLote, DtValLote, QtInLote, QtOutLote, QtDevLote, "
             "CloseLote, IdEntidade, Registo, ControloData, ControloUser) "
-            "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, CAST(O.DtLote AS timestamp), "
-            "CAST(O.DtValLote AS timestamp), 0, 0, 0, 0, O.IdEntidade, "
-            "CAST(O.Registo AS timestamp), CAST(O.ControloData AS timestamp), O.ControloUser "
+            "SELECT DISTINCT ON (%2, O.IdProduto) O.IdProduto, %2, %3, %4, 0, 0, 0, 0, O.IdEntidade, %5, %6, O.ControloUser "
             "FROM Tmp_ProdutoLote AS O WHERE O.IdLote < 0 "
             "AND NOT EXISTS (SELECT 1 FROM ProdutoLote AS D WHERE %1) "
             "AND EXISTS (SELECT 1 FROM Produto AS P WHERE P.IdProduto = O.IdProduto) "
             "ORDER BY %2, O.IdProduto, O.IdLote DESC")
-            .arg(chave, codigo));
+            .arg(chave, codigo, DiaEstagiado(QStringLiteral("O.DtLote")), DiaEstagiado(QStringLiteral("O.DtValLote")),
+                 DiaEstagiado(QStringLiteral("O.Registo")), DiaEstagiado(QStringLiteral("O.ControloData"))));
     // What each post received in a lot it made is that post's opening entry (an internal entry of
     // no document line, named by the post), whichever post or file brought the lot first: posts
     // that record the same supplier's batch each bring their own. A lot of this file without this

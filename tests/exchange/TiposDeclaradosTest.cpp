@@ -1597,11 +1597,12 @@ VELMORA_PG_TEST(TiposDeclarados);
 //     lot's code as binary data, written as its hexadecimal form), 312 (a line's id past the
 //     whole numbers in a row never written: the run stops), 354 (a customer's code as binary data:
 //     the customer never arrives), 2622 (an amount declared INTEGER: the load fails on its own
-//     statement).
+//     statement), 482 (a lot's quantity declared DOUBLE written with 15 digits), 1272 (a post's lot
+//     whose day, declared a text, is blank: the run stops).
 const std::vector<unsigned> SementesPorOmissao = [] {
     std::vector<unsigned> s;
     for (unsigned i = 1; i <= 30; ++i) s.push_back(i);
-    for (unsigned i : {42u, 63u, 69u, 72u, 98u, 122u, 136u, 177u, 226u, 247u, 312u, 349u, 354u, 372u, 826u, 1396u, 2622u}) s.push_back(i);
+    for (unsigned i : {42u, 63u, 69u, 72u, 98u, 122u, 136u, 177u, 226u, 247u, 312u, 349u, 354u, 372u, 826u, 1396u, 2622u, 482u, 1272u}) s.push_back(i);
     return s;
 }();
 
