@@ -632,6 +632,40 @@ TEST(ValorSemLugar, TheWholeCheckOfAFileSharesOneBound) {
     EXPECT_EQ(exchange::ValorSemLugar(cn, QStringLiteral("Doc"), QStringLiteral("Id")), recusa);
 }
 
+// A post's column the import compares, computes with or reads as a day is staged as the central
+// column of its name whatever the file declares, where the declared kind would be read otherwise;
+// a code declared binary data is staged as a long text; other columns keep the declared kind.
+TEST(ColunasEstagiadas, ColumnsTheImportComputesWithTakeTheirCentralKind) {
+    struct Caso {
+        const char* tabela;
+        const char* coluna;
+        TipoCampo declarado;
+        TipoCampo estagiado;
+    };
+    const Caso casos[] = {
+        {"LinhaDocumento", "IdArmazemLinhaDoc", TipoCampo::LongVarWChar, TipoCampo::Integer},
+        {"LinhaDocumento", "IdLinhaDoc", TipoCampo::Single, TipoCampo::Integer},
+        {"MovimentoContaB", "IdMovCC", TipoCampo::Currency, TipoCampo::Integer},
+        {"Documento", "Facturado", TipoCampo::DBTimeStamp, TipoCampo::SmallInt},
+        {"Documento", "Facturado", TipoCampo::Integer, TipoCampo::Integer},
+        {"ProdutoLote", "QtInLote", TipoCampo::Double, TipoCampo::Currency},
+        {"ProdutoLote", "QtInLote", TipoCampo::Numeric, TipoCampo::Numeric},
+        {"ProdutoLote", "QtInLote", TipoCampo::Integer, TipoCampo::Integer},
+        {"ProdutoLote", "DtValLote", TipoCampo::Integer, TipoCampo::DBTimeStamp},
+        {"ProdutoLote", "DtValLote", TipoCampo::LongVarWChar, TipoCampo::LongVarWChar},
+        {"Documento", "CodTipoDoc", TipoCampo::LongVarBinary, TipoCampo::LongVarWChar},
+        {"ProdutoLote", "CodLote", TipoCampo::VarWChar, TipoCampo::VarWChar},
+        {"Documento", "TotDoc", TipoCampo::Single, TipoCampo::Single},
+        {"Documento", "ObsDoc", TipoCampo::LongVarBinary, TipoCampo::LongVarBinary},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tabela) + "." + c.coluna);
+        std::vector<CampoTabela> campos = {campo(c.coluna, c.declarado, c.declarado == TipoCampo::VarWChar ? 60 : 0)};
+        exchange::ColunasEstagiadas(QLatin1String(c.tabela), campos);
+        EXPECT_EQ(static_cast<int>(campos[0].Tipo), static_cast<int>(c.estagiado));
+    }
+}
+
 TEST(ModeloColunasCentral, RegisteredTablesAreSpeltAsTheSchemaSpellsThem) {
     ScratchDb db(Motor::PostgreSQL);
     platform::Connection cn;
