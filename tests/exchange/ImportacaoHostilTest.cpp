@@ -1182,23 +1182,7 @@ protected:
 
     // A shop's week: 40 documents of a few lines, lots received at the shop with what their lines
     // take, three cash sessions.
-    static PostoSintetico semana(const QString& posto, unsigned semente) {
-        PostoSintetico p;
-        p.posto = posto;
-        p.documentos = 40;
-        p.linhasMax = 3;
-        p.clientesNovos = 2;
-        p.entidadesNovas = 0;
-        p.lotes = 3;
-        p.sessoes = 3;
-        p.movimentosLivres = 3;
-        p.dias = 7;
-        p.pctEntidades = 0;
-        p.facturasEntidades = false;
-        p.lotesRecebidos = true;
-        p.semente = semente;
-        return p;
-    }
+    static PostoSintetico semana(const QString& posto, unsigned semente) { return semanaDeLoja(posto, semente, 40, 3); }
 
     // Opens the post's file on f.
     void ficheiro(platform::Connection& f) { f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + dados.FicheiroPosto); }

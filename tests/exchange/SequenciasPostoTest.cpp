@@ -114,23 +114,7 @@ struct Semana {
     std::map<int, std::set<int>> feitosDe;
 };
 
-PostoSintetico semanaDoPosto(unsigned semente) {
-    PostoSintetico p;
-    p.posto = Posto;
-    p.documentos = 36;
-    p.linhasMax = 3;
-    p.clientesNovos = 2;
-    p.entidadesNovas = 0;
-    p.lotes = 3;
-    p.sessoes = 3;
-    p.movimentosLivres = 2;
-    p.dias = 7;
-    p.pctEntidades = 0;
-    p.facturasEntidades = false;
-    p.lotesRecebidos = true;
-    p.semente = semente;
-    return p;
-}
+PostoSintetico semanaDoPosto(unsigned semente) { return semanaDeLoja(Posto, semente, 36, 2); }
 
 void abreFicheiro(platform::Connection& f, const QString& caminho) { f.open(QStringLiteral("DRIVER=SQLite3;DATABASE=") + caminho); }
 
